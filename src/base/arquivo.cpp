@@ -1,0 +1,99 @@
+#include "base/arquivo.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "plataforma/disco.hpp"
+
+namespace vozelo::base {
+namespace {
+
+struct FechaArquivo {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using Arquivo = std::unique_ptr<std::FILE, FechaArquivo>;
+
+std::string texto_do_errno(int e) { return std::system_category().message(e); }
+
+Arquivo abrir(const fs::path& caminho, const char* modo) {
+#ifdef _WIN32
+  std::wstring m(modo, modo + std::strlen(modo));
+  return Arquivo(::_wfopen(caminho.c_str(), m.c_str()));
+#else
+  return Arquivo(std::fopen(caminho.c_str(), modo));
+#endif
+}
+
+std::atomic<unsigned> contador_temporario{0};
+
+}  // namespace
+
+std::expected<std::string, std::string> ler_arquivo(const fs::path& caminho) {
+  errno = 0;
+  Arquivo f = abrir(caminho, "rb");
+  if (!f) return std::unexpected(texto_do_errno(errno ? errno : ENOENT));
+  std::string conteudo;
+  char bloco[16384];
+  for (;;) {
+    const std::size_t n = std::fread(bloco, 1, sizeof bloco, f.get());
+    conteudo.append(bloco, n);
+    if (n < sizeof bloco) break;
+  }
+  if (std::ferror(f.get())) return std::unexpected(texto_do_errno(errno ? errno : EIO));
+  return conteudo;
+}
+
+std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::string_view conteudo) {
+  const fs::path temporario =
+      caminho.parent_path() /
+      fmt::format(".{}.{}.tmp", caminho.filename().string(), contador_temporario.fetch_add(1));
+  errno = 0;
+  Arquivo f = abrir(temporario, "wb");
+  if (!f) return std::unexpected(texto_do_errno(errno ? errno : EACCES));
+  std::error_code ec;
+  fs::permissions(temporario, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+  const bool escreveu = std::fwrite(conteudo.data(), 1, conteudo.size(), f.get()) == conteudo.size();
+  const int erro_escrita = errno;
+  const bool sincronizou = escreveu && plataforma::sincronizar_arquivo(f.get());
+  const int erro_sinc = errno;
+  const bool fechou = std::fclose(f.release()) == 0;
+  if (!escreveu || !sincronizou || !fechou) {
+    fs::remove(temporario, ec);
+    const int e = !escreveu ? erro_escrita : erro_sinc;
+    return std::unexpected(texto_do_errno(e ? e : EIO));
+  }
+  std::string erro;
+  if (!plataforma::substituir_arquivo(temporario, caminho, erro)) {
+    fs::remove(temporario, ec);
+    return std::unexpected(erro);
+  }
+  return {};
+}
+
+std::expected<void, std::string> criar_pasta(const fs::path& pasta) {
+  std::error_code ec;
+  if (fs::is_directory(pasta, ec)) return {};
+  fs::create_directories(pasta, ec);
+  if (ec) return std::unexpected(ec.message());
+  fs::permissions(pasta, fs::perms::owner_all, fs::perm_options::replace, ec);
+  return {};
+}
+
+bool existe(const fs::path& caminho) {
+  std::error_code ec;
+  const auto estado = fs::status(caminho, ec);
+  return !ec && fs::exists(estado);
+}
+
+std::string_view sem_bom(std::string_view conteudo) {
+  if (conteudo.size() > 2 && conteudo.substr(0, 3) == "\xEF\xBB\xBF") conteudo.remove_prefix(3);
+  return conteudo;
+}
+
+}  // namespace vozelo::base

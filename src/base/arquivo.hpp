@@ -1,0 +1,32 @@
+// Whole-file reads and writes of the data folder. A write goes to a temporary file in the same folder, is
+// pushed to the disk and then renamed over the old file, so a reader (or a crash at any moment) sees either
+// the old content or the new one, never a mixture. Files are private to the user (0600), folders 0700.
+// Any thread; calls block on the disk. Callers that rewrite one file from several threads hold that file's
+// own mutex around their read-modify-write.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vozelo::base {
+
+namespace fs = std::filesystem;
+
+// Reads the whole file. Failure: the system's description of the error.
+std::expected<std::string, std::string> ler_arquivo(const fs::path& caminho);
+
+// Writes `conteudo` atomically over `caminho` (its folder must exist). Failure: the system's text.
+std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::string_view conteudo);
+
+// Creates the folder and its missing parents, private to the user. Failure: the system's text.
+std::expected<void, std::string> criar_pasta(const fs::path& pasta);
+
+// True when the file's metadata can be read (the file "exists" for the backup and the loaders).
+bool existe(const fs::path& caminho);
+
+// The text of a file that may start with a UTF-8 byte-order mark, with the mark dropped.
+std::string_view sem_bom(std::string_view conteudo);
+
+}  // namespace vozelo::base

@@ -1,0 +1,274 @@
+#include "base/json.hpp"
+
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "base/utf8.hpp"
+
+namespace vozelo::base::json {
+
+std::optional<std::int64_t> Inteiro::como_i64() const {
+  if (excede) return std::nullopt;
+  if (!negativo) {
+    if (modulo > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return static_cast<std::int64_t>(modulo);
+  }
+  if (modulo > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1) return std::nullopt;
+  return static_cast<std::int64_t>(0 - modulo);
+}
+
+std::optional<std::uint64_t> Inteiro::como_u64() const {
+  if (excede || (negativo && modulo != 0)) return std::nullopt;
+  return modulo;
+}
+
+double Inteiro::como_real() const {
+  const double d = static_cast<double>(modulo);
+  return negativo ? -d : d;
+}
+
+const Valor* Valor::membro(std::string_view chave) const {
+  const Objeto* o = objeto();
+  if (!o) return nullptr;
+  for (const auto& [k, v] : *o)
+    if (k == chave) return &v;
+  return nullptr;
+}
+
+Valor& Valor::por(std::string chave, Valor valor) {
+  if (!objeto()) v_ = Objeto{};
+  std::get<Objeto>(v_).emplace_back(std::move(chave), std::move(valor));
+  return *this;
+}
+
+namespace {
+
+using Nl = nlohmann::json;
+
+// Builds our model from nlohmann's SAX events, enforcing the rules nlohmann itself does not.
+class Montador {
+ public:
+  bool null() { return poe(Valor()); }
+  bool boolean(bool b) { return poe(Valor(b)); }
+  bool number_integer(Nl::number_integer_t i) { return poe(Valor(static_cast<long long>(i))); }
+  bool number_unsigned(Nl::number_unsigned_t u) { return poe(Valor(static_cast<unsigned long long>(u))); }
+  bool number_float(Nl::number_float_t d, const std::string& token) {
+    if (token.find_first_of(".eE") == std::string::npos) {
+      // An integer token beyond 64 bits: still an integer, too large for any field.
+      return poe(Valor(Inteiro{!token.empty() && token[0] == '-', 0, true}));
+    }
+    return poe(Valor(static_cast<double>(d)));
+  }
+  bool string(std::string& s) { return poe(Valor(std::move(s))); }
+  bool binary(Nl::binary_t&) { return falha("valor binário não é JSON"); }
+  bool start_object(std::size_t) { return abre(Valor(Objeto{})); }
+  bool end_object() { return fecha(); }
+  bool start_array(std::size_t) { return abre(Valor(Lista{})); }
+  bool end_array() { return fecha(); }
+  bool key(std::string& k) {
+    Nivel& n = pilha_.back();
+    if (!n.chaves.insert(k).second) return falha(fmt::format("chave repetida {}", literal(k)));
+    n.chave = std::move(k);
+    return true;
+  }
+  bool parse_error(std::size_t posicao, const std::string&, const nlohmann::detail::exception& e) {
+    if (erro_.empty()) {
+      std::string motivo = e.what();
+      // nlohmann's text is "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
+      const auto dois_pontos = motivo.find(": ", motivo.find("parse error"));
+      motivo = dois_pontos == std::string::npos ? motivo : motivo.substr(dois_pontos + 2);
+      erro_ = fmt::format("JSON inválido na posição {}: {}", posicao, motivo);
+    }
+    return false;
+  }
+
+  std::expected<Valor, std::string> resultado() {
+    if (!erro_.empty()) return std::unexpected(erro_);
+    return std::move(raiz_);
+  }
+
+ private:
+  struct Nivel {
+    Valor valor;
+    std::string chave;
+    std::unordered_set<std::string> chaves;
+  };
+
+  bool falha(std::string texto) {
+    if (erro_.empty()) erro_ = std::move(texto);
+    return false;
+  }
+
+  bool poe(Valor v) {
+    if (pilha_.empty()) {
+      raiz_ = std::move(v);
+      return true;
+    }
+    Nivel& n = pilha_.back();
+    if (Objeto* o = n.valor.objeto())
+      o->emplace_back(std::move(n.chave), std::move(v));
+    else
+      n.valor.lista()->push_back(std::move(v));
+    return true;
+  }
+
+  bool abre(Valor v) {
+    if (pilha_.size() >= static_cast<std::size_t>(kProfundidadeMaxima))
+      return falha(fmt::format("JSON aninhado além de {} níveis", kProfundidadeMaxima));
+    pilha_.push_back(Nivel{std::move(v), {}, {}});
+    return true;
+  }
+
+  bool fecha() {
+    Valor v = std::move(pilha_.back().valor);
+    pilha_.pop_back();
+    return poe(std::move(v));
+  }
+
+  std::vector<Nivel> pilha_;
+  Valor raiz_;
+  std::string erro_;
+};
+
+void escrever_real(std::string& s, double d) {
+  if (!std::isfinite(d)) {
+    s += "null";
+    return;
+  }
+  const std::size_t inicio = s.size();
+  fmt::format_to(std::back_inserter(s), "{}", d);
+  if (s.find_first_of(".eEn", inicio) == std::string::npos) s += ".0";
+}
+
+void escrever(std::string& s, const Valor& v, int recuo, int nivel) {
+  const auto quebra = [&](int n) {
+    if (recuo < 0) return;
+    s += '\n';
+    s.append(static_cast<std::size_t>(n * recuo), ' ');
+  };
+  switch (v.tipo()) {
+    case Tipo::nulo:
+      s += "null";
+      break;
+    case Tipo::booleano:
+      s += *v.booleano() ? "true" : "false";
+      break;
+    case Tipo::inteiro: {
+      const Inteiro& i = *v.inteiro();
+      if (i.excede) {
+        s += "null";
+      } else {
+        if (i.negativo && i.modulo != 0) s += '-';
+        fmt::format_to(std::back_inserter(s), "{}", i.modulo);
+      }
+      break;
+    }
+    case Tipo::real:
+      escrever_real(s, *v.real());
+      break;
+    case Tipo::texto:
+      s += literal(*v.texto());
+      break;
+    case Tipo::lista: {
+      const Lista& l = *v.lista();
+      if (l.empty()) {
+        s += "[]";
+        break;
+      }
+      s += '[';
+      for (std::size_t k = 0; k < l.size(); ++k) {
+        if (k) s += ',';
+        quebra(nivel + 1);
+        escrever(s, l[k], recuo, nivel + 1);
+      }
+      quebra(nivel);
+      s += ']';
+      break;
+    }
+    case Tipo::objeto: {
+      const Objeto& o = *v.objeto();
+      if (o.empty()) {
+        s += "{}";
+        break;
+      }
+      s += '{';
+      for (std::size_t k = 0; k < o.size(); ++k) {
+        if (k) s += ',';
+        quebra(nivel + 1);
+        s += literal(o[k].first);
+        s += recuo < 0 ? ":" : ": ";
+        escrever(s, o[k].second, recuo, nivel + 1);
+      }
+      quebra(nivel);
+      s += '}';
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::expected<Valor, std::string> ler(std::string_view texto) {
+  // A byte-order mark is the file loaders' business (they drop one); the reader itself refuses it.
+  if (texto.substr(0, 3) == "\xEF\xBB\xBF") return std::unexpected("JSON inválido na posição 0: marca de ordem de bytes");
+  const std::string saneado = utf8_saneado(texto);
+  Montador montador;
+  Nl::sax_parse(saneado, &montador, nlohmann::detail::input_format_t::json, true, false);
+  return montador.resultado();
+}
+
+std::string literal(std::string_view t) {
+  std::string s;
+  s.reserve(t.size() + 2);
+  s += '"';
+  for (const char c : t) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': s += "\\\""; break;
+      case '\\': s += "\\\\"; break;
+      case '\b': s += "\\b"; break;
+      case '\f': s += "\\f"; break;
+      case '\n': s += "\\n"; break;
+      case '\r': s += "\\r"; break;
+      case '\t': s += "\\t"; break;
+      default:
+        if (u < 0x20)
+          fmt::format_to(std::back_inserter(s), "\\u{:04x}", u);
+        else
+          s += c;
+    }
+  }
+  s += '"';
+  return s;
+}
+
+std::string compacto(const Valor& valor) {
+  std::string s;
+  escrever(s, valor, -1, 0);
+  return s;
+}
+
+std::string bonito(const Valor& valor) {
+  std::string s;
+  escrever(s, valor, 2, 0);
+  return s;
+}
+
+std::string descrever(const Valor& v) {
+  switch (v.tipo()) {
+    case Tipo::nulo: return "null";
+    case Tipo::booleano: return fmt::format("booleano {}", *v.booleano());
+    case Tipo::inteiro: return v.inteiro()->excede ? "inteiro grande demais" : fmt::format("inteiro {}", compacto(v));
+    case Tipo::real: return fmt::format("número {}", compacto(v));
+    case Tipo::texto: return fmt::format("texto {}", literal(std::string(cortar_em_pontos(*v.texto(), 60))));
+    case Tipo::lista: return "lista";
+    case Tipo::objeto: return "objeto";
+  }
+  return "valor";
+}
+
+}  // namespace vozelo::base::json

@@ -1,0 +1,72 @@
+#include "lib/config.hpp"
+
+#include <array>
+
+#include "base/arquivo.hpp"
+#include "base/unicode.hpp"
+#include "hotkey/combinacao.hpp"
+#include "lib/resguardo.hpp"
+
+namespace vozelo::lib {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = base::json;
+
+constexpr std::array<std::string_view, 4> modelos_aposentados = {"gemma-7b-it", "llama3-8b-8192",
+                                                                 "mixtral-8x7b-32768", "llama-3.1-8b-instant"};
+
+bool em_branco(std::string_view t) { return base::aparar(t).empty(); }
+
+}  // namespace
+
+Config config_padrao() { return Config{}; }
+
+std::mutex& trava_de_config() {
+  static std::mutex trava;
+  return trava;
+}
+
+std::expected<Config, std::string> desserializar_config(const json::Valor& valor) {
+  return json::ler_registro<Config>(valor, config_padrao());
+}
+
+std::expected<Config, std::string> ler_config_de_texto(std::string_view texto) {
+  auto valor = json::ler(texto);
+  if (!valor) return std::unexpected(std::move(valor.error()));
+  return desserializar_config(*valor);
+}
+
+std::string serializar_config(const Config& c) { return json::texto_compacto(c); }
+
+std::string texto_do_arquivo_de_config(const Config& c) { return json::texto_bonito(c); }
+
+std::expected<void, std::string> gravar_config(const fs::path& pasta_de_dados, const Config& c) {
+  if (auto criada = base::criar_pasta(pasta_de_dados); !criada) return criada;
+  const std::string texto = texto_do_arquivo_de_config(c);
+  if (auto escrito = base::escrever_atomico(pasta_de_dados / "config.json", texto); !escrito) return escrito;
+  copiar_para_resguardo(pasta_de_dados, "config.json");
+  return {};
+}
+
+Config carregar_config(const fs::path& pasta_de_dados) {
+  const fs::path caminho = pasta_de_dados / "config.json";
+  Config c = config_padrao();
+  if (auto conteudo = base::ler_arquivo(caminho)) {
+    if (auto lido = ler_config_de_texto(base::sem_bom(*conteudo))) c = std::move(*lido);
+  }
+  bool migrou = false;
+  if (std::ranges::find(modelos_aposentados, c.modelo_limpeza) != modelos_aposentados.end() ||
+      em_branco(c.modelo_limpeza)) {
+    c.modelo_limpeza = "openai/gpt-oss-20b";
+    migrou = true;
+  }
+  if (!hotkey::validar_atalho(c.atalho)) {
+    c.atalho = "Win+Alt";
+    migrou = true;
+  }
+  if (migrou && base::existe(caminho)) (void)gravar_config(pasta_de_dados, c);
+  return c;
+}
+
+}  // namespace vozelo::lib

@@ -1,0 +1,80 @@
+#include "lib/diario.hpp"
+
+#include <atomic>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "base/tempo.hpp"
+#include "base/utf8.hpp"
+
+namespace vozelo::lib {
+namespace {
+
+std::FILE* abrir_arquivo(const std::filesystem::path& caminho) {
+  std::error_code ec;
+  const auto tamanho = std::filesystem::file_size(caminho, ec);
+  const bool esvaziar = !ec && tamanho > kLimiteDoDiario;
+#ifdef _WIN32
+  return ::_wfsopen(caminho.c_str(), esvaziar ? L"wb" : L"ab", 0x40 /* _SH_DENYNO */);
+#else
+  return std::fopen(caminho.c_str(), esvaziar ? "wb" : "ab");
+#endif
+}
+
+// The process's log lives to the very end (also past `main`), so a thread still logging at exit never
+// touches a destroyed value.
+std::atomic<Diario*> diario_do_processo{nullptr};
+std::mutex abertura;
+
+}  // namespace
+
+Diario::Diario(const std::filesystem::path& pasta_de_dados, Relogio relogio)
+    : arquivo_(abrir_arquivo(pasta_de_dados / "vozelo.log")), relogio_(std::move(relogio)) {}
+
+Diario::~Diario() {
+  if (arquivo_) std::fclose(arquivo_);
+}
+
+void Diario::escrever(std::string_view mensagem) {
+  std::lock_guard trava(trava_);
+  if (!arquivo_) return;
+  const std::int64_t agora = relogio_ ? relogio_() : base::agora_em_ms();
+  const std::string linha = fmt::format("{} {}\n", base::prefixo_hora(agora < 0 ? 0 : agora), mensagem);
+  std::fwrite(linha.data(), 1, linha.size(), arquivo_);
+  std::fflush(arquivo_);
+}
+
+void abrir_diario(const std::filesystem::path& pasta_de_dados) {
+  std::lock_guard trava(abertura);
+  if (diario_do_processo.load()) return;
+  diario_do_processo.store(new Diario(pasta_de_dados));
+}
+
+void escrever_no_diario(std::string_view mensagem) {
+  std::fwrite(mensagem.data(), 1, mensagem.size(), stderr);
+  std::fputc('\n', stderr);
+  if (Diario* d = diario_do_processo.load()) d->escrever(mensagem);
+}
+
+std::string texto_de_fora(std::string_view texto) {
+  const std::string saneado = base::utf8_saneado(base::cortar_em_bytes(texto, 2000));
+  std::string saida;
+  saida.reserve(saneado.size());
+  for (const char c : saneado) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n')
+      saida += "\\n";
+    else if (c == '\r')
+      saida += "\\r";
+    else if (c == '\t')
+      saida += "\\t";
+    else if (u < 0x20 || u == 0x7F)
+      fmt::format_to(std::back_inserter(saida), "\\x{:02x}", u);
+    else
+      saida += c;
+  }
+  return std::string(base::cortar_em_bytes(saida, 2000));
+}
+
+}  // namespace vozelo::lib

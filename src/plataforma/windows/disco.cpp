@@ -1,0 +1,21 @@
+#include "plataforma/disco.hpp"
+
+#include <io.h>
+#include <windows.h>
+
+namespace vozelo::plataforma {
+
+bool sincronizar_arquivo(std::FILE* arquivo) {
+  if (std::fflush(arquivo) != 0) return false;
+  return ::_commit(::_fileno(arquivo)) == 0;
+}
+
+bool substituir_arquivo(const std::filesystem::path& origem, const std::filesystem::path& destino,
+                        std::string& erro) {
+  if (::MoveFileExW(origem.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  erro = std::system_category().message(static_cast<int>(::GetLastError()));
+  return false;
+}
+
+}  // namespace vozelo::plataforma

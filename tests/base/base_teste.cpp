@@ -1,0 +1,118 @@
+// Files, time, unique keys, UTF-8 and the task runtime of the base layer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "apoio/pasta_temporaria.hpp"
+#include "base/arquivo.hpp"
+#include "base/canal.hpp"
+#include "base/chave_unica.hpp"
+#include "base/tarefas.hpp"
+#include "base/tempo.hpp"
+#include "base/utf8.hpp"
+
+namespace vozelo::base {
+namespace {
+
+TEST(Arquivo, EscritaAtomicaSubstituiSemDeixarTemporarios) {
+  teste::PastaTemporaria pasta;
+  const auto alvo = pasta / "dados.json";
+  ASSERT_TRUE(escrever_atomico(alvo, "velho"));
+  ASSERT_TRUE(escrever_atomico(alvo, "novo"));
+  EXPECT_EQ(ler_arquivo(alvo).value(), "novo");
+  int arquivos = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(pasta.caminho())) ++arquivos;
+  EXPECT_EQ(arquivos, 1);
+#ifndef _WIN32
+  EXPECT_EQ(fs::status(alvo).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
+}
+
+TEST(Arquivo, FalhasDevolvemOTextoDoSistema) {
+  teste::PastaTemporaria pasta;
+  pasta.escrever(pasta / "arquivo", "x");
+  // A path below a regular file can never be created, whoever runs the test (root included).
+  const auto impossivel = pasta / "arquivo" / "dentro.json";
+  const auto escrita = escrever_atomico(impossivel, "x");
+  ASSERT_FALSE(escrita);
+  EXPECT_FALSE(escrita.error().empty());
+  EXPECT_FALSE(ler_arquivo(pasta / "nada").has_value());
+  EXPECT_FALSE(criar_pasta(pasta / "arquivo" / "sub").has_value());
+  EXPECT_TRUE(criar_pasta(pasta / "a" / "b" / "c").has_value());
+#ifndef _WIN32
+  EXPECT_EQ(fs::status(pasta / "a" / "b" / "c").permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
+}
+
+TEST(Arquivo, MarcaDeOrdemDeBytes) {
+  EXPECT_EQ(sem_bom("\xEF\xBB\xBF{}"), "{}");
+  EXPECT_EQ(sem_bom("\xEF\xBB\xBF"), "");
+  EXPECT_EQ(sem_bom("\xEF\xBB"), "\xEF\xBB");
+}
+
+TEST(Tempo, HoraEDiaEmUtcMenos3ComDivisaoPorBaixo) {
+  EXPECT_EQ(prefixo_hora(1'700'000'000'123), "19:13:20.123");
+  EXPECT_EQ(prefixo_hora(0), "21:00:00.000");
+  EXPECT_EQ(prefixo_hora(-1), "20:59:59.999");
+  EXPECT_EQ(dia_utc3(0), -1);
+  EXPECT_EQ(hora_do_dia_utc3(0), 21);
+  EXPECT_EQ(dia_utc3(10'800), 0);
+  EXPECT_EQ(dia_utc3(10'799), -1);
+  EXPECT_EQ(dia_utc3(-86'400 * 365), -366);
+  EXPECT_GT(agora_em_segundos(), 1'700'000'000u);
+}
+
+TEST(ChaveUnica, FormaEmHexadecimalComContadorCrescente) {
+  EXPECT_EQ(chave_unica_de(0x17a2b, 0), "17a2b-0");
+  EXPECT_EQ(chave_unica_de(1'700'000'000'000'000'000ull, 255), "17979cfe362a0000-ff");
+  const std::string a = chave_unica(), b = chave_unica();
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(tem_forma_de_chave(a));
+  for (const char* ruim : {"", "-", "abc", "../x-1", "1-2-3", "ABC-1", "1-", "-1", "1-2/..", "12345678901234567-1"})
+    EXPECT_FALSE(tem_forma_de_chave(ruim)) << ruim;
+}
+
+TEST(Utf8, SaneiaContaECortaSemPartirSequencias) {
+  EXPECT_TRUE(utf8_valido("ação ✓ 😀"));
+  for (const char* ruim : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\x80"})
+    EXPECT_FALSE(utf8_valido(ruim)) << ruim;
+  EXPECT_EQ(utf8_saneado("a\xE2\x82z"), "a\xEF\xBF\xBDz");
+  EXPECT_EQ(contar_pontos("ação😀"), 5u);
+  EXPECT_EQ(cortar_em_pontos("ação😀", 3), "açã");
+  EXPECT_EQ(cortar_em_bytes("aç", 2), "a");
+  EXPECT_EQ(cortar_em_bytes("😀", 3), "");
+}
+
+TEST(Canal, EntregaEmOrdemEFechaSemPerder) {
+  Canal<int> canal;
+  std::thread produtor([&] {
+    for (int i = 0; i < 1000; ++i) canal.enviar(i);
+    canal.fechar();
+  });
+  int esperado = 0;
+  while (auto m = canal.receber()) EXPECT_EQ(*m, esperado++);
+  produtor.join();
+  EXPECT_EQ(esperado, 1000);
+  EXPECT_FALSE(canal.enviar(1));
+  EXPECT_FALSE(canal.receber_ate(std::chrono::steady_clock::now()).has_value());
+}
+
+TEST(Tarefas, RodaTarefasTemporizadoresESobreviveAExcecoes) {
+  std::atomic<int> feitas{0};
+  std::latch fim(3);
+  {
+    Tarefas tarefas(2, 1);
+    tarefas.lancar([] { throw std::runtime_error("falhou de propósito"); });
+    tarefas.lancar([&] { ++feitas; fim.count_down(); });
+    tarefas.bloqueante([&] { ++feitas; fim.count_down(); });
+    tarefas.depois(std::chrono::milliseconds(1), [&] { ++feitas; fim.count_down(); });
+    fim.wait();
+    tarefas.depois(std::chrono::hours(1), [&] { ++feitas; });  // cancelled by the destructor
+  }
+  EXPECT_EQ(feitas.load(), 3);
+}
+
+}  // namespace
+}  // namespace vozelo::base
