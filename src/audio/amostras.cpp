@@ -1,0 +1,61 @@
+#include "audio/amostras.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vozelo::audio {
+
+std::vector<float> reamostrar_16k(std::span<const float> amostras, std::uint32_t taxa) {
+  if (amostras.empty() || taxa == 0) return {};
+  if (taxa == kTaxaDeEnvio) return {amostras.begin(), amostras.end()};
+
+  const double razao = static_cast<double>(taxa) / static_cast<double>(kTaxaDeEnvio);
+  const auto n = static_cast<std::size_t>(std::floor(static_cast<double>(amostras.size()) / razao));
+  std::vector<float> saida;
+  saida.reserve(n);
+  const std::size_t ultimo = amostras.size() - 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double pos = static_cast<double>(i) * razao;
+    // floor(i * ratio) never passes the last index because n = floor(len / ratio); the min guards rounding.
+    const auto k = std::min(static_cast<std::size_t>(std::floor(pos)), ultimo);
+    const auto fracao = static_cast<float>(pos - static_cast<double>(k));
+    const float atual = amostras[k];
+    const float proxima = k < ultimo ? amostras[k + 1] : atual;
+    saida.push_back((proxima - atual) * fracao + atual);
+  }
+  return saida;
+}
+
+double raiz_media_quadratica(std::span<const float> amostras) {
+  if (amostras.empty()) return 0.0;
+  double soma = 0.0;
+  for (const float a : amostras) soma += static_cast<double>(a) * static_cast<double>(a);
+  return std::sqrt(soma / static_cast<double>(amostras.size()));
+}
+
+bool e_silencio(std::span<const float> amostras) {
+  // Written as "not at or above" so that a value that is not a number counts as silence, never as speech.
+  return amostras.empty() || !(raiz_media_quadratica(amostras) >= static_cast<double>(kLimiarDeSilencio));
+}
+
+std::span<const float> cortar_silencio(std::span<const float> amostras) {
+  if (amostras.empty()) return {};
+  const std::size_t quadros = (amostras.size() + kQuadroDeCorte - 1) / kQuadroDeCorte;
+  std::vector<double> niveis(quadros);
+  for (std::size_t q = 0; q < quadros; ++q) {
+    const auto inicio = q * kQuadroDeCorte;
+    const auto tamanho = std::min(kQuadroDeCorte, amostras.size() - inicio);
+    niveis[q] = raiz_media_quadratica(amostras.subspan(inicio, tamanho));
+  }
+  const auto vozeado = [](double nivel) { return nivel >= static_cast<double>(kLimiarDeVoz); };
+  const auto primeiro = std::find_if(niveis.begin(), niveis.end(), vozeado);
+  if (primeiro == niveis.end()) return {};
+  const auto ultimo = std::find_if(niveis.rbegin(), niveis.rend(), vozeado);
+  const auto f = static_cast<std::size_t>(primeiro - niveis.begin());
+  const auto l = static_cast<std::size_t>(niveis.rend() - ultimo) - 1;
+  const std::size_t inicio = (f > kMargemAntes ? f - kMargemAntes : 0) * kQuadroDeCorte;
+  const std::size_t fim = std::min((l + kMargemDepois + 1) * kQuadroDeCorte, amostras.size());
+  return amostras.subspan(inicio, fim - inicio);
+}
+
+}  // namespace vozelo::audio
