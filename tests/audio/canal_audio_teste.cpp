@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "audio/canal_audio.hpp"
+#include "audio/wav.hpp"
+#include "plataforma/teste/captura_teste.hpp"
+
+namespace vozelo::audio {
+namespace {
+
+using plataforma::ConfiguracaoDeEntrada;
+using plataforma::FormatoDeAmostra;
+using plataforma::teste::CaptadorDeTeste;
+using plataforma::teste::DispositivoFalso;
+
+std::uint32_t tamanho_dos_dados(const std::string& wav) {
+  std::uint32_t v;
+  std::memcpy(&v, wav.data() + 40, 4);
+  return v;
+}
+
+std::vector<float> tom(std::size_t n, float amplitude) {
+  std::vector<float> v(n);
+  for (std::size_t i = 0; i < n; ++i)
+    v[i] = amplitude * static_cast<float>(std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / 48'000.0));
+  return v;
+}
+
+struct LacoAudio : testing::Test {
+  std::shared_ptr<CaptadorDeTeste> captador = std::make_shared<CaptadorDeTeste>(std::vector<DispositivoFalso>{
+      DispositivoFalso::chamado("Microfone embutido"), DispositivoFalso::chamado("Headset USB"),
+      DispositivoFalso::chamado(std::nullopt),
+      DispositivoFalso::chamado("I32", ConfiguracaoDeEntrada{1, 48'000, FormatoDeAmostra::I32})});
+  CanalAudio canal = iniciar_audio(captador);
+};
+
+TEST_F(LacoAudio, PararSemIniciarNaoEstavaGravando) {
+  EXPECT_EQ(parar_gravacao(canal).error(), "nao estava gravando");
+  ASSERT_TRUE(iniciar_gravacao(canal, ""));
+  EXPECT_TRUE(parar_gravacao(canal));
+  EXPECT_EQ(parar_gravacao(canal).error(), "nao estava gravando");
+}
+
+TEST_F(LacoAudio, PararLogoAposIniciarDaCabecalhoSo) {
+  ASSERT_TRUE(iniciar_gravacao(canal, ""));
+  const auto g = parar_gravacao(canal);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->segundos, 0.0f);
+  EXPECT_TRUE(g->silencio);
+  EXPECT_EQ(g->wav.size(), kCabecalhoWav);
+  EXPECT_FALSE(captador->aberto());
+}
+
+TEST_F(LacoAudio, GravacaoCompletaComCorteESegundos) {
+  ASSERT_TRUE(iniciar_gravacao(canal, "Headset USB"));
+  EXPECT_EQ(captador->abertos(), (std::vector<std::optional<std::string>>{"Headset USB"}));
+  // 0.5 s silence, 1 s tone, 0.5 s silence, in 10 ms blocks.
+  std::vector<float> tudo(24'000, 0.0f);
+  const auto fala = tom(48'000, 0.3f);
+  tudo.insert(tudo.end(), fala.begin(), fala.end());
+  tudo.insert(tudo.end(), 24'000, 0.0f);
+  for (std::size_t i = 0; i < tudo.size(); i += 480)
+    ASSERT_TRUE(captador->alimentar(std::vector<float>(tudo.begin() + i, tudo.begin() + i + 480)));
+  EXPECT_GT(canal.nivel(), 0.0f);
+
+  const auto g = parar_gravacao(canal);
+  ASSERT_TRUE(g) << g.error();
+  EXPECT_FLOAT_EQ(g->segundos, 2.0f);
+  EXPECT_FALSE(g->silencio);
+  EXPECT_EQ(canal.nivel(), 0.0f);
+  // 16,000 samples of speech from sample 8,000, plus 6 frames of margin on each side.
+  EXPECT_EQ(tamanho_dos_dados(g->wav), 2u * (16'000 + 2 * 6 * 320));
+  EXPECT_FALSE(captador->alimentar(std::vector<float>(480, 0.5f)));
+}
+
+TEST_F(LacoAudio, SegundoIniciarNaoMexeNoDispositivo) {
+  ASSERT_TRUE(iniciar_gravacao(canal, "Microfone embutido"));
+  captador->alimentar(std::vector<float>(4'800, 0.2f));
+  ASSERT_TRUE(iniciar_gravacao(canal, "Headset USB"));
+  EXPECT_EQ(captador->abertos().size(), 1u);
+  captador->alimentar(std::vector<float>(4'800, 0.2f));
+  const auto g = parar_gravacao(canal);
+  EXPECT_FLOAT_EQ(g->segundos, 0.2f);
+}
+
+TEST_F(LacoAudio, NomeAusenteUsaOPadraoComUmaLinha) {
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(iniciar_gravacao(canal, "microfone embutido"));  // case matters
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[audio] microfone 'microfone embutido' nao encontrado, usando o padrao\n");
+  EXPECT_EQ(captador->abertos(), (std::vector<std::optional<std::string>>{"Microfone embutido"}));
+  ASSERT_TRUE(parar_gravacao(canal));
+
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(iniciar_gravacao(canal, ""));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_TRUE(parar_gravacao(canal));
+
+  captador->estado().falha_da_lista = "servidor fora";
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(iniciar_gravacao(canal, "Headset USB"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[audio] microfone 'Headset USB' nao encontrado, usando o padrao\n");
+}
+
+TEST_F(LacoAudio, FalhasDeAbertura) {
+  EXPECT_EQ(iniciar_gravacao(canal, "I32").error(), "formato de audio nao suportado: I32");
+  captador->estado().dispositivos[1].falha_ao_abrir = "recusado pelo servidor";
+  EXPECT_EQ(iniciar_gravacao(canal, "Headset USB").error(), "recusado pelo servidor");
+  captador->estado().dispositivos[1].falha_ao_abrir.reset();
+  captador->estado().dispositivos[1].falha_ao_iniciar = "nao iniciou";
+  EXPECT_EQ(iniciar_gravacao(canal, "Headset USB").error(), "nao iniciou");
+  EXPECT_FALSE(captador->aberto());
+  captador->estado().dispositivos[1].configuracao = std::unexpected("sem configuracao");
+  EXPECT_EQ(iniciar_gravacao(canal, "Headset USB").error(), "sem configuracao");
+  captador->estado().padrao.reset();
+  EXPECT_EQ(iniciar_gravacao(canal, "").error(), "nenhum microfone encontrado");
+  // A failed start leaves nothing open.
+  EXPECT_EQ(parar_gravacao(canal).error(), "nao estava gravando");
+}
+
+TEST_F(LacoAudio, ErroDoStreamSoNoStderr) {
+  ASSERT_TRUE(iniciar_gravacao(canal, ""));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(captador->falhar("estouro"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[audio] erro no stream: estouro\n");
+  captador->alimentar(std::vector<float>(480, 0.0f));
+  EXPECT_TRUE(parar_gravacao(canal));
+}
+
+TEST_F(LacoAudio, NomesDosMicrofonesNaOrdemSemOsIlegiveis) {
+  EXPECT_EQ(nomes_dos_microfones(*captador), (std::vector<std::string>{"Microfone embutido", "Headset USB", "I32"}));
+  captador->estado().falha_da_lista = "x";
+  EXPECT_TRUE(nomes_dos_microfones(*captador).empty());
+}
+
+TEST_F(LacoAudio, PedidosDeVariasThreadsNaoSeMisturam) {
+  std::vector<std::thread> threads;
+  std::atomic<int> certos{0};
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&] {
+      for (int j = 0; j < 50; ++j) {
+        auto r = iniciar_gravacao(canal, "");
+        if (r) ++certos;
+        auto p = parar_gravacao(canal);
+        if (p || p.error() == "nao estava gravando") ++certos;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(certos.load(), 8 * 50 * 2);
+}
+
+TEST(CanalAudio, ThreadTerminaComOUltimoCanalEFechaOMicrofone) {
+  auto captador = std::make_shared<CaptadorDeTeste>(std::vector<DispositivoFalso>{DispositivoFalso::chamado("m")});
+  {
+    auto canal = iniciar_audio(captador);
+    ASSERT_TRUE(iniciar_gravacao(canal, ""));
+    EXPECT_TRUE(captador->aberto());
+  }
+  EXPECT_FALSE(captador->aberto());
+}
+
+TEST(ProcessarGravacao, TaxaZero) {
+  const auto g = processar_gravacao(std::vector<float>(10, 0.5f), 0);
+  EXPECT_EQ(g->segundos, 0.0f);
+  EXPECT_TRUE(g->silencio);
+  EXPECT_EQ(g->wav.size(), kCabecalhoWav);
+}
+
+}  // namespace
+}  // namespace vozelo::audio
