@@ -93,8 +93,17 @@ class Janelas : public DestinoDeEventos {
  public:
   // Receives every event of every window, on the main thread; set once before the loop starts.
   using Tratador = std::function<void(Janela&, EventoDeJanela&)>;
+  // The answer to one page call: `ok` with the compact JSON text of the value, or not `ok` with the
+  // rejection text. Called exactly once, from any thread.
+  using Responder = std::function<void(bool ok, std::string texto)>;
+  // A page call: the command name, its arguments as the page's JSON text, the calling window's label. Only
+  // pages served by the program itself reach it. Runs on the main thread.
+  using AoComando = std::function<void(std::string nome, std::string argumentos_json, std::string rotulo,
+                                       Responder responder)>;
 
   virtual void ao_evento(Tratador tratador) = 0;
+  // Set once before the loop starts.
+  virtual void ao_comando(AoComando tratador) = 0;
   // A window with these attributes; error when the label is taken or the window cannot be made.
   virtual std::expected<Janela*, std::string> criar(const AtributosDeJanela& atributos) = 0;
   // The window with that label, or null.

@@ -14,6 +14,7 @@
 #include "lib/comandos.hpp"
 #include "lib/config.hpp"
 #include "lib/despacho.hpp"
+#include "apoio/mundo_do_app.hpp"
 #include "plataforma/teste/agendador_manual.hpp"
 
 namespace vozelo::lib {
@@ -72,7 +73,8 @@ struct Caixa {
 
 class DespachoTeste : public ::testing::Test {
  protected:
-  DespachoTeste() : despachante_(agendador_, [] { return nullptr; }) {
+  DespachoTeste() : despachante_(agendador_, [this] { return mundo_.app.ler_estado(); }, &mundo_.app) {
+    mundo_.com_estado();
     registrar_comandos_do_nucleo(despachante_);
     registrar_substitutos(despachante_);
   }
@@ -86,6 +88,7 @@ class DespachoTeste : public ::testing::Test {
     return caixa.respostas.empty() ? Resposta(std::unexpected("sem resposta")) : caixa.respostas.front();
   }
 
+  teste::MundoDoApp mundo_;
   plataforma::teste::AgendadorManual agendador_;
   Despachante despachante_;
 };

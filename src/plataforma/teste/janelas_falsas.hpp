@@ -114,6 +114,10 @@ class JanelasFalsas final : public Janelas {
     std::lock_guard t(trava_);
     tratador_ = std::move(tratador);
   }
+  void ao_comando(AoComando tratador) override {
+    std::lock_guard t(trava_);
+    ao_comando_ = std::move(tratador);
+  }
   std::expected<Janela*, std::string> criar(const AtributosDeJanela& a) override {
     std::lock_guard t(trava_);
     if (janelas_.contains(a.rotulo)) return std::unexpected(fmt::format("já existe a janela {}", a.rotulo));
@@ -147,6 +151,15 @@ class JanelasFalsas final : public Janelas {
     if (JanelaFalsa* j = falsa(rotulo); j && tratador) tratador(*j, evento);
     return evento;
   }
+  // A page call, as the bridge would make it.
+  void chamar(std::string nome, std::string args, std::string rotulo, Responder responder) {
+    AoComando f;
+    {
+      std::lock_guard t(trava_);
+      f = ao_comando_;
+    }
+    if (f) f(std::move(nome), std::move(args), std::move(rotulo), std::move(responder));
+  }
   void definir_monitor(std::optional<Monitor> m) {
     std::lock_guard t(trava_);
     monitor_ = m;
@@ -160,6 +173,7 @@ class JanelasFalsas final : public Janelas {
   mutable std::mutex trava_;
   std::map<std::string, std::unique_ptr<JanelaFalsa>, std::less<>> janelas_;
   Tratador tratador_;
+  AoComando ao_comando_;
   std::optional<Monitor> monitor_ = Monitor{{0, 0, 1280, 770}, 1.0};
   std::vector<Entregue> entregues_;
 };
