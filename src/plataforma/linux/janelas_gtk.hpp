@@ -1,0 +1,76 @@
+// Windows on GTK 3, each hosting one WebKitGTK page, and the page bridge.
+//
+// Pages are served on the custom scheme vozelo:// from a page source, with a Content-Security-Policy that
+// allows no remote and no inline script. Every navigation to anything but vozelo:// is refused, and new
+// windows are never opened by pages. The bridge: a page posts one JSON text {"cmd", "args"} to the script
+// message handler "vozelo", registered with a reply; the reply is always the JSON text of an envelope,
+// {"ok": VALUE} or {"erro": "TEXT"}, which the page's bridge unwraps, so rejection texts reach it unchanged.
+// Only a page whose document came from vozelo:// is heard. Events run window.__vozelo_evento(NAME, PAYLOAD)
+// in every window.
+//
+// Main thread only, except `entregar` and the reply of a page call (any thread; both post to the main loop).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plataforma/janelas.hpp"
+
+namespace vozelo::plataforma {
+
+struct PaginaServida {
+  std::vector<std::uint8_t> bytes;
+  std::string tipo;  // MIME type
+};
+
+// The file at an absolute path inside the pages ("/index.html"); none when there is no such file.
+using FonteDePaginas = std::function<std::optional<PaginaServida>(std::string_view caminho)>;
+
+// A minimal page set built into the port: "index.html", "barra.html" and "notepad.html", each a blank page
+// whose script reports that the page mounted. Used where the built front end is not packed in.
+std::optional<PaginaServida> paginas_minimas(std::string_view caminho);
+
+inline constexpr const char* kPoliticaDeConteudo =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
+    "font-src 'self' data:; connect-src 'self'; media-src 'self' data: blob:; object-src 'none'; "
+    "frame-src 'none'; base-uri 'none'; form-action 'none'";
+
+class JanelaGtk;
+
+class JanelasGtk final : public Janelas {
+ public:
+  explicit JanelasGtk(FonteDePaginas fonte);
+  ~JanelasGtk() override;
+  JanelasGtk(const JanelasGtk&) = delete;
+  JanelasGtk& operator=(const JanelasGtk&) = delete;
+
+  void ao_evento(Tratador tratador) override;
+  void ao_comando(AoComando tratador) override;
+  std::expected<Janela*, std::string> criar(const AtributosDeJanela& atributos) override;
+  Janela* achar(std::string_view rotulo) override;
+  std::optional<Monitor> monitor_principal() override;
+  void entregar(std::string_view evento, std::string_view dados_json) override;
+
+  // Internal: used by the windows.
+  void evento_de(JanelaGtk& janela, EventoDeJanela& evento);
+  void comando_de(JanelaGtk& janela, std::string nome, std::string argumentos, Responder responder);
+  void esquecer(JanelaGtk& janela);
+  const FonteDePaginas& fonte() const { return fonte_; }
+
+ private:
+  void preparar_contexto();
+
+  FonteDePaginas fonte_;
+  Tratador tratador_;
+  AoComando ao_comando_;
+  bool contexto_pronto_ = false;
+  std::map<std::string, std::unique_ptr<JanelaGtk>, std::less<>> janelas_;
+  std::shared_ptr<bool> viva_ = std::make_shared<bool>(true);
+};
+
+}  // namespace vozelo::plataforma
