@@ -20,6 +20,10 @@ constexpr std::string_view kEsquema = "vozelo";
 constexpr std::string_view kPrefixo = "vozelo://";
 constexpr const char* kRecusado = "comando recusado: a página não é do Vozelo";
 
+// The scheme is registered once per process on WebKit's default context; it serves the pages of the window
+// set that exists now (the program has one; tests make one after another).
+JanelasGtk* janelas_atuais = nullptr;
+
 bool do_programa(const char* uri) { return uri && std::string_view(uri).starts_with(kPrefixo); }
 
 // Runs a function on the main loop later; dropped silently once the loop is gone.
@@ -303,11 +307,12 @@ gboolean JanelaGtk::ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebK
   return TRUE;
 }
 
-JanelasGtk::JanelasGtk(FonteDePaginas fonte) : fonte_(std::move(fonte)) {}
+JanelasGtk::JanelasGtk(FonteDePaginas fonte) : fonte_(std::move(fonte)) { janelas_atuais = this; }
 
 JanelasGtk::~JanelasGtk() {
   *viva_ = false;
   janelas_.clear();
+  if (janelas_atuais == this) janelas_atuais = nullptr;
 }
 
 void JanelasGtk::ao_evento(Tratador tratador) { tratador_ = std::move(tratador); }
@@ -316,17 +321,20 @@ void JanelasGtk::ao_comando(AoComando tratador) { ao_comando_ = std::move(tratad
 void JanelasGtk::preparar_contexto() {
   if (contexto_pronto_) return;
   contexto_pronto_ = true;
+  static bool registrado = false;
+  if (registrado) return;
+  registrado = true;
   WebKitWebContext* ctx = webkit_web_context_get_default();
   WebKitSecurityManager* seg = webkit_web_context_get_security_manager(ctx);
   webkit_security_manager_register_uri_scheme_as_secure(seg, std::string(kEsquema).c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(seg, std::string(kEsquema).c_str());
   webkit_web_context_register_uri_scheme(
       ctx, std::string(kEsquema).c_str(),
-      [](WebKitURISchemeRequest* pedido, gpointer eu_) {
-        auto* eu = static_cast<JanelasGtk*>(eu_);
+      [](WebKitURISchemeRequest* pedido, gpointer) {
+        JanelasGtk* eu = janelas_atuais;
         std::string caminho = webkit_uri_scheme_request_get_path(pedido);
         if (caminho.empty() || caminho == "/") caminho = "/index.html";
-        auto pagina = eu->fonte() ? eu->fonte()(caminho) : std::nullopt;
+        auto pagina = eu && eu->fonte() ? eu->fonte()(caminho) : std::nullopt;
         if (!pagina) {
           GError* erro = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "não há %s", caminho.c_str());
           webkit_uri_scheme_request_finish_error(pedido, erro);
@@ -350,7 +358,7 @@ void JanelasGtk::preparar_contexto() {
         g_object_unref(fluxo);
         g_bytes_unref(bytes);
       },
-      this, nullptr);
+      nullptr, nullptr);
 }
 
 std::expected<Janela*, std::string> JanelasGtk::criar(const AtributosDeJanela& atributos) {

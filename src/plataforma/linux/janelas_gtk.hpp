@@ -9,6 +9,7 @@
 // in every window.
 //
 // Main thread only, except `entregar` and the reply of a page call (any thread; both post to the main loop).
+// One window set at a time per process: the vozelo:// scheme serves the pages of the newest one.
 #pragma once
 
 #include <cstdint>
