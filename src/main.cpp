@@ -10,15 +10,16 @@
 #include "plataforma/linux/aplicacao_gtk.hpp"
 #include "plataforma/linux/bandeja_indicador.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
+#include "plataforma/linux/som_pulse.hpp"
+#include "plataforma/paginas.hpp"
 
 int main(int argc, char** argv) {
   using namespace vozelo;
   plataforma::AplicacaoGtk aplicacao(argc, argv);
-  // TODO(pages): serve the built front end (plataforma::procurar_pagina) once it is part of the program.
-  plataforma::JanelasGtk janelas(plataforma::paginas_minimas);
+  plataforma::JanelasGtk janelas(plataforma::procurar_pagina);
   plataforma::BandejaIndicador bandeja;
   auto* tarefas = new base::Tarefas();
-  lib::Plataforma p{aplicacao, &aplicacao, &janelas, &bandeja, nullptr};
+  lib::Plataforma p{aplicacao, &aplicacao, &janelas, &bandeja, std::make_shared<plataforma::TocadorPulse>()};
   const int codigo = lib::rodar_app(p, *tarefas);
   std::fflush(nullptr);
   std::_Exit(codigo);

@@ -58,10 +58,10 @@ const char kTeste[] = R"(
 })();
 )";
 
-std::optional<plataforma::PaginaServida> paginas_de_teste(std::string_view caminho) {
+std::optional<plataforma::Pagina> paginas_de_teste(std::string_view caminho) {
   if (caminho == "/chamadas.html" || caminho == "/ouvinte.html")
-    return plataforma::PaginaServida{bytes(kPagina), "text/html; charset=utf-8"};
-  if (caminho == "/teste.js") return plataforma::PaginaServida{bytes(kTeste), "text/javascript; charset=utf-8"};
+    return plataforma::Pagina{bytes(kPagina), "text/html; charset=utf-8"};
+  if (caminho == "/teste.js") return plataforma::Pagina{bytes(kTeste), "text/javascript; charset=utf-8"};
   return std::nullopt;
 }
 

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "plataforma/pastas.hpp"
+
 namespace vozelo::plataforma {
 
 namespace {
-constexpr const char* kIdentificador = "app.vozelo.desktop";
+constexpr const char* kIdentificador = kIdentificadorDoApp.data();
 }
 
 AplicacaoGtk::AplicacaoGtk(int argc, char** argv)
@@ -105,9 +107,7 @@ void AplicacaoGtk::reiniciar() {
 }
 
 std::expected<std::filesystem::path, std::string> AplicacaoGtk::pasta_de_dados() {
-  const gchar* base = g_get_user_data_dir();
-  if (!base || !*base) return std::unexpected("não achei a pasta de dados do usuário");
-  return std::filesystem::path(base) / kIdentificador;
+  return pasta_de_dados_do_usuario();
 }
 
 std::uint64_t AplicacaoGtk::id_do_processo() const { return static_cast<std::uint64_t>(getpid()); }

@@ -45,25 +45,7 @@ std::string envelope(bool ok, const std::string& texto) {
   return ok ? fmt::format("{{\"ok\":{}}}", texto) : fmt::format("{{\"erro\":{}}}", base::json::literal(texto));
 }
 
-const char kHtmlMinimo[] =
-    "<!doctype html><html lang=\"pt-BR\"><head><meta charset=\"utf-8\"><title>Vozelo</title>"
-    "<script src=\"/montou.js\"></script></head><body></body></html>";
-const char kJsMinimo[] =
-    "(function(){var m=window.webkit&&window.webkit.messageHandlers&&window.webkit.messageHandlers.vozelo;"
-    "if(m){m.postMessage(JSON.stringify({cmd:'front_montou',args:{}}));}})();";
-
 }  // namespace
-
-std::optional<PaginaServida> paginas_minimas(std::string_view caminho) {
-  const auto bytes = [](const char* s) {
-    return std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s),
-                                     reinterpret_cast<const std::uint8_t*>(s) + std::strlen(s));
-  };
-  if (caminho == "/index.html" || caminho == "/barra.html" || caminho == "/notepad.html")
-    return PaginaServida{bytes(kHtmlMinimo), "text/html; charset=utf-8"};
-  if (caminho == "/montou.js") return PaginaServida{bytes(kJsMinimo), "text/javascript; charset=utf-8"};
-  return std::nullopt;
-}
 
 class JanelaGtk final : public Janela {
  public:

@@ -21,20 +21,13 @@
 #include <vector>
 
 #include "plataforma/janelas.hpp"
+#include "plataforma/paginas.hpp"
 
 namespace vozelo::plataforma {
 
-struct PaginaServida {
-  std::vector<std::uint8_t> bytes;
-  std::string tipo;  // MIME type
-};
-
-// The file at an absolute path inside the pages ("/index.html"); none when there is no such file.
-using FonteDePaginas = std::function<std::optional<PaginaServida>(std::string_view caminho)>;
-
-// A minimal page set built into the port: "index.html", "barra.html" and "notepad.html", each a blank page
-// whose script reports that the page mounted. Used where the built front end is not packed in.
-std::optional<PaginaServida> paginas_minimas(std::string_view caminho);
+// The file at an absolute path inside the pages ("/index.html"); none when there is no such file. The
+// program serves the pages packed into it (`procurar_pagina`); tests serve pages of their own.
+using FonteDePaginas = std::function<std::optional<Pagina>(std::string_view caminho)>;
 
 inline constexpr const char* kPoliticaDeConteudo =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
