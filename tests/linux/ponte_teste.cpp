@@ -21,6 +21,8 @@
 #include "lib/eventos.hpp"
 #include "lib/inicio.hpp"
 #include "lib/janelas_do_app.hpp"
+#include "lib/vigia.hpp"
+#include "plataforma/teste/agendador_manual.hpp"
 #include "lib/resguardo.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
 #include "plataforma/teste/aplicacao_falsa.hpp"
@@ -185,6 +187,28 @@ TEST_F(PonteTeste, PedidoDeFecharDoSistemaSoEscondeAJanela) {
   EXPECT_EQ(janelas_.achar("main"), j);
   EXPECT_TRUE(j->mostrar().has_value());
   EXPECT_TRUE(*j->visivel());
+}
+
+// A panel that never mounts, visible: the watchdog (its delays fired by hand) reloads it exactly once.
+TEST_F(PonteTeste, PainelQueNuncaMontaRecarregaUmaVez) {
+  liberar_.set_value();
+  plataforma::teste::AgendadorManual relogios;
+  lib::Aplicativo app(aplicacao_, relogios, &janelas_, nullptr, nullptr, processo_, relogio_);
+  abrir("main", "ouvinte.html");  // reports each load, never calls front_montou
+  ASSERT_TRUE(rodar_ate([&] { return relatorios_.size() == 1; }));
+  testing::internal::CaptureStderr();
+  lib::vigiar_tela_branca(app);
+  relogios.avancar(15s);
+  aplicacao_.rodar_postadas();
+  ASSERT_TRUE(rodar_ate([&] { return relatorios_.size() == 2; }));  // the reload
+  relogios.avancar(12s);
+  relogios.avancar(1h);
+  aplicacao_.rodar_postadas();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[tela] BRANCA: 15s com a janela visivel e o front nao montou; recarregando\n"
+            "[tela] BRANCA de novo depois do reload; nao vou insistir\n");
+  EXPECT_EQ(relogios.atrasadas(), 0u);
+  EXPECT_EQ(relatorios_.size(), 2u);
 }
 
 }  // namespace
