@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -50,10 +51,16 @@ bool aguardar(const std::function<bool()>& condicao) {
 
 class Programa {
  public:
+  // Starts the program with its data under `dados` (the rest of the environment is the session's).
   explicit Programa(const std::filesystem::path& dados) {
-    setenv("XDG_DATA_HOME", dados.c_str(), 1);
+    std::vector<std::string> ambiente{"XDG_DATA_HOME=" + dados.string()};
+    for (char** e = environ; *e; ++e)
+      if (!std::string_view(*e).starts_with("XDG_DATA_HOME=")) ambiente.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& v : ambiente) envp.push_back(v.data());
+    envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(VOZELO_PROGRAMA), nullptr};
-    if (posix_spawn(&pid_, VOZELO_PROGRAMA, nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, VOZELO_PROGRAMA, nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
   }
   ~Programa() {
     if (pid_ > 0 && !terminou_) {
