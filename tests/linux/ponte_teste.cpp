@@ -189,6 +189,26 @@ TEST_F(PonteTeste, PedidoDeFecharDoSistemaSoEscondeAJanela) {
   EXPECT_TRUE(*j->visivel());
 }
 
+TEST_F(PonteTeste, NavegacaoParaForaDoProgramaERecusada) {
+  liberar_.set_value();
+  std::vector<std::pair<std::string, bool>> decisoes;
+  janelas_.observar_navegacao([&](std::string_view uri, bool permitida) { decisoes.emplace_back(uri, permitida); });
+  abrir("main", "ouvinte.html");
+  ASSERT_TRUE(rodar_ate([&] { return relatorios_.size() == 1; }));
+  decisoes.clear();
+  plataforma::Janela* j = janelas_.achar("main");
+  ASSERT_TRUE(j->rodar_script("location.href = 'https://example.invalid/painel.html';").has_value());
+  ASSERT_TRUE(rodar_ate([&] { return !decisoes.empty(); }));
+  EXPECT_EQ(decisoes[0], std::make_pair(std::string("https://example.invalid/painel.html"), false));
+  // The page is still the program's and still heard.
+  ASSERT_TRUE(j->rodar_script("window.webkit.messageHandlers.vozelo.postMessage(JSON.stringify("
+                              "{cmd: 'relatorio', args: {onde: location.href}}));")
+                  .has_value());
+  ASSERT_TRUE(rodar_ate([&] { return relatorios_.size() == 2; }));
+  EXPECT_EQ(decisoes.size(), 1u);
+  EXPECT_EQ(*relatorios_[1].second.membro("onde"), Valor("vozelo://app/ouvinte.html"));
+}
+
 // A panel that never mounts, visible: the watchdog (its delays fired by hand) reloads it exactly once.
 TEST_F(PonteTeste, PainelQueNuncaMontaRecarregaUmaVez) {
   liberar_.set_value();

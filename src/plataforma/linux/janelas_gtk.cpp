@@ -239,21 +239,19 @@ void JanelaGtk::ao_destruir(GtkWidget*, gpointer eu_) {
   eu->dono_.esquecer(*eu);  // deletes eu
 }
 
-gboolean JanelaGtk::ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer) {
-  if (t == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    webkit_policy_decision_ignore(d);
-    return TRUE;
-  }
-  if (t == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-    auto* n = WEBKIT_NAVIGATION_POLICY_DECISION(d);
-    WebKitNavigationAction* acao = webkit_navigation_policy_decision_get_navigation_action(n);
-    WebKitURIRequest* pedido = webkit_navigation_action_get_request(acao);
-    if (!do_programa(webkit_uri_request_get_uri(pedido))) {
-      webkit_policy_decision_ignore(d);
-      return TRUE;
-    }
-  }
-  return FALSE;
+gboolean JanelaGtk::ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer eu_) {
+  auto* eu = static_cast<JanelaGtk*>(eu_);
+  if (t != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && t != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+    return FALSE;
+  auto* n = WEBKIT_NAVIGATION_POLICY_DECISION(d);
+  WebKitNavigationAction* acao = webkit_navigation_policy_decision_get_navigation_action(n);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(acao));
+  // Pages never open windows of their own, and never leave the program's pages.
+  const bool permitida = t == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && do_programa(uri);
+  eu->dono_.navegacao_decidida(uri ? uri : "", permitida);
+  if (permitida) return FALSE;
+  webkit_policy_decision_ignore(d);
+  return TRUE;
 }
 
 gboolean JanelaGtk::ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,

@@ -50,7 +50,15 @@ class JanelasGtk final : public Janelas {
   std::optional<Monitor> monitor_principal() override;
   void entregar(std::string_view evento, std::string_view dados_json) override;
 
+  // Tells of every navigation a page asked for, with the decision (diagnostics and tests). Main thread.
+  void observar_navegacao(std::function<void(std::string_view uri, bool permitida)> observador) {
+    observador_ = std::move(observador);
+  }
+
   // Internal: used by the windows.
+  void navegacao_decidida(std::string_view uri, bool permitida) {
+    if (observador_) observador_(uri, permitida);
+  }
   void evento_de(JanelaGtk& janela, EventoDeJanela& evento);
   void comando_de(JanelaGtk& janela, std::string nome, std::string argumentos, Responder responder);
   void esquecer(JanelaGtk& janela);
@@ -62,6 +70,7 @@ class JanelasGtk final : public Janelas {
   FonteDePaginas fonte_;
   Tratador tratador_;
   AoComando ao_comando_;
+  std::function<void(std::string_view, bool)> observador_;
   bool contexto_pronto_ = false;
   std::map<std::string, std::unique_ptr<JanelaGtk>, std::less<>> janelas_;
   std::shared_ptr<bool> viva_ = std::make_shared<bool>(true);
