@@ -1,0 +1,35 @@
+#include "audio/comandos.hpp"
+
+#include "lib/despacho.hpp"
+
+namespace vozelo::audio {
+
+std::expected<base::json::Valor, std::string> mic_teste(TesteDoMicrofone& teste, bool ligar) {
+  if (!ligar) {
+    teste.desligar();
+    return base::json::Valor();
+  }
+  if (auto r = teste.ligar(); !r) return std::unexpected(r.error());
+  return base::json::Valor();
+}
+
+base::json::Valor listar_microfones(plataforma::Captador& captador) {
+  base::json::Lista nomes;
+  for (auto& n : nomes_dos_microfones(captador)) nomes.emplace_back(std::move(n));
+  return base::json::Valor(std::move(nomes));
+}
+
+void registrar_comandos_de_audio(lib::Despachante& d, std::function<ServicosDeAudio*()> servicos) {
+  d.registrar_comando("mic_teste", [servicos](bool ligar) -> std::expected<base::json::Valor, std::string> {
+    ServicosDeAudio* s = servicos();
+    if (!s || !s->teste) return std::unexpected(lib::texto_estado_ausente("audio", "mic_teste"));
+    return mic_teste(*s->teste, ligar);
+  });
+  d.registrar_comando("listar_microfones", [servicos]() -> base::json::Valor {
+    ServicosDeAudio* s = servicos();
+    if (!s || !s->captador) return base::json::Valor(base::json::Lista{});
+    return listar_microfones(*s->captador);
+  });
+}
+
+}  // namespace vozelo::audio

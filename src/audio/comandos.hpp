@@ -1,0 +1,38 @@
+// The page commands of the audio area, `mic_teste` and `listar_microfones`, as plain functions of what they
+// need, and their registration with the dispatcher. Both are synchronous: main thread (`mic_teste` blocks
+// it while the audio thread opens the device).
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/teste_microfone.hpp"
+#include "base/json.hpp"
+#include "plataforma/captura.hpp"
+
+namespace vozelo::lib {
+class Despachante;
+}
+
+namespace vozelo::audio {
+
+// `mic_teste` (`ligar`): null, or the audio error's text.
+std::expected<base::json::Valor, std::string> mic_teste(TesteDoMicrofone& teste, bool ligar);
+
+// `listar_microfones`: the device names as a JSON array of texts; never fails.
+base::json::Valor listar_microfones(plataforma::Captador& captador);
+
+// What the two commands reach, once the setup step has built it.
+struct ServicosDeAudio {
+  std::shared_ptr<plataforma::Captador> captador;
+  std::unique_ptr<TesteDoMicrofone> teste;
+};
+
+// Registers both commands; `servicos` gives the audio services, or null before setup has built them (the
+// call is then rejected like any command whose state is not there yet).
+void registrar_comandos_de_audio(lib::Despachante& despachante, std::function<ServicosDeAudio*()> servicos);
+
+}  // namespace vozelo::audio

@@ -1,0 +1,33 @@
+#include "audio/trecho_de_teste.hpp"
+
+#include <fmt/format.h>
+
+#include "audio/envio.hpp"
+#include "base/chave_unica.hpp"
+#include "base/unicode.hpp"
+#include "lib/diario.hpp"
+#include "texto/cadeia.hpp"
+
+namespace vozelo::audio {
+
+void transcrever_trecho_de_teste(Gravacao trecho, const ServicosDoTrecho& s) {
+  const auto token = s.token_valido();
+  if (!token) return;
+  auto [vocabulario, modelo_stt] = s.vocabulario_e_modelo();
+  auto envio = preparar_envio_audio(std::move(trecho.wav), *s.flac);
+  nuvem::PedidoDeTranscricao pedido{
+      std::move(envio),
+      {std::move(vocabulario), "", false, true, trecho.segundos, std::move(modelo_stt), ""},
+      base::chave_unica(),
+      false};
+  const auto resposta = nuvem::transcrever_audio(*s.cliente, s.destino, *token, std::move(pedido));
+  if (!resposta) {
+    const auto texto = nuvem::texto_do_erro(resposta.error(), s.mensagem_de_cota);
+    lib::escrever_no_diario(fmt::format("[mic_teste] trecho nao transcrito: {}", lib::texto_de_fora(texto)));
+    return;
+  }
+  const std::string limpo = texto::limpar_texto_ditado(resposta->texto);
+  if (!base::aparar(limpo).empty()) s.emitir("vozelo:teste_texto", base::json::Valor(limpo));
+}
+
+}  // namespace vozelo::audio

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "apoio/mundo_do_microfone.hpp"
+#include "audio/comandos.hpp"
+#include "base/tarefas.hpp"
+#include "lib/despacho.hpp"
+
+namespace vozelo::audio {
+namespace {
+
+struct Despacho {
+  base::Tarefas tarefas{1, 1};
+  lib::Despachante despachante{tarefas, [] { return nullptr; }};
+
+  lib::Resposta chamar(std::string nome, std::string argumentos) {
+    lib::Resposta resposta = std::unexpected(std::string("sem resposta"));
+    despachante.despachar({std::move(nome), *base::json::ler(argumentos), false,
+                           [&](lib::Resposta r) { resposta = std::move(r); }});
+    return resposta;
+  }
+};
+
+TEST(ComandosDeAudio, PeloDespachante) {
+  teste::Mundo mundo;
+  ServicosDeAudio servicos{mundo.captador, std::make_unique<TesteDoMicrofone>(mundo.dependencias())};
+  Despacho d;
+  registrar_comandos_de_audio(d.despachante, [&] { return &servicos; });
+
+  EXPECT_EQ(d.chamar("listar_microfones", "{}"), lib::Resposta(R"(["Mic"])"));
+  EXPECT_EQ(d.chamar("mic_teste", R"({"ligar":true})"), lib::Resposta("null"));
+  EXPECT_TRUE(mundo.ativo.load());
+  EXPECT_EQ(d.chamar("mic_teste", R"({"ligar":false})"), lib::Resposta("null"));
+  EXPECT_FALSE(mundo.ativo.load());
+
+  const auto errado = d.chamar("mic_teste", R"({"ligar":"true"})");
+  ASSERT_FALSE(errado);
+  EXPECT_TRUE(errado.error().starts_with("invalid args `ligar` for command `mic_teste`: ")) << errado.error();
+
+  mundo.captador->estado().dispositivos[0].falha_ao_abrir = "não abriu";
+  servicos.teste->aguardar_fim();
+  EXPECT_EQ(d.chamar("mic_teste", R"({"ligar":true})"), lib::Resposta(std::unexpected(std::string("não abriu"))));
+}
+
+TEST(ComandosDeAudio, AntesDoSetup) {
+  Despacho d;
+  registrar_comandos_de_audio(d.despachante, [] { return static_cast<ServicosDeAudio*>(nullptr); });
+  EXPECT_EQ(d.chamar("listar_microfones", "{}"), lib::Resposta("[]"));
+  EXPECT_FALSE(d.chamar("mic_teste", R"({"ligar":true})"));
+}
+
+}  // namespace
+}  // namespace vozelo::audio
