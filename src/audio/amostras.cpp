@@ -11,26 +11,32 @@ std::vector<float> reamostrar_16k(std::span<const float> amostras, std::uint32_t
 
   const double razao = static_cast<double>(taxa) / static_cast<double>(kTaxaDeEnvio);
   const auto n = static_cast<std::size_t>(std::floor(static_cast<double>(amostras.size()) / razao));
-  std::vector<float> saida;
-  saida.reserve(n);
+  std::vector<float> saida(n);
   const std::size_t ultimo = amostras.size() - 1;
   for (std::size_t i = 0; i < n; ++i) {
     const double pos = static_cast<double>(i) * razao;
-    // floor(i * ratio) never passes the last index because n = floor(len / ratio); the min guards rounding.
-    const auto k = std::min(static_cast<std::size_t>(std::floor(pos)), ultimo);
+    // pos is never negative, so truncation is the floor; floor(i * ratio) never passes the last index
+    // because n = floor(len / ratio), and the min guards rounding.
+    const auto k = std::min(static_cast<std::size_t>(pos), ultimo);
     const auto fracao = static_cast<float>(pos - static_cast<double>(k));
     const float atual = amostras[k];
     const float proxima = k < ultimo ? amostras[k + 1] : atual;
-    saida.push_back((proxima - atual) * fracao + atual);
+    saida[i] = (proxima - atual) * fracao + atual;
   }
   return saida;
 }
 
 double raiz_media_quadratica(std::span<const float> amostras) {
   if (amostras.empty()) return 0.0;
-  double soma = 0.0;
-  for (const float a : amostras) soma += static_cast<double>(a) * static_cast<double>(a);
-  return std::sqrt(soma / static_cast<double>(amostras.size()));
+  // Four running sums in a fixed order: the same bits everywhere, without one long chain of additions.
+  double soma[4] = {0.0, 0.0, 0.0, 0.0};
+  const std::size_t n = amostras.size();
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (std::size_t j = 0; j < 4; ++j)
+      soma[j] += static_cast<double>(amostras[i + j]) * static_cast<double>(amostras[i + j]);
+  for (; i < n; ++i) soma[0] += static_cast<double>(amostras[i]) * static_cast<double>(amostras[i]);
+  return std::sqrt(((soma[0] + soma[1]) + (soma[2] + soma[3])) / static_cast<double>(n));
 }
 
 bool e_silencio(std::span<const float> amostras) {

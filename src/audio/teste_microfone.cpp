@@ -84,7 +84,8 @@ void TesteDoMicrofone::laco(std::stop_token parada) {
   using Instante = std::chrono::steady_clock::time_point;
   const auto ativo = [&] { return d_.teste_microfone_ativo->load() && !parada.stop_requested(); };
   Instante ultimo_alto = d_.relogio->monotono();
-  std::optional<Instante> inicio_da_fala;
+  bool em_fala = false;  // a snippet's speech has started
+  Instante inicio_da_fala{};
   try {
     while (true) {
       if (!ativo()) {
@@ -97,13 +98,14 @@ void TesteDoMicrofone::laco(std::stop_token parada) {
       const Instante agora = d_.relogio->monotono();
       bool avaliar = true;
       if (nivel > kNivelDeFala) {
-        if (!inicio_da_fala) inicio_da_fala = agora;
+        if (!em_fala) inicio_da_fala = agora;
+        em_fala = true;
         ultimo_alto = agora;
-      } else if (!inicio_da_fala) {
+      } else if (!em_fala) {
         avaliar = false;
       }
       const bool cortar = avaliar && (agora - ultimo_alto > kPausaQueCorta ||
-                                      (inicio_da_fala && agora - *inicio_da_fala > kTrechoMaisLongo));
+                                      (em_fala && agora - inicio_da_fala > kTrechoMaisLongo));
       if (cortar) {
         auto gravacao = parar_gravacao(d_.canal);
         if (!gravacao) {
@@ -125,7 +127,7 @@ void TesteDoMicrofone::laco(std::stop_token parada) {
           return;
         }
         if (!gravacao->silencio && gravacao->segundos > kTrechoMaisCurto) d_.ao_cortar(std::move(*gravacao));
-        inicio_da_fala.reset();
+        em_fala = false;
       }
       d_.dormir(kPeriodoDoNivel, parada);
     }

@@ -46,7 +46,13 @@ std::expected<std::string, std::string> escrever_wav(std::span<const float> amos
   poe16(s, 16);
   s += "data";
   poe32(s, 0);  // filled in at the end
-  for (const float a : amostras) poe16(s, static_cast<std::uint16_t>(amostra_pcm16(a)));
+  s.resize(kCabecalhoWav + amostras.size() * 2);
+  char* p = s.data() + kCabecalhoWav;
+  for (const float a : amostras) {
+    const auto v = static_cast<std::uint16_t>(amostra_pcm16(a));
+    *p++ = static_cast<char>(v & 0xFF);
+    *p++ = static_cast<char>(v >> 8);
+  }
 
   const auto dados = static_cast<std::uint32_t>(amostras.size() * 2);
   poe32_em(s, 4, 36 + dados);
