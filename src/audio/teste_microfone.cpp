@@ -67,7 +67,15 @@ std::expected<void, std::string> TesteDoMicrofone::ligar() {
   }
   d_.emitir("vozelo:teste_erro", base::json::Valor(""));
   d_.teste_microfone_ativo->store(true);
-  linha_ = std::jthread([this](std::stop_token parada) { laco(parada); });
+  try {
+    linha_ = std::jthread([this](std::stop_token parada) { laco(parada); });
+  } catch (const std::exception&) {
+    // No thread to watch the recording: close it again rather than leave the microphone open.
+    d_.teste_microfone_ativo->store(false);
+    (void)parar_gravacao(d_.canal);
+    d_.emitir("vozelo:teste_erro", base::json::Valor(std::string(kTextoSemThread)));
+    return std::unexpected(std::string(kTextoSemThread));
+  }
   return {};
 }
 

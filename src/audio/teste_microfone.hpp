@@ -41,6 +41,7 @@ inline constexpr std::string_view kTextoOcupado =
     "o microfone está ocupado com um ditado. Solta o atalho e tenta de novo.";
 inline constexpr std::string_view kTextoFechouNoMeio =
     "o microfone fechou no meio do teste. Clica em tentar de novo.";
+inline constexpr std::string_view kTextoSemThread = "não consegui iniciar o teste do microfone";
 
 // Sends one event to every window.
 using Emissor = std::function<void(std::string_view evento, const base::json::Valor& dados)>;

@@ -32,4 +32,13 @@ void transcrever_trecho_de_teste(Gravacao trecho, const ServicosDoTrecho& s) {
   if (!base::aparar(limpo).empty()) s.emitir("vozelo:teste_texto", base::json::Valor(limpo));
 }
 
+std::function<void(Gravacao)> ao_cortar_em_tarefa(base::Agendador& tarefas,
+                                                  std::shared_ptr<const ServicosDoTrecho> servicos) {
+  return [&tarefas, servicos = std::move(servicos)](Gravacao trecho) {
+    tarefas.lancar([trecho = std::move(trecho), servicos]() mutable {
+      transcrever_trecho_de_teste(std::move(trecho), *servicos);
+    });
+  };
+}
+
 }  // namespace vozelo::audio

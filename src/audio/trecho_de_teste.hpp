@@ -11,6 +11,7 @@
 
 #include "audio/canal_audio.hpp"
 #include "audio/teste_microfone.hpp"
+#include "base/tarefas.hpp"
 #include "nuvem/transcricao.hpp"
 #include "plataforma/flac.hpp"
 #include "plataforma/http.hpp"
@@ -30,5 +31,9 @@ struct ServicosDoTrecho {
 };
 
 void transcrever_trecho_de_teste(Gravacao trecho, const ServicosDoTrecho& servicos);
+
+// The microphone test's `ao_cortar`: each snippet's transcription as its own task on the runtime.
+std::function<void(Gravacao)> ao_cortar_em_tarefa(base::Agendador& tarefas,
+                                                  std::shared_ptr<const ServicosDoTrecho> servicos);
 
 }  // namespace vozelo::audio

@@ -15,6 +15,7 @@
 #include "apoio/pasta_temporaria.hpp"
 #include "audio/amostras.hpp"
 #include "audio/canal_audio.hpp"
+#include "audio/comandos.hpp"
 #include "audio/wav.hpp"
 #include "plataforma/linux/captura_pulse.hpp"
 
@@ -85,6 +86,9 @@ TEST_F(CapturaPulse, ListaAsFontesPelaDescricaoSemMonitores) {
   EXPECT_NE(std::find(nomes.begin(), nomes.end(), "Microfone-de-fala"), nomes.end());
   EXPECT_NE(std::find(nomes.begin(), nomes.end(), "Microfone mudo"), nomes.end());
   for (const auto& n : nomes) EXPECT_EQ(n.find("Monitor of"), std::string::npos) << n;
+  base::json::Lista lista;
+  for (const auto& n : nomes) lista.emplace_back(n);
+  EXPECT_EQ(audio::listar_microfones(*captador), base::json::Valor(lista));
   const auto padrao = captador->dispositivo_padrao();
   ASSERT_TRUE(padrao);
   EXPECT_EQ(padrao->nome(), "Microfone-de-fala");

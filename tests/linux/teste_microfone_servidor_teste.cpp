@@ -14,6 +14,7 @@
 #include "audio/comandos.hpp"
 #include "audio/trecho_de_teste.hpp"
 #include "base/chave_unica.hpp"
+#include "base/tarefas.hpp"
 #include "plataforma/linux/flac.hpp"
 
 namespace vozelo::audio {
@@ -106,6 +107,27 @@ TEST(TesteDoMicrofoneNoServidor, FalaComPausasTrazOsTextosRoteirizados) {
   teste.aguardar_fim();
   EXPECT_EQ(mundo.relogio.ms.load(), antes);
   EXPECT_FALSE(mundo.captador->aberto());
+}
+
+TEST(TesteDoMicrofoneNoServidor, TrechosComoTarefasDoRuntime) {
+  using teste::repetir;
+  FuncaoDeTranscricao funcao({"primeiro", "segundo"});
+  teste::Mundo mundo(repetir('A', 10) + repetir('S', 8) + repetir('A', 10) + repetir('S', 8));
+  auto servicos = std::make_shared<const ServicosDoTrecho>(ServicosDoTrecho{
+      [] { return std::optional<std::string>("tok"); },
+      [] { return std::pair<std::string, std::string>("", "m"); }, std::make_shared<teste::ClienteHttplib>(),
+      funcao.destino(), std::make_shared<plataforma::linux::CodificadorFlacLinux>(),
+      [](const auto&) { return std::string(); }, mundo.emissor()});
+  base::Tarefas tarefas(2, 1);
+  auto dependencias = mundo.dependencias();
+  dependencias.ao_cortar = ao_cortar_em_tarefa(tarefas, servicos);
+  TesteDoMicrofone teste(std::move(dependencias));
+  ASSERT_TRUE(teste.ligar());
+  mundo.esperar_eventos("vozelo:teste_texto", 2);  // texts may come in any order
+  std::vector<base::json::Valor> textos;
+  for (const auto& e : mundo.eventos("vozelo:teste_texto")) textos.push_back(e.dados);
+  std::sort(textos.begin(), textos.end(), [](const auto& a, const auto& b) { return *a.texto() < *b.texto(); });
+  EXPECT_EQ(textos, (std::vector<base::json::Valor>{base::json::Valor("primeiro"), base::json::Valor("segundo")}));
 }
 
 TEST(TesteDoMicrofoneNoServidor, SemTokenNadaSobe) {
