@@ -357,6 +357,12 @@ std::unique_ptr<FontesX11> iniciar_fontes_x11(TratarTecla tratar, OpcoesDasFonte
   return std::make_unique<FontesX11Reais>(std::move(tratar), opcoes);
 }
 
+IniciarFontes fontes_x11(OpcoesDasFontes opcoes) {
+  return [opcoes](TratarTecla tratar) -> std::unique_ptr<FontesDeTeclas> {
+    return iniciar_fontes_x11(std::move(tratar), opcoes);
+  };
+}
+
 struct TecladoX11::Interno {
   Conexao conexao;
   KeyCode ctrl = 0;

@@ -44,6 +44,8 @@ class FontesX11 : public FontesDeTeclas {
 };
 
 std::unique_ptr<FontesX11> iniciar_fontes_x11(TratarTecla tratar, OpcoesDasFontes opcoes = {});
+// The same, in the shape the hotkey setup takes.
+IniciarFontes fontes_x11(OpcoesDasFontes opcoes = {});
 
 // The Ctrl tap through XTest, on a connection of its own opened at construction (none: taps are dropped).
 class TecladoX11 final : public TecladoSimulado {
