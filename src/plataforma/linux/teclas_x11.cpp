@@ -140,10 +140,12 @@ void entregar(Display* d, unsigned keycode, bool baixa, const TratarTecla& trata
 struct ContextoDoRecord {
   Display* traducao;
   const TratarTecla* tratar;
+  bool comecou = false;
 };
 
 void ao_gravar(XPointer p, XRecordInterceptData* dados) {
   auto* c = reinterpret_cast<ContextoDoRecord*>(p);
+  if (dados->category == XRecordStartOfData) c->comecou = true;
   if (dados->category == XRecordFromServer && dados->data_len * 4 >= 4) {
     const unsigned char* bruto = dados->data;
     const int tipo = bruto[0] & 0x7f;
@@ -173,6 +175,13 @@ bool laco_record(std::stop_token parar, const Despertador& despertador, const Tr
   if (!contexto || !sincronizar_sem_erro(controle.get())) return falhou();
   ContextoDoRecord ctx{controle.get(), &tratar};
   if (!XRecordEnableContextAsync(dados.get(), contexto, ao_gravar, reinterpret_cast<XPointer>(&ctx))) {
+    XRecordFreeContext(controle.get(), contexto);
+    return falhou();
+  }
+  // Recording starts when the server has processed the enable: only then is every key seen.
+  while (!ctx.comecou && !dados.morta() && aguardar({dados.get()}, despertador, parar))
+    XRecordProcessReplies(dados.get());
+  if (!ctx.comecou) {
     XRecordFreeContext(controle.get(), contexto);
     return falhou();
   }
