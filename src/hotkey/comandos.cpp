@@ -26,4 +26,10 @@ void registrar_atalho_modo_da_config(std::string_view atalho_modo) {
   registrar_atalho_modo_da_config(manipulador_do_processo(), atalho_modo);
 }
 
+void registrar_comandos_do_hotkey(lib::Despachante& despachante) {
+  despachante.registrar_comando("aplicar_atalho", [](const std::string& combo) { return aplicar_atalho(combo); });
+  despachante.registrar_comando("aplicar_atalho_modo",
+                                [](const std::string& combo) { return aplicar_atalho_modo(combo); });
+}
+
 }  // namespace vozelo::hotkey

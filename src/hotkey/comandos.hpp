@@ -9,6 +9,7 @@
 
 #include "base/json.hpp"
 #include "hotkey/manipulador.hpp"
+#include "lib/despacho.hpp"
 
 namespace vozelo::hotkey {
 
@@ -24,5 +25,8 @@ std::expected<base::json::Valor, std::string> aplicar_atalho_modo(ManipuladorDeT
 // the previous one in force; nothing is reported. The dictation combination is not touched here.
 void registrar_atalho_modo_da_config(std::string_view atalho_modo);
 void registrar_atalho_modo_da_config(ManipuladorDeTeclas& m, std::string_view atalho_modo);
+
+// Attaches `aplicar_atalho` and `aplicar_atalho_modo` (on the process's handler) to their names.
+void registrar_comandos_do_hotkey(lib::Despachante& despachante);
 
 }  // namespace vozelo::hotkey

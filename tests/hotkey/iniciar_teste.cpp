@@ -5,7 +5,8 @@
 
 #include "hotkey/comandos.hpp"
 #include "hotkey/iniciar.hpp"
-#include "hotkey/relogio_manual.hpp"
+#include "hotkey/relogio_a_mao.hpp"
+#include "plataforma/teste/agendador_manual.hpp"
 #include "plataforma/teste/teclado_gravado.hpp"
 
 namespace vozelo::hotkey {
@@ -25,7 +26,7 @@ class AcoesContadas final : public AcoesDoDitado {
 class FontesFalsas final : public plataforma::FontesDeTeclas {};
 
 struct Iniciar : ::testing::Test {
-  teste::RelogioManual relogio;
+  teste::RelogioAMao relogio;
   ManipuladorDeTeclas m{relogio};
   AcoesContadas acoes;
   std::atomic<bool> travado{false};
@@ -83,7 +84,7 @@ TEST_F(Iniciar, AtalhoDeModoRecusadoFicaSemELogado) {
 }
 
 TEST(Comandos, AplicarAtalhoEAtalhoDeModoRespondemComOResultado) {
-  teste::RelogioManual relogio;
+  teste::RelogioAMao relogio;
   ManipuladorDeTeclas m{relogio};
   EXPECT_EQ(aplicar_atalho(m, "Win+Alt"), base::json::Valor(true));
   EXPECT_EQ(aplicar_atalho(m, "esc"), base::json::Valor(false));
@@ -97,7 +98,7 @@ TEST(Comandos, AplicarAtalhoEAtalhoDeModoRespondemComOResultado) {
 }
 
 TEST(Comandos, ConfigNovaRegistraOuLimpaOAtalhoDeModo) {
-  teste::RelogioManual relogio;
+  teste::RelogioAMao relogio;
   ManipuladorDeTeclas m{relogio};
   ASSERT_TRUE(m.definir_atalho("Win+Alt"));
   registrar_atalho_modo_da_config(m, "ctrl+shift");
@@ -107,6 +108,26 @@ TEST(Comandos, ConfigNovaRegistraOuLimpaOAtalhoDeModo) {
   registrar_atalho_modo_da_config(m, "");
   EXPECT_FALSE(m.copia_do_estado().combinacao_modo.has_value());
   EXPECT_EQ(m.copia_do_estado().combinacao, ler_combinacao("Win+Alt"));
+}
+
+// Through the dispatcher, on the process's handler.
+TEST(Comandos, RespondemPeloDespachante) {
+  plataforma::teste::AgendadorManual agendador;
+  lib::Despachante d(agendador, [] { return nullptr; });
+  registrar_comandos_do_hotkey(d);
+  std::vector<lib::Resposta> respostas;
+  const auto chamar = [&](const char* nome, base::json::Valor args) {
+    d.despachar({nome, std::move(args), false, [&](lib::Resposta r) { respostas.push_back(std::move(r)); }});
+    return respostas.back();
+  };
+  const auto combo = [](const char* t) { return base::json::Valor(base::json::Objeto{{"combo", base::json::Valor(t)}}); };
+  EXPECT_EQ(chamar("aplicar_atalho", combo("Win+Alt")), lib::Resposta("true"));
+  EXPECT_EQ(chamar("aplicar_atalho", combo("esc")), lib::Resposta("false"));
+  EXPECT_EQ(chamar("aplicar_atalho_modo", combo("alt+win")), lib::Resposta("false"));
+  EXPECT_EQ(chamar("aplicar_atalho_modo", combo("ctrl+shift")), lib::Resposta("true"));
+  EXPECT_EQ(chamar("aplicar_atalho_modo", combo("  ")), lib::Resposta("true"));
+  EXPECT_FALSE(chamar("aplicar_atalho", base::json::Objeto{}).has_value());
+  EXPECT_EQ(manipulador_do_processo().copia_do_estado().combinacao, ler_combinacao("win+alt"));
 }
 
 }  // namespace

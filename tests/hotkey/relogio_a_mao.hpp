@@ -1,4 +1,5 @@
-// A clock for tests that moves only when told to. Thread-safe.
+// A clock for the hotkey tests that moves only when told to and can be set to any instant (the real steady
+// clock's, so stamps mix with the event thread's waits). Thread-safe.
 #pragma once
 
 #include <chrono>
@@ -8,7 +9,7 @@
 
 namespace vozelo::teste {
 
-class RelogioManual final : public base::Relogio {
+class RelogioAMao final : public base::Relogio {
  public:
   std::int64_t unix_ms() const override {
     std::lock_guard t(m_);
