@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "hotkey/comandos.hpp"
 #include "lib/comandos.hpp"
 #include "lib/config.hpp"
 #include "lib/diario.hpp"
@@ -32,6 +33,7 @@ plataforma::AtributosDeJanela janela_principal() {
 void registrar_comandos(Despachante& despachante) {
   registrar_comandos_do_nucleo(despachante);
   // Each area adds its own registration here as it joins the program.
+  hotkey::registrar_comandos_do_hotkey(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
