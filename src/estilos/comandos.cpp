@@ -1,0 +1,78 @@
+#include "estilos/comandos.hpp"
+
+#include <fmt/format.h>
+
+#include "base/tempo.hpp"
+#include "estilos/instrucao.hpp"
+#include "lib/diario.hpp"
+
+namespace vozelo::estilos {
+namespace {
+
+namespace json = base::json;
+
+json::Valor como_valor(const ListaDeEstilos& lista) { return json::Conversor<ListaDeEstilos>::escrever(lista); }
+
+}  // namespace
+
+Resposta ler_estilos(const GuardaDeEstilos& estilos) { return como_valor(estilos.copia()); }
+
+Resposta listar_modos(const GuardaDeEstilos& estilos) {
+  return estilos.com([](const ListaDeEstilos& lista) {
+    json::Lista pares;
+    for (const Estilo& e : lista) pares.emplace_back(json::Lista{json::Valor(e.id), json::Valor(e.nome)});
+    return json::Valor(std::move(pares));
+  });
+}
+
+Resposta novo_id_de_estilo(const GuardaDeEstilos& estilos, std::string_view nome) {
+  return estilos.com([&](const ListaDeEstilos& lista) { return json::Valor(gerar_id_de_estilo(nome, lista)); });
+}
+
+Resposta salvar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos, ListaDeEstilos novos,
+                        const AtualizarBarra& atualizar_barra) {
+  ListaDeEstilos mesclada = mesclar_estilos_padrao(std::move(novos));
+  {
+    std::lock_guard gravacao(estilos.trava_de_gravacao());
+    if (auto gravado = gravar_estilos(pasta_de_dados, mesclada, base::agora_em_segundos()); !gravado)
+      return std::unexpected(std::move(gravado.error()));
+    estilos.trocar(mesclada);
+  }
+  if (atualizar_barra) atualizar_barra(mesclada);
+  return json::Valor();
+}
+
+Resposta restaurar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos,
+                           const AtualizarBarra& atualizar_barra) {
+  ListaDeEstilos restaurada;
+  {
+    std::lock_guard gravacao(estilos.trava_de_gravacao());
+    restaurada = repor_estilos_embutidos(estilos.copia());
+    if (auto gravado = gravar_estilos(pasta_de_dados, restaurada, base::agora_em_segundos()); !gravado)
+      return std::unexpected(std::move(gravado.error()));
+    estilos.trocar(restaurada);
+  }
+  if (atualizar_barra) atualizar_barra(restaurada);
+  lib::escrever_no_diario("[estilos] embutidos restaurados ao padrao de fabrica");
+  return como_valor(restaurada);
+}
+
+Resposta aprender_regra(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos, std::string_view modo,
+                        std::string_view regra, const sincronia::Emissor& emitir) {
+  ListaDeEstilos lista;
+  {
+    std::lock_guard gravacao(estilos.trava_de_gravacao());
+    lista = estilos.copia();
+    const auto alvo = std::ranges::find(lista, modo, &Estilo::id);
+    if (alvo == lista.end() || !aprender_regra_no_estilo(*alvo, regra)) return json::Valor(false);
+    if (auto gravado = gravar_estilos(pasta_de_dados, lista, base::agora_em_segundos()); !gravado)
+      return std::unexpected(std::move(gravado.error()));
+    estilos.trocar(lista);
+  }
+  if (emitir) emitir("vozelo:estilos", como_valor(lista));
+  lib::escrever_no_diario(
+      fmt::format("[aprendizado] guardei em {}: {}", lib::texto_de_fora(modo), lib::texto_de_fora(regra)));
+  return json::Valor(true);
+}
+
+}  // namespace vozelo::estilos
