@@ -1,0 +1,30 @@
+#include "atalhos/comandos.hpp"
+
+#include "base/tempo.hpp"
+#include "dicionario/pacotes.hpp"
+
+namespace vozelo::atalhos {
+
+namespace json = base::json;
+
+Resposta ler_atalhos(const GuardaDeAtalhos& atalhos) {
+  return json::Conversor<ListaDeAtalhos>::escrever(atalhos.copia());
+}
+
+Resposta salvar_atalhos(const std::filesystem::path& pasta_de_dados, GuardaDeAtalhos& atalhos, ListaDeAtalhos novos) {
+  std::lock_guard gravacao(atalhos.trava_de_gravacao());
+  if (auto gravado = gravar_atalhos(pasta_de_dados, novos, base::agora_em_segundos()); !gravado)
+    return std::unexpected(std::move(gravado.error()));
+  atalhos.trocar(std::move(novos));
+  return json::Valor();
+}
+
+Resposta testar_texto(std::string_view frase, const dicionario::GuardaDoDicionario& dicionario,
+                      const GuardaDeAtalhos& atalhos, const LimparTexto& limpar) {
+  const std::string corrigido = dicionario.com([&](const dicionario::Dicionario& d) {
+    return dicionario::aplicar_correcoes(d, limpar ? limpar(frase) : std::string(frase));
+  });
+  return json::Valor(atalhos.com([&](const ListaDeAtalhos& lista) { return expandir_atalhos(corrigido, lista); }));
+}
+
+}  // namespace vozelo::atalhos

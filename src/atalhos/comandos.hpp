@@ -1,0 +1,31 @@
+// The page commands of the text shortcuts, ler_atalhos and salvar_atalhos, and testar_texto, which runs a
+// typed phrase through a dictation's clean-up. Synchronous (main thread). The save writes the file first,
+// under the list's commit mutex and outside its lock, and swaps the list in only when the write worked.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "atalhos/atalhos.hpp"
+#include "base/json.hpp"
+#include "dicionario/dicionario.hpp"
+
+namespace vozelo::atalhos {
+
+using Resposta = std::expected<base::json::Valor, std::string>;
+
+// The first step of a dictation's text clean-up (the text chain's `limpar_texto_ditado`).
+using LimparTexto = std::function<std::string(std::string_view)>;
+
+Resposta ler_atalhos(const GuardaDeAtalhos& atalhos);
+Resposta salvar_atalhos(const std::filesystem::path& pasta_de_dados, GuardaDeAtalhos& atalhos, ListaDeAtalhos novos);
+
+// Under the `dicionario` lock the clean-up and the corrections, then under the `atalhos` lock the shortcuts;
+// nothing is stored or counted.
+Resposta testar_texto(std::string_view frase, const dicionario::GuardaDoDicionario& dicionario,
+                      const GuardaDeAtalhos& atalhos, const LimparTexto& limpar);
+
+}  // namespace vozelo::atalhos
