@@ -100,6 +100,16 @@ json::Valor listar_apps_dos_modos(const GuardaDoMapa& mapa, const estilos::Guard
   });
 }
 
+std::optional<std::string> rotulo_do_lugar(const Lugar& lugar, const GuardaDoMapa& mapa,
+                                           const estilos::GuardaDeEstilos& estilos) {
+  const auto modo = mapa.com([&](const MapaDoUsuario& m) { return modo_do_lugar(lugar, m); });
+  if (!modo) return std::nullopt;
+  return estilos.com([&](const estilos::ListaDeEstilos& lista) {
+    const estilos::Estilo* e = estilos::estilo_por_id(lista, *modo);
+    return e ? e->nome : *modo;
+  });
+}
+
 bool deve_sugerir_automatico(const std::vector<Lugar>& lugares) {
   std::set<std::string> modos;
   for (const Lugar& l : lugares)

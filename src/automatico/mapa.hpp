@@ -56,6 +56,12 @@ base::json::Valor apps_do_modo(std::string_view modo, const MapaDoUsuario& mapa)
 // Style id → its list; takes `mapa_automatico`, then `estilos`.
 base::json::Valor listar_apps_dos_modos(const GuardaDoMapa& mapa, const estilos::GuardaDeEstilos& estilos);
 
+// The label shown while recording at a place with automatic mode on: the `nome` of the style of the place's
+// mode (the mode key when no style has it), or nothing when the place has no mode. Ignores the manual
+// exception. Takes `mapa_automatico`, releases it, then takes `estilos`.
+std::optional<std::string> rotulo_do_lugar(const Lugar& lugar, const GuardaDoMapa& mapa,
+                                           const estilos::GuardaDeEstilos& estilos);
+
 bool deve_sugerir_automatico(const std::vector<Lugar>& lugares);
 
 // The mode of a dictation to `ultimo` under `config` (copies the caller took under their own locks); takes

@@ -131,6 +131,13 @@ TEST_F(Automatico, LugaresVistos) {
             R"({"chave":"notion.exe","nome":"Notion","modo_hoje":"nao-e-estilo"}])");
 }
 
+TEST_F(Automatico, RotuloDoLugar) {
+  mapa.trocar(MapaDoUsuario{{{"notion.exe", "nao-e-estilo"}}, {}});
+  EXPECT_EQ(rotulo_do_lugar({"cursor.exe", ""}, mapa, estilos), "Prompt de IA");
+  EXPECT_EQ(rotulo_do_lugar({"notion.exe", ""}, mapa, estilos), "nao-e-estilo");
+  EXPECT_EQ(rotulo_do_lugar({"chrome.exe", "Nova guia"}, mapa, estilos), std::nullopt);
+}
+
 TEST(Sugestao, EmitidaUmaVez) {
   GuardaDeLugares lugares;
   lib::Config config;
