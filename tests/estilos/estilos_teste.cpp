@@ -211,6 +211,16 @@ TEST_F(Comandos, PastaSemEscritaRecusaENaoMudaNada) {
   EXPECT_TRUE(eventos.empty());
 }
 
+TEST_F(Comandos, DoisEstilosDeMesmaChaveValeOPrimeiro) {
+  ListaDeEstilos lista = estilos_padrao();
+  lista.insert(lista.begin(), {"prompt", "Meu prompt", "primeiro", false, "", {"r"}});
+  ASSERT_TRUE(salvar_estilos(dados(), estilos, lista, barra));
+  EXPECT_EQ(estilos.copia().size(), 6u);
+  EXPECT_EQ(carregar_estilos(dados()).size(), 6u);
+  EXPECT_EQ(instrucao_do_modo(estilos, "prompt"), "primeiro\n\nO que eu ja te corrigi antes, e vale sempre:\n- r");
+  EXPECT_EQ(instrucao_do_modo(estilos, "nao-existe"), "");
+}
+
 TEST_F(Comandos, NovoIdContraALista) {
   EXPECT_EQ(novo_id_de_estilo(estilos, "WhatsApp").value(), json::Valor("whatsapp-2"));
 }
