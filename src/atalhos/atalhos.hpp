@@ -27,7 +27,6 @@ struct Atalho {
 };
 
 using ListaDeAtalhos = std::vector<Atalho>;
-using GuardaDeAtalhos = sincronia::Guardado<ListaDeAtalhos>;
 
 inline constexpr std::size_t kMinimoDoGatilho = 3;
 // Far above any dictation: a shortcut whose expansion would make the text longer is skipped, so a crafted

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "lib/despacho.hpp"
 #include "lib/diario.hpp"
 
 namespace vozelo::automatico {
@@ -12,7 +13,7 @@ namespace json = base::json;
 template <class Editar>
 std::expected<void, std::string> editar_e_gravar(const std::filesystem::path& pasta_de_dados, GuardaDoMapa& mapa,
                                                  Editar&& editar) {
-  std::lock_guard gravacao(mapa.trava_de_gravacao());
+  std::lock_guard gravacao(trava_do_arquivo_automatico());
   MapaDoUsuario copia = mapa.copia();
   editar(copia);
   if (auto gravado = gravar_automatico(pasta_de_dados, copia); !gravado) return gravado;
@@ -28,7 +29,7 @@ Resposta apps_dos_modos(const GuardaDoMapa& mapa, const estilos::GuardaDeEstilos
 
 Resposta lugares_vistos(const GuardaDeLugares& lugares, const GuardaDoMapa& mapa,
                         const estilos::GuardaDeEstilos& estilos) {
-  const std::vector<Lugar> vistos = lugares.com([](const LugaresVisitados& v) { return v.lugares; });
+  const std::vector<Lugar> vistos = lugares.copia();
   return mapa.com([&](const MapaDoUsuario& m) {
     return estilos.com([&](const estilos::ListaDeEstilos& lista) {
       json::Lista saida;
@@ -73,6 +74,19 @@ Resposta app_fora_do_modo(const std::filesystem::path& pasta_de_dados, GuardaDoM
     return std::unexpected(std::move(feito.error()));
   lib::escrever_no_diario(fmt::format("[automatico] {} nao leva mais a modo nenhum", lib::texto_de_fora(chave)));
   return listar_apps_dos_modos(mapa, estilos);
+}
+
+void registrar_comandos_automaticos(lib::Despachante& d) {
+  d.registrar_comando("apps_dos_modos", [](lib::AppState& s) { return apps_dos_modos(s.mapa_automatico, s.estilos); });
+  d.registrar_comando("lugares_vistos", [](lib::AppState& s) {
+    return lugares_vistos(s.lugares_visitados, s.mapa_automatico, s.estilos);
+  });
+  d.registrar_comando("app_no_modo", [](lib::AppState& s, std::string chave, std::string modo) {
+    return app_no_modo(s.pasta_de_dados, s.mapa_automatico, s.estilos, chave, modo);
+  });
+  d.registrar_comando("app_fora_do_modo", [](lib::AppState& s, std::string chave) {
+    return app_fora_do_modo(s.pasta_de_dados, s.mapa_automatico, s.estilos, chave);
+  });
 }
 
 }  // namespace vozelo::automatico

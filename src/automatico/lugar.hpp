@@ -13,21 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "base/registro.hpp"
+#include "automatico/mapa_do_usuario.hpp"
+#include "lib/estado.hpp"
 
 namespace vozelo::automatico {
 
-struct Lugar {
-  std::string exe;     // executable file name without folder, lower case; empty when unknown
-  std::string titulo;  // window title as read
-  bool operator==(const Lugar&) const = default;
-};
-
-struct MapaDoUsuario {
-  std::vector<std::pair<std::string, std::string>> meus;  // (key, mode), oldest first
-  std::vector<std::string> desligados;                     // built-in keys switched off
-  bool operator==(const MapaDoUsuario&) const = default;
-};
+// `exe`: the executable file name without folder, lower case, empty when unknown; `titulo`: the window title.
+using Lugar = lib::Lugar;
 
 struct Entrada {
   std::string_view chave;
@@ -49,9 +41,3 @@ std::string titulo_capitalizado(std::string_view texto);
 std::string nome_da_chave(std::string_view chave);
 
 }  // namespace vozelo::automatico
-
-template <>
-struct vozelo::base::json::Descricao<vozelo::automatico::MapaDoUsuario> {
-  using M = vozelo::automatico::MapaDoUsuario;
-  static constexpr auto campos = std::tuple{campo("meus", &M::meus), campo("desligados", &M::desligados)};
-};

@@ -31,6 +31,11 @@ json::Valor entrada(std::string_view chave, bool e_embutida) {
 
 }  // namespace
 
+std::mutex& trava_do_arquivo_automatico() {
+  static std::mutex trava;
+  return trava;
+}
+
 MapaDoUsuario carregar_automatico(const std::filesystem::path& pasta_de_dados) {
   const auto texto = sincronia::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
   if (!texto) return {};
@@ -142,18 +147,15 @@ void anotar_excecao_manual(const lib::Config& atual, const lib::Config& nova, co
   if (emitir) emitir("automatico-excecao", json::Valor(nova.modo));
 }
 
-void anotar_lugar_e_sugerir(const Lugar& lugar, GuardaDeLugares& lugares, const lib::Config& config,
-                            const SalvarConfig& salvar_config, const sincronia::Emissor& emitir) {
+void anotar_lugar_e_sugerir(const Lugar& lugar, GuardaDeLugares& lugares, std::atomic<bool>& sugestao_feita,
+                            const lib::Config& config, const SalvarConfig& salvar_config,
+                            const sincronia::Emissor& emitir) {
   if (lugar.exe.empty()) return;
-  const bool sugerir = lugares.com([&](LugaresVisitados& v) {
-    if (std::ranges::find(v.lugares, lugar) == v.lugares.end()) v.lugares.push_back(lugar);
-    if (v.sugestao_feita || config.modo_automatico || config.sugeriu_automatico ||
-        !deve_sugerir_automatico(v.lugares))
-      return false;
-    v.sugestao_feita = true;
-    return true;
+  const bool cabe = lugares.com([&](std::vector<Lugar>& v) {
+    if (std::ranges::find(v, lugar) == v.end()) v.push_back(lugar);
+    return !config.modo_automatico && !config.sugeriu_automatico && deve_sugerir_automatico(v);
   });
-  if (!sugerir) return;
+  if (!cabe || sugestao_feita.exchange(true)) return;
   lib::Config marcada = config;
   marcada.sugeriu_automatico = true;
   if (salvar_config)

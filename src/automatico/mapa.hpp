@@ -8,6 +8,7 @@
 // across a file write: the map's writers hold its commit mutex instead.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -15,13 +16,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "automatico/lugar.hpp"
 #include "base/json.hpp"
-#include "estilos/estilo.hpp"
+#include "estilos/comandos.hpp"
 #include "lib/config.hpp"
+#include "lib/estado.hpp"
 #include "sincronia/loja.hpp"
 
 namespace vozelo::automatico {
@@ -29,17 +32,14 @@ namespace vozelo::automatico {
 // (place key, mode key)
 using Excecao = std::optional<std::pair<std::string, std::string>>;
 
-// This run's places of transcribed dictations, in order of first appearance, and whether the suggestion was
-// already made in this run (so a settings file that cannot be written does not repeat it every dictation).
-struct LugaresVisitados {
-  std::vector<Lugar> lugares;
-  bool sugestao_feita = false;
-};
+using GuardaDoMapa = lib::Protegido<MapaDoUsuario>;
+using GuardaDaExcecao = lib::Protegido<Excecao>;
+// This run's places of transcribed dictations, in order of first appearance.
+using GuardaDeLugares = lib::Protegido<std::vector<Lugar>>;
+using GuardaDoUltimoApp = lib::Protegido<Lugar>;
 
-using GuardaDoMapa = sincronia::Guardado<MapaDoUsuario>;
-using GuardaDaExcecao = sincronia::Guardado<Excecao>;
-using GuardaDeLugares = sincronia::Guardado<LugaresVisitados>;
-using GuardaDoUltimoApp = sincronia::Guardado<Lugar>;
+// The commit mutex of "automatico.json" (see sincronia/loja.hpp).
+std::mutex& trava_do_arquivo_automatico();
 
 // Saves the settings and installs them in memory (the shell's `aplicar_config` / settings commit).
 using SalvarConfig = std::function<std::expected<void, std::string>(lib::Config)>;
@@ -77,8 +77,11 @@ void anotar_excecao_manual(const lib::Config& atual, const lib::Config& nova, co
 
 // After a transcribed dictation whose place has an executable name: notes the place and, when automatic
 // mode is off and was never suggested and the places seen span two built-in modes, marks the settings
-// (`salvar_config`), logs and emits "sugere-automatico" with null. `config` is the copy in force.
-void anotar_lugar_e_sugerir(const Lugar& lugar, GuardaDeLugares& lugares, const lib::Config& config,
-                            const SalvarConfig& salvar_config, const sincronia::Emissor& emitir);
+// (`salvar_config`), logs and emits "sugere-automatico" with null. `config` is the copy in force;
+// `sugestao_feita` remembers the suggestion for this run, so settings that cannot be written do not make it
+// repeat at every dictation.
+void anotar_lugar_e_sugerir(const Lugar& lugar, GuardaDeLugares& lugares, std::atomic<bool>& sugestao_feita,
+                            const lib::Config& config, const SalvarConfig& salvar_config,
+                            const sincronia::Emissor& emitir);
 
 }  // namespace vozelo::automatico

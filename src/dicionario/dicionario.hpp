@@ -31,9 +31,6 @@ struct Dicionario {
   bool operator==(const Dicionario&) const = default;
 };
 
-// The `dicionario` member of the shared state.
-using GuardaDoDicionario = sincronia::Guardado<Dicionario>;
-
 // "dicionario.json" of the folder, or nothing when it is absent, unreadable or not a valid record.
 std::optional<Dicionario> carregar_dicionario(const std::filesystem::path& pasta);
 

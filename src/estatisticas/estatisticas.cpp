@@ -6,9 +6,6 @@
 #include "base/tempo.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
-#include "lib/diario.hpp"
-
-#include <fmt/format.h>
 
 namespace vozelo::estatisticas {
 namespace {
@@ -76,15 +73,6 @@ Estatisticas carregar_estatisticas(const std::filesystem::path& pasta_de_dados) 
 std::expected<void, std::string> gravar_estatisticas(const std::filesystem::path& pasta_de_dados,
                                                      const Estatisticas& e) {
   return sincronia::gravar_arquivo_de_dados(pasta_de_dados, kArquivo, json::texto_bonito(e));
-}
-
-void contar_ditado(const std::filesystem::path& pasta_de_dados, GuardaDeEstatisticas& estatisticas,
-                   std::string_view texto, float segundos, std::uint64_t ms, std::int64_t agora) {
-  estatisticas.com([&](Estatisticas& e) {
-    registrar_ditado(e, texto, segundos, ms, agora);
-    if (auto gravado = gravar_estatisticas(pasta_de_dados, e); !gravado)
-      lib::escrever_no_diario(fmt::format("[estatisticas] nao consegui salvar: {}", gravado.error()));
-  });
 }
 
 json::Valor estatisticas_lidas(const Estatisticas& e) {

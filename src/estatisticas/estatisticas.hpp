@@ -41,7 +41,6 @@ struct Estatisticas {
   bool operator==(const Estatisticas&) const = default;
 };
 
-using GuardaDeEstatisticas = sincronia::Guardado<Estatisticas>;
 
 inline constexpr std::size_t kMaximoDeDias = 90;
 inline constexpr double kPalavrasPorMinutoNoTeclado = 40.0;
@@ -56,12 +55,6 @@ Estatisticas carregar_estatisticas(const std::filesystem::path& pasta_de_dados);
 // Writes "estatisticas.json" and its backup copy. Failure: the system's text.
 std::expected<void, std::string> gravar_estatisticas(const std::filesystem::path& pasta_de_dados,
                                                      const Estatisticas& e);
-
-// What a finished dictation does with its figures: under the `estatisticas` lock, `registrar_ditado` and
-// `gravar_estatisticas`, logging "[estatisticas] nao consegui salvar: {}" when the write fails (the figures
-// stay in memory for the next write).
-void contar_ditado(const std::filesystem::path& pasta_de_dados, GuardaDeEstatisticas& estatisticas,
-                   std::string_view texto, float segundos, std::uint64_t ms, std::int64_t agora);
 
 // `EstatisticasLidas`: the record's ten keys, then `segundos_economizados`, `media_ms`, `palavras_por_minuto`
 // and `ppm_teclado`.

@@ -29,9 +29,6 @@ struct Estilo {
 
 using ListaDeEstilos = std::vector<Estilo>;
 
-// The `estilos` member of the shared state.
-using GuardaDeEstilos = sincronia::Guardado<ListaDeEstilos>;
-
 ListaDeEstilos estilos_padrao();
 
 // The list unchanged, each missing built-in style appended in built-in order, and retired built-in texts

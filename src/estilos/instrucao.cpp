@@ -35,11 +35,4 @@ bool aprender_regra_no_estilo(Estilo& estilo, std::string_view regra) {
   return true;
 }
 
-std::string instrucao_do_modo(const GuardaDeEstilos& estilos, std::string_view modo) {
-  return estilos.com([&](const ListaDeEstilos& lista) {
-    const Estilo* e = estilo_por_id(lista, modo);
-    return e ? instrucao_do_estilo(*e) : std::string();
-  });
-}
-
 }  // namespace vozelo::estilos

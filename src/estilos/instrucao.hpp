@@ -19,8 +19,4 @@ std::string instrucao_do_estilo(const Estilo& estilo);
 // rule the style holds already (same bytes once A-Z are taken as a-z).
 bool aprender_regra_no_estilo(Estilo& estilo, std::string_view regra);
 
-// The instruction of the dictation's mode: of the first style with that id, taken under the `estilos` lock;
-// empty when no style has it.
-std::string instrucao_do_modo(const GuardaDeEstilos& estilos, std::string_view modo);
-
 }  // namespace vozelo::estilos

@@ -1,23 +1,21 @@
 // What the personal data stores (dictionary, styles, text shortcuts, automatic-mode map, statistics) have in
-// common: the value held in memory behind its own lock, the event emitter handed to their commands, the
-// required-key check of their records, and the whole-file write of a data file with its backup copy.
+// common: the event emitter handed to their commands, the required-key check of their records, and the
+// whole-file read and write of a data file with its backup copy. Any thread; the file functions block on the
+// disk.
 //
-// `Guardado<T>` thread contract: every member is safe from any thread. `trava()` is held only to copy or
-// swap the value (never across a file write or a request). `trava_de_gravacao()` is the store's commit
-// mutex: whoever writes the store's file and then installs the same value in memory holds it around
-// "write, then install", so the file and the memory always end with the same value; it is taken before
-// `trava()`, never while holding it.
+// In memory each store is a `lib::Protegido<T>` member of `AppState`. Each store file also has a
+// process-wide commit mutex (`trava_do_arquivo_de_...` in the store's commands header): whoever writes the
+// file and then installs the same value in memory holds it around "write, then install", so the file and
+// the memory always end with the same value. It is taken before the member's lock, never while holding it.
 #pragma once
 
 #include <expected>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "base/json.hpp"
 
@@ -25,43 +23,6 @@ namespace vozelo::sincronia {
 
 // Pushes one event with its payload to every window; failures to deliver are the emitter's to ignore.
 using Emissor = std::function<void(std::string_view evento, const base::json::Valor& carga)>;
-
-template <class T>
-class Guardado {
- public:
-  Guardado() = default;
-  explicit Guardado(T inicial) : valor_(std::move(inicial)) {}
-  Guardado(const Guardado&) = delete;
-  Guardado& operator=(const Guardado&) = delete;
-
-  T copia() const {
-    std::lock_guard trava(trava_);
-    return valor_;
-  }
-  void trocar(T novo) {
-    std::lock_guard trava(trava_);
-    valor_ = std::move(novo);
-  }
-  // Runs `f` on the value with the lock held (for the callers the stores' contracts name).
-  template <class F>
-  decltype(auto) com(F&& f) {
-    std::lock_guard trava(trava_);
-    return std::forward<F>(f)(valor_);
-  }
-  template <class F>
-  decltype(auto) com(F&& f) const {
-    std::lock_guard trava(trava_);
-    return std::forward<F>(f)(std::as_const(valor_));
-  }
-
-  std::mutex& trava() const { return trava_; }
-  std::mutex& trava_de_gravacao() const { return gravacao_; }
-
- private:
-  mutable std::mutex gravacao_;
-  mutable std::mutex trava_;
-  T valor_{};
-};
 
 // Checks that a record given as an object holds every key of `chaves`, or, given as an array, at least
 // `minimo_em_lista` values; other shapes are left to the record reader. Failure: a Portuguese text.

@@ -60,7 +60,7 @@ TEST(Atalhos, Arquivo) {
 
 struct ComandosDeAtalhos : ::testing::Test {
   teste::PastaTemporaria pasta;
-  GuardaDeAtalhos atalhos{atalhos_padrao()};
+  GuardaDeAtalhos atalhos{{}, atalhos_padrao()};
   std::filesystem::path dados() const { return pasta / "dados"; }
 };
 
@@ -90,7 +90,7 @@ TEST_F(ComandosDeAtalhos, PastaSemEscritaRecusaELeituraDaOAntigo) {
 }
 
 TEST_F(ComandosDeAtalhos, TestarTextoCorrigeAntesDeExpandir) {
-  dicionario::GuardaDoDicionario dic{dicionario::Dicionario{{}, {{"zap", "whats"}}, std::vector<std::string>{}}};
+  dicionario::GuardaDoDicionario dic{{}, dicionario::Dicionario{{}, {{"zap", "whats"}}, std::vector<std::string>{}}};
   atalhos.trocar({{"whats", "WhatsApp", true}});
   const LimparTexto limpar = [](std::string_view t) { return "[" + std::string(t) + "]"; };
   EXPECT_EQ(testar_texto("manda no zap", dic, atalhos, limpar).value(), json::Valor("[manda no WhatsApp]"));

@@ -25,7 +25,7 @@ bool tem(const std::vector<std::string>& lista, const std::string& x) {
 struct Automatico : ::testing::Test {
   teste::PastaTemporaria pasta;
   GuardaDoMapa mapa;
-  estilos::GuardaDeEstilos estilos{estilos::estilos_padrao()};
+  estilos::GuardaDeEstilos estilos{{}, estilos::estilos_padrao()};
   std::filesystem::path dados() const { return pasta / "dados"; }
 };
 
@@ -118,9 +118,10 @@ TEST_F(Automatico, LugaresVistos) {
       {"cursor.exe", "x"},                             {"notion.exe", "y"},
       {"chrome.exe", "(2)"},
   };
+  std::atomic<bool> feita{false};
   lib::Config ja_sugeriu;
   ja_sugeriu.sugeriu_automatico = true;
-  for (const Lugar& l : visitas) anotar_lugar_e_sugerir(l, lugares, ja_sugeriu, {}, {});
+  for (const Lugar& l : visitas) anotar_lugar_e_sugerir(l, lugares, feita, ja_sugeriu, {}, {});
   ASSERT_TRUE(app_no_modo(dados(), mapa, estilos, "notion.exe", "nao-e-estilo"));
   const json::Valor r = lugares_vistos(lugares, mapa, estilos).value();
   EXPECT_EQ(json::compacto(r),
@@ -140,6 +141,7 @@ TEST_F(Automatico, RotuloDoLugar) {
 
 TEST(Sugestao, EmitidaUmaVez) {
   GuardaDeLugares lugares;
+  std::atomic<bool> feita{false};
   lib::Config config;
   std::vector<std::string> eventos;
   const SalvarConfig salvar = [&](lib::Config nova) -> std::expected<void, std::string> {
@@ -149,39 +151,41 @@ TEST(Sugestao, EmitidaUmaVez) {
   const sincronia::Emissor emitir = [&](std::string_view e, const json::Valor& v) {
     eventos.push_back(std::string(e) + "=" + json::compacto(v));
   };
-  anotar_lugar_e_sugerir({"notion.exe", "a"}, lugares, config, salvar, emitir);
-  anotar_lugar_e_sugerir({"code.exe", "a"}, lugares, config, salvar, emitir);
-  anotar_lugar_e_sugerir({"cursor.exe", "b"}, lugares, config, salvar, emitir);  // one mode so far
+  anotar_lugar_e_sugerir({"notion.exe", "a"}, lugares, feita, config, salvar, emitir);
+  anotar_lugar_e_sugerir({"code.exe", "a"}, lugares, feita, config, salvar, emitir);
+  anotar_lugar_e_sugerir({"cursor.exe", "b"}, lugares, feita, config, salvar, emitir);  // one mode so far
   EXPECT_TRUE(eventos.empty());
-  anotar_lugar_e_sugerir({"whatsapp.exe", "c"}, lugares, config, salvar, emitir);
+  anotar_lugar_e_sugerir({"whatsapp.exe", "c"}, lugares, feita, config, salvar, emitir);
   EXPECT_EQ(eventos, std::vector<std::string>{"sugere-automatico=null"});
   EXPECT_TRUE(config.sugeriu_automatico);
-  anotar_lugar_e_sugerir({"outlook.exe", "d"}, lugares, config, salvar, emitir);
+  anotar_lugar_e_sugerir({"outlook.exe", "d"}, lugares, feita, config, salvar, emitir);
   EXPECT_EQ(eventos.size(), 1u);
-  EXPECT_EQ(lugares.copia().lugares.size(), 5u);
+  EXPECT_EQ(lugares.copia().size(), 5u);
 }
 
 TEST(Sugestao, FalhaAoSalvarNaoRepeteNemSugereComAutomaticoLigado) {
   GuardaDeLugares lugares;
+  std::atomic<bool> feita{false};
   lib::Config config;
   int eventos = 0;
   const SalvarConfig falha = [](lib::Config) -> std::expected<void, std::string> {
     return std::unexpected("Permissão negada");
   };
   const sincronia::Emissor emitir = [&](std::string_view, const json::Valor&) { ++eventos; };
-  anotar_lugar_e_sugerir({"cursor.exe", ""}, lugares, config, falha, emitir);
-  anotar_lugar_e_sugerir({"slack.exe", ""}, lugares, config, falha, emitir);
-  anotar_lugar_e_sugerir({"olk.exe", ""}, lugares, config, falha, emitir);
+  anotar_lugar_e_sugerir({"cursor.exe", ""}, lugares, feita, config, falha, emitir);
+  anotar_lugar_e_sugerir({"slack.exe", ""}, lugares, feita, config, falha, emitir);
+  anotar_lugar_e_sugerir({"olk.exe", ""}, lugares, feita, config, falha, emitir);
   EXPECT_EQ(eventos, 1);
 
   GuardaDeLugares outros;
+  std::atomic<bool> feita_outros{false};
   lib::Config ligado;
   ligado.modo_automatico = true;
-  anotar_lugar_e_sugerir({"cursor.exe", ""}, outros, ligado, falha, emitir);
-  anotar_lugar_e_sugerir({"slack.exe", ""}, outros, ligado, falha, emitir);
-  anotar_lugar_e_sugerir({"", "sem exe"}, outros, ligado, falha, emitir);
+  anotar_lugar_e_sugerir({"cursor.exe", ""}, outros, feita_outros, ligado, falha, emitir);
+  anotar_lugar_e_sugerir({"slack.exe", ""}, outros, feita_outros, ligado, falha, emitir);
+  anotar_lugar_e_sugerir({"", "sem exe"}, outros, feita_outros, ligado, falha, emitir);
   EXPECT_EQ(eventos, 1);
-  EXPECT_EQ(outros.copia().lugares.size(), 2u);
+  EXPECT_EQ(outros.copia().size(), 2u);
 }
 
 TEST(ModoDoDitado, ExcecaoManualValeNoLugarAteOutroLugar) {

@@ -91,7 +91,7 @@ TEST(Dicionario, SemeiaSoNaMemoriaQuandoNaoDaParaEscrever) {
 
 struct ComandosDoDicionario : ::testing::Test {
   teste::PastaTemporaria pasta;
-  GuardaDoDicionario dicionario{Dicionario{{"velho"}, {}, {}}};
+  GuardaDoDicionario dicionario{{}, Dicionario{{"velho"}, {}, {}}};
   std::filesystem::path dados() const { return pasta / "dados"; }
 };
 

@@ -134,7 +134,7 @@ TEST(Instrucao, AprenderRegraNoEstilo) {
 
 struct Comandos : ::testing::Test {
   teste::PastaTemporaria pasta;
-  GuardaDeEstilos estilos{estilos_padrao()};
+  GuardaDeEstilos estilos{{}, estilos_padrao()};
   std::vector<ListaDeEstilos> barras;
   std::vector<std::pair<std::string, json::Valor>> eventos;
   AtualizarBarra barra = [this](const ListaDeEstilos& l) { barras.push_back(l); };

@@ -63,9 +63,9 @@ TEST(Partida, GravacoesNumaPastaSemEscritaRecusamComOTextoDoSistema) {
   const std::string texto_do_sistema = base::criar_pasta(bloqueada).error();
   ASSERT_FALSE(texto_do_sistema.empty());
 
-  dicionario::GuardaDoDicionario dic{dicionario::Dicionario{{"velho"}, {}, {}}};
-  estilos::GuardaDeEstilos est{estilos::estilos_padrao()};
-  atalhos::GuardaDeAtalhos ata{atalhos::atalhos_padrao()};
+  dicionario::GuardaDoDicionario dic{{}, dicionario::Dicionario{{"velho"}, {}, {}}};
+  estilos::GuardaDeEstilos est{{}, estilos::estilos_padrao()};
+  atalhos::GuardaDeAtalhos ata{{}, atalhos::atalhos_padrao()};
   automatico::GuardaDoMapa mapa;
   const auto leituras = [&] {
     return json::compacto(dicionario::ler_dicionario(dic).value()) + json::compacto(estilos::ler_estilos(est).value()) +
