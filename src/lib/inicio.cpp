@@ -46,20 +46,25 @@ void registrar_comandos(Despachante& despachante) {
   // Each area adds its own registration here as it joins the program.
 }
 
+void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
+                         plataforma::Janelas::Responder responder) {
+  // The page always sends an object; text that does not read holds no key, so the call is refused by the
+  // argument rules of the command it names.
+  auto lidos = base::json::ler(argumentos);
+  Chamada chamada{std::move(nome), lidos ? std::move(*lidos) : base::json::Valor(), false,
+                  [responder = std::move(responder)](Resposta r) {
+                    if (r)
+                      responder(true, std::move(*r));
+                    else
+                      responder(false, std::move(r.error()));
+                  }};
+  despachante.despachar(std::move(chamada));
+}
+
 void ligar_ponte(plataforma::Janelas& janelas, Despachante& despachante) {
   janelas.ao_comando([&despachante](std::string nome, std::string argumentos, std::string,
                                     plataforma::Janelas::Responder responder) {
-    // The page always sends an object; text that does not read holds no key, so the call is refused by
-    // the argument rules of the command it names.
-    auto lidos = base::json::ler(argumentos);
-    Chamada chamada{std::move(nome), lidos ? std::move(*lidos) : base::json::Valor(), false,
-                    [responder = std::move(responder)](Resposta r) {
-                      if (r)
-                        responder(true, std::move(*r));
-                      else
-                        responder(false, std::move(r.error()));
-                    }};
-    despachante.despachar(std::move(chamada));
+    despachar_da_pagina(despachante, std::move(nome), std::move(argumentos), std::move(responder));
   });
 }
 

@@ -34,6 +34,10 @@ plataforma::AtributosDeJanela janela_principal();
 // Registers every area's command handlers with the dispatcher.
 void registrar_comandos(Despachante& despachante);
 
+// One page call, from the bridge, to the dispatcher: `argumentos` is the page's JSON text.
+void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
+                         plataforma::Janelas::Responder responder);
+
 // Feeds the windows' page calls to the dispatcher.
 void ligar_ponte(plataforma::Janelas& janelas, Despachante& despachante);
 

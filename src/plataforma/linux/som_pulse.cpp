@@ -188,10 +188,13 @@ void TocadorPulse::Estado::comecar(Som som) {
 }
 
 void TocadorPulse::Estado::terminar(Reproducao* r) {
-  pa_stream_set_state_callback(r->fluxo, nullptr, nullptr);
-  pa_stream_set_write_callback(r->fluxo, nullptr, nullptr);
-  pa_stream_unref(r->fluxo);
-  tocando.remove_if([r](const Reproducao& x) { return &x == r; });
+  // A stream can end both through its state callback and through a failed connect; only the first counts.
+  const auto it = std::find_if(tocando.begin(), tocando.end(), [r](const Reproducao& x) { return &x == r; });
+  if (it == tocando.end()) return;
+  pa_stream_set_state_callback(it->fluxo, nullptr, nullptr);
+  pa_stream_set_write_callback(it->fluxo, nullptr, nullptr);
+  pa_stream_unref(it->fluxo);
+  tocando.erase(it);
 }
 
 void TocadorPulse::Estado::parar_tudo() {
