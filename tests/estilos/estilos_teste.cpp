@@ -132,7 +132,7 @@ TEST(Instrucao, AprenderRegraNoEstilo) {
   EXPECT_EQ(cheio.aprendidos, (std::vector<std::string>{"r6", "r7", "r8", "r9", "r10", "r11", "r12", "nova"}));
 }
 
-struct Comandos : ::testing::Test {
+struct ComandosDeEstilos : ::testing::Test {
   teste::PastaTemporaria pasta;
   GuardaDeEstilos estilos{{}, estilos_padrao()};
   std::vector<ListaDeEstilos> barras;
@@ -142,7 +142,7 @@ struct Comandos : ::testing::Test {
   std::filesystem::path dados() const { return pasta / "dados"; }
 };
 
-TEST_F(Comandos, SalvarSemLegendaDevolveLegendaNoFim) {
+TEST_F(ComandosDeEstilos, SalvarSemLegendaDevolveLegendaNoFim) {
   ListaDeEstilos novos = estilos_padrao();
   novos.erase(novos.begin() + 3);
   novos.push_back({"prompt", "Outro prompt", "x", false, "", {}});
@@ -160,7 +160,7 @@ TEST_F(Comandos, SalvarSemLegendaDevolveLegendaNoFim) {
             R"([["prompt","Prompt de IA"],["whatsapp","Wh)");
 }
 
-TEST_F(Comandos, RestaurarVoltaOsTextosEGuardaAsRegras) {
+TEST_F(ComandosDeEstilos, RestaurarVoltaOsTextosEGuardaAsRegras) {
   ListaDeEstilos mudada = estilos_padrao();
   mudada[0].nome = "Meu prompt";
   mudada[0].instrucao = "outro";
@@ -177,7 +177,7 @@ TEST_F(Comandos, RestaurarVoltaOsTextosEGuardaAsRegras) {
   EXPECT_EQ(json::bonito(*resposta), pasta.ler(dados() / "estilos.json"));
 }
 
-TEST_F(Comandos, AprenderRegraGuardaEmiteERecusa) {
+TEST_F(ComandosDeEstilos, AprenderRegraGuardaEmiteERecusa) {
   auto r = aprender_regra(dados(), estilos, "email", "  Sempre assine Ana  ", emitir);
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, json::Valor(true));
@@ -194,7 +194,7 @@ TEST_F(Comandos, AprenderRegraGuardaEmiteERecusa) {
   EXPECT_EQ(eventos.size(), 1u);
 }
 
-TEST_F(Comandos, PastaSemEscritaRecusaENaoMudaNada) {
+TEST_F(ComandosDeEstilos, PastaSemEscritaRecusaENaoMudaNada) {
   pasta.escrever(pasta / "arquivo", "x");
   const auto bloqueada = pasta / "arquivo" / "dados";
   const ListaDeEstilos antes = estilos.copia();
@@ -211,7 +211,7 @@ TEST_F(Comandos, PastaSemEscritaRecusaENaoMudaNada) {
   EXPECT_TRUE(eventos.empty());
 }
 
-TEST_F(Comandos, DoisEstilosDeMesmaChaveValeOPrimeiro) {
+TEST_F(ComandosDeEstilos, DoisEstilosDeMesmaChaveValeOPrimeiro) {
   ListaDeEstilos lista = estilos_padrao();
   lista.insert(lista.begin(), {"prompt", "Meu prompt", "primeiro", false, "", {"r"}});
   ASSERT_TRUE(salvar_estilos(dados(), estilos, lista, barra));
@@ -221,7 +221,7 @@ TEST_F(Comandos, DoisEstilosDeMesmaChaveValeOPrimeiro) {
   EXPECT_EQ(instrucao_do_modo(estilos, "nao-existe"), "");
 }
 
-TEST_F(Comandos, NovoIdContraALista) {
+TEST_F(ComandosDeEstilos, NovoIdContraALista) {
   EXPECT_EQ(novo_id_de_estilo(estilos, "WhatsApp").value(), json::Valor("whatsapp-2"));
 }
 

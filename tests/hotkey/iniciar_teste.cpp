@@ -83,7 +83,7 @@ TEST_F(Iniciar, AtalhoDeModoRecusadoFicaSemELogado) {
   EXPECT_FALSE(m.copia_do_estado().combinacao_modo.has_value());
 }
 
-TEST(Comandos, AplicarAtalhoEAtalhoDeModoRespondemComOResultado) {
+TEST(ComandosDoHotkey, AplicarAtalhoEAtalhoDeModoRespondemComOResultado) {
   teste::RelogioAMao relogio;
   ManipuladorDeTeclas m{relogio};
   EXPECT_EQ(aplicar_atalho(m, "Win+Alt"), base::json::Valor(true));
@@ -97,7 +97,7 @@ TEST(Comandos, AplicarAtalhoEAtalhoDeModoRespondemComOResultado) {
   EXPECT_FALSE(m.copia_do_estado().combinacao_modo.has_value());
 }
 
-TEST(Comandos, ConfigNovaRegistraOuLimpaOAtalhoDeModo) {
+TEST(ComandosDoHotkey, ConfigNovaRegistraOuLimpaOAtalhoDeModo) {
   teste::RelogioAMao relogio;
   ManipuladorDeTeclas m{relogio};
   ASSERT_TRUE(m.definir_atalho("Win+Alt"));
@@ -111,7 +111,7 @@ TEST(Comandos, ConfigNovaRegistraOuLimpaOAtalhoDeModo) {
 }
 
 // Through the dispatcher, on the process's handler.
-TEST(Comandos, RespondemPeloDespachante) {
+TEST(ComandosDoHotkey, RespondemPeloDespachante) {
   plataforma::teste::AgendadorManual agendador;
   lib::Despachante d(agendador, [] { return nullptr; });
   registrar_comandos_do_hotkey(d);
