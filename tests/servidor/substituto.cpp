@@ -172,7 +172,11 @@ void ServidorDeTeste::Interno::tratar(const httplib::Request& req, httplib::Resp
       std::unique_lock t(m);
       cv_parada.wait_for(t, programada->atraso, [&] { return parando; });
     }
-    if (programada->derrubar) {
+    if (programada->status == 0 && !programada->derrubar) {
+      std::lock_guard t(m);
+      embutido(req, res);
+      p.status = res.status;
+    } else if (programada->derrubar) {
       const std::size_t tamanho = 64;
       res.status = 200;
       res.set_content_provider(tamanho, "application/json",

@@ -38,6 +38,7 @@ struct PedidoRecebido {
   const std::string* cabecalho(std::string_view nome_minusculo) const;
 };
 
+// Status 0: after the delay, the built-in behaviour answers (a slow but otherwise normal server).
 struct RespostaProgramada {
   int status = 200;
   std::string corpo;
