@@ -1,8 +1,13 @@
 // The libcurl client against the stand-in over real loopback HTTP.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
+#include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include "apoio/pasta_temporaria.hpp"
 
 #include "plataforma/linux/http_curl.hpp"
 #include "substituto.hpp"
@@ -69,12 +74,37 @@ TEST(ClienteCurl, MultipartLevaCadaParteComNomeArquivoETipo) {
 TEST(ClienteCurl, NaoSegueRedirecionamento) {
   teste::ServidorDeTeste s;
   teste::RespostaProgramada r{302, ""};
+  r.cabecalhos = {{"Location", s.endereco() + "/b"}};
   s.programar("GET", "/a", r);
+  s.programar("GET", "/b", {200, "seguiu"});
   auto c = linux_::criar_cliente_http();
   auto resp = c->enviar({"GET", s.endereco() + "/a", {}, "", {}, {}});
   ASSERT_TRUE(resp);
   EXPECT_EQ(resp->status, 302);
+  EXPECT_EQ(*resp->cabecalho("location"), s.endereco() + "/b");
   EXPECT_EQ(s.diario().size(), 1u);
+}
+
+// A server whose certificate the system's store does not know is refused: TLS is always verified.
+TEST(ClienteCurl, CertificadoDesconhecidoERecusado) {
+  teste::PastaTemporaria pasta;
+  const std::string chave = (pasta / "chave.pem").string(), cert = (pasta / "cert.pem").string();
+  const std::string gerar = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -days 1 -keyout " +
+                            chave + " -out " + cert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(gerar.c_str()), 0);
+  httplib::SSLServer tls(cert.c_str(), chave.c_str());
+  ASSERT_TRUE(tls.is_valid());
+  tls.Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("segredo", "text/plain"); });
+  const int porta = tls.bind_to_any_port("127.0.0.1");
+  std::thread fio([&] { tls.listen_after_bind(); });
+  while (!tls.is_running()) std::this_thread::yield();
+  auto c = linux_::criar_cliente_http();
+  auto r = c->enviar({"GET", "https://127.0.0.1:" + std::to_string(porta) + "/x", {}, "", {}, 5s});
+  tls.stop();
+  fio.join();
+  ASSERT_FALSE(r);
+  EXPECT_FALSE(r.error().tempo_esgotado);
+  EXPECT_NE(r.error().texto.find("certificate"), std::string::npos) << r.error().texto;
 }
 
 TEST(ClienteCurl, LimiteDoPedidoEsgotadoDizQueFoiOTempo) {

@@ -184,6 +184,7 @@ void ServidorDeTeste::Interno::tratar(const httplib::Request& req, httplib::Resp
       p.status = 0;
     } else {
       responder(res, programada->status, programada->corpo, programada->tipo);
+      for (const auto& [k, v] : programada->cabecalhos) res.set_header(k.c_str(), v);
       p.status = programada->status;
     }
   } else {

@@ -45,6 +45,7 @@ struct RespostaProgramada {
   std::chrono::milliseconds atraso{0};  // waited before answering (cut short when the server stops)
   bool derrubar = false;                // the connection is dropped in the middle of the reply
   std::string tipo = "application/json";
+  std::vector<std::pair<std::string, std::string>> cabecalhos = {};  // extra reply headers (a Location, say)
 };
 
 class ServidorDeTeste {
