@@ -91,9 +91,10 @@ std::expected<std::string, FalhaDeImagem> para_png(std::string_view bytes, std::
   int w = 0, h = 0, canais = 0;
   if (!stbi_info_from_memory(dados, n, &w, &h, &canais) || w <= 0 || h <= 0)
     return std::unexpected(FalhaDeImagem::nao_e_imagem);
-  // The decoded pixels and the decoder's working copy, at up to 8 bytes per pixel together.
-  const std::uint64_t preciso = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 8;
-  if (preciso > kMemoriaDoDecodificador) return std::unexpected(FalhaDeImagem::nao_e_imagem);
+  // The decoded pixels and the decoder's working copy, at up to 8 bytes per pixel together. Divided, not
+  // multiplied, so no declared size can wrap the check.
+  if (static_cast<std::uint64_t>(w) > kMemoriaDoDecodificador / 8 / static_cast<std::uint64_t>(h))
+    return std::unexpected(FalhaDeImagem::nao_e_imagem);
 
   restante = kMemoriaDoDecodificador;
   stbi_uc* pixels = stbi_load_from_memory(dados, n, &w, &h, &canais, 0);

@@ -301,3 +301,30 @@ TEST(ChamadasNoFio, LeituraDaCota) {
 
 }  // namespace
 }  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+// What later callers of the stand-in rely on: the synchronisation procedures answer empty, and the
+// backend's own checks of key and token hold.
+TEST(Substituto, ProcedimentosDeSincroniaVaziosEConferenciaDeChaveEToken) {
+  AmbienteDoBackend a;
+  a.entrar_como("ana@exemplo.com");
+  const auto& b = a.conta->backend();
+  const std::string token = a.conta->sessao()->access_token;
+  const base::json::Valor vazio{base::json::Objeto{}};
+  const auto chamar = [&](std::string_view procedimento, std::string_view t) {
+    return b.cliente->enviar(nuvem::pedido_assinado(b, "POST", "/rest/v1/rpc/" + std::string(procedimento), t, &vazio, 5s));
+  };
+  EXPECT_EQ(chamar("meus_ajustes", token)->corpo, "[]");
+  EXPECT_EQ(chamar("meus_insights", token)->corpo, "{}");
+  auto carimbo = base::json::ler(chamar("salvar_ajuste", token)->corpo);
+  ASSERT_TRUE(carimbo && carimbo->inteiro());
+  EXPECT_EQ(chamar("meus_ajustes", "token-falso")->status, 401);
+  nuvem::Backend sem_chave = b;
+  sem_chave.chave_publica = "outra";
+  EXPECT_EQ(sem_chave.cliente->enviar(nuvem::pedido_assinado(sem_chave, "POST", "/rest/v1/rpc/meus_ajustes", token, &vazio, 5s))->status, 401);
+}
+
+}  // namespace
+}  // namespace vozelo
