@@ -56,6 +56,8 @@ std::pair<std::optional<Sessao>, std::optional<nuvem::Cota>> Conta::instantaneo(
 std::expected<void, std::string> Conta::entrar(Sessao s) {
   std::lock_guard arquivo(trava_do_arquivo_);
   auto gravou = gravar_sessao(d_.pasta_de_dados, s, *d_.protecao);
+  // An earlier account's file must not come back at the next start in place of this sign-in.
+  if (!gravou) apagar_sessao(d_.pasta_de_dados);
   std::lock_guard t(trava_da_sessao_);
   sessao_ = std::move(s);
   ++geracao_;

@@ -67,7 +67,7 @@ class Conta {
   std::pair<std::optional<Sessao>, std::optional<nuvem::Cota>> instantaneo() const;
 
   // Writes "sessao.bin" and then keeps the session (a sign-in). The write's failure is returned after the
-  // session is kept anyway.
+  // session is kept anyway; an earlier file is then deleted, so the next start is signed out.
   std::expected<void, std::string> entrar(Sessao s);
   // Deletes "sessao.bin", then clears the session and then the quota (the sign-out).
   void sair();

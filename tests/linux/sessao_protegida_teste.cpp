@@ -125,5 +125,49 @@ TEST(SessaoProtegida, SemSecretServiceEntraSoNestaExecucaoSemGravarNada) {
   EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
 }
 
+// A locked keyring is never unlocked from here (that would prompt): the kept file reads as signed out and
+// stays, a sign-in holds for the run without a file. Locking is the keyring daemon's state, so this runs in a
+// fresh copy of this binary with a bus, a keyring and folders of its own.
+TEST(SessaoProtegida, ChaveiroTrancadoNaoPedeSenhaNemGravaNada) {
+  if (std::getenv("VOZELO_CHAVEIRO_PROPRIO")) {
+    teste::ServidorDeTeste servidor;
+    teste::PastaTemporaria pasta;
+    servidor.criar_usuario("ana@exemplo.com", "senha-da-ana");
+    {
+      Programa p(servidor, pasta.caminho());
+      ASSERT_TRUE(conta_entrar_senha(*p.conta, "ana@exemplo.com", "senha-da-ana"));
+      ASSERT_TRUE(p.linhas.empty());
+    }
+    const std::string antes = conteudo(pasta / "sessao.bin");
+    ASSERT_FALSE(antes.empty());
+    ASSERT_EQ(std::system("gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets "
+                          "--method org.freedesktop.Secret.Service.Lock \"[objectpath '/org/freedesktop/secrets/collection/login']\" "
+                          ">/dev/null"),
+              0);
+    Programa depois(servidor, pasta.caminho());
+    EXPECT_FALSE(depois.conta->sessao());
+    EXPECT_EQ(conteudo(pasta / "sessao.bin"), antes);
+    auto r = conta_entrar_senha(*depois.conta, "ana@exemplo.com", "senha-da-ana");
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->entrou);
+    EXPECT_EQ(depois.linhas,
+              std::vector<std::string>{"[conta] entrei mas nao consegui guardar a sessao: não consegui proteger a sessão"});
+    EXPECT_FALSE(std::filesystem::exists(pasta / "sessao.bin"));
+    return;
+  }
+  if (std::system("command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null") != 0)
+    GTEST_SKIP() << "sem dbus-run-session ou gnome-keyring";
+  teste::PastaTemporaria proprio;
+  std::filesystem::create_directories(proprio / "run");
+  std::filesystem::permissions(proprio / "run", std::filesystem::perms::owner_all);
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string comando =
+      "env -u GNOME_KEYRING_CONTROL VOZELO_CHAVEIRO_PROPRIO=1 XDG_RUNTIME_DIR='" + (proprio / "run").string() +
+      "' XDG_DATA_HOME='" + (proprio / "dados").string() +
+      "' dbus-run-session -- sh -c 'eval \"$(printf vozelo-teste | gnome-keyring-daemon --unlock --components=secrets)\" "
+      ">/dev/null; exec \"$0\" --gtest_filter=SessaoProtegida.ChaveiroTrancadoNaoPedeSenhaNemGravaNada' '" + exe + "'";
+  EXPECT_EQ(std::system(comando.c_str()), 0);
+}
+
 }  // namespace
 }  // namespace vozelo::conta

@@ -302,11 +302,14 @@ TEST(ContaNoFio, NovaEntradaSubstituiASessaoGuardada) {
 
 TEST(ContaNoFio, ProtecaoQueFalhaNaEntradaEntraSoNestaExecucao) {
   AmbienteDoBackend a;
+  a.entrar_como("bia@exemplo.com");  // an earlier account's file, which must not come back
+  ASSERT_TRUE(a.tem_arquivo_de_sessao());
   a.servidor.criar_usuario("ana@exemplo.com", "senha-da-ana");
   a.protecao->falhar_ao_proteger = true;
   auto r = conta_entrar_senha(*a.conta, "ana@exemplo.com", "senha-da-ana");
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->entrou);
+  EXPECT_EQ(a.conta->sessao()->email, "ana@exemplo.com");
   EXPECT_FALSE(a.tem_arquivo_de_sessao());
   EXPECT_EQ(a.log(), std::vector<std::string>{"[conta] entrei mas nao consegui guardar a sessao: não consegui proteger a sessão"});
 }
