@@ -1,7 +1,26 @@
-// The Vozelo program on Linux: hands the process to the application shell.
+// The Vozelo program on Linux: builds the platform facilities and hands the process to the application shell.
+// The task runtime is never destroyed: tasks may still be running when the loop ends, and the process ends
+// right after it with the loop's exit code.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
-int main() {
-  std::fputs("Vozelo: o programa ainda não tem janela nesta versão.\n", stderr);
-  return 0;
+#include "base/tarefas.hpp"
+#include "lib/inicio.hpp"
+#include "plataforma/linux/aplicacao_gtk.hpp"
+#include "plataforma/linux/bandeja_indicador.hpp"
+#include "plataforma/linux/janelas_gtk.hpp"
+#include "plataforma/linux/som_pulse.hpp"
+#include "plataforma/paginas.hpp"
+
+int main(int argc, char** argv) {
+  using namespace vozelo;
+  plataforma::AplicacaoGtk aplicacao(argc, argv);
+  plataforma::JanelasGtk janelas(plataforma::procurar_pagina);
+  plataforma::BandejaIndicador bandeja;
+  auto* tarefas = new base::Tarefas();
+  lib::Plataforma p{aplicacao, &aplicacao, &janelas, &bandeja, std::make_shared<plataforma::TocadorPulse>()};
+  const int codigo = lib::rodar_app(p, *tarefas);
+  std::fflush(nullptr);
+  std::_Exit(codigo);
 }

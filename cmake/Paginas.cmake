@@ -1,0 +1,44 @@
+# The pages carried inside the program: web/ is built by Vite into web/dist (npm ci first when its modules
+# are missing or older than the lock), then a host tool packs every file of web/dist, gzip-compressed, into a
+# generated source. Defines `vozelo_paginas`, the table of plataforma/paginas.hpp.
+find_package(ZLIB REQUIRED)
+find_program(VOZELO_NPM npm REQUIRED)
+
+set(VOZELO_WEB "${PROJECT_SOURCE_DIR}/web")
+set(VOZELO_WEB_DIST "${VOZELO_WEB}/dist")
+
+file(GLOB_RECURSE _vozelo_web_fontes CONFIGURE_DEPENDS "${VOZELO_WEB}/src/*" "${VOZELO_WEB}/public/*")
+list(APPEND _vozelo_web_fontes
+  "${VOZELO_WEB}/index.html" "${VOZELO_WEB}/barra.html" "${VOZELO_WEB}/notepad.html"
+  "${VOZELO_WEB}/package.json" "${VOZELO_WEB}/tsconfig.json" "${VOZELO_WEB}/vite.config.ts")
+
+add_custom_command(
+  OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/web-modulos.stamp"
+  COMMAND "${CMAKE_COMMAND}" -DNPM=${VOZELO_NPM} -DWEB=${VOZELO_WEB} -P "${PROJECT_SOURCE_DIR}/cmake/npm_ci.cmake"
+  COMMAND "${CMAKE_COMMAND}" -E touch "${CMAKE_CURRENT_BINARY_DIR}/web-modulos.stamp"
+  DEPENDS "${VOZELO_WEB}/package-lock.json" "${PROJECT_SOURCE_DIR}/cmake/npm_ci.cmake"
+  COMMENT "Front end: npm ci when needed"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/web-dist.stamp"
+  COMMAND "${VOZELO_NPM}" run --silent build
+  COMMAND "${CMAKE_COMMAND}" -E touch "${CMAKE_CURRENT_BINARY_DIR}/web-dist.stamp"
+  WORKING_DIRECTORY "${VOZELO_WEB}"
+  DEPENDS ${_vozelo_web_fontes} "${CMAKE_CURRENT_BINARY_DIR}/web-modulos.stamp"
+  COMMENT "Front end: vite build into web/dist"
+  VERBATIM)
+
+add_executable(vozelo_empacotar_paginas "${PROJECT_SOURCE_DIR}/tools/empacotar_paginas.cpp")
+target_link_libraries(vozelo_empacotar_paginas PRIVATE vozelo_opcoes ZLIB::ZLIB)
+
+add_custom_command(
+  OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/paginas_embutidas.cpp"
+  COMMAND vozelo_empacotar_paginas "${VOZELO_WEB_DIST}" "${CMAKE_CURRENT_BINARY_DIR}/paginas_embutidas.cpp"
+  DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/web-dist.stamp" vozelo_empacotar_paginas
+  COMMENT "Front end: packing web/dist into the program"
+  VERBATIM)
+
+add_library(vozelo_paginas STATIC "${CMAKE_CURRENT_BINARY_DIR}/paginas_embutidas.cpp")
+target_include_directories(vozelo_paginas PUBLIC "${PROJECT_SOURCE_DIR}/src")
+target_link_libraries(vozelo_paginas PRIVATE vozelo_opcoes)

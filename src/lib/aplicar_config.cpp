@@ -1,0 +1,15 @@
+// Applying new settings (see lib/aplicar_config.hpp).
+#include "lib/aplicar_config.hpp"
+
+namespace vozelo::lib {
+
+std::expected<void, std::string> aplicar_config(Aplicativo& app, AppState& estado, Config nova) {
+  std::lock_guard commit(trava_de_config());
+  if (auto gravado = gravar_config(estado.pasta_de_dados, nova); !gravado) return gravado;
+  const bool pendente = !nova.onboarding_visto;
+  estado.config.trocar(std::move(nova));
+  app.processo.apresentacao_pendente.store(pendente);
+  return {};
+}
+
+}  // namespace vozelo::lib

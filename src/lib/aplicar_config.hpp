@@ -1,0 +1,16 @@
+// Makes a complete new settings record the one in force: writes "config.json" (and its backup copy), then
+// installs it in `AppState` and brings the onboarding flag in line. Runs on the main thread (the command
+// `salvar_config`) or the hotkey thread; overlapping calls are serialised by the settings-commit mutex, so
+// the file and the memory always end with the same record. On failure (the write) nothing has changed.
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "lib/aplicativo.hpp"
+
+namespace vozelo::lib {
+
+std::expected<void, std::string> aplicar_config(Aplicativo& app, AppState& estado, Config nova);
+
+}  // namespace vozelo::lib

@@ -1,0 +1,98 @@
+// The dispatcher's routing, argument texts and answering (see lib/despacho.hpp).
+#include "lib/despacho.hpp"
+
+#include <exception>
+
+namespace vozelo::lib {
+
+std::string texto_comando_nao_encontrado(std::string_view nome) { return fmt::format("Command {} not found", nome); }
+
+std::string texto_argumento_invalido(std::string_view chave, std::string_view comando, std::string_view interno) {
+  return fmt::format("invalid args `{}` for command `{}`: {}", chave, comando, interno);
+}
+
+std::string texto_chave_ausente(std::string_view comando, std::string_view chave) {
+  return fmt::format("command {} missing required key {}", comando, chave);
+}
+
+std::string texto_carga_em_bytes(std::string_view comando, std::string_view chave) {
+  return fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", comando,
+                     chave);
+}
+
+std::string texto_estado_ausente(std::string_view campo, std::string_view comando) {
+  return fmt::format(
+      "state not managed for field `{}` on command `{}`. You must call `.manage()` before using this command",
+      campo, comando);
+}
+
+Despachante::Despachante(base::Agendador& tarefas, LerEstado ler_estado, Aplicativo* app)
+    : tarefas_(tarefas), ler_estado_(std::move(ler_estado)), app_(app) {}
+
+void Despachante::instalar(std::string_view nome, Manipulador m, std::span<const TipoDeParametro> tipos,
+                           std::span<const bool> opcionais) {
+  const auto recusar = [&](std::string_view motivo) {
+    std::fputs(fmt::format("[despacho] registro de {} recusado: {}\n", nome, motivo).c_str(), stderr);
+    std::abort();
+  };
+  const auto i = indice_do_comando(nome);
+  if (!i) return recusar("o nome não está na tabela");
+  const Comando& c = tabela_de_comandos()[*i];
+  if (manipuladores_[*i].invocar) return recusar("o comando já tem quem o atenda");
+  if (tipos.size() != c.parametros.size())
+    return recusar(fmt::format("o comando declara {} argumento(s), o manipulador lê {}", c.parametros.size(),
+                               tipos.size()));
+  for (std::size_t k = 0; k < tipos.size(); ++k)
+    if (tipos[k] != c.parametros[k].tipo || opcionais[k] != c.parametros[k].opcional)
+      return recusar(fmt::format("o argumento `{}` não tem o tipo declarado", c.parametros[k].chave));
+  manipuladores_[*i] = std::move(m);
+}
+
+bool Despachante::registrado(std::string_view nome) const {
+  const auto i = indice_do_comando(nome);
+  return i && manipuladores_[*i].invocar;
+}
+
+Resposta Despachante::executar(std::size_t indice, const Chamada& chamada) const {
+  const Comando& c = tabela_de_comandos()[indice];
+  const Manipulador& m = manipuladores_[indice];
+  try {
+    AppState* estado = nullptr;
+    if (m.estado) {
+      estado = ler_estado_ ? ler_estado_() : nullptr;
+      if (!estado) return std::unexpected(texto_estado_ausente("state", c.nome));
+    }
+    if (m.app && !app_) return std::unexpected(texto_estado_ausente("app", c.nome));
+    auto resultado = m.invocar(app_, estado, c, chamada);
+    if (!resultado) return std::unexpected(std::move(resultado.error()));
+    return base::json::compacto(*resultado);
+  } catch (const std::exception& e) {
+    return std::unexpected(fmt::format("erro interno no comando {}: {}", c.nome, e.what()));
+  } catch (...) {
+    return std::unexpected(fmt::format("erro interno no comando {}", c.nome));
+  }
+}
+
+bool Despachante::despachar(Chamada chamada) {
+  const auto i = indice_do_comando(chamada.nome);
+  if (!i || !manipuladores_[*i].invocar) {
+    if (chamada.responder) chamada.responder(std::unexpected(texto_comando_nao_encontrado(chamada.nome)));
+    return false;
+  }
+  if (tabela_de_comandos()[*i].execucao == Execucao::sincrono) {
+    auto resposta = executar(*i, chamada);
+    if (chamada.responder) chamada.responder(std::move(resposta));
+    return true;
+  }
+  tarefas_.lancar([this, indice = *i, chamada = std::move(chamada)]() mutable {
+    auto resposta = executar(indice, chamada);
+    try {
+      if (chamada.responder) chamada.responder(std::move(resposta));
+    } catch (...) {
+      // The bridge's reply path must not throw; if it did, the call is lost rather than the task runtime.
+    }
+  });
+  return true;
+}
+
+}  // namespace vozelo::lib

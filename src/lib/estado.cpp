@@ -1,0 +1,16 @@
+// The process-wide values and `ditado_liberado` (see lib/estado.hpp).
+#include "lib/estado.hpp"
+
+namespace vozelo::lib {
+
+ValoresDoProcesso& valores_do_processo() {
+  static ValoresDoProcesso valores;
+  return valores;
+}
+
+bool ditado_liberado(const AppState& estado) {
+  const bool visto = estado.config.com([](const Config& c) { return c.onboarding_visto; });
+  return visto || estado.liberado_fora.load();
+}
+
+}  // namespace vozelo::lib

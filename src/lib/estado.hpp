@@ -1,0 +1,112 @@
+// The one shared state of the process, `AppState`, built once at the end of the setup step's loading and
+// never replaced; and the three process-wide values that live outside it.
+//
+// `AppState` is a plain struct: each member that changes after setup is a `Protegido<T>` with a mutex of its
+// own, the flags are atomics. Locks are taken one at a time; where two are nested the order is: places seen,
+// settings, last application, manual exception, automatic-mode map, styles, dictionary, text shortcuts,
+// statistics; session, then quota. No lock is held across a file write, a backend request or a wait.
+// Areas add their members here as they land.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/config.hpp"
+
+namespace vozelo::lib {
+
+// A value behind its own mutex. `copia` takes the lock only to copy; `com` runs a short function on the
+// value under the lock (the function must not take another `AppState` lock out of order, write a file or wait).
+template <class T>
+struct Protegido {
+  mutable std::mutex trava;
+  T valor{};
+
+  T copia() const {
+    std::lock_guard t(trava);
+    return valor;
+  }
+  void trocar(T novo) {
+    std::lock_guard t(trava);
+    valor = std::move(novo);
+  }
+  template <class F>
+  decltype(auto) com(F&& f) {
+    std::lock_guard t(trava);
+    return std::forward<F>(f)(valor);
+  }
+  template <class F>
+  decltype(auto) com(F&& f) const {
+    std::lock_guard t(trava);
+    return std::forward<F>(f)(valor);
+  }
+};
+
+// An application a dictation went to: executable name in lower case and window title.
+struct Lugar {
+  std::string exe;
+  std::string titulo;
+  bool operator==(const Lugar&) const = default;
+};
+
+struct AppState {
+  explicit AppState(std::filesystem::path pasta) : pasta_de_dados(std::move(pasta)) {}
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  const std::filesystem::path pasta_de_dados;
+  Protegido<Config> config;
+  Protegido<std::uintptr_t> janela_alvo;  // 0 = none
+  Protegido<std::vector<Lugar>> lugares_visitados;
+  Protegido<Lugar> ultimo_app;
+  Protegido<std::optional<std::pair<std::string, std::string>>> excecao_manual;  // (place key, style id)
+
+  std::atomic<bool> em_ditado{false};
+  std::atomic<bool> travado{false};
+  std::atomic<bool> fora_do_app{false};
+  std::atomic<bool> teste_microfone_ativo{false};
+  std::atomic<bool> musica_pausada{false};
+  std::atomic<bool> liberado_fora{false};
+  std::atomic<bool> janela_principal_focada{false};
+};
+
+// A monotonic instant that is set at most once (the first `marcar` wins). Any thread.
+class InstanteUnico {
+ public:
+  // True when this call set it.
+  bool marcar(std::chrono::steady_clock::time_point t) {
+    std::int64_t esperado = 0;
+    const std::int64_t v = std::max<std::int64_t>(1, t.time_since_epoch().count());
+    return valor_.compare_exchange_strong(esperado, v);
+  }
+  std::optional<std::chrono::steady_clock::time_point> ler() const {
+    const std::int64_t v = valor_.load();
+    if (v == 0) return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(v));
+  }
+
+ private:
+  std::atomic<std::int64_t> valor_{0};
+};
+
+// The process-wide values outside `AppState`. The program has one (`valores_do_processo`); tests make their own.
+struct ValoresDoProcesso {
+  std::atomic<bool> apresentacao_pendente{false};
+  std::atomic<bool> front_montado{false};
+  InstanteUnico inicio_do_processo;
+};
+
+ValoresDoProcesso& valores_do_processo();
+
+// True when the first-run presentation is finished, or has released dictation outside the program.
+bool ditado_liberado(const AppState& estado);
+
+}  // namespace vozelo::lib

@@ -1,0 +1,125 @@
+// Start-up and the setup step (see lib/inicio.hpp).
+#include "lib/inicio.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "lib/comandos.hpp"
+#include "lib/config.hpp"
+#include "lib/diario.hpp"
+#include "lib/janelas_do_app.hpp"
+#include "lib/resguardo.hpp"
+#include "lib/sons.hpp"
+#include "lib/vigia.hpp"
+
+namespace vozelo::lib {
+
+plataforma::AtributosDeJanela janela_principal() {
+  plataforma::AtributosDeJanela a;
+  a.rotulo = "main";
+  a.pagina = "index.html";
+  a.titulo = "Vozelo";
+  a.largura = 980;
+  a.altura = 700;
+  a.largura_minima = 720;
+  a.altura_minima = 560;
+  return a;
+}
+
+void registrar_comandos(Despachante& despachante) {
+  registrar_comandos_do_nucleo(despachante);
+  // Each area adds its own registration here as it joins the program.
+}
+
+void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
+                         plataforma::Janelas::Responder responder) {
+  // The page always sends an object; text that does not read holds no key, so the call is refused by the
+  // argument rules of the command it names.
+  auto lidos = base::json::ler(argumentos);
+  Chamada chamada{std::move(nome), lidos ? std::move(*lidos) : base::json::Valor(), false,
+                  [responder = std::move(responder)](Resposta r) {
+                    if (r)
+                      responder(true, std::move(*r));
+                    else
+                      responder(false, std::move(r.error()));
+                  }};
+  despachante.despachar(std::move(chamada));
+}
+
+void ligar_ponte(plataforma::Janelas& janelas, Despachante& despachante) {
+  janelas.ao_comando([&despachante](std::string nome, std::string argumentos, std::string,
+                                    plataforma::Janelas::Responder responder) {
+    despachar_da_pagina(despachante, std::move(nome), std::move(argumentos), std::move(responder));
+  });
+}
+
+std::expected<void, std::string> preparar_app(Aplicativo& app) {
+  auto pasta = app.aplicacao.pasta_de_dados();
+  if (!pasta) return std::unexpected(std::move(pasta.error()));
+  std::error_code ec;
+  std::filesystem::create_directories(*pasta, ec);
+  abrir_diario(*pasta);
+  escrever_no_diario(fmt::format("[app] iniciou, build {}, pid {}", VOZELO_BUILD_ROTULO, app.aplicacao.id_do_processo()));
+  app.processo.inicio_do_processo.marcar(app.relogio.monotono());
+  vigiar_tela_branca(app);
+
+  if (const int devolvidos = restaurar_resguardo(*pasta); devolvidos != 0)
+    escrever_no_diario(fmt::format("[resguardo] a pasta veio vazia, devolvi {} arquivo(s)", devolvidos));
+  resguardar_tudo(*pasta);
+
+  const Config config = carregar_config(*pasta);
+
+  auto estado = std::make_unique<AppState>(*pasta);
+  estado->config.trocar(config);
+  app.guardar_estado(std::move(estado));
+
+  if (auto bandeja = construir_bandeja(app); !bandeja) return bandeja;
+
+  app.processo.apresentacao_pendente.store(!config.onboarding_visto);
+  return {};
+}
+
+int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplicativo&)> ao_montar) {
+  Aplicativo app(p.aplicacao, tarefas, p.janelas, p.bandeja, nullptr,
+                 p.processo ? *p.processo : valores_do_processo(),
+                 p.relogio ? *p.relogio : base::relogio_do_sistema());
+  instalar_tocador(p.tocador);
+
+  if (p.instancia) {
+    auto primeira = p.instancia->reivindicar(
+        [&app](const std::vector<std::string>& args, const std::filesystem::path& pasta) {
+          ao_abrir_de_novo(app, args, pasta);
+        });
+    if (!primeira)
+      std::fputs(fmt::format("[app] sem instancia unica: {}\n", primeira.error()).c_str(), stderr);
+    else if (!*primeira)
+      return 0;
+  }
+
+  if (p.janelas)
+    p.janelas->ao_evento([&app](plataforma::Janela& j, plataforma::EventoDeJanela& e) {
+      tratar_evento_de_janela(app, j, e);
+    });
+
+  Despachante despachante(tarefas, [&app] { return app.ler_estado(); }, &app);
+  registrar_comandos(despachante);
+  if (p.janelas) ligar_ponte(*p.janelas, despachante);
+
+  if (ao_montar) ao_montar(app);
+
+  return p.aplicacao.rodar([&]() -> std::expected<void, std::string> {
+    auto pronto = [&]() -> std::expected<void, std::string> {
+      if (p.janelas) {
+        if (auto j = p.janelas->criar(janela_principal()); !j) return std::unexpected(std::move(j.error()));
+      }
+      return preparar_app(app);
+    }();
+    if (!pronto) std::fputs(fmt::format("erro ao subir o Vozelo: {}\n", pronto.error()).c_str(), stderr);
+    return pronto;
+  });
+}
+
+}  // namespace vozelo::lib

@@ -1,0 +1,33 @@
+// The application's event loop and process control. `rodar` takes the main thread: it runs the event loop,
+// calls `ao_ficar_pronta` once on the main thread when the loop is ready (the setup step: an error ends the
+// program with a failure status), and returns the exit code once an exit was asked for (the caller returns
+// it from `main`). `postar` may be called from any thread, never blocks, and runs the function on the main
+// thread later, in posting order; after the loop has ended it drops the function. `sair` and `reiniciar` are
+// main-thread calls that end the loop (a restart starts the program again with the same arguments first).
+// The other queries are any thread and never fail once `rodar` has started, except where they return an error.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace vozelo::plataforma {
+
+class Aplicacao {
+ public:
+  virtual ~Aplicacao() = default;
+
+  virtual int rodar(std::function<std::expected<void, std::string>()> ao_ficar_pronta) = 0;
+  virtual void postar(std::function<void()> tarefa) = 0;
+  virtual void sair(int codigo) = 0;
+  virtual void reiniciar() = 0;
+
+  // The per-user data folder named after the application identifier (not created here). Error: the
+  // system's text when the user's folders cannot be found.
+  virtual std::expected<std::filesystem::path, std::string> pasta_de_dados() = 0;
+  virtual std::uint64_t id_do_processo() const = 0;
+};
+
+}  // namespace vozelo::plataforma

@@ -1,0 +1,115 @@
+// The program's windows, each hosting one page, addressed by label ("main", "barra", "notepad"). Every
+// member is main-thread only, except `entregar` (events), which any thread may call: it posts to the main
+// thread and never waits. A request that fails (the window being torn down, no display) returns an error
+// that callers usually ignore; a request for the state a window is already in does nothing visible.
+// Positions and sizes are physical pixels; a window's outer frame includes its decorations.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plataforma/eventos.hpp"
+
+namespace vozelo::plataforma {
+
+struct AtributosDeJanela {
+  std::string rotulo;
+  std::string pagina;  // e.g. "index.html", served from the pages carried inside the program
+  std::string titulo;
+  int largura = 800;   // inner size, logical pixels
+  int altura = 600;
+  std::optional<int> largura_minima;
+  std::optional<int> altura_minima;
+  bool sem_moldura = false;
+  bool transparente = false;
+  bool redimensionavel = true;
+  bool sempre_no_topo = false;
+  bool visivel = true;          // false: created hidden
+  bool focada = true;           // false: never takes the focus when shown
+  bool na_barra_de_tarefas = true;
+};
+
+struct Posicao {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Posicao&) const = default;
+};
+
+struct Tamanho {
+  int largura = 0;
+  int altura = 0;
+  bool operator==(const Tamanho&) const = default;
+};
+
+struct Retangulo {
+  int x = 0;
+  int y = 0;
+  int largura = 0;
+  int altura = 0;
+  bool operator==(const Retangulo&) const = default;
+};
+
+struct Monitor {
+  Retangulo area_de_trabalho;  // physical pixels, panels excluded
+  double escala = 1.0;
+};
+
+class Janela {
+ public:
+  virtual ~Janela() = default;
+  virtual const std::string& rotulo() const = 0;
+
+  virtual std::expected<void, std::string> mostrar() = 0;
+  virtual std::expected<void, std::string> esconder() = 0;
+  virtual std::expected<void, std::string> desminimizar() = 0;
+  virtual std::expected<void, std::string> focar() = 0;
+  // Closes the window for good (no close request is raised); the handle is invalid afterwards.
+  virtual std::expected<void, std::string> destruir() = 0;
+  virtual std::expected<bool, std::string> visivel() = 0;
+  // Runs a script in the window's page without waiting for its result.
+  virtual std::expected<void, std::string> rodar_script(std::string_view script) = 0;
+  virtual std::expected<void, std::string> mover(Posicao posicao) = 0;
+  virtual std::expected<Posicao, std::string> posicao_externa() = 0;
+  virtual std::expected<Tamanho, std::string> tamanho_externo() = 0;
+  // true: the pointer passes through the window to whatever lies below.
+  virtual std::expected<void, std::string> ignorar_mouse(bool ignorar) = 0;
+  virtual std::expected<void, std::string> manter_no_topo(bool no_topo) = 0;
+  // The native window handle as a number (0 when there is none yet).
+  virtual std::uintptr_t identificador_nativo() = 0;
+};
+
+struct EventoDeJanela {
+  enum class Tipo { pedido_de_fechar, foco };
+  Tipo tipo = Tipo::foco;
+  bool ganhou_foco = false;        // for `foco`
+  bool cancelar_fechamento = false;  // a handler of `pedido_de_fechar` sets it to keep the window
+};
+
+class Janelas : public DestinoDeEventos {
+ public:
+  // Receives every event of every window, on the main thread; set once before the loop starts.
+  using Tratador = std::function<void(Janela&, EventoDeJanela&)>;
+  // The answer to one page call: `ok` with the compact JSON text of the value, or not `ok` with the
+  // rejection text. Called exactly once, from any thread.
+  using Responder = std::function<void(bool ok, std::string texto)>;
+  // A page call: the command name, its arguments as the page's JSON text, the calling window's label. Only
+  // pages served by the program itself reach it. Runs on the main thread.
+  using AoComando = std::function<void(std::string nome, std::string argumentos_json, std::string rotulo,
+                                       Responder responder)>;
+
+  virtual void ao_evento(Tratador tratador) = 0;
+  // Set once before the loop starts.
+  virtual void ao_comando(AoComando tratador) = 0;
+  // A window with these attributes; error when the label is taken or the window cannot be made.
+  virtual std::expected<Janela*, std::string> criar(const AtributosDeJanela& atributos) = 0;
+  // The window with that label, or null.
+  virtual Janela* achar(std::string_view rotulo) = 0;
+  // The primary monitor; none when there is none or the query fails.
+  virtual std::optional<Monitor> monitor_principal() = 0;
+};
+
+}  // namespace vozelo::plataforma

@@ -1,0 +1,115 @@
+// GtkApplication as the program's loop and single instance (see aplicacao_gtk.hpp).
+#include "plataforma/linux/aplicacao_gtk.hpp"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "plataforma/pastas.hpp"
+
+namespace vozelo::plataforma {
+
+namespace {
+constexpr const char* kIdentificador = kIdentificadorDoApp.data();
+}
+
+AplicacaoGtk::AplicacaoGtk(int argc, char** argv)
+    : argc_(argc),
+      argv_(argv),
+      app_(gtk_application_new(kIdentificador, G_APPLICATION_HANDLES_COMMAND_LINE)) {
+  g_signal_connect(app_, "command-line", G_CALLBACK(+[](GApplication* a, GApplicationCommandLine* l, gpointer eu) {
+                     return linha_de_comando(a, l, eu);
+                   }),
+                   this);
+}
+
+AplicacaoGtk::~AplicacaoGtk() { g_object_unref(app_); }
+
+std::expected<bool, std::string> AplicacaoGtk::reivindicar(AoAbrirDeNovo ao_abrir_de_novo) {
+  GError* erro = nullptr;
+  if (!g_application_register(G_APPLICATION(app_), nullptr, &erro)) {
+    std::string texto = erro ? erro->message : "sem barramento de sessão";
+    if (erro) g_error_free(erro);
+    return std::unexpected(std::move(texto));
+  }
+  if (g_application_get_is_remote(G_APPLICATION(app_))) {
+    // Hands this launch's command line to the running instance, which answers at once.
+    g_application_run(G_APPLICATION(app_), argc_, argv_);
+    return false;
+  }
+  ao_abrir_de_novo_ = std::move(ao_abrir_de_novo);
+  return true;
+}
+
+int AplicacaoGtk::linha_de_comando(void* aplicacao, void* linha, void* eu_) {
+  auto* eu = static_cast<AplicacaoGtk*>(eu_);
+  auto* app = static_cast<GApplication*>(aplicacao);
+  auto* l = static_cast<GApplicationCommandLine*>(linha);
+  if (!eu->iniciou_) {
+    eu->iniciou_ = true;
+    // The program lives on with every window hidden; only an explicit exit ends it.
+    g_application_hold(app);
+    auto pronto = eu->ao_ficar_pronta_ ? eu->ao_ficar_pronta_() : std::expected<void, std::string>{};
+    if (!pronto) {
+      eu->codigo_ = 1;
+      g_application_quit(app);
+    }
+    return 0;
+  }
+  int n = 0;
+  gchar** args = g_application_command_line_get_arguments(l, &n);
+  std::vector<std::string> argumentos;
+  for (int i = 0; i < n; ++i) argumentos.emplace_back(args[i]);
+  g_strfreev(args);
+  const gchar* pasta = g_application_command_line_get_cwd(l);
+  if (eu->ao_abrir_de_novo_) eu->ao_abrir_de_novo_(argumentos, pasta ? std::filesystem::path(pasta) : std::filesystem::path());
+  return 0;
+}
+
+int AplicacaoGtk::rodar(std::function<std::expected<void, std::string>()> ao_ficar_pronta) {
+  ao_ficar_pronta_ = std::move(ao_ficar_pronta);
+  const int status = g_application_run(G_APPLICATION(app_), argc_, argv_);
+  terminou_ = true;
+  if (reiniciar_) {
+    // The bus name goes with the old image's connection (close-on-exec), so the new one becomes the instance.
+    execv("/proc/self/exe", argv_);
+    std::perror("[app] reinicio falhou");
+  }
+  return codigo_.value_or(status);
+}
+
+void AplicacaoGtk::postar(std::function<void()> tarefa) {
+  if (terminou_) return;
+  auto* f = new std::function<void()>(std::move(tarefa));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer p) -> gboolean {
+        try {
+          (*static_cast<std::function<void()>*>(p))();
+        } catch (...) {
+          std::fputs("[app] uma tarefa do laço principal falhou\n", stderr);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      f, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+}
+
+void AplicacaoGtk::sair(int codigo) {
+  if (!codigo_) codigo_ = codigo;
+  g_application_quit(G_APPLICATION(app_));
+}
+
+void AplicacaoGtk::reiniciar() {
+  reiniciar_ = true;
+  sair(0);
+}
+
+std::expected<std::filesystem::path, std::string> AplicacaoGtk::pasta_de_dados() {
+  return pasta_de_dados_do_usuario();
+}
+
+std::uint64_t AplicacaoGtk::id_do_processo() const { return static_cast<std::uint64_t>(getpid()); }
+
+}  // namespace vozelo::plataforma

@@ -1,0 +1,46 @@
+// The event loop, process control and single instance on GtkApplication (unique name on the session bus).
+// A second launch forwards its command line to the running instance and ends with status 0; the running
+// instance gets it through `ao_abrir_de_novo` on its main thread. Main thread, except `postar` (any thread:
+// an idle source on the default main context, so it always runs later, in order) and the const queries.
+#pragma once
+
+#include <atomic>
+#include <optional>
+
+#include "plataforma/aplicacao.hpp"
+#include "plataforma/instancia.hpp"
+
+typedef struct _GtkApplication GtkApplication;
+
+namespace vozelo::plataforma {
+
+class AplicacaoGtk final : public Aplicacao, public InstanciaUnica {
+ public:
+  AplicacaoGtk(int argc, char** argv);
+  ~AplicacaoGtk() override;
+  AplicacaoGtk(const AplicacaoGtk&) = delete;
+  AplicacaoGtk& operator=(const AplicacaoGtk&) = delete;
+
+  std::expected<bool, std::string> reivindicar(AoAbrirDeNovo ao_abrir_de_novo) override;
+  int rodar(std::function<std::expected<void, std::string>()> ao_ficar_pronta) override;
+  void postar(std::function<void()> tarefa) override;
+  void sair(int codigo) override;
+  void reiniciar() override;
+  std::expected<std::filesystem::path, std::string> pasta_de_dados() override;
+  std::uint64_t id_do_processo() const override;
+
+ private:
+  static int linha_de_comando(void* aplicacao, void* linha, void* eu);
+
+  int argc_;
+  char** argv_;
+  GtkApplication* app_;
+  AoAbrirDeNovo ao_abrir_de_novo_;
+  std::function<std::expected<void, std::string>()> ao_ficar_pronta_;
+  bool iniciou_ = false;
+  bool reiniciar_ = false;
+  std::optional<int> codigo_;
+  std::atomic<bool> terminou_{false};
+};
+
+}  // namespace vozelo::plataforma

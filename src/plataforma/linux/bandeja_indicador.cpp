@@ -1,0 +1,83 @@
+// The tray on libayatana-appindicator3 (see bandeja_indicador.hpp).
+#include "plataforma/linux/bandeja_indicador.hpp"
+
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+
+namespace vozelo::plataforma {
+
+struct BandejaIndicador::Interno {
+  AtributosDaBandeja atributos;
+  AppIndicator* indicador = nullptr;
+  GtkWidget* menu = nullptr;
+  std::vector<std::unique_ptr<std::string>> ids;
+};
+
+namespace {
+
+// True when some StatusNotifier host watches the session bus.
+bool ha_hospedeiro() {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return false;
+  GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                            "org.freedesktop.DBus", "NameHasOwner",
+                                            g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
+                                            G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  bool tem = false;
+  if (r) {
+    gboolean b = FALSE;
+    g_variant_get(r, "(b)", &b);
+    tem = b;
+    g_variant_unref(r);
+  }
+  g_object_unref(bus);
+  return tem;
+}
+
+}  // namespace
+
+BandejaIndicador::BandejaIndicador() : interno_(std::make_unique<Interno>()) {}
+
+BandejaIndicador::~BandejaIndicador() {
+  if (interno_->indicador) g_object_unref(interno_->indicador);
+}
+
+std::expected<bool, std::string> BandejaIndicador::criar(AtributosDaBandeja a) {
+  if (interno_->indicador) return std::unexpected("a bandeja já existe");
+  interno_->atributos = std::move(a);
+  Interno* in = interno_.get();
+
+  GtkWidget* menu = gtk_menu_new();
+  if (!menu) return std::unexpected("não consegui criar o menu da bandeja");
+  for (const ItemDoMenu& item : in->atributos.menu) {
+    GtkWidget* w = gtk_menu_item_new_with_label(item.rotulo.c_str());
+    if (!w) return std::unexpected("não consegui criar um item do menu da bandeja");
+    gtk_widget_set_sensitive(w, item.habilitado);
+    in->ids.push_back(std::make_unique<std::string>(item.id));
+    g_object_set_data(G_OBJECT(w), "vozelo-id", in->ids.back().get());
+    g_signal_connect(w, "activate", G_CALLBACK(+[](GtkMenuItem* mi, gpointer d) {
+                       auto* eu = static_cast<Interno*>(d);
+                       auto* id = static_cast<std::string*>(g_object_get_data(G_OBJECT(mi), "vozelo-id"));
+                       if (id && eu->atributos.ao_menu) eu->atributos.ao_menu(*id);
+                     }),
+                     in);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), w);
+    gtk_widget_show(w);
+  }
+  in->menu = menu;
+
+  in->indicador = app_indicator_new(in->atributos.id.c_str(), "audio-input-microphone",
+                                    APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  if (!in->indicador) return std::unexpected("não consegui criar o ícone da bandeja");
+  app_indicator_set_title(in->indicador, in->atributos.dica.c_str());
+  app_indicator_set_menu(in->indicador, GTK_MENU(menu));
+  app_indicator_set_status(in->indicador, APP_INDICATOR_STATUS_ACTIVE);
+  // The hosts have no left-click signal; a middle click activates the first item ("abrir").
+  if (GList* filhos = gtk_container_get_children(GTK_CONTAINER(menu))) {
+    app_indicator_set_secondary_activate_target(in->indicador, GTK_WIDGET(filhos->data));
+    g_list_free(filhos);
+  }
+  return ha_hospedeiro();
+}
+
+}  // namespace vozelo::plataforma

@@ -1,0 +1,27 @@
+// The tray icon on libayatana-appindicator3 (StatusNotifierItem). Main thread only. A session without a
+// StatusNotifier host has no tray: `criar` answers false and the indicator waits unseen. Such hosts open the
+// menu on a click themselves and report no left click, so `ao_clicar` is never called; a middle click
+// activates the menu's first item instead.
+#pragma once
+
+#include <memory>
+
+#include "plataforma/bandeja.hpp"
+
+namespace vozelo::plataforma {
+
+class BandejaIndicador final : public Bandeja {
+ public:
+  BandejaIndicador();
+  ~BandejaIndicador() override;
+  BandejaIndicador(const BandejaIndicador&) = delete;
+  BandejaIndicador& operator=(const BandejaIndicador&) = delete;
+
+  std::expected<bool, std::string> criar(AtributosDaBandeja atributos) override;
+
+ private:
+  struct Interno;
+  std::unique_ptr<Interno> interno_;
+};
+
+}  // namespace vozelo::plataforma

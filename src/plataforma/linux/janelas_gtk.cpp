@@ -1,0 +1,401 @@
+// GTK windows with WebKitGTK pages, the vozelo:// scheme and the bridge (see janelas_gtk.hpp).
+#include "plataforma/linux/janelas_gtk.hpp"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cmath>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "base/json.hpp"
+
+namespace vozelo::plataforma {
+
+namespace {
+
+constexpr std::string_view kEsquema = "vozelo";
+constexpr std::string_view kPrefixo = "vozelo://";
+constexpr const char* kRecusado = "comando recusado: a página não é do Vozelo";
+
+// The scheme is registered once per process on WebKit's default context; it serves the pages of the window
+// set that exists now (the program has one; tests make one after another).
+JanelasGtk* janelas_atuais = nullptr;
+
+bool do_programa(const char* uri) { return uri && std::string_view(uri).starts_with(kPrefixo); }
+
+// Runs a function on the main loop later; dropped silently once the loop is gone.
+void no_laco(std::function<void()> f) {
+  auto* p = new std::function<void()>(std::move(f));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer d) -> gboolean {
+        try {
+          (*static_cast<std::function<void()>*>(d))();
+        } catch (...) {
+        }
+        return G_SOURCE_REMOVE;
+      },
+      p, [](gpointer d) { delete static_cast<std::function<void()>*>(d); });
+}
+
+std::string envelope(bool ok, const std::string& texto) {
+  return ok ? fmt::format("{{\"ok\":{}}}", texto) : fmt::format("{{\"erro\":{}}}", base::json::literal(texto));
+}
+
+}  // namespace
+
+class JanelaGtk final : public Janela {
+ public:
+  JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a);
+  ~JanelaGtk() override;
+
+  const std::string& rotulo() const override { return rotulo_; }
+  std::expected<void, std::string> mostrar() override {
+    if (!janela_) return perdida();
+    gtk_widget_show(janela_);
+    return {};
+  }
+  std::expected<void, std::string> esconder() override {
+    if (!janela_) return perdida();
+    gtk_widget_hide(janela_);
+    return {};
+  }
+  std::expected<void, std::string> desminimizar() override {
+    if (!janela_) return perdida();
+    gtk_window_deiconify(GTK_WINDOW(janela_));
+    return {};
+  }
+  std::expected<void, std::string> focar() override {
+    if (!janela_) return perdida();
+    if (gtk_widget_get_visible(janela_)) gtk_window_present_with_time(GTK_WINDOW(janela_), GDK_CURRENT_TIME);
+    return {};
+  }
+  std::expected<void, std::string> destruir() override {
+    if (!janela_) return perdida();
+    gtk_widget_destroy(janela_);
+    return {};
+  }
+  std::expected<bool, std::string> visivel() override {
+    if (!janela_) return perdida_de<bool>();
+    return static_cast<bool>(gtk_widget_get_visible(janela_));
+  }
+  std::expected<void, std::string> rodar_script(std::string_view script) override {
+    if (!vista_) return perdida();
+    const std::string s(script);
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(vista_), s.c_str(), static_cast<gssize>(s.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+    return {};
+  }
+  std::expected<void, std::string> mover(Posicao p) override {
+    if (!janela_) return perdida();
+    const int e = escala();
+    gtk_window_move(GTK_WINDOW(janela_), p.x / e, p.y / e);
+    return {};
+  }
+  std::expected<Posicao, std::string> posicao_externa() override {
+    auto r = moldura();
+    if (!r) return std::unexpected(r.error());
+    return Posicao{r->x, r->y};
+  }
+  std::expected<Tamanho, std::string> tamanho_externo() override {
+    auto r = moldura();
+    if (!r) return std::unexpected(r.error());
+    return Tamanho{r->largura, r->altura};
+  }
+  std::expected<void, std::string> ignorar_mouse(bool ignorar) override {
+    if (!janela_) return perdida();
+    gtk_widget_realize(janela_);
+    GdkWindow* g = gtk_widget_get_window(janela_);
+    if (!g) return std::unexpected("a janela não tem superfície");
+    if (ignorar) {
+      cairo_region_t* vazia = cairo_region_create();
+      gdk_window_input_shape_combine_region(g, vazia, 0, 0);
+      cairo_region_destroy(vazia);
+    } else {
+      gdk_window_input_shape_combine_region(g, nullptr, 0, 0);
+    }
+    return {};
+  }
+  std::expected<void, std::string> manter_no_topo(bool no_topo) override {
+    if (!janela_) return perdida();
+    gtk_window_set_keep_above(GTK_WINDOW(janela_), no_topo);
+    return {};
+  }
+  std::uintptr_t identificador_nativo() override {
+    GdkWindow* g = janela_ ? gtk_widget_get_window(janela_) : nullptr;
+    if (g && GDK_IS_X11_WINDOW(g)) return static_cast<std::uintptr_t>(GDK_WINDOW_XID(g));
+    return 0;
+  }
+
+  GtkWidget* vista() const { return vista_; }
+
+ private:
+  static std::unexpected<std::string> perdida() { return std::unexpected<std::string>("a janela já foi fechada"); }
+  template <class T>
+  static std::expected<T, std::string> perdida_de() {
+    return std::unexpected<std::string>("a janela já foi fechada");
+  }
+  int escala() const { return janela_ ? std::max(1, gtk_widget_get_scale_factor(janela_)) : 1; }
+  std::expected<Retangulo, std::string> moldura() {
+    if (!janela_) return perdida_de<Retangulo>();
+    GdkWindow* g = gtk_widget_get_window(janela_);
+    if (!g) return std::unexpected("a janela não tem superfície");
+    GdkRectangle r;
+    gdk_window_get_frame_extents(g, &r);
+    const int e = escala();
+    return Retangulo{r.x * e, r.y * e, r.width * e, r.height * e};
+  }
+
+  static gboolean ao_fechar(GtkWidget*, GdkEvent*, gpointer eu);
+  static gboolean ao_focar(GtkWidget*, GdkEventFocus* e, gpointer eu);
+  static void ao_destruir(GtkWidget*, gpointer eu);
+  static gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer eu);
+  static gboolean ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,
+                              gpointer eu);
+
+  JanelasGtk& dono_;
+  std::string rotulo_;
+  GtkWidget* janela_ = nullptr;
+  GtkWidget* vista_ = nullptr;
+};
+
+JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono), rotulo_(a.rotulo) {
+  janela_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* w = GTK_WINDOW(janela_);
+  gtk_window_set_title(w, a.titulo.c_str());
+  gtk_window_set_default_size(w, a.largura, a.altura);
+  if (a.largura_minima || a.altura_minima)
+    gtk_widget_set_size_request(janela_, a.largura_minima.value_or(-1), a.altura_minima.value_or(-1));
+  gtk_window_set_decorated(w, !a.sem_moldura);
+  gtk_window_set_resizable(w, a.redimensionavel);
+  gtk_window_set_keep_above(w, a.sempre_no_topo);
+  gtk_window_set_accept_focus(w, a.focada);
+  gtk_window_set_focus_on_map(w, a.focada);
+  gtk_window_set_skip_taskbar_hint(w, !a.na_barra_de_tarefas);
+  gtk_window_set_skip_pager_hint(w, !a.na_barra_de_tarefas);
+  if (a.transparente) {
+    GdkScreen* tela = gtk_widget_get_screen(janela_);
+    if (GdkVisual* v = gdk_screen_get_rgba_visual(tela)) gtk_widget_set_visual(janela_, v);
+    gtk_widget_set_app_paintable(janela_, TRUE);
+  }
+
+  WebKitUserContentManager* conteudo = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(conteudo, "vozelo", nullptr);
+  g_signal_connect(conteudo, "script-message-with-reply-received::vozelo", G_CALLBACK(ao_mensagem), this);
+  vista_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", conteudo, nullptr));
+  g_object_unref(conteudo);
+  WebKitSettings* ajustes = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(vista_));
+  webkit_settings_set_allow_file_access_from_file_urls(ajustes, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(ajustes, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(ajustes, FALSE);
+  if (a.transparente) {
+    const GdkRGBA nada{0, 0, 0, 0};
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(vista_), &nada);
+  }
+  g_signal_connect(vista_, "decide-policy", G_CALLBACK(ao_decidir), this);
+  gtk_container_add(GTK_CONTAINER(janela_), vista_);
+  gtk_widget_show(vista_);
+
+  g_signal_connect(janela_, "delete-event", G_CALLBACK(ao_fechar), this);
+  g_signal_connect(janela_, "focus-in-event", G_CALLBACK(ao_focar), this);
+  g_signal_connect(janela_, "focus-out-event", G_CALLBACK(ao_focar), this);
+  g_signal_connect(janela_, "destroy", G_CALLBACK(ao_destruir), this);
+
+  const std::string uri = fmt::format("{}app/{}", kPrefixo, a.pagina);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(vista_), uri.c_str());
+  if (a.visivel) gtk_widget_show(janela_);
+}
+
+JanelaGtk::~JanelaGtk() {
+  if (janela_) {
+    g_signal_handlers_disconnect_by_data(janela_, this);
+    GtkWidget* j = janela_;
+    janela_ = nullptr;
+    gtk_widget_destroy(j);
+  }
+}
+
+gboolean JanelaGtk::ao_fechar(GtkWidget*, GdkEvent*, gpointer eu_) {
+  auto* eu = static_cast<JanelaGtk*>(eu_);
+  EventoDeJanela e{EventoDeJanela::Tipo::pedido_de_fechar};
+  eu->dono_.evento_de(*eu, e);
+  return e.cancelar_fechamento ? TRUE : FALSE;
+}
+
+gboolean JanelaGtk::ao_focar(GtkWidget*, GdkEventFocus* f, gpointer eu_) {
+  auto* eu = static_cast<JanelaGtk*>(eu_);
+  EventoDeJanela e{EventoDeJanela::Tipo::foco, f->in != 0};
+  eu->dono_.evento_de(*eu, e);
+  return FALSE;
+}
+
+void JanelaGtk::ao_destruir(GtkWidget*, gpointer eu_) {
+  auto* eu = static_cast<JanelaGtk*>(eu_);
+  eu->janela_ = nullptr;
+  eu->vista_ = nullptr;
+  eu->dono_.esquecer(*eu);  // deletes eu
+}
+
+gboolean JanelaGtk::ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer eu_) {
+  auto* eu = static_cast<JanelaGtk*>(eu_);
+  if (t != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && t != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+    return FALSE;
+  auto* n = WEBKIT_NAVIGATION_POLICY_DECISION(d);
+  WebKitNavigationAction* acao = webkit_navigation_policy_decision_get_navigation_action(n);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(acao));
+  // Pages never open windows of their own, and never leave the program's pages.
+  const bool permitida = t == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && do_programa(uri);
+  eu->dono_.navegacao_decidida(uri ? uri : "", permitida);
+  if (permitida) return FALSE;
+  webkit_policy_decision_ignore(d);
+  return TRUE;
+}
+
+gboolean JanelaGtk::ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,
+                                gpointer eu_) {
+  auto* eu = static_cast<JanelaGtk*>(eu_);
+  JSCContext* contexto = JSC_CONTEXT(g_object_ref(jsc_value_get_context(valor)));
+  webkit_script_message_reply_ref(resposta);
+  // Answers once, on the main loop, whatever thread the answer comes from.
+  auto responder = [contexto, resposta](bool ok, std::string texto) {
+    no_laco([contexto, resposta, texto = envelope(ok, texto)] {
+      JSCValue* s = jsc_value_new_string(contexto, texto.c_str());
+      webkit_script_message_reply_return_value(resposta, s);
+      g_object_unref(s);
+      webkit_script_message_reply_unref(resposta);
+      g_object_unref(contexto);
+    });
+  };
+  if (!eu->vista_ || !do_programa(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(eu->vista_))) ||
+      !jsc_value_is_string(valor)) {
+    responder(false, kRecusado);
+    return TRUE;
+  }
+  gchar* bruto = jsc_value_to_string(valor);
+  auto pedido = base::json::ler(bruto ? bruto : "");
+  g_free(bruto);
+  const base::json::Valor* cmd = pedido ? pedido->membro("cmd") : nullptr;
+  if (!cmd || !cmd->texto()) {
+    responder(false, "pedido da página sem \"cmd\"");
+    return TRUE;
+  }
+  const base::json::Valor* args = pedido->membro("args");
+  eu->dono_.comando_de(*eu, *cmd->texto(), args ? base::json::compacto(*args) : "{}", std::move(responder));
+  return TRUE;
+}
+
+JanelasGtk::JanelasGtk(FonteDePaginas fonte) : fonte_(std::move(fonte)) { janelas_atuais = this; }
+
+JanelasGtk::~JanelasGtk() {
+  *viva_ = false;
+  janelas_.clear();
+  if (janelas_atuais == this) janelas_atuais = nullptr;
+}
+
+void JanelasGtk::ao_evento(Tratador tratador) { tratador_ = std::move(tratador); }
+void JanelasGtk::ao_comando(AoComando tratador) { ao_comando_ = std::move(tratador); }
+
+void JanelasGtk::preparar_contexto() {
+  if (contexto_pronto_) return;
+  contexto_pronto_ = true;
+  static bool registrado = false;
+  if (registrado) return;
+  registrado = true;
+  WebKitWebContext* ctx = webkit_web_context_get_default();
+  WebKitSecurityManager* seg = webkit_web_context_get_security_manager(ctx);
+  webkit_security_manager_register_uri_scheme_as_secure(seg, std::string(kEsquema).c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(seg, std::string(kEsquema).c_str());
+  webkit_web_context_register_uri_scheme(
+      ctx, std::string(kEsquema).c_str(),
+      [](WebKitURISchemeRequest* pedido, gpointer) {
+        JanelasGtk* eu = janelas_atuais;
+        std::string caminho = webkit_uri_scheme_request_get_path(pedido);
+        if (caminho.empty() || caminho == "/") caminho = "/index.html";
+        auto pagina = eu && eu->fonte() ? eu->fonte()(caminho) : std::nullopt;
+        if (!pagina) {
+          GError* erro = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "não há %s", caminho.c_str());
+          webkit_uri_scheme_request_finish_error(pedido, erro);
+          g_error_free(erro);
+          return;
+        }
+        auto* dados = new std::vector<std::uint8_t>(std::move(pagina->bytes));
+        GBytes* bytes = g_bytes_new_with_free_func(dados->data(), dados->size(),
+                                                   [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
+                                                   dados);
+        GInputStream* fluxo = g_memory_input_stream_new_from_bytes(bytes);
+        WebKitURISchemeResponse* r =
+            webkit_uri_scheme_response_new(fluxo, static_cast<gint64>(g_bytes_get_size(bytes)));
+        webkit_uri_scheme_response_set_content_type(r, pagina->tipo.c_str());
+        SoupMessageHeaders* cab = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        soup_message_headers_append(cab, "Content-Security-Policy", kPoliticaDeConteudo);
+        soup_message_headers_append(cab, "Content-Type", pagina->tipo.c_str());
+        webkit_uri_scheme_response_set_http_headers(r, cab);  // takes the headers
+        webkit_uri_scheme_request_finish_with_response(pedido, r);
+        g_object_unref(r);
+        g_object_unref(fluxo);
+        g_bytes_unref(bytes);
+      },
+      nullptr, nullptr);
+}
+
+std::expected<Janela*, std::string> JanelasGtk::criar(const AtributosDeJanela& atributos) {
+  if (janelas_.contains(atributos.rotulo)) return std::unexpected(fmt::format("já existe a janela {}", atributos.rotulo));
+  preparar_contexto();
+  auto j = std::make_unique<JanelaGtk>(*this, atributos);
+  Janela* p = j.get();
+  janelas_.emplace(atributos.rotulo, std::move(j));
+  return p;
+}
+
+Janela* JanelasGtk::achar(std::string_view rotulo) {
+  auto it = janelas_.find(rotulo);
+  return it == janelas_.end() ? nullptr : it->second.get();
+}
+
+std::optional<Monitor> JanelasGtk::monitor_principal() {
+  GdkDisplay* d = gdk_display_get_default();
+  if (!d) return std::nullopt;
+  GdkMonitor* m = gdk_display_get_primary_monitor(d);
+  // An X server without RandR's primary flag (Xvfb, many single-screen setups): the first monitor.
+  if (!m && gdk_display_get_n_monitors(d) > 0) m = gdk_display_get_monitor(d, 0);
+  if (!m) return std::nullopt;
+  GdkRectangle r;
+  gdk_monitor_get_workarea(m, &r);
+  const int e = std::max(1, gdk_monitor_get_scale_factor(m));
+  return Monitor{{r.x * e, r.y * e, r.width * e, r.height * e}, static_cast<double>(e)};
+}
+
+void JanelasGtk::entregar(std::string_view evento, std::string_view dados_json) {
+  std::string script = fmt::format("window.__vozelo_evento&&window.__vozelo_evento({},{});",
+                                   base::json::literal(evento), dados_json);
+  no_laco([this, viva = viva_, script = std::move(script)] {
+    if (!*viva) return;
+    for (auto& [_, j] : janelas_) (void)j->rodar_script(script);
+  });
+}
+
+void JanelasGtk::evento_de(JanelaGtk& janela, EventoDeJanela& evento) {
+  if (tratador_) tratador_(janela, evento);
+}
+
+void JanelasGtk::comando_de(JanelaGtk& janela, std::string nome, std::string argumentos, Responder responder) {
+  if (!ao_comando_) {
+    responder(false, fmt::format("Command {} not found", nome));
+    return;
+  }
+  ao_comando_(std::move(nome), std::move(argumentos), janela.rotulo(), std::move(responder));
+}
+
+void JanelasGtk::esquecer(JanelaGtk& janela) {
+  auto it = janelas_.find(janela.rotulo());
+  if (it != janelas_.end() && it->second.get() == &janela) {
+    it->second.release();
+    janelas_.erase(it);
+    no_laco([p = &janela] { delete p; });
+  }
+}
+
+}  // namespace vozelo::plataforma

@@ -1,0 +1,79 @@
+// Windows on GTK 3, each hosting one WebKitGTK page, and the page bridge.
+//
+// Pages are served on the custom scheme vozelo:// from a page source, with a Content-Security-Policy that
+// allows no remote and no inline script. Every navigation to anything but vozelo:// is refused, and new
+// windows are never opened by pages. The bridge: a page posts one JSON text {"cmd", "args"} to the script
+// message handler "vozelo", registered with a reply; the reply is always the JSON text of an envelope,
+// {"ok": VALUE} or {"erro": "TEXT"}, which the page's bridge unwraps, so rejection texts reach it unchanged.
+// Only a page whose document came from vozelo:// is heard. Events run window.__vozelo_evento(NAME, PAYLOAD)
+// in every window.
+//
+// Main thread only, except `entregar` and the reply of a page call (any thread; both post to the main loop).
+// One window set at a time per process: the vozelo:// scheme serves the pages of the newest one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plataforma/janelas.hpp"
+#include "plataforma/paginas.hpp"
+
+namespace vozelo::plataforma {
+
+// The file at an absolute path inside the pages ("/index.html"); none when there is no such file. The
+// program serves the pages packed into it (`procurar_pagina`); tests serve pages of their own.
+using FonteDePaginas = std::function<std::optional<Pagina>(std::string_view caminho)>;
+
+inline constexpr const char* kPoliticaDeConteudo =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
+    "font-src 'self' data:; connect-src 'self'; media-src 'self' data: blob:; object-src 'none'; "
+    "frame-src 'none'; base-uri 'none'; form-action 'none'";
+
+class JanelaGtk;
+
+class JanelasGtk final : public Janelas {
+ public:
+  explicit JanelasGtk(FonteDePaginas fonte);
+  ~JanelasGtk() override;
+  JanelasGtk(const JanelasGtk&) = delete;
+  JanelasGtk& operator=(const JanelasGtk&) = delete;
+
+  void ao_evento(Tratador tratador) override;
+  void ao_comando(AoComando tratador) override;
+  std::expected<Janela*, std::string> criar(const AtributosDeJanela& atributos) override;
+  Janela* achar(std::string_view rotulo) override;
+  std::optional<Monitor> monitor_principal() override;
+  void entregar(std::string_view evento, std::string_view dados_json) override;
+
+  // Tells of every navigation a page asked for, with the decision (diagnostics and tests). Main thread.
+  void observar_navegacao(std::function<void(std::string_view uri, bool permitida)> observador) {
+    observador_ = std::move(observador);
+  }
+
+  // Internal: used by the windows.
+  void navegacao_decidida(std::string_view uri, bool permitida) {
+    if (observador_) observador_(uri, permitida);
+  }
+  void evento_de(JanelaGtk& janela, EventoDeJanela& evento);
+  void comando_de(JanelaGtk& janela, std::string nome, std::string argumentos, Responder responder);
+  void esquecer(JanelaGtk& janela);
+  const FonteDePaginas& fonte() const { return fonte_; }
+
+ private:
+  void preparar_contexto();
+
+  FonteDePaginas fonte_;
+  Tratador tratador_;
+  AoComando ao_comando_;
+  std::function<void(std::string_view, bool)> observador_;
+  bool contexto_pronto_ = false;
+  std::map<std::string, std::unique_ptr<JanelaGtk>, std::less<>> janelas_;
+  std::shared_ptr<bool> viva_ = std::make_shared<bool>(true);
+};
+
+}  // namespace vozelo::plataforma

@@ -1,0 +1,33 @@
+// The native half of the page bridge's wire format (its page half is web/src/ponte.ts), shared by every
+// window layer so both sides speak exactly the same texts:
+// - a page posts the JSON text {"cmd": NAME, "args": {...}} to the script-message handler `kManipulador`;
+// - the reply is the JSON text {"ok": VALUE} or {"erro": "TEXT"}, which the page unwraps into a resolved or
+//   rejected promise (the rejection is TEXT unchanged);
+// - an event is delivered by running `kFuncaoDeEvento`(NAME, PAYLOAD) in each page, both as JSON literals.
+// Pure functions; any thread.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace vozelo::plataforma::ponte {
+
+inline constexpr std::string_view kManipulador = "vozelo";
+inline constexpr std::string_view kFuncaoDeEvento = "__vozelo_evento";
+
+struct Pedido {
+  std::string nome;
+  std::string argumentos_json;  // compact; "{}" when the page sent no "args"
+};
+
+// A page's message. Failure: a Portuguese text for the rejection (the page's own bridge never sends one).
+std::expected<Pedido, std::string> ler_pedido(std::string_view mensagem);
+
+// The reply envelope: with `ok`, `texto` is the compact JSON of the value; otherwise the rejection text.
+std::string envelope(bool ok, std::string_view texto);
+
+// The script that hands one event to a page; `dados_json` is the compact JSON of the payload.
+std::string script_de_evento(std::string_view evento, std::string_view dados_json);
+
+}  // namespace vozelo::plataforma::ponte

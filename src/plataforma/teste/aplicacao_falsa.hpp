@@ -1,0 +1,79 @@
+// Double of the event loop and process control: posted functions wait in a list until the test runs them
+// (`rodar_postadas`), `sair` and `reiniciar` are recorded. Thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "plataforma/aplicacao.hpp"
+
+namespace vozelo::plataforma::teste {
+
+class AplicacaoFalsa final : public Aplicacao {
+ public:
+  explicit AplicacaoFalsa(std::filesystem::path pasta = {}) : pasta_(std::move(pasta)) {}
+
+  int rodar(std::function<std::expected<void, std::string>()> ao_ficar_pronta) override {
+    auto r = ao_ficar_pronta();
+    if (!r) return 1;
+    rodar_postadas();
+    std::lock_guard t(trava_);
+    return codigo_.value_or(0);
+  }
+  void postar(std::function<void()> tarefa) override {
+    std::lock_guard t(trava_);
+    postadas_.push_back(std::move(tarefa));
+  }
+  void sair(int codigo) override {
+    std::lock_guard t(trava_);
+    if (!codigo_) codigo_ = codigo;
+  }
+  void reiniciar() override {
+    std::lock_guard t(trava_);
+    ++reinicios_;
+  }
+  std::expected<std::filesystem::path, std::string> pasta_de_dados() override {
+    if (pasta_.empty()) return std::unexpected("sem pasta de dados");
+    return pasta_;
+  }
+  std::uint64_t id_do_processo() const override { return 4242; }
+
+  // Runs posted functions in order until none is left (functions they post run too).
+  void rodar_postadas() {
+    for (;;) {
+      std::function<void()> f;
+      {
+        std::lock_guard t(trava_);
+        if (postadas_.empty()) return;
+        f = std::move(postadas_.front());
+        postadas_.erase(postadas_.begin());
+      }
+      f();
+    }
+  }
+  std::size_t postadas() const {
+    std::lock_guard t(trava_);
+    return postadas_.size();
+  }
+  std::optional<int> codigo_de_saida() const {
+    std::lock_guard t(trava_);
+    return codigo_;
+  }
+  int reinicios() const {
+    std::lock_guard t(trava_);
+    return reinicios_;
+  }
+
+ private:
+  mutable std::mutex trava_;
+  std::filesystem::path pasta_;
+  std::vector<std::function<void()>> postadas_;
+  std::optional<int> codigo_;
+  int reinicios_ = 0;
+};
+
+}  // namespace vozelo::plataforma::teste

@@ -1,0 +1,181 @@
+// Double of the window system: windows live in memory and record every request made to them, in order
+// ("mostrar", "focar", "script:location.reload()", ...); a test can make requests fail, raise window events
+// through the installed handler, and read the events delivered to the pages. Thread-safe.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "plataforma/janelas.hpp"
+
+namespace vozelo::plataforma::teste {
+
+class JanelaFalsa final : public Janela {
+ public:
+  explicit JanelaFalsa(AtributosDeJanela a) : atributos_(std::move(a)), visivel_(atributos_.visivel) {}
+
+  const std::string& rotulo() const override { return atributos_.rotulo; }
+  std::expected<void, std::string> mostrar() override { return pedir("mostrar", [&] { visivel_ = true; }); }
+  std::expected<void, std::string> esconder() override { return pedir("esconder", [&] { visivel_ = false; }); }
+  std::expected<void, std::string> desminimizar() override {
+    return pedir("desminimizar", [&] { minimizada_ = false; });
+  }
+  std::expected<void, std::string> focar() override { return pedir("focar", [] {}); }
+  std::expected<void, std::string> destruir() override { return pedir("destruir", [&] { visivel_ = false; }); }
+  std::expected<bool, std::string> visivel() override {
+    std::lock_guard t(trava_);
+    if (falhar_) return std::unexpected("janela indisponível");
+    return visivel_;
+  }
+  std::expected<void, std::string> rodar_script(std::string_view script) override {
+    return pedir(fmt::format("script:{}", script), [] {});
+  }
+  std::expected<void, std::string> mover(Posicao p) override {
+    return pedir(fmt::format("mover:{},{}", p.x, p.y), [&] { posicao_ = p; });
+  }
+  std::expected<Posicao, std::string> posicao_externa() override {
+    std::lock_guard t(trava_);
+    if (falhar_) return std::unexpected("janela indisponível");
+    return posicao_;
+  }
+  std::expected<Tamanho, std::string> tamanho_externo() override {
+    std::lock_guard t(trava_);
+    if (falhar_) return std::unexpected("janela indisponível");
+    return Tamanho{atributos_.largura, atributos_.altura};
+  }
+  std::expected<void, std::string> ignorar_mouse(bool ignorar) override {
+    return pedir(fmt::format("ignorar_mouse:{}", ignorar), [] {});
+  }
+  std::expected<void, std::string> manter_no_topo(bool no_topo) override {
+    return pedir(fmt::format("manter_no_topo:{}", no_topo), [] {});
+  }
+  std::uintptr_t identificador_nativo() override { return reinterpret_cast<std::uintptr_t>(this); }
+
+  // Test controls.
+  void falhar(bool f) {
+    std::lock_guard t(trava_);
+    falhar_ = f;
+  }
+  void definir_visivel(bool v) {
+    std::lock_guard t(trava_);
+    visivel_ = v;
+  }
+  void minimizar() {
+    std::lock_guard t(trava_);
+    minimizada_ = true;
+  }
+  bool esta_visivel() const {
+    std::lock_guard t(trava_);
+    return visivel_;
+  }
+  bool minimizada() const {
+    std::lock_guard t(trava_);
+    return minimizada_;
+  }
+  std::vector<std::string> pedidos() const {
+    std::lock_guard t(trava_);
+    return pedidos_;
+  }
+  const AtributosDeJanela& atributos() const { return atributos_; }
+
+ private:
+  template <class F>
+  std::expected<void, std::string> pedir(std::string nome, F efeito) {
+    std::lock_guard t(trava_);
+    pedidos_.push_back(std::move(nome));
+    if (falhar_) return std::unexpected("janela indisponível");
+    efeito();
+    return {};
+  }
+
+  mutable std::mutex trava_;
+  AtributosDeJanela atributos_;
+  bool visivel_;
+  bool minimizada_ = false;
+  bool falhar_ = false;
+  Posicao posicao_;
+  std::vector<std::string> pedidos_;
+};
+
+class JanelasFalsas final : public Janelas {
+ public:
+  struct Entregue {
+    std::string evento;
+    std::string dados;
+  };
+
+  void ao_evento(Tratador tratador) override {
+    std::lock_guard t(trava_);
+    tratador_ = std::move(tratador);
+  }
+  void ao_comando(AoComando tratador) override {
+    std::lock_guard t(trava_);
+    ao_comando_ = std::move(tratador);
+  }
+  std::expected<Janela*, std::string> criar(const AtributosDeJanela& a) override {
+    std::lock_guard t(trava_);
+    if (janelas_.contains(a.rotulo)) return std::unexpected(fmt::format("já existe a janela {}", a.rotulo));
+    auto& j = janelas_[a.rotulo];
+    j = std::make_unique<JanelaFalsa>(a);
+    return j.get();
+  }
+  Janela* achar(std::string_view rotulo) override { return falsa(rotulo); }
+  std::optional<Monitor> monitor_principal() override {
+    std::lock_guard t(trava_);
+    return monitor_;
+  }
+  void entregar(std::string_view evento, std::string_view dados) override {
+    std::lock_guard t(trava_);
+    entregues_.push_back({std::string(evento), std::string(dados)});
+  }
+
+  // Test controls.
+  JanelaFalsa* falsa(std::string_view rotulo) {
+    std::lock_guard t(trava_);
+    auto it = janelas_.find(std::string(rotulo));
+    return it == janelas_.end() ? nullptr : it->second.get();
+  }
+  // Raises an event of a window through the handler, as the window system would; the event as it ends.
+  EventoDeJanela disparar(std::string_view rotulo, EventoDeJanela evento) {
+    Tratador tratador;
+    {
+      std::lock_guard t(trava_);
+      tratador = tratador_;
+    }
+    if (JanelaFalsa* j = falsa(rotulo); j && tratador) tratador(*j, evento);
+    return evento;
+  }
+  // A page call, as the bridge would make it.
+  void chamar(std::string nome, std::string args, std::string rotulo, Responder responder) {
+    AoComando f;
+    {
+      std::lock_guard t(trava_);
+      f = ao_comando_;
+    }
+    if (f) f(std::move(nome), std::move(args), std::move(rotulo), std::move(responder));
+  }
+  void definir_monitor(std::optional<Monitor> m) {
+    std::lock_guard t(trava_);
+    monitor_ = m;
+  }
+  std::vector<Entregue> entregues() const {
+    std::lock_guard t(trava_);
+    return entregues_;
+  }
+
+ private:
+  mutable std::mutex trava_;
+  std::map<std::string, std::unique_ptr<JanelaFalsa>, std::less<>> janelas_;
+  Tratador tratador_;
+  AoComando ao_comando_;
+  std::optional<Monitor> monitor_ = Monitor{{0, 0, 1280, 770}, 1.0};
+  std::vector<Entregue> entregues_;
+};
+
+}  // namespace vozelo::plataforma::teste

@@ -1,0 +1,54 @@
+// The native half of the bridge's wire format matches what web/src/ponte.ts posts and unwraps.
+#include <gtest/gtest.h>
+
+#include "base/json.hpp"
+#include "plataforma/ponte_das_paginas.hpp"
+
+namespace vozelo::plataforma::ponte {
+namespace {
+
+TEST(PonteDasPaginas, LeOPedidoDaPagina) {
+  const auto p = ler_pedido(R"({"cmd":"salvar_config","args":{"nova":{"tema":"claro"}}})");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->nome, "salvar_config");
+  EXPECT_EQ(p->argumentos_json, R"({"nova":{"tema":"claro"}})");
+
+  const auto sem_args = ler_pedido(R"({"cmd":"front_montou"})");
+  ASSERT_TRUE(sem_args);
+  EXPECT_EQ(sem_args->argumentos_json, "{}");
+
+  // Whatever the arguments are, the dispatcher judges them; the name is kept exactly as sent.
+  const auto estranho = ler_pedido(R"({"cmd":"Ler_config ","args":[1]})");
+  ASSERT_TRUE(estranho);
+  EXPECT_EQ(estranho->nome, "Ler_config ");
+  EXPECT_EQ(estranho->argumentos_json, "[1]");
+}
+
+TEST(PonteDasPaginas, MensagemTortaEhRecusada) {
+  for (const char* m : {"", "nada", "[]", R"({"args":{}})", R"({"cmd":5})", R"({"cmd":null})",
+                        R"({"cmd":"a","cmd":"b"})"}) {
+    const auto p = ler_pedido(m);
+    ASSERT_FALSE(p) << m;
+    EXPECT_FALSE(p.error().empty());
+  }
+}
+
+TEST(PonteDasPaginas, EnvelopeDaResposta) {
+  EXPECT_EQ(envelope(true, "null"), R"({"ok":null})");
+  EXPECT_EQ(envelope(true, R"({"tema":"claro"})"), R"({"ok":{"tema":"claro"}})");
+  const std::string texto = "invalid args `nova` for command `salvar_config`: \"x\"\n✅ ação";
+  const std::string e = envelope(false, texto);
+  const auto lido = base::json::ler(e);
+  ASSERT_TRUE(lido) << e;
+  ASSERT_NE(lido->membro("erro"), nullptr);
+  EXPECT_EQ(*lido->membro("erro")->texto(), texto);
+}
+
+TEST(PonteDasPaginas, ScriptDoEvento) {
+  EXPECT_EQ(script_de_evento("vozelo:notas", R"([{"id":"1"}])"), R"(window.__vozelo_evento("vozelo:notas",[{"id":"1"}]);)");
+  EXPECT_EQ(script_de_evento("vozelo:conta", "null"), R"(window.__vozelo_evento("vozelo:conta",null);)");
+  EXPECT_EQ(script_de_evento("a\"b", "1"), R"(window.__vozelo_evento("a\"b",1);)");
+}
+
+}  // namespace
+}  // namespace vozelo::plataforma::ponte

@@ -1,0 +1,136 @@
+// The pages' one road to the native side: calling a command by name and listening to native events.
+//
+// Protocol with the program's window layer:
+// - Call: the page posts one JSON text, {"cmd": NAME, "args": {...}}, to the WebKit script-message handler
+//   named "vozelo" (window.webkit.messageHandlers.vozelo.postMessage), registered with a reply. The reply
+//   value is the JSON text of an envelope: {"ok": VALUE} resolves the call with VALUE, {"erro": "TEXT"}
+//   rejects it with TEXT, a plain string, unchanged. An envelope already given as an object is read the same.
+// - Events: the native side runs window.__vozelo_evento(NAME, PAYLOAD) in every window, NAME a JSON string
+//   and PAYLOAD any JSON value written as a script literal. Every listener of NAME gets PAYLOAD.
+//
+// Outside the program (a page opened in a plain browser) there is no handler: in a development build
+// `chamar` resolves at once with the sample value it is given; in a release build every call rejects.
+// Single-threaded like every page script; a listener that throws does not keep the others from running.
+
+export type Ouvinte = (dados: unknown) => void;
+
+interface ManipuladorDeMensagens {
+  postMessage(mensagem: string): Promise<unknown> | unknown;
+}
+
+// The part of `window` the bridge touches, so tests can hand it a stand-in.
+export interface JanelaDaPonte {
+  webkit?: { messageHandlers?: Record<string, ManipuladorDeMensagens | undefined> };
+  __vozelo_evento?: (nome: string, dados: unknown) => void;
+}
+
+export const NOME_DO_MANIPULADOR = "vozelo";
+export const FUNCAO_DE_EVENTO = "__vozelo_evento";
+
+export const TEXTO_FORA_DO_PROGRAMA = "Esta página só fala com o Vozelo de dentro do programa.";
+export const TEXTO_RESPOSTA_INVALIDA = "O Vozelo deu uma resposta que a página não entendeu.";
+
+export interface Ponte {
+  dentroDoPrograma(): boolean;
+  invoke<T = unknown>(nome: string, args?: Record<string, unknown>): Promise<T>;
+  chamar<T>(nome: string, amostra: T, args?: Record<string, unknown>): Promise<T>;
+  ouvir(evento: string, fn: Ouvinte): () => void;
+}
+
+function desembrulhar(resposta: unknown): { ok: true; valor: unknown } | { ok: false; texto: string } {
+  let envelope = resposta;
+  if (typeof envelope === "string") {
+    try {
+      envelope = JSON.parse(envelope);
+    } catch {
+      return { ok: false, texto: TEXTO_RESPOSTA_INVALIDA };
+    }
+  }
+  if (typeof envelope !== "object" || envelope === null || Array.isArray(envelope)) {
+    return { ok: false, texto: TEXTO_RESPOSTA_INVALIDA };
+  }
+  const e = envelope as Record<string, unknown>;
+  if (Object.prototype.hasOwnProperty.call(e, "ok")) return { ok: true, valor: e.ok };
+  if (typeof e.erro === "string") return { ok: false, texto: e.erro };
+  return { ok: false, texto: TEXTO_RESPOSTA_INVALIDA };
+}
+
+function textoDaFalha(motivo: unknown): string {
+  if (typeof motivo === "string") return motivo;
+  if (motivo instanceof Error && motivo.message) return motivo.message;
+  return TEXTO_RESPOSTA_INVALIDA;
+}
+
+export function criarPonte(janela: JanelaDaPonte, desenvolvimento: boolean): Ponte {
+  const ouvintes = new Map<string, Set<Ouvinte>>();
+
+  janela.__vozelo_evento = (nome: string, dados: unknown) => {
+    const lista = ouvintes.get(nome);
+    if (!lista) return;
+    // A copy, so a listener that unsubscribes (itself or another) does not disturb this delivery.
+    for (const fn of [...lista]) {
+      try {
+        fn(dados);
+      } catch (erro) {
+        console.error(`ouvinte de ${nome} falhou`, erro);
+      }
+    }
+  };
+
+  const manipulador = () => janela.webkit?.messageHandlers?.[NOME_DO_MANIPULADOR];
+
+  const dentroDoPrograma = () => manipulador() !== undefined;
+
+  const invoke = <T = unknown>(nome: string, args: Record<string, unknown> = {}): Promise<T> => {
+    const m = manipulador();
+    if (!m) return Promise.reject(TEXTO_FORA_DO_PROGRAMA);
+    let pedido: string;
+    try {
+      pedido = JSON.stringify({ cmd: nome, args });
+    } catch (erro) {
+      return Promise.reject(textoDaFalha(erro));
+    }
+    return new Promise<T>((resolver, rejeitar) => {
+      Promise.resolve()
+        .then(() => m.postMessage(pedido))
+        .then(
+          (resposta) => {
+            const r = desembrulhar(resposta);
+            if (r.ok) resolver(r.valor as T);
+            else rejeitar(r.texto);
+          },
+          (motivo) => rejeitar(textoDaFalha(motivo)),
+        );
+    });
+  };
+
+  const chamar = <T>(nome: string, amostra: T, args: Record<string, unknown> = {}): Promise<T> => {
+    if (!dentroDoPrograma() && desenvolvimento) return Promise.resolve(amostra);
+    return invoke<T>(nome, args);
+  };
+
+  const ouvir = (evento: string, fn: Ouvinte): (() => void) => {
+    let lista = ouvintes.get(evento);
+    if (!lista) {
+      lista = new Set();
+      ouvintes.set(evento, lista);
+    }
+    // Each subscription is its own entry, so the same function subscribed twice runs twice and each
+    // unsubscribe removes only its own.
+    const entrada: Ouvinte = (dados) => fn(dados);
+    lista.add(entrada);
+    return () => {
+      lista.delete(entrada);
+      if (lista.size === 0 && ouvintes.get(evento) === lista) ouvintes.delete(evento);
+    };
+  };
+
+  return { dentroDoPrograma, invoke, chamar, ouvir };
+}
+
+const ponte = criarPonte(globalThis as unknown as JanelaDaPonte, import.meta.env.DEV);
+
+export const dentroDoPrograma = ponte.dentroDoPrograma;
+export const invoke = ponte.invoke;
+export const chamar = ponte.chamar;
+export const ouvir = ponte.ouvir;
