@@ -39,6 +39,7 @@ struct Dependencias {
   nuvem::Registrador diario;               // empty: the process log
   std::function<std::int64_t()> agora_ms;  // Unix milliseconds; empty: the system clock
   std::function<void()> depois_de_entrar;  // starts the settings synchronisation; empty: nothing
+  std::string endereco_das_novidades;      // the release-notes feed's full address
 };
 
 class Conta {
@@ -49,6 +50,7 @@ class Conta {
 
   const nuvem::Backend& backend() const { return d_.backend; }
   const std::filesystem::path& pasta_de_dados() const { return d_.pasta_de_dados; }
+  const std::string& endereco_das_novidades() const { return d_.endereco_das_novidades; }
   plataforma::ProtecaoDeSessao& protecao() const { return *d_.protecao; }
   void registrar(std::string_view linha) const;
   void emitir(std::string_view evento, const base::json::Valor& carga) const;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@
 #include <vector>
 
 #include "lib/config.hpp"
+
+namespace vozelo::conta {
+class Conta;
+}
 
 namespace vozelo::lib {
 
@@ -68,6 +73,9 @@ struct AppState {
   Protegido<std::vector<Lugar>> lugares_visitados;
   Protegido<Lugar> ultimo_app;
   Protegido<std::optional<std::pair<std::string, std::string>>> excecao_manual;  // (place key, style id)
+  // The kept session and quota with what the backend calls need (conta/conta.hpp); null in a host without
+  // a backend. Set during setup, before the state is stored.
+  std::shared_ptr<conta::Conta> conta;
 
   std::atomic<bool> em_ditado{false};
   std::atomic<bool> travado{false};

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "conta/conta.hpp"
+#include "conta/montagem.hpp"
 #include "lib/comandos.hpp"
 #include "lib/config.hpp"
 #include "lib/diario.hpp"
@@ -31,6 +33,7 @@ plataforma::AtributosDeJanela janela_principal() {
 
 void registrar_comandos(Despachante& despachante) {
   registrar_comandos_do_nucleo(despachante);
+  conta::registrar_comandos_da_conta(despachante);
   // Each area adds its own registration here as it joins the program.
 }
 
@@ -74,7 +77,10 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
 
   auto estado = std::make_unique<AppState>(*pasta);
   estado->config.trocar(config);
+  estado->conta = conta::montar_conta(app, *pasta);
+  const auto da_conta = estado->conta;
   app.guardar_estado(std::move(estado));
+  conta::iniciar_conta(app, da_conta);
 
   if (auto bandeja = construir_bandeja(app); !bandeja) return bandeja;
 
@@ -86,6 +92,8 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   Aplicativo app(p.aplicacao, tarefas, p.janelas, p.bandeja, nullptr,
                  p.processo ? *p.processo : valores_do_processo(),
                  p.relogio ? *p.relogio : base::relogio_do_sistema());
+  app.cliente_http = p.cliente_http;
+  app.protecao_de_sessao = p.protecao_de_sessao;
   instalar_tocador(p.tocador);
 
   if (p.instancia) {
