@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@
 #include "estatisticas/estatisticas.hpp"
 #include "estilos/estilo.hpp"
 #include "lib/config.hpp"
+
+namespace vozelo::conta {
+class Conta;
+}
 
 namespace vozelo::lib {
 
@@ -78,6 +83,9 @@ struct AppState {
   Protegido<std::vector<::vozelo::estilos::Estilo>> estilos;
   Protegido<std::vector<::vozelo::atalhos::Atalho>> atalhos;
   Protegido<::vozelo::automatico::MapaDoUsuario> mapa_automatico;
+  // The kept session and quota with what the backend calls need (conta/conta.hpp); null in a host without
+  // a backend. Set during setup, before the state is stored.
+  std::shared_ptr<conta::Conta> conta;
 
   std::atomic<bool> em_ditado{false};
   std::atomic<bool> travado{false};

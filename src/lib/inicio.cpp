@@ -15,6 +15,8 @@
 #include "dicionario/comandos.hpp"
 #include "estatisticas/comandos.hpp"
 #include "estilos/comandos.hpp"
+#include "conta/conta.hpp"
+#include "conta/montagem.hpp"
 #include "lib/comandos.hpp"
 #include "lib/config.hpp"
 #include "lib/diario.hpp"
@@ -44,6 +46,7 @@ void registrar_comandos(Despachante& despachante) {
   automatico::registrar_comandos_automaticos(despachante);
   atalhos::registrar_comandos_de_atalhos(despachante);
   estatisticas::registrar_comandos_de_estatisticas(despachante);
+  conta::registrar_comandos_da_conta(despachante);
   // Each area adds its own registration here as it joins the program.
   hotkey::registrar_comandos_do_hotkey(despachante);
 }
@@ -98,7 +101,10 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   estado->estilos.trocar(std::move(estilos));
   estado->atalhos.trocar(std::move(atalhos));
   estado->mapa_automatico.trocar(std::move(mapa_automatico));
+  estado->conta = conta::montar_conta(app, *pasta);
+  const auto da_conta = estado->conta;
   app.guardar_estado(std::move(estado));
+  conta::iniciar_conta(app, da_conta);
 
   if (auto bandeja = construir_bandeja(app); !bandeja) return bandeja;
 
@@ -110,6 +116,8 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   Aplicativo app(p.aplicacao, tarefas, p.janelas, p.bandeja, nullptr,
                  p.processo ? *p.processo : valores_do_processo(),
                  p.relogio ? *p.relogio : base::relogio_do_sistema());
+  app.cliente_http = p.cliente_http;
+  app.protecao_de_sessao = p.protecao_de_sessao;
   instalar_tocador(p.tocador);
 
   if (p.instancia) {
