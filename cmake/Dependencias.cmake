@@ -7,7 +7,7 @@ target_compile_definitions(vozelo_terceiros INTERFACE FMT_HEADER_ONLY ASIO_STAND
 if(CMAKE_CROSSCOMPILING)
   set(_palco "${CMAKE_BINARY_DIR}/terceiros/include")
   file(MAKE_DIRECTORY "${_palco}")
-  foreach(_item nlohmann fmt asio asio.hpp)
+  foreach(_item nlohmann fmt asio asio.hpp stb)
     if(NOT EXISTS "${_palco}/${_item}")
       file(CREATE_LINK "/usr/include/${_item}" "${_palco}/${_item}" SYMBOLIC)
     endif()

@@ -9,7 +9,9 @@
 #include "lib/inicio.hpp"
 #include "plataforma/linux/aplicacao_gtk.hpp"
 #include "plataforma/linux/bandeja_indicador.hpp"
+#include "plataforma/linux/http_curl.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
+#include "plataforma/linux/protecao_secret.hpp"
 #include "plataforma/linux/som_pulse.hpp"
 #include "plataforma/paginas.hpp"
 
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
   plataforma::BandejaIndicador bandeja;
   auto* tarefas = new base::Tarefas();
   lib::Plataforma p{aplicacao, &aplicacao, &janelas, &bandeja, std::make_shared<plataforma::TocadorPulse>()};
+  p.cliente_http = plataforma::linux_::criar_cliente_http();
+  p.protecao_de_sessao = plataforma::linux_::criar_protecao_de_sessao();
   const int codigo = lib::rodar_app(p, *tarefas);
   std::fflush(nullptr);
   std::_Exit(codigo);

@@ -33,7 +33,8 @@ done
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 if command -v gnome-keyring-daemon >/dev/null; then
-  eval "$(printf '' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+  # A non-empty password: with an empty one the daemon creates no login keyring, so no default collection.
+  eval "$(printf 'vozelo-teste' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
   eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)" || true
 fi
 

@@ -1,10 +1,15 @@
 // Applying new settings (see lib/aplicar_config.hpp).
 #include "lib/aplicar_config.hpp"
 
+#include "automatico/mapa.hpp"
+#include "sincronia/emissor.hpp"
+
 namespace vozelo::lib {
 
 std::expected<void, std::string> aplicar_config(Aplicativo& app, AppState& estado, Config nova) {
   std::lock_guard commit(trava_de_config());
+  automatico::anotar_excecao_manual(estado.config.copia(), nova, estado.ultimo_app, estado.excecao_manual,
+                                    sincronia::emissor_do_app(app));
   if (auto gravado = gravar_config(estado.pasta_de_dados, nova); !gravado) return gravado;
   const bool pendente = !nova.onboarding_visto;
   estado.config.trocar(std::move(nova));

@@ -16,7 +16,9 @@
 #include "plataforma/aplicacao.hpp"
 #include "plataforma/bandeja.hpp"
 #include "plataforma/eventos.hpp"
+#include "plataforma/http.hpp"
 #include "plataforma/janelas.hpp"
+#include "plataforma/protecao.hpp"
 
 namespace vozelo::lib {
 
@@ -48,6 +50,9 @@ struct Aplicativo {
   ValoresDoProcesso& processo;
   base::Relogio& relogio;
   AtrasosDoVigia atrasos_do_vigia;
+  // The backend client's facilities; null where the program runs without a backend.
+  std::shared_ptr<plataforma::ClienteHttp> cliente_http;
+  std::shared_ptr<plataforma::ProtecaoDeSessao> protecao_de_sessao;
 
   // Places the state; only the first call has an effect.
   void guardar_estado(std::unique_ptr<AppState> estado) {

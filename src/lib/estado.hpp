@@ -13,13 +13,23 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "atalhos/atalhos.hpp"
+#include "automatico/mapa_do_usuario.hpp"
+#include "dicionario/dicionario.hpp"
+#include "estatisticas/estatisticas.hpp"
+#include "estilos/estilo.hpp"
 #include "lib/config.hpp"
+
+namespace vozelo::conta {
+class Conta;
+}
 
 namespace vozelo::lib {
 
@@ -68,6 +78,14 @@ struct AppState {
   Protegido<std::vector<Lugar>> lugares_visitados;
   Protegido<Lugar> ultimo_app;
   Protegido<std::optional<std::pair<std::string, std::string>>> excecao_manual;  // (place key, style id)
+  Protegido<::vozelo::estatisticas::Estatisticas> estatisticas;
+  Protegido<::vozelo::dicionario::Dicionario> dicionario;
+  Protegido<std::vector<::vozelo::estilos::Estilo>> estilos;
+  Protegido<std::vector<::vozelo::atalhos::Atalho>> atalhos;
+  Protegido<::vozelo::automatico::MapaDoUsuario> mapa_automatico;
+  // The kept session and quota with what the backend calls need (conta/conta.hpp); null in a host without
+  // a backend. Set during setup, before the state is stored.
+  std::shared_ptr<conta::Conta> conta;
 
   std::atomic<bool> em_ditado{false};
   std::atomic<bool> travado{false};
@@ -76,6 +94,7 @@ struct AppState {
   std::atomic<bool> musica_pausada{false};
   std::atomic<bool> liberado_fora{false};
   std::atomic<bool> janela_principal_focada{false};
+  std::atomic<bool> sugestao_automatica_feita{false};  // the automatic-mode suggestion was made in this run
 };
 
 // A monotonic instant that is set at most once (the first `marcar` wins). Any thread.

@@ -7,6 +7,16 @@
 
 #include <fmt/format.h>
 
+#include "hotkey/comandos.hpp"
+#include "atalhos/comandos.hpp"
+#include "automatico/comandos.hpp"
+#include "automatico/mapa.hpp"
+#include "base/tempo.hpp"
+#include "dicionario/comandos.hpp"
+#include "estatisticas/comandos.hpp"
+#include "estilos/comandos.hpp"
+#include "conta/conta.hpp"
+#include "conta/montagem.hpp"
 #include "lib/comandos.hpp"
 #include "lib/config.hpp"
 #include "lib/diario.hpp"
@@ -31,7 +41,14 @@ plataforma::AtributosDeJanela janela_principal() {
 
 void registrar_comandos(Despachante& despachante) {
   registrar_comandos_do_nucleo(despachante);
+  dicionario::registrar_comandos_do_dicionario(despachante);
+  estilos::registrar_comandos_de_estilos(despachante);
+  automatico::registrar_comandos_automaticos(despachante);
+  atalhos::registrar_comandos_de_atalhos(despachante);
+  estatisticas::registrar_comandos_de_estatisticas(despachante);
+  conta::registrar_comandos_da_conta(despachante);
   // Each area adds its own registration here as it joins the program.
+  hotkey::registrar_comandos_do_hotkey(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
@@ -71,10 +88,23 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   resguardar_tudo(*pasta);
 
   const Config config = carregar_config(*pasta);
+  auto estatisticas = estatisticas::carregar_estatisticas(*pasta);
+  auto dicionario = dicionario::carregar_dicionario_na_partida(*pasta, config.vocabulario, base::agora_em_segundos());
+  auto estilos = estilos::carregar_estilos(*pasta);
+  auto atalhos = atalhos::carregar_atalhos_na_partida(*pasta);
+  auto mapa_automatico = automatico::carregar_automatico(*pasta);
 
   auto estado = std::make_unique<AppState>(*pasta);
   estado->config.trocar(config);
+  estado->estatisticas.trocar(std::move(estatisticas));
+  estado->dicionario.trocar(std::move(dicionario));
+  estado->estilos.trocar(std::move(estilos));
+  estado->atalhos.trocar(std::move(atalhos));
+  estado->mapa_automatico.trocar(std::move(mapa_automatico));
+  estado->conta = conta::montar_conta(app, *pasta);
+  const auto da_conta = estado->conta;
   app.guardar_estado(std::move(estado));
+  conta::iniciar_conta(app, da_conta);
 
   if (auto bandeja = construir_bandeja(app); !bandeja) return bandeja;
 
@@ -86,6 +116,8 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   Aplicativo app(p.aplicacao, tarefas, p.janelas, p.bandeja, nullptr,
                  p.processo ? *p.processo : valores_do_processo(),
                  p.relogio ? *p.relogio : base::relogio_do_sistema());
+  app.cliente_http = p.cliente_http;
+  app.protecao_de_sessao = p.protecao_de_sessao;
   instalar_tocador(p.tocador);
 
   if (p.instancia) {

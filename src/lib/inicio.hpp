@@ -26,6 +26,8 @@ struct Plataforma {
   std::shared_ptr<plataforma::TocadorDeSom> tocador;
   ValoresDoProcesso* processo = nullptr;  // null: the process's own
   base::Relogio* relogio = nullptr;       // null: the system clock
+  std::shared_ptr<plataforma::ClienteHttp> cliente_http = nullptr;              // null: no backend
+  std::shared_ptr<plataforma::ProtecaoDeSessao> protecao_de_sessao = nullptr;   // null: no backend
 };
 
 // The panel window of the application description.

@@ -29,6 +29,10 @@
 #include "lib/aplicativo.hpp"
 #include "lib/despacho.hpp"
 #include "lib/inicio.hpp"
+#ifdef VOZELO_DESPACHO_COM_BACKEND
+#include "plataforma/linux/http_curl.hpp"
+#include "plataforma/linux/protecao_secret.hpp"
+#endif
 
 namespace {
 
@@ -154,6 +158,11 @@ int main(int argc, char** argv) {
   AplicacaoDoHost aplicacao{std::filesystem::path(argv[1])};
   auto tarefas = std::make_unique<vozelo::base::Tarefas>();
   vozelo::lib::Aplicativo app(aplicacao, *tarefas, nullptr, nullptr, &eventos);
+#ifdef VOZELO_DESPACHO_COM_BACKEND
+  // On Linux the host speaks to the backend of the build settings (the stand-in in test builds).
+  app.cliente_http = vozelo::plataforma::linux_::criar_cliente_http();
+  app.protecao_de_sessao = vozelo::plataforma::linux_::criar_protecao_de_sessao();
+#endif
   vozelo::lib::Despachante despachante(*tarefas, [&app] { return app.ler_estado(); }, &app);
   vozelo::lib::registrar_comandos(despachante);
 

@@ -1,0 +1,55 @@
+#include "atalhos/atalhos.hpp"
+
+#include "base/unicode.hpp"
+#include "base/utf8.hpp"
+#include "sincronia/marcas.hpp"
+#include "texto/substituir_palavra.hpp"
+
+namespace vozelo::atalhos {
+namespace {
+
+namespace json = base::json;
+constexpr std::string_view kArquivo = "atalhos.json";
+
+}  // namespace
+
+std::optional<ListaDeAtalhos> carregar_atalhos(const std::filesystem::path& pasta_de_dados) {
+  const auto texto = sincronia::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
+  if (!texto) return std::nullopt;
+  auto lista = json::ler_de_texto<ListaDeAtalhos>(*texto);
+  if (!lista) return std::nullopt;
+  return std::move(*lista);
+}
+
+std::expected<void, std::string> gravar_atalhos(const std::filesystem::path& pasta_de_dados,
+                                                const ListaDeAtalhos& lista, std::uint64_t agora) {
+  if (auto gravado = sincronia::gravar_arquivo_de_dados(pasta_de_dados, kArquivo, json::texto_bonito(lista));
+      !gravado)
+    return gravado;
+  sincronia::marcar_mudanca(pasta_de_dados, "atalhos", agora);
+  return {};
+}
+
+ListaDeAtalhos atalhos_padrao() {
+  return {
+      {"minha assinatura", "Seu Nome\nhttps://www.seusite.com.br", false},
+      {"meu pix", "Chave Pix: escreva a sua aqui", false},
+  };
+}
+
+ListaDeAtalhos carregar_atalhos_na_partida(const std::filesystem::path& pasta_de_dados) {
+  if (auto lista = carregar_atalhos(pasta_de_dados)) return std::move(*lista);
+  return atalhos_padrao();
+}
+
+std::string expandir_atalhos(std::string_view texto, const ListaDeAtalhos& lista) {
+  std::string atual(texto);
+  for (const Atalho& a : lista) {
+    if (!a.ligado || base::contar_pontos(base::aparar(a.gatilho)) < kMinimoDoGatilho) continue;
+    if (auto novo = texto::substituir_palavra_ate(atual, a.gatilho, a.texto, kLimiteDaExpansao))
+      atual = std::move(*novo);
+  }
+  return atual;
+}
+
+}  // namespace vozelo::atalhos

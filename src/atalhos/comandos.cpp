@@ -1,0 +1,43 @@
+#include "atalhos/comandos.hpp"
+
+#include "base/tempo.hpp"
+#include "dicionario/pacotes.hpp"
+#include "lib/despacho.hpp"
+
+namespace vozelo::atalhos {
+
+namespace json = base::json;
+
+std::mutex& trava_do_arquivo_de_atalhos() {
+  static std::mutex trava;
+  return trava;
+}
+
+Resposta ler_atalhos(const GuardaDeAtalhos& atalhos) {
+  return json::Conversor<ListaDeAtalhos>::escrever(atalhos.copia());
+}
+
+Resposta salvar_atalhos(const std::filesystem::path& pasta_de_dados, GuardaDeAtalhos& atalhos, ListaDeAtalhos novos) {
+  std::lock_guard gravacao(trava_do_arquivo_de_atalhos());
+  if (auto gravado = gravar_atalhos(pasta_de_dados, novos, base::agora_em_segundos()); !gravado)
+    return std::unexpected(std::move(gravado.error()));
+  atalhos.trocar(std::move(novos));
+  return json::Valor();
+}
+
+Resposta testar_texto(std::string_view frase, const dicionario::GuardaDoDicionario& dicionario,
+                      const GuardaDeAtalhos& atalhos, const LimparTexto& limpar) {
+  const std::string corrigido = dicionario.com([&](const dicionario::Dicionario& d) {
+    return dicionario::aplicar_correcoes(d, limpar ? limpar(frase) : std::string(frase));
+  });
+  return json::Valor(atalhos.com([&](const ListaDeAtalhos& lista) { return expandir_atalhos(corrigido, lista); }));
+}
+
+void registrar_comandos_de_atalhos(lib::Despachante& d) {
+  d.registrar_comando("ler_atalhos", [](lib::AppState& s) { return ler_atalhos(s.atalhos); });
+  d.registrar_comando("salvar_atalhos", [](lib::AppState& s, ListaDeAtalhos novos) {
+    return salvar_atalhos(s.pasta_de_dados, s.atalhos, std::move(novos));
+  });
+}
+
+}  // namespace vozelo::atalhos

@@ -1,0 +1,48 @@
+// The page commands of the text shortcuts, ler_atalhos and salvar_atalhos (registered in the dispatcher
+// here), and testar_texto, which runs a typed phrase through a dictation's clean-up (registered where the
+// text chain's `limpar_texto_ditado` is). Synchronous (main thread). The save writes the file first, under the
+// file's commit mutex and outside the list's lock, and swaps the list in only when the write worked.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "atalhos/atalhos.hpp"
+#include "base/json.hpp"
+#include <mutex>
+
+#include "dicionario/comandos.hpp"
+#include "lib/estado.hpp"
+
+namespace vozelo::lib {
+class Despachante;
+}
+
+namespace vozelo::atalhos {
+
+using Resposta = std::expected<base::json::Valor, std::string>;
+
+// The `atalhos` member of the shared state.
+using GuardaDeAtalhos = lib::Protegido<ListaDeAtalhos>;
+
+// The commit mutex of "atalhos.json" (see sincronia/loja.hpp); the synchronisation takes it too.
+std::mutex& trava_do_arquivo_de_atalhos();
+
+// The first step of a dictation's text clean-up (the text chain's `limpar_texto_ditado`).
+using LimparTexto = std::function<std::string(std::string_view)>;
+
+Resposta ler_atalhos(const GuardaDeAtalhos& atalhos);
+Resposta salvar_atalhos(const std::filesystem::path& pasta_de_dados, GuardaDeAtalhos& atalhos, ListaDeAtalhos novos);
+
+// Under the `dicionario` lock the clean-up and the corrections, then under the `atalhos` lock the shortcuts;
+// nothing is stored or counted.
+Resposta testar_texto(std::string_view frase, const dicionario::GuardaDoDicionario& dicionario,
+                      const GuardaDeAtalhos& atalhos, const LimparTexto& limpar);
+
+// ler_atalhos, salvar_atalhos.
+void registrar_comandos_de_atalhos(lib::Despachante& despachante);
+
+}  // namespace vozelo::atalhos

@@ -1,0 +1,92 @@
+#include "automatico/comandos.hpp"
+
+#include <fmt/format.h>
+
+#include "lib/despacho.hpp"
+#include "lib/diario.hpp"
+
+namespace vozelo::automatico {
+namespace {
+
+namespace json = base::json;
+
+template <class Editar>
+std::expected<void, std::string> editar_e_gravar(const std::filesystem::path& pasta_de_dados, GuardaDoMapa& mapa,
+                                                 Editar&& editar) {
+  std::lock_guard gravacao(trava_do_arquivo_automatico());
+  MapaDoUsuario copia = mapa.copia();
+  editar(copia);
+  if (auto gravado = gravar_automatico(pasta_de_dados, copia); !gravado) return gravado;
+  mapa.trocar(std::move(copia));
+  return {};
+}
+
+}  // namespace
+
+Resposta apps_dos_modos(const GuardaDoMapa& mapa, const estilos::GuardaDeEstilos& estilos) {
+  return listar_apps_dos_modos(mapa, estilos);
+}
+
+Resposta lugares_vistos(const GuardaDeLugares& lugares, const GuardaDoMapa& mapa,
+                        const estilos::GuardaDeEstilos& estilos) {
+  const std::vector<Lugar> vistos = lugares.copia();
+  return mapa.com([&](const MapaDoUsuario& m) {
+    return estilos.com([&](const estilos::ListaDeEstilos& lista) {
+      json::Lista saida;
+      std::vector<std::string> chaves;
+      for (const Lugar& lugar : vistos) {
+        if (lugar.exe.empty()) continue;
+        const std::string k = chave_do_lugar(lugar);
+        const std::size_t barra = k.find('|');
+        std::string chave = barra == std::string::npos ? k : k.substr(barra + 1);
+        if (chave.empty() || std::ranges::find(chaves, chave) != chaves.end()) continue;
+        json::Valor modo_hoje;
+        if (const auto modo = modo_do_lugar(lugar, m)) {
+          const estilos::Estilo* e = estilos::estilo_por_id(lista, *modo);
+          modo_hoje = json::Valor(e ? e->nome : *modo);
+        }
+        json::Valor item{json::Objeto{}};
+        item.por("chave", chave);
+        item.por("nome", nome_da_chave(chave));
+        item.por("modo_hoje", std::move(modo_hoje));
+        saida.push_back(std::move(item));
+        chaves.push_back(std::move(chave));
+      }
+      return json::Valor(std::move(saida));
+    });
+  });
+}
+
+Resposta app_no_modo(const std::filesystem::path& pasta_de_dados, GuardaDoMapa& mapa,
+                     const estilos::GuardaDeEstilos& estilos, std::string_view chave, std::string_view modo) {
+  if (auto feito = editar_e_gravar(pasta_de_dados, mapa, [&](MapaDoUsuario& m) { colocar_app_no_modo(m, chave, modo); });
+      !feito)
+    return std::unexpected(std::move(feito.error()));
+  lib::escrever_no_diario(fmt::format("[automatico] {} passou a levar pro modo {}", lib::texto_de_fora(chave),
+                                      lib::texto_de_fora(modo)));
+  return listar_apps_dos_modos(mapa, estilos);
+}
+
+Resposta app_fora_do_modo(const std::filesystem::path& pasta_de_dados, GuardaDoMapa& mapa,
+                          const estilos::GuardaDeEstilos& estilos, std::string_view chave) {
+  if (auto feito = editar_e_gravar(pasta_de_dados, mapa, [&](MapaDoUsuario& m) { tirar_app_do_modo(m, chave); });
+      !feito)
+    return std::unexpected(std::move(feito.error()));
+  lib::escrever_no_diario(fmt::format("[automatico] {} nao leva mais a modo nenhum", lib::texto_de_fora(chave)));
+  return listar_apps_dos_modos(mapa, estilos);
+}
+
+void registrar_comandos_automaticos(lib::Despachante& d) {
+  d.registrar_comando("apps_dos_modos", [](lib::AppState& s) { return apps_dos_modos(s.mapa_automatico, s.estilos); });
+  d.registrar_comando("lugares_vistos", [](lib::AppState& s) {
+    return lugares_vistos(s.lugares_visitados, s.mapa_automatico, s.estilos);
+  });
+  d.registrar_comando("app_no_modo", [](lib::AppState& s, std::string chave, std::string modo) {
+    return app_no_modo(s.pasta_de_dados, s.mapa_automatico, s.estilos, chave, modo);
+  });
+  d.registrar_comando("app_fora_do_modo", [](lib::AppState& s, std::string chave) {
+    return app_fora_do_modo(s.pasta_de_dados, s.mapa_automatico, s.estilos, chave);
+  });
+}
+
+}  // namespace vozelo::automatico

@@ -1,0 +1,116 @@
+#include "conta/conta.hpp"
+
+#include "base/tempo.hpp"
+#include "lib/diario.hpp"
+
+namespace vozelo::conta {
+
+Conta::Conta(Dependencias d) : d_(std::move(d)) {}
+
+void Conta::registrar(std::string_view linha) const {
+  if (d_.diario)
+    d_.diario(linha);
+  else
+    lib::escrever_no_diario(linha);
+}
+
+void Conta::emitir(std::string_view evento, const base::json::Valor& carga) const {
+  if (d_.emitir) d_.emitir(evento, carga);
+}
+
+std::int64_t Conta::agora_ms() const { return d_.agora_ms ? d_.agora_ms() : base::agora_em_ms(); }
+
+std::uint64_t Conta::agora_em_segundos() const {
+  const std::int64_t ms = agora_ms();
+  return ms < 0 ? 0 : static_cast<std::uint64_t>(ms / 1000);
+}
+
+void Conta::depois_de_entrar() const {
+  if (d_.depois_de_entrar) d_.depois_de_entrar();
+}
+
+void Conta::carregar_do_arquivo() {
+  std::lock_guard arquivo(trava_do_arquivo_);
+  auto s = carregar_sessao(d_.pasta_de_dados, *d_.protecao);
+  std::lock_guard t(trava_da_sessao_);
+  sessao_ = std::move(s);
+  ++geracao_;
+}
+
+std::optional<Sessao> Conta::sessao() const {
+  std::lock_guard t(trava_da_sessao_);
+  return sessao_;
+}
+
+std::optional<nuvem::Cota> Conta::cota() const {
+  std::lock_guard t(trava_da_cota_);
+  return cota_;
+}
+
+std::pair<std::optional<Sessao>, std::optional<nuvem::Cota>> Conta::instantaneo() const {
+  std::lock_guard s(trava_da_sessao_);
+  std::lock_guard c(trava_da_cota_);
+  return {sessao_, cota_};
+}
+
+std::expected<void, std::string> Conta::entrar(Sessao s) {
+  std::lock_guard arquivo(trava_do_arquivo_);
+  auto gravou = gravar_sessao(d_.pasta_de_dados, s, *d_.protecao);
+  // An earlier account's file must not come back at the next start in place of this sign-in.
+  if (!gravou) apagar_sessao(d_.pasta_de_dados);
+  std::lock_guard t(trava_da_sessao_);
+  sessao_ = std::move(s);
+  ++geracao_;
+  return gravou;
+}
+
+void Conta::sair() {
+  {
+    std::lock_guard arquivo(trava_do_arquivo_);
+    apagar_sessao(d_.pasta_de_dados);
+    std::lock_guard t(trava_da_sessao_);
+    sessao_.reset();
+    ++geracao_;
+  }
+  std::lock_guard c(trava_da_cota_);
+  cota_.reset();
+}
+
+void Conta::trocar_cota(nuvem::Cota c) {
+  std::lock_guard t(trava_da_cota_);
+  cota_ = std::move(c);
+}
+
+Conta::Copia Conta::copiar_com_geracao() const {
+  std::lock_guard t(trava_da_sessao_);
+  return {sessao_, geracao_};
+}
+
+bool Conta::aplicar_renovacao(std::uint64_t geracao, Sessao renovada, std::optional<std::string>& falha_ao_gravar) {
+  std::lock_guard arquivo(trava_do_arquivo_);
+  {
+    std::lock_guard t(trava_da_sessao_);
+    if (geracao_ != geracao) return false;
+  }
+  // Every other writer of the session holds the file's lock, so the session cannot change until the end.
+  if (auto g = gravar_sessao(d_.pasta_de_dados, renovada, *d_.protecao); !g) falha_ao_gravar = std::move(g.error());
+  std::lock_guard t(trava_da_sessao_);
+  sessao_ = std::move(renovada);
+  ++geracao_;
+  return true;
+}
+
+bool Conta::encerrar_renovacao(std::uint64_t geracao) {
+  std::lock_guard arquivo(trava_do_arquivo_);
+  {
+    std::lock_guard t(trava_da_sessao_);
+    if (geracao_ != geracao) return false;
+  }
+  apagar_sessao(d_.pasta_de_dados);
+  std::lock_guard t(trava_da_sessao_);
+  sessao_.reset();
+  ++geracao_;
+  return true;
+}
+
+}  // namespace vozelo::conta

@@ -1,0 +1,113 @@
+// The account side of the program's state: the kept session (`sessao`) and the kept quota (`cota_atual`),
+// each behind its own lock, with what the backend client needs to act on them (the backend, the data
+// folder, the session protection, the event emitter, the log and the clock). The program builds one and
+// every backend operation takes it; tests build their own with doubles.
+//
+// Locks, in their one order: the session file's lock → `sessao` → `cota_atual`. The file's lock
+// serialises every write or deletion of "sessao.bin" with the in-memory change that goes with it, so a
+// sign-out, a sign-in and a renewal never leave the file and the memory disagreeing. `sessao` and
+// `cota_atual` are held only to copy or replace a value; no lock is held across a request. The emitter and
+// the log are called with no lock held. Every member may be called from any thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/json.hpp"
+#include "conta/sessao.hpp"
+#include "nuvem/cota.hpp"
+#include "nuvem/pedido.hpp"
+#include "plataforma/protecao.hpp"
+
+namespace vozelo::conta {
+
+// Pushes an event with its payload to every window; failures are the emitter's to swallow.
+using Emissor = std::function<void(std::string_view evento, const base::json::Valor& carga)>;
+
+struct Dependencias {
+  nuvem::Backend backend;
+  std::filesystem::path pasta_de_dados;
+  std::shared_ptr<plataforma::ProtecaoDeSessao> protecao;
+  Emissor emitir;                          // empty: nothing is emitted
+  nuvem::Registrador diario;               // empty: the process log
+  std::function<std::int64_t()> agora_ms;  // Unix milliseconds; empty: the system clock
+  std::function<void()> depois_de_entrar;  // starts the settings synchronisation; empty: nothing
+  std::string endereco_das_novidades;      // the release-notes feed's full address
+};
+
+class Conta {
+ public:
+  explicit Conta(Dependencias d);
+  Conta(const Conta&) = delete;
+  Conta& operator=(const Conta&) = delete;
+
+  const nuvem::Backend& backend() const { return d_.backend; }
+  const std::filesystem::path& pasta_de_dados() const { return d_.pasta_de_dados; }
+  const std::string& endereco_das_novidades() const { return d_.endereco_das_novidades; }
+  plataforma::ProtecaoDeSessao& protecao() const { return *d_.protecao; }
+  void registrar(std::string_view linha) const;
+  void emitir(std::string_view evento, const base::json::Valor& carga) const;
+  std::int64_t agora_ms() const;
+  std::uint64_t agora_em_segundos() const;  // 0 before 1970
+  void depois_de_entrar() const;
+
+  // Start-up: the session of "sessao.bin", if any.
+  void carregar_do_arquivo();
+
+  // Copies.
+  std::optional<Sessao> sessao() const;
+  std::optional<nuvem::Cota> cota() const;
+
+  // `sessao` and `cota_atual` copied together, session lock first (the account status).
+  std::pair<std::optional<Sessao>, std::optional<nuvem::Cota>> instantaneo() const;
+
+  // Writes "sessao.bin" and then keeps the session (a sign-in). The write's failure is returned after the
+  // session is kept anyway; an earlier file is then deleted, so the next start is signed out.
+  std::expected<void, std::string> entrar(Sessao s);
+  // Deletes "sessao.bin", then clears the session and then the quota (the sign-out).
+  void sair();
+
+  void trocar_cota(nuvem::Cota c);
+
+  // What the renewal needs: the session together with the count of changes it belongs to.
+  struct Copia {
+    std::optional<Sessao> sessao;
+    std::uint64_t geracao = 0;
+  };
+  Copia copiar_com_geracao() const;
+  // Applies a renewal started from `geracao`, only if the session is still that one: writes the file and
+  // keeps the renewed session. False when the session changed meanwhile (nothing is done).
+  // `falha_ao_gravar` receives the write's failure text, if any.
+  bool aplicar_renovacao(std::uint64_t geracao, Sessao renovada, std::optional<std::string>& falha_ao_gravar);
+  // Signs out after a refused renewal started from `geracao`, only if the session is still that one. The
+  // quota is left as it is. False when the session changed meanwhile.
+  bool encerrar_renovacao(std::uint64_t geracao);
+
+  // Single flight of renewals (see conta/token.hpp).
+  struct Voo {
+    std::uint64_t geracao = 0;
+    bool terminou = false;
+    std::optional<std::string> token;
+  };
+  std::mutex trava_de_voo;
+  std::condition_variable voo_terminou;
+  std::shared_ptr<Voo> voo_atual;  // under trava_de_voo
+
+ private:
+  Dependencias d_;
+  mutable std::mutex trava_do_arquivo_;
+  mutable std::mutex trava_da_sessao_;
+  std::optional<Sessao> sessao_;
+  std::uint64_t geracao_ = 0;
+  mutable std::mutex trava_da_cota_;
+  std::optional<nuvem::Cota> cota_;
+};
+
+}  // namespace vozelo::conta

@@ -1,0 +1,26 @@
+// `token_valido`: the access token of the kept session, renewed first when it has 120 seconds or less to
+// live (or is empty).
+//
+// Renewals are single-flight: while one renewal of a session is in flight, every other caller holding the
+// same session waits for it and gets its outcome, so a burst of callers sends one request and never spends
+// the rotating refresh token twice. The outcome is applied only if the kept session is still the one the
+// renewal started from: a sign-out or a new sign-in meanwhile wins, and the renewal's result is dropped.
+// Only a refusal of the refresh token (a 4xx other than 408 and 429) or a missing refresh token signs the
+// user out (file deleted, session cleared, "vozelo:conta" emitted). No connection, a time limit, a 5xx or
+// an unreadable reply keep the session and give no token for this call; the next call tries again.
+//
+// Blocking: waits for the renewal request (the client's 60 s at most). Any thread but the main one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "conta/conta.hpp"
+
+namespace vozelo::conta {
+
+inline constexpr std::uint64_t kMargemDeRenovacao = 120;  // seconds
+
+std::optional<std::string> token_valido(Conta& conta);
+
+}  // namespace vozelo::conta

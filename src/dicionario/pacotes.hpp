@@ -1,0 +1,51 @@
+// The four built-in vocabulary packs, the vocabulary text sent with each recording (the user's terms first,
+// then the active packs' terms, at most 96, each lower-case form once), and the corrections step (the active
+// packs' pairs the user has not redefined, then the user's own). Pure functions; callers hold the
+// `dicionario` lock around `montar_vocabulario` and `aplicar_correcoes`.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.hpp"
+#include "dicionario/dicionario.hpp"
+
+namespace vozelo::dicionario {
+
+struct Par {
+  std::string_view de;
+  std::string_view para;
+};
+
+struct Pacote {
+  std::string_view chave;
+  std::string_view nome;
+  std::string_view descricao;
+  std::span<const std::string_view> termos;
+  std::span<const Par> correcoes;
+};
+
+inline constexpr std::size_t kMaximoDeTermos = 96;
+// Far above any real vocabulary (96 short names are a few kilobytes): a term that would make the text
+// longer is left out, so a crafted dictionary cannot make every upload huge.
+inline constexpr std::size_t kLimiteDoVocabulario = 64 * 1024;
+// Far above any transcript: a correction whose result would pass it is skipped, so a crafted list cannot
+// grow the text without end.
+inline constexpr std::size_t kLimiteDoTextoCorrigido = 1024 * 1024;
+
+std::span<const Pacote> pacotes_embutidos();
+inline constexpr std::string_view pacotes_padrao[] = {"tecnologia", "ingles-do-dia"};
+
+const Pacote* pacote_por_chave(std::string_view chave);
+std::vector<const Pacote*> pacotes_ativos(const Dicionario& d);
+
+// One `PacoteListado` per built-in pack, as the reply of `ler_pacotes`.
+base::json::Valor listar_pacotes(const std::vector<std::string_view>& chaves_ativas);
+
+std::string montar_vocabulario(const Dicionario& d);
+std::string aplicar_correcoes(const Dicionario& d, std::string_view texto);
+
+}  // namespace vozelo::dicionario

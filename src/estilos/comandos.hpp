@@ -1,0 +1,57 @@
+// The page commands of the writing styles: ler_estilos, listar_modos, novo_id_de_estilo, salvar_estilos,
+// restaurar_estilos and aprender_regra, with their registration in the dispatcher. All are synchronous
+// commands (main thread). A save writes the file first, holding the file's commit mutex but not the list's
+// lock, and changes memory only when the write worked; a failed save rejects with the system's text and
+// changes nothing.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <mutex>
+
+#include "base/json.hpp"
+#include "estilos/estilo.hpp"
+#include "lib/estado.hpp"
+#include "sincronia/loja.hpp"
+
+namespace vozelo::lib {
+class Despachante;
+}
+
+namespace vozelo::estilos {
+
+using Resposta = std::expected<base::json::Valor, std::string>;
+
+// The `estilos` member of the shared state.
+using GuardaDeEstilos = lib::Protegido<ListaDeEstilos>;
+
+// The commit mutex of "estilos.json" (see sincronia/loja.hpp); the synchronisation takes it too.
+std::mutex& trava_do_arquivo_de_estilos();
+
+// The instruction of the dictation's mode: of the first style with that id, taken under the `estilos` lock;
+// empty when no style has it.
+std::string instrucao_do_modo(const GuardaDeEstilos& estilos, std::string_view modo);
+
+// Rebuilds the bar profile from the settings (under their lock) and the given styles, and pushes it
+// ("vozelo:barra"). Called with no style lock held.
+using AtualizarBarra = std::function<void(const ListaDeEstilos&)>;
+
+Resposta ler_estilos(const GuardaDeEstilos& estilos);
+Resposta listar_modos(const GuardaDeEstilos& estilos);
+Resposta novo_id_de_estilo(const GuardaDeEstilos& estilos, std::string_view nome);
+Resposta salvar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos, ListaDeEstilos novos,
+                        const AtualizarBarra& atualizar_barra);
+Resposta restaurar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos,
+                           const AtualizarBarra& atualizar_barra);
+// Emits "vozelo:estilos" with the whole list after a stored rule.
+Resposta aprender_regra(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos, std::string_view modo,
+                        std::string_view regra, const sincronia::Emissor& emitir);
+
+// ler_estilos, listar_modos, novo_id_de_estilo, salvar_estilos, restaurar_estilos, aprender_regra.
+void registrar_comandos_de_estilos(lib::Despachante& despachante);
+
+}  // namespace vozelo::estilos

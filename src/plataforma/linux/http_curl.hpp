@@ -1,0 +1,16 @@
+// The HTTPS client on libcurl. One easy handle per request, so any number of threads may send at once
+// through one client; each call blocks its own thread until the reply or a transport failure.
+// Certificates are always verified against the system's store, redirects are never followed, only http and
+// https are spoken. `limite_geral` applies to a request that sets no limit of its own.
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "plataforma/http.hpp"
+
+namespace vozelo::plataforma::linux_ {
+
+std::shared_ptr<ClienteHttp> criar_cliente_http(std::chrono::milliseconds limite_geral = std::chrono::seconds(60));
+
+}  // namespace vozelo::plataforma::linux_

@@ -1,0 +1,42 @@
+// What the personal data stores (dictionary, styles, text shortcuts, automatic-mode map, statistics) have in
+// common: the event emitter handed to their commands, the required-key check of their records, and the
+// whole-file read and write of a data file with its backup copy. Any thread; the file functions block on the
+// disk.
+//
+// In memory each store is a `lib::Protegido<T>` member of `AppState`. Each store file also has a
+// process-wide commit mutex (`trava_do_arquivo_de_...` in the store's commands header): whoever writes the
+// file and then installs the same value in memory holds it around "write, then install", so the file and
+// the memory always end with the same value. It is taken before the member's lock, never while holding it.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/json.hpp"
+
+namespace vozelo::sincronia {
+
+// Pushes one event with its payload to every window; failures to deliver are the emitter's to ignore.
+using Emissor = std::function<void(std::string_view evento, const base::json::Valor& carga)>;
+
+// Checks that a record given as an object holds every key of `chaves`, or, given as an array, at least
+// `minimo_em_lista` values; other shapes are left to the record reader. Failure: a Portuguese text.
+std::expected<void, std::string> exigir_chaves(const base::json::Valor& valor,
+                                               std::initializer_list<std::string_view> chaves,
+                                               std::size_t minimo_em_lista);
+
+// Creates the data folder with its parents, writes `nome` in it whole and atomically, then copies it to the
+// backup folder (whose failures are ignored). Failure: the system's text of the folder or the write.
+std::expected<void, std::string> gravar_arquivo_de_dados(const std::filesystem::path& pasta_de_dados,
+                                                         std::string_view nome, std::string_view conteudo);
+
+// The text of a data file with its byte-order mark dropped, or nothing when it cannot be read or is not
+// UTF-8 (an absent file included).
+std::optional<std::string> ler_arquivo_de_dados(const std::filesystem::path& pasta_de_dados, std::string_view nome);
+
+}  // namespace vozelo::sincronia

@@ -1,0 +1,129 @@
+#include "texto/substituir_palavra.hpp"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "base/unicode.hpp"
+#include "base/utf8.hpp"
+
+namespace vozelo::texto {
+namespace {
+
+// The full lower-case form of one code point (at most three code points).
+struct Minuscula {
+  std::array<char32_t, 3> pontos{};
+  std::uint8_t n = 0;
+  bool operator==(const Minuscula& o) const {
+    return n == o.n && std::equal(pontos.begin(), pontos.begin() + n, o.pontos.begin());
+  }
+};
+
+// Lower-cases code points, ASCII at once and the rest through the Unicode tables, remembering each one so a
+// long text costs one table look-up per distinct character.
+class Minusculas {
+ public:
+  const Minuscula& de(char32_t ponto) {
+    if (ponto < 0x80) {
+      ascii_.pontos[0] = (ponto >= U'A' && ponto <= U'Z') ? ponto + 32 : ponto;
+      ascii_.n = 1;
+      return ascii_;
+    }
+    auto [pos, novo] = cache_.try_emplace(ponto);
+    if (novo) {
+      std::string um;
+      base::anexar_ponto(um, ponto);
+      const std::string baixo = base::minusculas(um);
+      std::size_t k = 0;
+      while (auto p = base::proximo_ponto(baixo, k))
+        if (pos->second.n < 3) pos->second.pontos[pos->second.n++] = *p;
+    }
+    return pos->second;
+  }
+
+ private:
+  Minuscula ascii_;
+  std::unordered_map<char32_t, Minuscula> cache_;
+};
+
+// Decodes the code point at `pos` and advances past it (an ill-formed byte reads as U+FFFD).
+char32_t ler_ponto(std::string_view texto, std::size_t& pos) {
+  const auto byte = static_cast<unsigned char>(texto[pos]);
+  if (byte < 0x80) {
+    ++pos;
+    return byte;
+  }
+  return base::proximo_ponto(texto, pos).value_or(U'\uFFFD');
+}
+
+struct Letra {
+  char32_t ponto;
+  Minuscula baixa;
+};
+
+}  // namespace
+
+std::optional<std::string> substituir_palavra_ate(std::string_view texto, std::string_view termo_bruto,
+                                                  std::string_view troca, std::size_t limite) {
+  const std::string_view termo_bytes = base::aparar(termo_bruto);
+  if (termo_bytes.empty()) {
+    if (texto.size() > limite) return std::nullopt;
+    return std::string(texto);
+  }
+  Minusculas minusculas;
+  std::vector<Letra> termo;
+  for (std::size_t k = 0; k < termo_bytes.size();) {
+    const char32_t p = ler_ponto(termo_bytes, k);
+    termo.push_back({p, minusculas.de(p)});
+  }
+
+  // Where the term matches at `inicio`: the byte just past the match, or nothing.
+  const auto casar = [&](std::size_t inicio) -> std::optional<std::size_t> {
+    std::size_t pos = inicio;
+    for (const Letra& letra : termo) {
+      if (pos >= texto.size()) return std::nullopt;
+      const char32_t p = ler_ponto(texto, pos);
+      if (p != letra.ponto && !(minusculas.de(p) == letra.baixa)) return std::nullopt;
+    }
+    if (pos < texto.size()) {
+      std::size_t depois = pos;
+      if (base::e_alfanumerico(ler_ponto(texto, depois))) return std::nullopt;
+    }
+    return pos;
+  };
+
+  std::string saida;
+  saida.reserve(std::min(texto.size(), limite));
+  const auto cabe = [&](std::size_t mais) { return mais <= limite - std::min(limite, saida.size()); };
+  bool anterior_alfanumerico = false;
+  std::size_t pos = 0;
+  while (pos < texto.size()) {
+    if (!anterior_alfanumerico) {
+      if (const auto fim = casar(pos)) {
+        if (!cabe(troca.size())) return std::nullopt;
+        saida.append(troca);
+        // The character before the next position is the match's last one.
+        std::size_t k = pos;
+        char32_t ultimo = 0;
+        while (k < *fim) ultimo = ler_ponto(texto, k);
+        anterior_alfanumerico = base::e_alfanumerico(ultimo);
+        pos = *fim;
+        continue;
+      }
+    }
+    const std::size_t inicio = pos;
+    const char32_t p = ler_ponto(texto, pos);
+    if (!cabe(pos - inicio)) return std::nullopt;
+    saida.append(texto.substr(inicio, pos - inicio));
+    anterior_alfanumerico = base::e_alfanumerico(p);
+  }
+  return saida;
+}
+
+std::string substituir_palavra(std::string_view texto, std::string_view termo, std::string_view troca) {
+  return *substituir_palavra_ate(texto, termo, troca, std::numeric_limits<std::size_t>::max());
+}
+
+}  // namespace vozelo::texto

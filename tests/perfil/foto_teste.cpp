@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "apoio/pasta_temporaria.hpp"
+#include "lib/resguardo.hpp"
+#include "perfil/base64.hpp"
+#include "perfil/foto.hpp"
+#include "perfil/imagem.hpp"
+
+namespace vozelo::perfil {
+namespace {
+
+void le32(std::string& s, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void le16(std::string& s, std::uint16_t v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>(v >> 8);
+}
+void be32(std::string& s, std::uint32_t v) {
+  for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A 24-bit BMP of w x h pixels (declared size may lie when `pixels` is false).
+std::string bmp(std::int32_t w, std::int32_t h, bool pixels = true) {
+  const std::uint32_t linha = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
+  const std::uint32_t dados = pixels ? linha * static_cast<std::uint32_t>(h) : 16;
+  std::string s = "BM";
+  le32(s, 54 + dados);
+  le32(s, 0);
+  le32(s, 54);
+  le32(s, 40);
+  le32(s, static_cast<std::uint32_t>(w));
+  le32(s, static_cast<std::uint32_t>(h));
+  le16(s, 1);
+  le16(s, 24);
+  le32(s, 0);
+  le32(s, dados);
+  le32(s, 2835);
+  le32(s, 2835);
+  le32(s, 0);
+  le32(s, 0);
+  for (std::uint32_t i = 0; i < dados; ++i) s += static_cast<char>(i * 7);
+  return s;
+}
+
+std::uint32_t crc32(std::string_view d) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (const char ch : d) {
+    c ^= static_cast<unsigned char>(ch);
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+// A PNG made of its signature, an IHDR that declares w x h RGBA, and IEND: no pixel data at all.
+std::string png_que_declara(std::uint32_t w, std::uint32_t h) {
+  std::string s("\x89PNG\r\n\x1a\n", 8);
+  std::string ihdr = "IHDR";
+  be32(ihdr, w);
+  be32(ihdr, h);
+  ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+  be32(s, 13);
+  s += ihdr;
+  be32(s, crc32(ihdr));
+  be32(s, 0);
+  s += "IEND";
+  be32(s, crc32("IEND"));
+  return s;
+}
+
+std::string base64_de(std::string_view b) { return codificar_base64(b); }
+
+TEST(Base64, CanonicoEEstrito) {
+  EXPECT_EQ(codificar_base64("f"), "Zg==");
+  EXPECT_EQ(codificar_base64("fo"), "Zm8=");
+  EXPECT_EQ(codificar_base64("foo"), "Zm9v");
+  EXPECT_EQ(decodificar_base64("Zm9vYg=="), "foob");
+  EXPECT_EQ(decodificar_base64(""), "");
+  for (const char* ruim : {"Zg", "Zg=", "Zh==", "Zm9=", "Zm9v\nYg==", "Zm 9v", "Z===", "Zg==Zg==", "Zm-v"})
+    EXPECT_FALSE(decodificar_base64(ruim)) << ruim;
+}
+
+TEST(Foto, BmpViraPngELerFotoDevolveDataUrlPng) {
+  teste::PastaTemporaria pasta;
+  const auto dados = pasta / "dados";
+  auto r = salvar_foto(dados, "data:image/bmp;base64," + base64_de(bmp(3, 2)));
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_TRUE(r->starts_with("data:image/png;base64,"));
+  const std::string png = pasta.ler(dados / "perfil.png");
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(ler_foto(dados), *r);
+  EXPECT_EQ(pasta.ler(lib::pasta_de_resguardo(dados) / "perfil.png"), png);
+}
+
+TEST(Foto, AceitaBase64NuEMarcaDeOutroTipoComEspacosNasPontas) {
+  teste::PastaTemporaria pasta;
+  const std::string png = *para_png(bmp(2, 2));
+  EXPECT_TRUE(salvar_foto(pasta.caminho(), base64_de(png)));
+  EXPECT_TRUE(salvar_foto(pasta.caminho(), "data:image/jpeg;base64,  " + base64_de(png) + "\n"));
+}
+
+TEST(Foto, RecusasNaOrdemDosPassos) {
+  teste::PastaTemporaria pasta;
+  const std::string png = *para_png(bmp(2, 2));
+  const struct {
+    std::string texto;
+    const char* falha;
+  } casos[] = {
+      {"data:image/png;base64," + base64_de(png).insert(8, "\n"), "não consegui ler essa imagem"},
+      {"data:image/png;base64,%%%%", "não consegui ler essa imagem"},
+      {base64_de("isto é só um texto, não uma imagem"), "esse arquivo não é uma imagem"},
+      {base64_de(std::string("\xFF\xD8\xFF\xE0", 4) + std::string(100, 'j')), "esse arquivo não é uma imagem"},
+      {base64_de(std::string(kMaiorFoto + 1, 'x')), "essa imagem é grande demais"},
+      {base64_de(std::string(kMaiorFoto + 1, 'x')) + "!", "não consegui ler essa imagem"},
+  };
+  for (const auto& c : casos) {
+    auto r = salvar_foto(pasta.caminho(), c.texto);
+    ASSERT_FALSE(r) << c.falha;
+    EXPECT_EQ(r.error(), c.falha);
+  }
+  EXPECT_FALSE(ler_foto(pasta.caminho()));  // nothing was written
+}
+
+TEST(Foto, ExatamenteQuatroMiBPassaNaConferenciaDeTamanho) {
+  // A BMP whose file is exactly 4 MiB: it passes the size check and decodes.
+  const std::int32_t w = 1024;
+  const std::uint32_t linha = w * 3;
+  std::string b = bmp(w, static_cast<std::int32_t>((kMaiorFoto - 54) / linha));
+  b.resize(kMaiorFoto, '\0');
+  teste::PastaTemporaria pasta;
+  auto r = salvar_foto(pasta.caminho(), base64_de(b));
+  EXPECT_TRUE(r) << r.error();
+  b.push_back('\0');
+  EXPECT_EQ(salvar_foto(pasta.caminho(), base64_de(b)).error(), "essa imagem é grande demais");
+}
+
+TEST(Foto, DimensoesEnormesRecusadasSemPedirAMemoria) {
+  teste::PastaTemporaria pasta;
+  for (const std::string& arquivo : {png_que_declara(60000, 60000), bmp(40000, 40000, false)}) {
+    auto r = salvar_foto(pasta.caminho(), base64_de(arquivo));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "esse arquivo não é uma imagem");
+    EXPECT_LT(maior_pedido_do_decodificador(), std::size_t{1} << 20);
+  }
+}
+
+TEST(Foto, SemArquivoOuVazioENadaERemoverSemFotoDaCerto) {
+  teste::PastaTemporaria pasta;
+  EXPECT_FALSE(ler_foto(pasta.caminho()));
+  pasta.escrever(pasta / "perfil.png", "");
+  EXPECT_FALSE(ler_foto(pasta.caminho()));
+  EXPECT_TRUE(remover_foto(pasta.caminho()));
+  EXPECT_TRUE(remover_foto(pasta.caminho()));
+}
+
+TEST(Foto, RemoverApagaTambemACopiaDeResguardo) {
+  teste::PastaTemporaria pasta;
+  const auto dados = pasta / "dados";
+  ASSERT_TRUE(salvar_foto(dados, base64_de(bmp(2, 2))));
+  ASSERT_TRUE(std::filesystem::exists(lib::pasta_de_resguardo(dados) / "perfil.png"));
+  ASSERT_TRUE(remover_foto(dados));
+  EXPECT_FALSE(ler_foto(dados));
+  EXPECT_FALSE(std::filesystem::exists(lib::pasta_de_resguardo(dados) / "perfil.png"));
+  EXPECT_EQ(lib::restaurar_resguardo(dados), 0);
+}
+
+}  // namespace
+}  // namespace vozelo::perfil

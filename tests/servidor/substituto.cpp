@@ -1,0 +1,508 @@
+#include "substituto.hpp"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "base/json.hpp"
+
+namespace vozelo::teste {
+namespace json = base::json;
+
+const std::string* PedidoRecebido::cabecalho(std::string_view nome) const {
+  for (const auto& [k, v] : cabecalhos)
+    if (k == nome) return &v;
+  return nullptr;
+}
+
+namespace {
+
+struct Usuario {
+  std::string id, email, senha, nome, criado_em;
+  bool confirmado = false;
+};
+
+struct Codigo {
+  std::string valor, tipo;  // tipo: "signup", "email", "recovery"
+};
+
+struct Programa {
+  RespostaProgramada r;
+  int restantes = 0;  // 0: for good
+};
+
+std::string minusculas(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string erro_gotrue(int codigo, std::string_view error_code, std::string_view msg) {
+  return fmt::format(R"({{"code":{},"error_code":{},"msg":{}}})", codigo, json::literal(error_code),
+                     json::literal(msg));
+}
+
+const std::string* texto_de(const json::Valor& v, std::string_view chave) {
+  const json::Valor* m = v.membro(chave);
+  return m ? m->texto() : nullptr;
+}
+
+}  // namespace
+
+struct ServidorDeTeste::Interno {
+  httplib::Server http;
+  std::thread fio;
+  int porta = 0;
+  std::string chave;
+
+  mutable std::mutex m;
+  std::condition_variable cv_parada;
+  bool parando = false;
+  std::vector<PedidoRecebido> diario;
+  std::function<void(const PedidoRecebido&)> ao_registrar;
+  std::map<std::string, std::deque<Programa>> programas;  // "METODO alvo"
+
+  std::map<std::string, Usuario> usuarios;                 // by e-mail
+  std::map<std::string, Codigo> codigos;                   // by e-mail
+  std::map<std::string, std::string> acessos;              // access token -> e-mail
+  std::map<std::string, std::string> renovacoes;           // live refresh token -> e-mail
+  std::map<std::string, std::string> renovacoes_usadas;    // spent refresh token -> e-mail
+  bool auto_confirmar = false;
+  std::uint64_t expires_in = 3600;
+  std::uint64_t contador = 0;
+  std::uint64_t semente = 20240611;
+  std::string cota = R"({"teto":2000,"usadas":120,"restantes":1880,"reinicia_em":"2030-01-06T03:00:00+00:00","aviso":null,"motivo":null,"proximo_bloqueado":false,"sem_limpeza":false,"teto_duro":null})";
+  std::optional<std::string> perfis;
+  std::string novidades = R"({"notas":[]})";
+  std::int64_t carimbo = 1'700'000'000;
+
+  // --- helpers (under m) ---
+  std::string novo_id(std::string_view prefixo) { return fmt::format("{}-{:06}", prefixo, ++contador); }
+
+  std::string novo_codigo(const std::string& email, std::string tipo) {
+    semente = semente * 6364136223846793005ull + 1442695040888963407ull;
+    const std::string valor = fmt::format("{:06}", (semente >> 33) % 1'000'000);
+    codigos[email] = Codigo{valor, std::move(tipo)};
+    std::fprintf(stderr, "[servidor] codigo para %s: %s\n", email.c_str(), valor.c_str());
+    return valor;
+  }
+
+  std::string corpo_de_sessao(const Usuario& u) {
+    const std::string acesso = novo_id("acesso");
+    const std::string renova = novo_id("renova");
+    acessos[acesso] = u.email;
+    renovacoes[renova] = u.email;
+    json::Valor usuario{json::Objeto{}};
+    usuario.por("id", u.id).por("aud", "authenticated").por("email", u.email);
+    json::Valor s{json::Objeto{}};
+    s.por("access_token", acesso)
+        .por("token_type", "bearer")
+        .por("expires_in", static_cast<unsigned long long>(expires_in))
+        .por("refresh_token", renova)
+        .por("user", std::move(usuario));
+    return json::compacto(s);
+  }
+
+  Usuario& usuario(const std::string& email) {
+    auto it = usuarios.find(email);
+    if (it == usuarios.end()) {
+      Usuario u;
+      u.id = novo_id("usuario");
+      u.email = email;
+      u.criado_em = "2025-03-14T12:00:00.000000+00:00";
+      it = usuarios.emplace(email, std::move(u)).first;
+    }
+    return it->second;
+  }
+
+  // The e-mail of a valid Bearer token, or nothing.
+  std::optional<std::string> portador(const httplib::Request& req) {
+    const std::string a = req.get_header_value("Authorization");
+    if (!a.starts_with("Bearer ")) return std::nullopt;
+    auto it = acessos.find(a.substr(7));
+    if (it == acessos.end()) return std::nullopt;
+    return it->second;
+  }
+
+  void responder(httplib::Response& res, int status, std::string corpo, std::string tipo = "application/json") {
+    res.status = status;
+    if (status != 204) res.set_content(std::move(corpo), tipo.c_str());
+  }
+
+  void tratar(const httplib::Request& req, httplib::Response& res);
+  void embutido(const httplib::Request& req, httplib::Response& res);
+  void controle(const httplib::Request& req, httplib::Response& res);
+};
+
+void ServidorDeTeste::Interno::tratar(const httplib::Request& req, httplib::Response& res) {
+  if (req.path.starts_with("/__teste/")) return controle(req, res);
+
+  PedidoRecebido p;
+  p.metodo = req.method;
+  p.alvo = req.target;
+  p.caminho = req.path;
+  for (const auto& [k, v] : req.headers)
+    if (k != "REMOTE_ADDR" && k != "REMOTE_PORT" && k != "LOCAL_ADDR" && k != "LOCAL_PORT")
+      p.cabecalhos.emplace_back(minusculas(k), v);
+  p.corpo = req.body;
+  if (p.corpo.empty() && !req.files.empty()) {
+    for (const auto& [nome, f] : req.files)
+      p.corpo += fmt::format("--parte {} {} {}\n{}\n", nome, f.filename, f.content_type, f.content);
+  }
+
+  std::optional<RespostaProgramada> programada;
+  {
+    std::lock_guard t(m);
+    auto it = programas.find(req.method + " " + req.target);
+    if (it != programas.end() && !it->second.empty()) {
+      Programa& pr = it->second.front();
+      programada = pr.r;
+      if (pr.restantes > 0 && --pr.restantes == 0) it->second.pop_front();
+    }
+  }
+
+  if (programada) {
+    if (programada->atraso.count() > 0) {
+      std::unique_lock t(m);
+      cv_parada.wait_for(t, programada->atraso, [&] { return parando; });
+    }
+    if (programada->status == 0 && !programada->derrubar) {
+      std::lock_guard t(m);
+      embutido(req, res);
+      p.status = res.status;
+    } else if (programada->derrubar) {
+      const std::size_t tamanho = 64;
+      res.status = 200;
+      res.set_content_provider(tamanho, "application/json",
+                               [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+      p.status = 0;
+    } else {
+      responder(res, programada->status, programada->corpo, programada->tipo);
+      for (const auto& [k, v] : programada->cabecalhos) res.set_header(k.c_str(), v);
+      p.status = programada->status;
+    }
+  } else {
+    std::lock_guard t(m);
+    embutido(req, res);
+    p.status = res.status;
+  }
+
+  std::function<void(const PedidoRecebido&)> f;
+  {
+    std::lock_guard t(m);
+    diario.push_back(p);
+    f = ao_registrar;
+  }
+  if (f) f(p);
+}
+
+void ServidorDeTeste::Interno::embutido(const httplib::Request& req, httplib::Response& res) {
+  const std::string& caminho = req.path;
+  const std::string alvo = req.method + " " + req.target;
+  const bool evento = caminho == "/functions/v1/lp-evento";
+  const bool novidades_ = caminho == "/atualiza/novidades.json";
+
+  if (!evento && !novidades_ && req.get_header_value("apikey") != chave)
+    return responder(res, 401, R"({"message":"Invalid API key"})");
+
+  auto corpo = json::ler(req.body.empty() ? std::string_view("{}") : std::string_view(req.body));
+  if (!corpo && req.method != "GET") return responder(res, 400, erro_gotrue(400, "bad_json", "could not parse request body as JSON"));
+  const json::Valor vazio{json::Objeto{}};
+  const json::Valor& b = corpo ? *corpo : vazio;
+  const auto email_do_corpo = [&]() -> std::string {
+    const std::string* e = texto_de(b, "email");
+    return e ? *e : std::string();
+  };
+
+  // --- authentication ---
+  if (alvo == "POST /auth/v1/signup") {
+    const std::string email = email_do_corpo();
+    const std::string* senha = texto_de(b, "password");
+    if (email.empty() || email.find('@') == std::string::npos)
+      return responder(res, 400, erro_gotrue(400, "validation_failed", "Unable to validate email address: invalid format"));
+    if (!senha || senha->size() < 6)
+      return responder(res, 422, erro_gotrue(422, "weak_password", "Password should be at least 6 characters."));
+    auto it = usuarios.find(email);
+    if (it != usuarios.end() && it->second.confirmado)
+      return responder(res, 422, erro_gotrue(422, "user_already_exists", "User already registered"));
+    Usuario& u = usuario(email);
+    u.senha = *senha;
+    if (auto_confirmar) {
+      u.confirmado = true;
+      return responder(res, 200, corpo_de_sessao(u));
+    }
+    novo_codigo(email, "signup");
+    return responder(res, 200, fmt::format(R"({{"id":{},"aud":"authenticated","email":{},"confirmation_sent_at":"2025-03-14T12:00:00Z"}})",
+                                           json::literal(u.id), json::literal(email)));
+  }
+  if (alvo == "POST /auth/v1/token?grant_type=password") {
+    const std::string email = email_do_corpo();
+    const std::string* senha = texto_de(b, "password");
+    auto it = usuarios.find(email);
+    if (it == usuarios.end() || !senha || it->second.senha.empty() || it->second.senha != *senha)
+      return responder(res, 400, erro_gotrue(400, "invalid_credentials", "Invalid login credentials"));
+    if (!it->second.confirmado)
+      return responder(res, 400, erro_gotrue(400, "email_not_confirmed", "Email not confirmed"));
+    return responder(res, 200, corpo_de_sessao(it->second));
+  }
+  if (alvo == "POST /auth/v1/token?grant_type=refresh_token") {
+    const std::string* r = texto_de(b, "refresh_token");
+    if (!r || r->empty())
+      return responder(res, 400, erro_gotrue(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found"));
+    if (renovacoes_usadas.count(*r))
+      return responder(res, 400, erro_gotrue(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used"));
+    auto it = renovacoes.find(*r);
+    if (it == renovacoes.end())
+      return responder(res, 400, erro_gotrue(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found"));
+    const std::string email = it->second;
+    renovacoes_usadas[*r] = email;
+    renovacoes.erase(it);
+    return responder(res, 200, corpo_de_sessao(usuario(email)));
+  }
+  if (alvo == "POST /auth/v1/otp") {
+    const std::string email = email_do_corpo();
+    if (email.find('@') == std::string::npos)
+      return responder(res, 400, erro_gotrue(400, "validation_failed", "Unable to validate email address: invalid format"));
+    const json::Valor* criar = b.membro("create_user");
+    if (!usuarios.count(email) && !(criar && criar->booleano() && *criar->booleano()))
+      return responder(res, 422, erro_gotrue(422, "otp_disabled", "Signups not allowed for otp"));
+    usuario(email);
+    novo_codigo(email, "email");
+    return responder(res, 200, "{}");
+  }
+  if (alvo == "POST /auth/v1/verify") {
+    const std::string email = email_do_corpo();
+    const std::string* token = texto_de(b, "token");
+    const std::string* tipo = texto_de(b, "type");
+    auto c = codigos.find(email);
+    const bool tipo_ok = tipo && c != codigos.end() &&
+                         (*tipo == "recovery" ? c->second.tipo == "recovery" : c->second.tipo != "recovery");
+    if (!token || c == codigos.end() || c->second.valor != *token || !tipo_ok)
+      return responder(res, 403, erro_gotrue(403, "otp_expired", "Token has expired or is invalid"));
+    codigos.erase(c);
+    Usuario& u = usuario(email);
+    u.confirmado = true;
+    return responder(res, 200, corpo_de_sessao(u));
+  }
+  if (alvo == "POST /auth/v1/resend") {
+    const std::string email = email_do_corpo();
+    auto it = usuarios.find(email);
+    if (it != usuarios.end() && !it->second.confirmado) novo_codigo(email, "signup");
+    return responder(res, 200, "{}");
+  }
+  if (alvo == "POST /auth/v1/recover") {
+    const std::string email = email_do_corpo();
+    if (usuarios.count(email)) novo_codigo(email, "recovery");
+    return responder(res, 200, "{}");
+  }
+  if (alvo == "PUT /auth/v1/user") {
+    auto quem = portador(req);
+    if (!quem) return responder(res, 401, erro_gotrue(401, "bad_jwt", "invalid JWT"));
+    const std::string* senha = texto_de(b, "password");
+    Usuario& u = usuario(*quem);
+    if (senha) {
+      if (*senha == u.senha)
+        return responder(res, 422, erro_gotrue(422, "same_password", "New password should be different from the old password."));
+      if (senha->size() < 6)
+        return responder(res, 422, erro_gotrue(422, "weak_password", "Password should be at least 6 characters."));
+      u.senha = *senha;
+    }
+    return responder(res, 200, fmt::format(R"({{"id":{},"email":{}}})", json::literal(u.id), json::literal(u.email)));
+  }
+
+  // --- outside the backend: the release-notes feed; the usage event needs no sign-in ---
+  if (alvo == "GET /atualiza/novidades.json") return responder(res, 200, novidades);
+  if (alvo == "POST /functions/v1/lp-evento") return responder(res, 200, R"({"ok":true})");
+
+  // --- signed-in calls ---
+  if (caminho.starts_with("/rest/v1/") || caminho.starts_with("/functions/v1/")) {
+    auto quem = portador(req);
+    if (!quem) return responder(res, 401, R"({"code":"PGRST301","message":"JWT expired"})");
+    if (alvo == "GET /rest/v1/perfis?select=nome,email,criado_em") {
+      if (perfis) return responder(res, 200, *perfis);
+      const Usuario& u = usuario(*quem);
+      return responder(res, 200, fmt::format(R"([{{"nome":{},"email":{},"criado_em":{}}}])", json::literal(u.nome),
+                                             json::literal(u.email), json::literal(u.criado_em)));
+    }
+    if (alvo == "POST /rest/v1/rpc/salvar_meu_nome") {
+      if (const std::string* n = texto_de(b, "p_nome")) usuario(*quem).nome = *n;
+      return responder(res, 204, "");
+    }
+    if (alvo == "POST /rest/v1/rpc/enviar_feedback" || alvo == "POST /rest/v1/rpc/declarar_origem")
+      return responder(res, 204, "");
+    if (alvo == "POST /rest/v1/rpc/meus_ajustes") return responder(res, 200, "[]");
+    if (alvo == "POST /rest/v1/rpc/salvar_ajuste") return responder(res, 200, std::to_string(++carimbo));
+    if (alvo == "POST /rest/v1/rpc/meus_insights") return responder(res, 200, "{}");
+    if (alvo == "GET /functions/v1/transcrever") return responder(res, 200, R"({"cota":)" + cota + "}");
+    if (alvo == "POST /functions/v1/transcrever")
+      return responder(res, 200, R"({"texto":"texto de teste","cru":"texto de teste","palavras":3,"cota":)" + cota +
+                                     R"(,"limpeza_falhou":false})");
+    if (alvo == "POST /functions/v1/transformar") {
+      const std::string* texto = texto_de(b, "texto");
+      const std::string* tipo = texto_de(b, "tipo");
+      return responder(res, 200, fmt::format(R"({{"texto":{}}})",
+                                             json::literal(fmt::format("{}: {}", tipo ? *tipo : "", texto ? *texto : ""))));
+    }
+  }
+  return responder(res, 404, R"({"message":"not found"})");
+}
+
+// Control of the standalone server by the end-to-end tests of other programs; not journaled.
+void ServidorDeTeste::Interno::controle(const httplib::Request& req, httplib::Response& res) {
+  std::lock_guard t(m);
+  if (req.path == "/__teste/diario") {
+    json::Lista l;
+    for (const auto& p : diario) {
+      json::Objeto cab;
+      for (const auto& [k, v] : p.cabecalhos) cab.emplace_back(k, json::Valor(v));
+      json::Valor o{json::Objeto{}};
+      o.por("metodo", p.metodo).por("alvo", p.alvo).por("cabecalhos", json::Valor(std::move(cab)))
+          .por("corpo", p.corpo).por("status", p.status);
+      l.push_back(std::move(o));
+    }
+    return responder(res, 200, json::compacto(json::Valor(std::move(l))));
+  }
+  if (req.path == "/__teste/codigo") {
+    auto it = codigos.find(req.get_param_value("email"));
+    if (it == codigos.end()) return responder(res, 404, "null");
+    return responder(res, 200, json::literal(it->second.valor));
+  }
+  if (req.path == "/__teste/limpar") {
+    diario.clear();
+    programas.clear();
+    return responder(res, 204, "");
+  }
+  if (req.path == "/__teste/programar") {
+    auto v = json::ler(req.body);
+    if (!v || !texto_de(*v, "metodo") || !texto_de(*v, "alvo")) return responder(res, 400, "{}");
+    RespostaProgramada r;
+    if (auto* s = v->membro("status"); s && s->inteiro()) r.status = static_cast<int>(*s->inteiro()->como_i64());
+    if (auto* c = texto_de(*v, "corpo")) r.corpo = *c;
+    if (auto* a = v->membro("atraso_ms"); a && a->inteiro()) r.atraso = std::chrono::milliseconds(*a->inteiro()->como_i64());
+    if (auto* d = v->membro("derrubar"); d && d->booleano()) r.derrubar = *d->booleano();
+    int vezes = 0;
+    if (auto* n = v->membro("vezes"); n && n->inteiro()) vezes = static_cast<int>(*n->inteiro()->como_i64());
+    programas[*texto_de(*v, "metodo") + " " + *texto_de(*v, "alvo")].push_back(Programa{r, vezes});
+    return responder(res, 204, "");
+  }
+  responder(res, 404, "{}");
+}
+
+ServidorDeTeste::ServidorDeTeste(int porta, std::string chave) : interno_(std::make_unique<Interno>()) {
+  Interno& i = *interno_;
+  i.chave = std::move(chave);
+  i.http.new_task_queue = [] { return new httplib::ThreadPool(16); };
+  const auto h = [&i](const httplib::Request& req, httplib::Response& res) { i.tratar(req, res); };
+  i.http.Get(".*", h);
+  i.http.Post(".*", h);
+  i.http.Put(".*", h);
+  i.http.Patch(".*", h);
+  i.http.Delete(".*", h);
+  if (porta == 0) {
+    i.porta = i.http.bind_to_any_port("127.0.0.1");
+  } else if (i.http.bind_to_port("127.0.0.1", porta)) {
+    i.porta = porta;
+  } else {
+    i.porta = -1;
+  }
+  if (i.porta > 0) {
+    i.fio = std::thread([&i] { i.http.listen_after_bind(); });
+    for (int k = 0; k < 2000 && !i.http.is_running(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+ServidorDeTeste::~ServidorDeTeste() {
+  {
+    std::lock_guard t(interno_->m);
+    interno_->parando = true;
+  }
+  interno_->cv_parada.notify_all();
+  interno_->http.stop();
+  if (interno_->fio.joinable()) interno_->fio.join();
+}
+
+bool ServidorDeTeste::rodando() const { return interno_->porta > 0 && interno_->http.is_running(); }
+int ServidorDeTeste::porta() const { return interno_->porta; }
+std::string ServidorDeTeste::endereco() const { return fmt::format("http://127.0.0.1:{}", interno_->porta); }
+const std::string& ServidorDeTeste::chave() const { return interno_->chave; }
+
+std::vector<PedidoRecebido> ServidorDeTeste::diario() const {
+  std::lock_guard t(interno_->m);
+  return interno_->diario;
+}
+std::vector<PedidoRecebido> ServidorDeTeste::pedidos_a(std::string_view metodo, std::string_view alvo) const {
+  std::lock_guard t(interno_->m);
+  std::vector<PedidoRecebido> saida;
+  for (const auto& p : interno_->diario)
+    if (p.metodo == metodo && p.alvo == alvo) saida.push_back(p);
+  return saida;
+}
+void ServidorDeTeste::limpar_diario() {
+  std::lock_guard t(interno_->m);
+  interno_->diario.clear();
+}
+void ServidorDeTeste::ao_registrar(std::function<void(const PedidoRecebido&)> f) {
+  std::lock_guard t(interno_->m);
+  interno_->ao_registrar = std::move(f);
+}
+void ServidorDeTeste::programar(std::string metodo, std::string alvo, RespostaProgramada r, int vezes) {
+  std::lock_guard t(interno_->m);
+  interno_->programas[metodo + " " + alvo].push_back(Programa{std::move(r), vezes});
+}
+void ServidorDeTeste::desprogramar() {
+  std::lock_guard t(interno_->m);
+  interno_->programas.clear();
+}
+std::string ServidorDeTeste::criar_usuario(std::string email, std::string senha, bool confirmado, std::string nome) {
+  std::lock_guard t(interno_->m);
+  Usuario& u = interno_->usuario(email);
+  u.senha = std::move(senha);
+  u.confirmado = confirmado;
+  u.nome = std::move(nome);
+  return u.id;
+}
+std::optional<std::string> ServidorDeTeste::ultimo_codigo(std::string_view email) const {
+  std::lock_guard t(interno_->m);
+  auto it = interno_->codigos.find(std::string(email));
+  if (it == interno_->codigos.end()) return std::nullopt;
+  return it->second.valor;
+}
+std::optional<std::string> ServidorDeTeste::senha_de(std::string_view email) const {
+  std::lock_guard t(interno_->m);
+  auto it = interno_->usuarios.find(std::string(email));
+  if (it == interno_->usuarios.end()) return std::nullopt;
+  return it->second.senha;
+}
+void ServidorDeTeste::confirmar_automaticamente(bool sim) {
+  std::lock_guard t(interno_->m);
+  interno_->auto_confirmar = sim;
+}
+void ServidorDeTeste::definir_expires_in(std::uint64_t segundos) {
+  std::lock_guard t(interno_->m);
+  interno_->expires_in = segundos;
+}
+std::pair<std::string, std::string> ServidorDeTeste::emitir_sessao(std::string_view email) {
+  std::lock_guard t(interno_->m);
+  auto v = json::ler(interno_->corpo_de_sessao(interno_->usuario(std::string(email))));
+  return {*texto_de(*v, "access_token"), *texto_de(*v, "refresh_token")};
+}
+void ServidorDeTeste::definir_cota(std::string j) {
+  std::lock_guard t(interno_->m);
+  interno_->cota = std::move(j);
+}
+void ServidorDeTeste::definir_perfis(std::string j) {
+  std::lock_guard t(interno_->m);
+  interno_->perfis = std::move(j);
+}
+void ServidorDeTeste::definir_novidades(std::string j) {
+  std::lock_guard t(interno_->m);
+  interno_->novidades = std::move(j);
+}
+
+}  // namespace vozelo::teste

@@ -1,0 +1,98 @@
+// The stand-in backend: a real HTTP server on 127.0.0.1 that answers the authentication, table, procedure
+// and function calls of the program the way the hosted backend does, so tests (and the standalone
+// `vozelo-servidor-de-teste`) exercise the real client over a real socket.
+//
+// - Authentication of the GoTrue kind under /auth/v1: sign-up with an e-mailed confirmation code, password
+//   grant, e-mailed sign-in codes, recovery codes, password change, and refresh-token rotation in which a
+//   refresh token works once (a reused one is refused).
+// - Tables and procedures under /rest/v1 and functions under /functions/v1, each checking `apikey` and the
+//   Bearer token; the synchronisation procedures answer empty unless told otherwise.
+// - A journal of every request (method, target, headers, body bytes) for assertions.
+// - Scripted replies per method and target (status, body, delay, dropped connection), used before the
+//   built-in behaviour, once or a given number of times, or for good.
+//
+// Thread contract: the server answers on its own threads; every public member may be called from any
+// thread while it runs. The destructor stops the server and wakes any scripted delay in progress.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vozelo::teste {
+
+struct PedidoRecebido {
+  std::string metodo;
+  std::string alvo;     // path with its query, as sent
+  std::string caminho;  // path alone
+  std::vector<std::pair<std::string, std::string>> cabecalhos;  // names in lower case
+  std::string corpo;
+  int status = 0;  // what the server answered (0: the connection was dropped)
+
+  const std::string* cabecalho(std::string_view nome_minusculo) const;
+};
+
+// Status 0: after the delay, the built-in behaviour answers (a slow but otherwise normal server).
+struct RespostaProgramada {
+  int status = 200;
+  std::string corpo;
+  std::chrono::milliseconds atraso{0};  // waited before answering (cut short when the server stops)
+  bool derrubar = false;                // the connection is dropped in the middle of the reply
+  std::string tipo = "application/json";
+  std::vector<std::pair<std::string, std::string>> cabecalhos = {};  // extra reply headers (a Location, say)
+};
+
+class ServidorDeTeste {
+ public:
+  static constexpr std::string_view kChave = "chave-publica-de-teste-0123456789abcdefghijklmn";
+
+  // Port 0: any free port. The publishable key the server accepts is `chave`.
+  explicit ServidorDeTeste(int porta = 0, std::string chave = std::string(kChave));
+  ~ServidorDeTeste();
+  ServidorDeTeste(const ServidorDeTeste&) = delete;
+  ServidorDeTeste& operator=(const ServidorDeTeste&) = delete;
+
+  bool rodando() const;
+  int porta() const;
+  std::string endereco() const;  // "http://127.0.0.1:PORT", no trailing slash
+  const std::string& chave() const;
+
+  // Journal.
+  std::vector<PedidoRecebido> diario() const;
+  std::vector<PedidoRecebido> pedidos_a(std::string_view metodo, std::string_view alvo) const;
+  void limpar_diario();
+  // Called for every request after it is answered (the standalone program prints it).
+  void ao_registrar(std::function<void(const PedidoRecebido&)> f);
+
+  // Scripted replies for exactly this method and target (path with query). `vezes` 0: for good; otherwise
+  // that many times, after which the built-in behaviour comes back. Later scripts for the same target queue
+  // after earlier ones.
+  void programar(std::string metodo, std::string alvo, RespostaProgramada r, int vezes = 0);
+  void desprogramar();
+
+  // Accounts.
+  std::string criar_usuario(std::string email, std::string senha, bool confirmado = true, std::string nome = "");
+  std::optional<std::string> ultimo_codigo(std::string_view email) const;  // sign-up, sign-in or recovery
+  std::optional<std::string> senha_de(std::string_view email) const;
+  void confirmar_automaticamente(bool sim);  // sign-up answers with a session at once
+  void definir_expires_in(std::uint64_t segundos);
+  // A session issued as the password grant would issue it: {access_token, refresh_token}.
+  std::pair<std::string, std::string> emitir_sessao(std::string_view email);
+
+  // Data behind the tables and functions.
+  void definir_cota(std::string json_da_cota);  // the `cota` of GET /functions/v1/transcrever ("null" too)
+  void definir_perfis(std::string json_da_lista);  // the reply of GET /rest/v1/perfis (else the user's row)
+  void definir_novidades(std::string json);        // the body of GET /atualiza/novidades.json
+
+ private:
+  struct Interno;
+  std::unique_ptr<Interno> interno_;
+};
+
+}  // namespace vozelo::teste
