@@ -4,6 +4,7 @@
 
 #include "audio/envio.hpp"
 #include "base/chave_unica.hpp"
+#include "base/tempo.hpp"
 #include "base/unicode.hpp"
 #include "lib/diario.hpp"
 #include "texto/cadeia.hpp"
@@ -24,7 +25,7 @@ void transcrever_trecho_de_teste(Gravacao trecho, const ServicosDoTrecho& s) {
   pedido.chave_idem = base::chave_unica();
   const auto resposta = nuvem::transcrever_audio(*s.cliente, s.destino, *token, std::move(pedido));
   if (!resposta) {
-    const auto texto = nuvem::texto_do_erro(resposta.error(), s.mensagem_de_cota);
+    const auto texto = nuvem::texto_do_erro(resposta.error(), s.agora_ms ? s.agora_ms() : base::agora_em_ms());
     lib::escrever_no_diario(fmt::format("[mic_teste] trecho nao transcrito: {}", lib::texto_de_fora(texto)));
     return;
   }

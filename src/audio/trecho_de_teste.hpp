@@ -25,8 +25,7 @@ struct ServicosDoTrecho {
   std::shared_ptr<plataforma::ClienteHttp> cliente;
   nuvem::DestinoDaTranscricao destino;
   std::shared_ptr<plataforma::CodificadorFlac> flac;
-  // The user's sentence for an exhausted quota (the quota module's).
-  std::function<std::string(const std::optional<nuvem::CotaRecebida>&)> mensagem_de_cota;
+  std::function<std::int64_t()> agora_ms;  // Unix milliseconds, for the wording of an exhausted quota
   Emissor emitir;
 };
 

@@ -11,7 +11,7 @@ namespace e = erro_de_transcricao;
 
 struct RespostaErro {
   std::string erro;
-  std::optional<CotaRecebida> cota;
+  std::optional<Cota> cota;
 };
 
 }  // namespace
@@ -38,15 +38,16 @@ RespostaErro ler_recusa(const std::string& corpo) {
 
 DestinoDaTranscricao destino_da_construcao() { return {VOZELO_ENDERECO_BASE, VOZELO_CHAVE_PUBLICA}; }
 
-std::string texto_do_erro(const ErroDeTranscricao& erro,
-                          const std::function<std::string(const std::optional<CotaRecebida>&)>& mensagem_de_cota) {
+std::string texto_do_erro(const ErroDeTranscricao& erro, std::int64_t agora_ms) {
   struct {
-    const std::function<std::string(const std::optional<CotaRecebida>&)>& cota;
+    std::int64_t agora_ms;
     std::string operator()(const e::Mensagem& m) const { return m.texto; }
     std::string operator()(const e::SessaoExpirada&) const { return "sua sessão expirou, entre de novo"; }
-    std::string operator()(const e::CotaEstourada& c) const { return cota(c.cota); }
+    std::string operator()(const e::CotaEstourada& c) const {
+      return mensagem_de_cota_estourada(c.cota.value_or(Cota{}), agora_ms);
+    }
     std::string operator()(const e::MuitosSeguidos&) const { return "muitos ditados seguidos, respira um segundo"; }
-  } visitante{mensagem_de_cota};
+  } visitante{agora_ms};
   return std::visit(visitante, erro);
 }
 

@@ -18,22 +18,16 @@
 
 #include "audio/envio.hpp"
 #include "base/registro.hpp"
+#include "nuvem/cota.hpp"
 #include "plataforma/http.hpp"
 
 namespace vozelo::nuvem {
-
-// The quota a transcription reply or refusal carries: a JSON object kept as the server sent it, for the
-// quota module to read strictly and to word.
-struct CotaRecebida {
-  base::json::Valor objeto;
-  bool operator==(const CotaRecebida&) const = default;
-};
 
 struct Resultado {
   std::string texto;
   std::string cru;
   std::int64_t palavras = 0;
-  std::optional<CotaRecebida> cota;
+  std::optional<Cota> cota;  // read strictly: an unreadable quota makes the reply unreadable
   bool limpeza_falhou = false;
 };
 
@@ -70,7 +64,7 @@ struct SessaoExpirada {
   bool operator==(const SessaoExpirada&) const = default;
 };
 struct CotaEstourada {
-  std::optional<CotaRecebida> cota;  // none: the empty quota
+  std::optional<Cota> cota;  // none: the empty quota
   bool operator==(const CotaEstourada&) const = default;
 };
 struct MuitosSeguidos {
@@ -82,10 +76,9 @@ using ErroDeTranscricao =
     std::variant<erro_de_transcricao::Mensagem, erro_de_transcricao::SessaoExpirada,
                  erro_de_transcricao::CotaEstourada, erro_de_transcricao::MuitosSeguidos>;
 
-// The user's text of a failure; an exhausted quota is worded by `mensagem_de_cota` (the quota module's
-// sentence), given the quota or none for the empty one.
-std::string texto_do_erro(const ErroDeTranscricao& erro,
-                          const std::function<std::string(const std::optional<CotaRecebida>&)>& mensagem_de_cota);
+// The user's text of a failure; an exhausted quota is worded by `mensagem_de_cota_estourada` at `agora_ms`
+// (Unix milliseconds), the empty quota standing in when the refusal carried none.
+std::string texto_do_erro(const ErroDeTranscricao& erro, std::int64_t agora_ms);
 
 // 45 s + 25 s per whole MiB of the encoded recording, at most 150 s.
 std::chrono::seconds limite_da_transcricao(std::size_t bytes);
@@ -102,15 +95,6 @@ std::expected<Resultado, ErroDeTranscricao> transcrever_audio(plataforma::Client
                                                               std::string_view token, PedidoDeTranscricao pedido);
 
 }  // namespace vozelo::nuvem
-
-template <>
-struct vozelo::base::json::Conversor<vozelo::nuvem::CotaRecebida> {
-  static std::expected<vozelo::nuvem::CotaRecebida, std::string> ler(const Valor& v) {
-    if (!v.objeto()) return std::unexpected(tipo_invalido(v, "um objeto"));
-    return vozelo::nuvem::CotaRecebida{v};
-  }
-  static Valor escrever(const vozelo::nuvem::CotaRecebida& c) { return c.objeto; }
-};
 
 template <>
 struct vozelo::base::json::Descricao<vozelo::nuvem::Resultado> {

@@ -1,7 +1,5 @@
 #include "texto/cadeia.hpp"
 
-#include <vector>
-
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
 
@@ -39,12 +37,6 @@ bool e_pontuacao(char32_t c) {
 }
 
 bool e_travessao(char32_t c) { return c == U'\u2013' || c == U'\u2014'; }
-
-std::string minuscula(char32_t c) {
-  std::string um;
-  base::anexar_ponto(um, c);
-  return base::minusculas(um);
-}
 
 }  // namespace
 
@@ -108,37 +100,6 @@ std::string ajustar_espacos(std::string_view texto) {
 
 std::string limpar_texto_ditado(std::string_view texto) {
   return ajustar_espacos(trocar_travessoes(tirar_aspas(texto)));
-}
-
-std::string substituir_palavra(std::string_view texto, std::string_view termo, std::string_view substituto) {
-  const std::u32string termo_todo = pontos(termo);
-  const std::u32string_view procurado = aparar(termo_todo);
-  if (procurado.empty()) return std::string(texto);
-  std::vector<std::string> procurado_minusculo;
-  procurado_minusculo.reserve(procurado.size());
-  for (const char32_t c : procurado) procurado_minusculo.push_back(minuscula(c));
-
-  const std::u32string t = pontos(texto);
-  const auto igual = [&](char32_t c, std::size_t j) {
-    return c == procurado[j] || minuscula(c) == procurado_minusculo[j];
-  };
-  std::string saida;
-  saida.reserve(texto.size());
-  std::size_t p = 0;
-  while (p < t.size()) {
-    bool casa = p + procurado.size() <= t.size() && (p == 0 || !base::e_alfanumerico(t[p - 1]));
-    for (std::size_t j = 0; casa && j < procurado.size(); ++j) casa = igual(t[p + j], j);
-    const std::size_t depois = p + procurado.size();
-    if (casa && depois < t.size() && base::e_alfanumerico(t[depois])) casa = false;
-    if (casa) {
-      saida += substituto;
-      p = depois;
-    } else {
-      base::anexar_ponto(saida, t[p]);
-      ++p;
-    }
-  }
-  return saida;
 }
 
 }  // namespace vozelo::texto

@@ -1,12 +1,13 @@
-// The fixed clean-up of a transcribed text (quotes wrapping the whole text, spoken-style dashes, spaces
-// around punctuation) and the whole-word, case-insensitive replacement with which the dictionary
-// corrections and the text shortcuts are applied. Texts are UTF-8 taken as Unicode scalar values (an
-// ill-formed byte reads as U+FFFD); nothing here changes a letter's case or adds or removes punctuation.
-// Pure functions; any thread.
+// The fixed clean-up of a transcribed text: quotes wrapping the whole text, spoken-style dashes, spaces
+// around punctuation (the whole-word replacement of the same chain is texto/substituir_palavra.hpp). Texts
+// are UTF-8 taken as Unicode scalar values (an ill-formed byte reads as U+FFFD); nothing here changes a
+// letter's case or adds or removes punctuation. Pure functions; any thread.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "texto/substituir_palavra.hpp"
 
 namespace vozelo::texto {
 
@@ -23,10 +24,5 @@ std::string trocar_travessoes(std::string_view texto);
 
 // No space before ! , . : ; ?; runs of spaces made single, removed before a line feed; trimmed.
 std::string ajustar_espacos(std::string_view texto);
-
-// Every whole-word occurrence of the trimmed term, compared character by character exactly or by full
-// lower case, replaced by `substituto` as given. A blank term changes nothing. Matches never overlap and a
-// replacement is never scanned again.
-std::string substituir_palavra(std::string_view texto, std::string_view termo, std::string_view substituto);
 
 }  // namespace vozelo::texto

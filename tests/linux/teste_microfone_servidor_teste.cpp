@@ -72,7 +72,7 @@ TEST(TesteDoMicrofoneNoServidor, FalaComPausasTrazOsTextosRoteirizados) {
                             std::make_shared<teste::ClienteHttplib>(),
                             funcao.destino(),
                             std::make_shared<plataforma::linux::CodificadorFlacLinux>(),
-                            [](const auto&) { return std::string("cota"); },
+                            [] { return std::int64_t{0}; },
                             mundo.emissor()};
   mundo.ao_cortar = [&](const Gravacao& g) { transcrever_trecho_de_teste(g, servicos); };
   TesteDoMicrofone teste(mundo.dependencias());
@@ -117,7 +117,7 @@ TEST(TesteDoMicrofoneNoServidor, TrechosComoTarefasDoRuntime) {
       [] { return std::optional<std::string>("tok"); },
       [] { return std::pair<std::string, std::string>("", "m"); }, std::make_shared<teste::ClienteHttplib>(),
       funcao.destino(), std::make_shared<plataforma::linux::CodificadorFlacLinux>(),
-      [](const auto&) { return std::string(); }, mundo.emissor()});
+      [] { return std::int64_t{0}; }, mundo.emissor()});
   base::Tarefas tarefas(2, 1);
   auto dependencias = mundo.dependencias();
   dependencias.ao_cortar = ao_cortar_em_tarefa(tarefas, servicos);
@@ -139,7 +139,7 @@ TEST(TesteDoMicrofoneNoServidor, SemTokenNadaSobe) {
                             std::make_shared<teste::ClienteHttplib>(),
                             funcao.destino(),
                             std::make_shared<plataforma::linux::CodificadorFlacLinux>(),
-                            [](const auto&) { return std::string(); },
+                            [] { return std::int64_t{0}; },
                             mundo.emissor()};
   mundo.ao_cortar = [&](const Gravacao& g) { transcrever_trecho_de_teste(g, servicos); };
   TesteDoMicrofone teste(mundo.dependencias());
@@ -163,7 +163,7 @@ TEST(TesteDoMicrofoneNoServidor, EnvioQueFalhaViraUmaLinha) {
                             std::make_shared<teste::ClienteHttplib>(),
                             ausente,
                             std::make_shared<plataforma::linux::CodificadorFlacLinux>(),
-                            [](const auto&) { return std::string(); },
+                            [] { return std::int64_t{0}; },
                             mundo.emissor()};
   mundo.ao_cortar = [&](const Gravacao& g) { transcrever_trecho_de_teste(g, servicos); };
   TesteDoMicrofone teste(mundo.dependencias());

@@ -83,7 +83,7 @@ TEST(TranscricaoNoServidor, PartesExatasERepeticaoComAMesmaChave) {
 
   const auto primeira = transcrever_audio(cliente, funcao.destino(), "tok-1", pedido(false));
   ASSERT_FALSE(primeira);
-  EXPECT_EQ(texto_do_erro(primeira.error(), {}), "a transcrição falhou do lado do servidor, tenta de novo");
+  EXPECT_EQ(texto_do_erro(primeira.error(), 0), "a transcrição falhou do lado do servidor, tenta de novo");
   const auto segunda = transcrever_audio(cliente, funcao.destino(), "tok-1", pedido(true));
   ASSERT_TRUE(segunda);
   EXPECT_EQ(segunda->texto, "olá mundo");
@@ -141,7 +141,7 @@ TEST(TranscricaoNoServidor, ServidorAusenteEhSemConexao) {
   teste::ClienteHttplib cliente;
   const auto r = transcrever_audio(cliente, destino, "t", {{"x", "vozelo.wav", "audio/wav"}, {}, "1-0", false});
   ASSERT_FALSE(r);
-  EXPECT_TRUE(texto_do_erro(r.error(), {}).starts_with("sem conexão (")) << texto_do_erro(r.error(), {});
+  EXPECT_TRUE(texto_do_erro(r.error(), 0).starts_with("sem conexão (")) << texto_do_erro(r.error(), 0);
 }
 
 }  // namespace

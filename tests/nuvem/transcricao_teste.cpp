@@ -33,8 +33,6 @@ PedidoDeTranscricao pedido_de(std::size_t bytes, float segundos = 2.5f) {
           false};
 }
 
-std::string sem_cota(const std::optional<CotaRecebida>& c) { return c ? "com cota" : "cota vazia"; }
-
 TEST(Transcricao, LimiteDeTempoNasFronteiras) {
   const std::vector<std::pair<std::size_t, long>> casos{
       {0, 45},           {1'048'575, 45},   {1'048'576, 70},   {2'621'440, 95},
@@ -87,19 +85,19 @@ TEST(Transcricao, SucessoSoCom200) {
   EXPECT_FALSE(r->cota);
   EXPECT_FALSE(r->limpeza_falhou);
 
-  c.resposta = RespostaHttp{200, {}, R"({"texto":"oi","cru":"oi.","palavras":1,"cota":{"usadas":3},"limpeza_falhou":true,"x":1})"};
+  c.resposta = RespostaHttp{200, {}, R"({"texto":"oi","cru":"oi.","palavras":1,"cota":{"usadas":3,"proximo_bloqueado":false},"limpeza_falhou":true,"x":1})"};
   r = transcrever_audio(c, kDestino, "t", pedido_de(10));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->texto, "oi");
   EXPECT_EQ(r->cru, "oi.");
   EXPECT_EQ(r->palavras, 1);
   ASSERT_TRUE(r->cota);
-  EXPECT_EQ(base::json::compacto(r->cota->objeto), R"({"usadas":3})");
+  EXPECT_EQ(r->cota->usadas, 3);
   EXPECT_TRUE(r->limpeza_falhou);
 }
 
 std::string texto(const std::expected<Resultado, ErroDeTranscricao>& r) {
-  return r ? "<sucesso>" : texto_do_erro(r.error(), sem_cota);
+  return r ? "<sucesso>" : texto_do_erro(r.error(), 1'700'000'000'000);
 }
 
 TEST(Transcricao, CadaClasseDeStatusESeuTexto) {
@@ -113,13 +111,16 @@ TEST(Transcricao, CadaClasseDeStatusESeuTexto) {
       {200, "não é json", 10, "resposta que não entendi ("},
       {200, R"({"texto":null})", 10, "resposta que não entendi ("},
       {200, R"({"cota":5})", 10, "resposta que não entendi ("},
+      {200, R"({"cota":{"usadas":1}})", 10, "resposta que não entendi ("},
       {503, R"({"erro":"x"})", 10, "a transcrição falhou do lado do servidor, tenta de novo"},
       {502, "", 10, "a transcrição falhou do lado do servidor, tenta de novo"},
       {401, R"({"erro":"outra coisa"})", 10, "sua sessão expirou, entre de novo"},
       {413, "", 3'500'000, "esse ditado ficou longo demais (3 MB). Fala em blocos menores que uns 6 minutos."},
       {413, "", 1'000, "esse ditado ficou longo demais (0 MB). Fala em blocos menores que uns 6 minutos."},
-      {429, R"({"erro":"cota_estourada"})", 10, "cota vazia"},
-      {429, R"({"erro":"cota_estourada","cota":{"usadas":9}})", 10, "com cota"},
+      {429, R"({"erro":"cota_estourada"})", 10, "Suas palavras da semana acabaram \U0001F615"},
+      {429, R"({"erro":"cota_estourada","cota":{"usadas":9,"proximo_bloqueado":true,"motivo":"teto_audio"}})", 10,
+       "Seu tempo de áudio da semana acabou \U0001F615"},
+      {429, R"({"erro":"cota_estourada","cota":{"usadas":9}})", 10, "muitos ditados seguidos, respira um segundo"},
       {429, R"({"erro":"devagar"})", 10, "muitos ditados seguidos, respira um segundo"},
       {429, "", 10, "muitos ditados seguidos, respira um segundo"},
       {500, R"({"erro":"x"})", 10, "x"},
@@ -156,11 +157,12 @@ TEST(Transcricao, SessaoExpiradaECotaSaoVariantesProprias) {
   c.resposta = RespostaHttp{401, {}, ""};
   auto r = transcrever_audio(c, kDestino, "t", pedido_de(10));
   EXPECT_TRUE(std::holds_alternative<e::SessaoExpirada>(r.error()));
-  c.resposta = RespostaHttp{429, {}, R"({"erro":"cota_estourada","cota":{"usadas":9}})"};
+  c.resposta = RespostaHttp{429, {}, R"({"erro":"cota_estourada","cota":{"usadas":9,"proximo_bloqueado":true}})"};
   r = transcrever_audio(c, kDestino, "t", pedido_de(10));
   const auto* cota = std::get_if<e::CotaEstourada>(&r.error());
   ASSERT_TRUE(cota && cota->cota);
-  EXPECT_EQ(base::json::compacto(cota->cota->objeto), R"({"usadas":9})");
+  EXPECT_EQ(cota->cota->usadas, 9);
+  EXPECT_TRUE(cota->cota->proximo_bloqueado);
 }
 
 }  // namespace
