@@ -12,6 +12,8 @@
 #include "plataforma/linux/http_curl.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
 #include "plataforma/linux/protecao_secret.hpp"
+#include "plataforma/linux/captura_pulse.hpp"
+#include "plataforma/linux/flac.hpp"
 #include "plataforma/linux/som_pulse.hpp"
 #include "plataforma/paginas.hpp"
 
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
   lib::Plataforma p{aplicacao, &aplicacao, &janelas, &bandeja, std::make_shared<plataforma::TocadorPulse>()};
   p.cliente_http = plataforma::linux_::criar_cliente_http();
   p.protecao_de_sessao = plataforma::linux_::criar_protecao_de_sessao();
+  p.captador = std::make_shared<plataforma::linux::CaptadorPulse>();
+  p.flac = std::make_shared<plataforma::linux::CodificadorFlacLinux>();
   const int codigo = lib::rodar_app(p, *tarefas);
   std::fflush(nullptr);
   std::_Exit(codigo);

@@ -1,6 +1,7 @@
 #include "audio/comandos.hpp"
 
 #include "lib/despacho.hpp"
+#include "lib/estado.hpp"
 
 namespace vozelo::audio {
 
@@ -19,14 +20,14 @@ base::json::Valor listar_microfones(plataforma::Captador& captador) {
   return base::json::Valor(std::move(nomes));
 }
 
-void registrar_comandos_de_audio(lib::Despachante& d, std::function<ServicosDeAudio*()> servicos) {
-  d.registrar_comando("mic_teste", [servicos](bool ligar) -> std::expected<base::json::Valor, std::string> {
-    ServicosDeAudio* s = servicos();
+void registrar_comandos_de_audio(lib::Despachante& d) {
+  d.registrar_comando("mic_teste", [](lib::AppState& estado, bool ligar) -> std::expected<base::json::Valor, std::string> {
+    ServicosDeAudio* s = estado.audio.get();
     if (!s || !s->teste) return std::unexpected(lib::texto_estado_ausente("audio", "mic_teste"));
     return mic_teste(*s->teste, ligar);
   });
-  d.registrar_comando("listar_microfones", [servicos]() -> base::json::Valor {
-    ServicosDeAudio* s = servicos();
+  d.registrar_comando("listar_microfones", [](lib::AppState& estado) -> base::json::Valor {
+    ServicosDeAudio* s = estado.audio.get();
     if (!s || !s->captador) return base::json::Valor(base::json::Lista{});
     return listar_microfones(*s->captador);
   });

@@ -6,6 +6,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,16 @@ std::expected<base::json::Valor, std::string> mic_teste(TesteDoMicrofone& teste,
 // `listar_microfones`: the device names as a JSON array of texts; never fails.
 base::json::Valor listar_microfones(plataforma::Captador& captador);
 
-// What the two commands reach, once the setup step has built it.
+// The audio services `AppState` holds (member `audio`): the capture facility, the audio thread's channel
+// (which the dictation uses too) and the microphone test.
 struct ServicosDeAudio {
   std::shared_ptr<plataforma::Captador> captador;
+  std::optional<CanalAudio> canal;
   std::unique_ptr<TesteDoMicrofone> teste;
 };
 
-// Registers both commands; `servicos` gives the audio services, or null before setup has built them (the
-// call is then rejected like any command whose state is not there yet).
-void registrar_comandos_de_audio(lib::Despachante& despachante, std::function<ServicosDeAudio*()> servicos);
+// Registers both commands. Without audio services in the shared state `mic_teste` is refused with the
+// dispatcher's "state not managed" text and `listar_microfones` answers the empty list.
+void registrar_comandos_de_audio(lib::Despachante& despachante);
 
 }  // namespace vozelo::audio

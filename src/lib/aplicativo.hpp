@@ -18,6 +18,8 @@
 #include "plataforma/eventos.hpp"
 #include "plataforma/http.hpp"
 #include "plataforma/janelas.hpp"
+#include "plataforma/captura.hpp"
+#include "plataforma/flac.hpp"
 #include "plataforma/protecao.hpp"
 
 namespace vozelo::lib {
@@ -53,6 +55,9 @@ struct Aplicativo {
   // The backend client's facilities; null where the program runs without a backend.
   std::shared_ptr<plataforma::ClienteHttp> cliente_http;
   std::shared_ptr<plataforma::ProtecaoDeSessao> protecao_de_sessao;
+  // The audio facilities; null where the program runs without audio.
+  std::shared_ptr<plataforma::Captador> captador;
+  std::shared_ptr<plataforma::CodificadorFlac> flac;
 
   // Places the state; only the first call has an effect.
   void guardar_estado(std::unique_ptr<AppState> estado) {

@@ -30,6 +30,9 @@
 namespace vozelo::conta {
 class Conta;
 }
+namespace vozelo::audio {
+struct ServicosDeAudio;
+}
 
 namespace vozelo::lib {
 
@@ -86,6 +89,9 @@ struct AppState {
   // The kept session and quota with what the backend calls need (conta/conta.hpp); null in a host without
   // a backend. Set during setup, before the state is stored.
   std::shared_ptr<conta::Conta> conta;
+  // The audio thread's channel, the capture facility and the microphone test (audio/comandos.hpp); null in a
+  // host without audio. Built after `conta`, whose valid token the test's snippets use.
+  std::shared_ptr<audio::ServicosDeAudio> audio;
 
   std::atomic<bool> em_ditado{false};
   std::atomic<bool> travado{false};

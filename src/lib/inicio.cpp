@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "hotkey/comandos.hpp"
+#include "audio/montagem.hpp"
+#include "texto/comandos.hpp"
 #include "atalhos/comandos.hpp"
 #include "automatico/comandos.hpp"
 #include "automatico/mapa.hpp"
@@ -49,6 +51,8 @@ void registrar_comandos(Despachante& despachante) {
   conta::registrar_comandos_da_conta(despachante);
   // Each area adds its own registration here as it joins the program.
   hotkey::registrar_comandos_do_hotkey(despachante);
+  audio::registrar_comandos_de_audio(despachante);
+  texto::registrar_comandos_do_texto(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
@@ -102,6 +106,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   estado->atalhos.trocar(std::move(atalhos));
   estado->mapa_automatico.trocar(std::move(mapa_automatico));
   estado->conta = conta::montar_conta(app, *pasta);
+  estado->audio = audio::montar_audio(app, *estado);
   const auto da_conta = estado->conta;
   app.guardar_estado(std::move(estado));
   conta::iniciar_conta(app, da_conta);
@@ -118,6 +123,8 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
                  p.relogio ? *p.relogio : base::relogio_do_sistema());
   app.cliente_http = p.cliente_http;
   app.protecao_de_sessao = p.protecao_de_sessao;
+  app.captador = p.captador;
+  app.flac = p.flac;
   instalar_tocador(p.tocador);
 
   if (p.instancia) {

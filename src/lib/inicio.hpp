@@ -28,6 +28,8 @@ struct Plataforma {
   base::Relogio* relogio = nullptr;       // null: the system clock
   std::shared_ptr<plataforma::ClienteHttp> cliente_http = nullptr;              // null: no backend
   std::shared_ptr<plataforma::ProtecaoDeSessao> protecao_de_sessao = nullptr;   // null: no backend
+  std::shared_ptr<plataforma::Captador> captador = nullptr;                      // null: no audio
+  std::shared_ptr<plataforma::CodificadorFlac> flac = nullptr;                   // null: uploads stay WAV
 };
 
 // The panel window of the application description.

@@ -4,13 +4,15 @@
 #include "audio/comandos.hpp"
 #include "base/tarefas.hpp"
 #include "lib/despacho.hpp"
+#include "lib/estado.hpp"
 
 namespace vozelo::audio {
 namespace {
 
 struct Despacho {
   base::Tarefas tarefas{1, 1};
-  lib::Despachante despachante{tarefas, [] { return nullptr; }};
+  lib::AppState estado{"/nao-usada"};
+  lib::Despachante despachante{tarefas, [this] { return &estado; }};
 
   lib::Resposta chamar(std::string nome, std::string argumentos) {
     lib::Resposta resposta = std::unexpected(std::string("sem resposta"));
@@ -22,9 +24,12 @@ struct Despacho {
 
 TEST(ComandosDeAudio, PeloDespachante) {
   teste::Mundo mundo;
-  ServicosDeAudio servicos{mundo.captador, std::make_unique<TesteDoMicrofone>(mundo.dependencias())};
   Despacho d;
-  registrar_comandos_de_audio(d.despachante, [&] { return &servicos; });
+  d.estado.audio = std::make_shared<ServicosDeAudio>();
+  d.estado.audio->captador = mundo.captador;
+  d.estado.audio->teste = std::make_unique<TesteDoMicrofone>(mundo.dependencias());
+  auto& servicos = *d.estado.audio;
+  registrar_comandos_de_audio(d.despachante);
 
   EXPECT_EQ(d.chamar("listar_microfones", "{}"), lib::Resposta(R"(["Mic"])"));
   EXPECT_EQ(d.chamar("mic_teste", R"({"ligar":true})"), lib::Resposta("null"));
@@ -43,7 +48,7 @@ TEST(ComandosDeAudio, PeloDespachante) {
 
 TEST(ComandosDeAudio, AntesDoSetup) {
   Despacho d;
-  registrar_comandos_de_audio(d.despachante, [] { return static_cast<ServicosDeAudio*>(nullptr); });
+  registrar_comandos_de_audio(d.despachante);
   EXPECT_EQ(d.chamar("listar_microfones", "{}"), lib::Resposta("[]"));
   EXPECT_FALSE(d.chamar("mic_teste", R"({"ligar":true})"));
 }
