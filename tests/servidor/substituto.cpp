@@ -138,6 +138,11 @@ struct ServidorDeTeste::Interno {
   void tratar(const httplib::Request& req, httplib::Response& res);
   void embutido(const httplib::Request& req, httplib::Response& res);
   void controle(const httplib::Request& req, httplib::Response& res);
+
+  // --- the transcription function (under m) ---
+  std::deque<std::string> transcricoes_programadas;
+  std::vector<TranscricaoRecebida> transcricoes;
+  void transcrever(const httplib::Request& req, httplib::Response& res);
 };
 
 void ServidorDeTeste::Interno::tratar(const httplib::Request& req, httplib::Response& res) {
@@ -212,7 +217,7 @@ void ServidorDeTeste::Interno::embutido(const httplib::Request& req, httplib::Re
     return responder(res, 401, R"({"message":"Invalid API key"})");
 
   auto corpo = json::ler(req.body.empty() ? std::string_view("{}") : std::string_view(req.body));
-  if (!corpo && req.method != "GET") return responder(res, 400, erro_gotrue(400, "bad_json", "could not parse request body as JSON"));
+  if (!corpo && req.method != "GET" && !req.is_multipart_form_data()) return responder(res, 400, erro_gotrue(400, "bad_json", "could not parse request body as JSON"));
   const json::Valor vazio{json::Objeto{}};
   const json::Valor& b = corpo ? *corpo : vazio;
   const auto email_do_corpo = [&]() -> std::string {
@@ -340,9 +345,7 @@ void ServidorDeTeste::Interno::embutido(const httplib::Request& req, httplib::Re
     if (alvo == "POST /rest/v1/rpc/salvar_ajuste") return responder(res, 200, std::to_string(++carimbo));
     if (alvo == "POST /rest/v1/rpc/meus_insights") return responder(res, 200, "{}");
     if (alvo == "GET /functions/v1/transcrever") return responder(res, 200, R"({"cota":)" + cota + "}");
-    if (alvo == "POST /functions/v1/transcrever")
-      return responder(res, 200, R"({"texto":"texto de teste","cru":"texto de teste","palavras":3,"cota":)" + cota +
-                                     R"(,"limpeza_falhou":false})");
+    if (alvo == "POST /functions/v1/transcrever") return transcrever(req, res);
     if (alvo == "POST /functions/v1/transformar") {
       const std::string* texto = texto_de(b, "texto");
       const std::string* tipo = texto_de(b, "tipo");
@@ -503,6 +506,78 @@ void ServidorDeTeste::definir_perfis(std::string j) {
 void ServidorDeTeste::definir_novidades(std::string j) {
   std::lock_guard t(interno_->m);
   interno_->novidades = std::move(j);
+}
+
+void ServidorDeTeste::definir_transcricoes(std::vector<std::string> textos) {
+  std::lock_guard t(interno_->m);
+  interno_->transcricoes_programadas.assign(textos.begin(), textos.end());
+}
+std::vector<TranscricaoRecebida> ServidorDeTeste::transcricoes() const {
+  std::lock_guard t(interno_->m);
+  return interno_->transcricoes;
+}
+
+namespace {
+
+// Why a transcription form is not the one the program sends; nothing when it is.
+std::optional<std::string> forma_invalida(const httplib::Request& req) {
+  if (!req.is_multipart_form_data()) return "sem multipart";
+  if (req.files.size() != 2 || !req.has_file("audio") || !req.has_file("meta")) return "partes erradas";
+  const auto audio = req.get_file_value("audio");
+  const bool wav = audio.filename == "vozelo.wav" && audio.content_type == "audio/wav";
+  const bool flac = audio.filename == "vozelo.flac" && audio.content_type == "audio/flac";
+  if (!wav && !flac) return "parte audio com nome ou tipo errado";
+  if (wav && !audio.content.starts_with("RIFF")) return "wav que não começa com RIFF";
+  if (flac && !audio.content.starts_with("fLaC")) return "flac que não começa com fLaC";
+  const auto meta = req.get_file_value("meta");
+  if (!meta.filename.empty() || !meta.content_type.empty()) return "parte meta com nome ou tipo";
+  const auto v = json::ler(meta.content);
+  if (!v || !v->objeto()) return "meta que não é um objeto";
+  if (json::compacto(*v) != meta.content) return "meta que não é JSON compacto";
+  static constexpr std::string_view chaves[] = {"instrucao", "limpar", "modelo_limpeza", "modelo_stt",
+                                                "segundos", "teste", "vocabulario"};
+  const auto& o = *v->objeto();
+  if (o.size() != std::size(chaves)) return "meta com chaves a mais ou a menos";
+  for (std::size_t i = 0; i < o.size(); ++i) {
+    if (o[i].first != chaves[i]) return "meta com chaves fora de ordem";
+    const auto& x = o[i].second;
+    const bool texto = i == 0 || i == 2 || i == 3 || i == 6;
+    const bool flag = i == 1 || i == 5;
+    if (texto && !x.texto()) return "meta com texto errado em " + o[i].first;
+    if (flag && !x.booleano()) return "meta com flag errada em " + o[i].first;
+    if (i == 4 && !x.real() && !x.inteiro() && !x.e_nulo()) return "meta com segundos errados";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ServidorDeTeste::Interno::transcrever(const httplib::Request& req, httplib::Response& res) {
+  if (auto motivo = forma_invalida(req))
+    return responder(res, 400, fmt::format(R"({{"erro":{}}})", json::literal("multipart inválido: " + *motivo)));
+  TranscricaoRecebida r;
+  r.idem = req.get_header_value("x-idem");
+  if (req.has_header("x-retry")) r.retry = req.get_header_value("x-retry");
+  const auto audio = req.get_file_value("audio");
+  r.nome_arquivo = audio.filename;
+  r.tipo = audio.content_type;
+  r.audio = audio.content;
+  r.meta = req.get_file_value("meta").content;
+  transcricoes.push_back(std::move(r));
+  std::string texto = "texto de teste";
+  if (!transcricoes_programadas.empty()) {
+    texto = std::move(transcricoes_programadas.front());
+    transcricoes_programadas.pop_front();
+  }
+  std::size_t palavras = 0;
+  bool em_palavra = false;
+  for (const char c : texto) {
+    const bool espaco = c == ' ' || c == '\n' || c == '\t';
+    if (!espaco && !em_palavra) ++palavras;
+    em_palavra = !espaco;
+  }
+  responder(res, 200, fmt::format(R"({{"texto":{},"cru":{},"palavras":{},"cota":{},"limpeza_falhou":false}})",
+                                  json::literal(texto), json::literal(texto), palavras, cota));
 }
 
 }  // namespace vozelo::teste

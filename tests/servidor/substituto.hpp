@@ -48,6 +48,15 @@ struct RespostaProgramada {
   std::vector<std::pair<std::string, std::string>> cabecalhos = {};  // extra reply headers (a Location, say)
 };
 
+// One upload to the transcription function, as the stand-in read it.
+struct TranscricaoRecebida {
+  std::string idem;                  // the x-idem header
+  std::optional<std::string> retry;  // the x-retry header, when sent
+  std::string nome_arquivo, tipo;    // of the "audio" part
+  std::string audio;
+  std::string meta;  // the "meta" part's text
+};
+
 class ServidorDeTeste {
  public:
   static constexpr std::string_view kChave = "chave-publica-de-teste-0123456789abcdefghijklmn";
@@ -89,6 +98,14 @@ class ServidorDeTeste {
   void definir_cota(std::string json_da_cota);  // the `cota` of GET /functions/v1/transcrever ("null" too)
   void definir_perfis(std::string json_da_lista);  // the reply of GET /rest/v1/perfis (else the user's row)
   void definir_novidades(std::string json);        // the body of GET /atualiza/novidades.json
+
+  // The transcription function (POST /functions/v1/transcrever): each upload takes the next scripted
+  // transcript ("texto de teste" once none is left) and gets it back with the quota of `definir_cota`. An
+  // upload whose form is not exactly an "audio" part (file "vozelo.wav" of type "audio/wav" or "vozelo.flac"
+  // of type "audio/flac") and a "meta" part (no file name or type; compact JSON of the seven keys in byte
+  // order) is refused with 400 and the reason in `erro`. Other status classes: `programar`.
+  void definir_transcricoes(std::vector<std::string> textos);
+  std::vector<TranscricaoRecebida> transcricoes() const;
 
  private:
   struct Interno;
