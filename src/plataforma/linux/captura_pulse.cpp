@@ -202,9 +202,10 @@ class FluxoPulse final : public FluxoDeEntrada {
     prazo_esgotado_ = false;
     pa_time_event* prazo = pa_context_rttime_new(nucleo_->contexto, pa_rtclock_now() + atraso + kFolgaDoFim,
                                                  &FluxoPulse::ao_esgotar_prazo, this);
+    if (!prazo) return;  // without a deadline a source that went quiet would hold the stop forever
     while (lidos_ < alvo_ && !prazo_esgotado_ && pa_stream_get_state(fluxo_) == PA_STREAM_READY)
       pa_threaded_mainloop_wait(nucleo_->laco);
-    if (prazo) pa_threaded_mainloop_get_api(nucleo_->laco)->time_free(prazo);
+    pa_threaded_mainloop_get_api(nucleo_->laco)->time_free(prazo);
   }
 
   void pa_operation_unref_seguro(pa_operation* op) {
