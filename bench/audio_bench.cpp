@@ -1,5 +1,6 @@
 // The audio hot paths: the chain run at the stop of a recording (resample, silence test, trim, WAV), the
 // FLAC encoding of a long recording, and the capture callback for one 10 ms block.
+#include <numbers>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -22,7 +23,8 @@ std::vector<float> gravacao(std::size_t segundos, std::uint32_t taxa) {
   std::vector<float> v(segundos * taxa, 0.0f);
   for (std::size_t i = taxa / 2; i + taxa / 2 < v.size(); ++i) {
     const double t = static_cast<double>(i) / taxa;
-    v[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 220.0 * t) * (0.6 + 0.4 * std::sin(2 * M_PI * 3.0 * t)));
+    const double tremolo = 0.6 + 0.4 * std::sin(2 * std::numbers::pi * 3.0 * t);
+    v[i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 220.0 * t) * tremolo);
   }
   return v;
 }

@@ -21,7 +21,8 @@ base::json::Valor listar_microfones(plataforma::Captador& captador) {
 }
 
 void registrar_comandos_de_audio(lib::Despachante& d) {
-  d.registrar_comando("mic_teste", [](lib::AppState& estado, bool ligar) -> std::expected<base::json::Valor, std::string> {
+  using Resposta = std::expected<base::json::Valor, std::string>;
+  d.registrar_comando("mic_teste", [](lib::AppState& estado, bool ligar) -> Resposta {
     ServicosDeAudio* s = estado.audio.get();
     if (!s || !s->teste) return std::unexpected(lib::texto_estado_ausente("audio", "mic_teste"));
     return mic_teste(*s->teste, ligar);

@@ -21,10 +21,11 @@ std::expected<std::string, std::string> comprimir(const std::string& bytes, plat
   auto codificado = flac.codificar(formato, wav->amostras);
   if (!codificado) {
     using E = plataforma::FalhaFlac::Etapa;
+    const std::string& texto = codificado.error().texto;
     switch (codificado.error().etapa) {
-      case E::configuracao: return std::unexpected(fmt::format("config de flac invalida: {}", codificado.error().texto));
-      case E::codificacao: return std::unexpected(fmt::format("flac nao codificou: {}", codificado.error().texto));
-      case E::serializacao: return std::unexpected(fmt::format("flac nao serializou: {}", codificado.error().texto));
+      case E::configuracao: return std::unexpected(fmt::format("config de flac invalida: {}", texto));
+      case E::codificacao: return std::unexpected(fmt::format("flac nao codificou: {}", texto));
+      case E::serializacao: return std::unexpected(fmt::format("flac nao serializou: {}", texto));
     }
   }
   return std::move(*codificado);

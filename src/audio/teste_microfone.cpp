@@ -62,7 +62,8 @@ std::expected<void, std::string> TesteDoMicrofone::ligar() {
   }
   const std::string microfone = d_.microfone();
   if (auto aberto = iniciar_gravacao(d_.canal, microfone); !aberto) {
-    d_.emitir("vozelo:teste_erro", base::json::Valor(fmt::format("não consegui abrir o microfone: {}", aberto.error())));
+    d_.emitir("vozelo:teste_erro",
+              base::json::Valor(fmt::format("não consegui abrir o microfone: {}", aberto.error())));
     return std::unexpected(aberto.error());
   }
   d_.emitir("vozelo:teste_erro", base::json::Valor(""));

@@ -94,7 +94,8 @@ std::expected<Resultado, ErroDeTranscricao> transcrever_audio(plataforma::Client
   auto resposta = cliente.enviar(http);
   if (!resposta) {
     if (resposta.error().tempo_esgotado)
-      return std::unexpected(e::Mensagem{fmt::format("sem conexão: o servidor não respondeu em {}s", limite.count())});
+      return std::unexpected(
+          e::Mensagem{fmt::format("sem conexão: o servidor não respondeu em {}s", limite.count())});
     return std::unexpected(e::Mensagem{fmt::format("sem conexão ({})", resposta.error().texto)});
   }
   const int status = resposta->status;

@@ -2,6 +2,7 @@
 // thread's sleeps, a hand-driven clock, and the events and snippets the test produced.
 #pragma once
 
+#include <numbers>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -143,7 +144,8 @@ class Mundo {
       std::vector<float> b(n, 0.0f);
       if (c == 'A' || (c == 'a' && k == 0))
         for (std::size_t i = 0; i < n; ++i)
-          b[i] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 300.0 * static_cast<double>(k + i) / 48'000.0));
+          b[i] = 0.3f * static_cast<float>(
+                            std::sin(2 * std::numbers::pi * 300.0 * static_cast<double>(k + i) / 48'000.0));
       if (c == 'P') b[0] = 0.05f;
       return b;
     };

@@ -1,3 +1,4 @@
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,7 +107,7 @@ TEST(CortarSilencio, FalaQueAcabaNaParadaGuardaOsUltimos200ms) {
   // Half a second of silence, then speech (a 300 Hz tone) up to the last sample.
   std::vector<float> v(16'000, 0.0f);
   for (std::size_t i = 8'000; i < v.size(); ++i)
-    v[i] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 300.0 * static_cast<double>(i) / 16'000.0));
+    v[i] = 0.3f * static_cast<float>(std::sin(2 * std::numbers::pi * 300.0 * static_cast<double>(i) / 16'000.0));
   const auto saida = cortar_silencio(v);
   ASSERT_FALSE(saida.empty());
   EXPECT_EQ(saida.data() + saida.size(), v.data() + v.size());

@@ -1,3 +1,4 @@
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include <FLAC/stream_decoder.h>
@@ -60,7 +61,7 @@ std::vector<std::int32_t> decodificar(const std::string& flac, Leitura& l) {
 TEST(FlacLinux, CodificaSemPerdaComBlocoFixo) {
   std::vector<float> tom(16'000 * 3);
   for (std::size_t i = 0; i < tom.size(); ++i)
-    tom[i] = 0.4f * static_cast<float>(std::sin(2 * M_PI * 220.0 * static_cast<double>(i) / 16'000.0));
+    tom[i] = 0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * 220.0 * static_cast<double>(i) / 16'000.0));
   const auto wav = audio::ler_wav(*audio::escrever_wav(tom));
   CodificadorFlacLinux flac;
   const auto bytes = flac.codificar({1, 16'000, 16, 4096}, wav->amostras);
@@ -89,7 +90,7 @@ TEST(FlacLinux, GravacaoLongaSobeComoFlac) {
   // 70 s of a quiet tone: past 2 MiB of WAV, and FLAC makes it smaller.
   std::vector<float> tom(16'000 * 70);
   for (std::size_t i = 0; i < tom.size(); ++i)
-    tom[i] = 0.2f * static_cast<float>(std::sin(2 * M_PI * 180.0 * static_cast<double>(i) / 16'000.0));
+    tom[i] = 0.2f * static_cast<float>(std::sin(2 * std::numbers::pi * 180.0 * static_cast<double>(i) / 16'000.0));
   CodificadorFlacLinux flac;
   const auto envio = audio::preparar_envio_audio(*audio::escrever_wav(tom), flac);
   EXPECT_EQ(envio.nome, "vozelo.flac");

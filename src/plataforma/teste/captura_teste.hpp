@@ -15,7 +15,8 @@ namespace vozelo::plataforma::teste {
 
 struct DispositivoFalso {
   std::optional<std::string> nome;
-  std::expected<ConfiguracaoDeEntrada, std::string> configuracao = ConfiguracaoDeEntrada{1, 48'000, FormatoDeAmostra::F32};
+  std::expected<ConfiguracaoDeEntrada, std::string> configuracao =
+      ConfiguracaoDeEntrada{1, 48'000, FormatoDeAmostra::F32};
   std::optional<std::string> falha_ao_abrir;    // abrir_fluxo fails with this text
   std::optional<std::string> falha_ao_iniciar;  // iniciar fails with this text
 
@@ -113,7 +114,8 @@ class CaptadorDeTeste final : public Captador {
     DispositivoFalso falso;
   };
   struct Fluxo final : FluxoDeEntrada {
-    Fluxo(std::shared_ptr<Estado> e, std::optional<std::string> falha) : estado(std::move(e)), falha_ao_iniciar(std::move(falha)) {}
+    Fluxo(std::shared_ptr<Estado> e, std::optional<std::string> falha)
+        : estado(std::move(e)), falha_ao_iniciar(std::move(falha)) {}
     ~Fluxo() override {
       std::lock_guard t(estado->trava);
       estado->aberto = false;
