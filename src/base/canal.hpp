@@ -15,11 +15,11 @@ class Canal {
  public:
   // False when the channel is closed (the message is dropped).
   bool enviar(T mensagem) {
-    {
-      std::lock_guard trava(mutex_);
-      if (fechado_) return false;
-      fila_.push_back(std::move(mensagem));
-    }
+    // Notified under the lock: a receiver that wakes may destroy the channel at once (a one-shot reply
+    // on its stack), so the sender must be done with it before the receiver can get the lock.
+    std::lock_guard trava(mutex_);
+    if (fechado_) return false;
+    fila_.push_back(std::move(mensagem));
     cv_.notify_one();
     return true;
   }
@@ -46,10 +46,8 @@ class Canal {
   }
 
   void fechar() {
-    {
-      std::lock_guard trava(mutex_);
-      fechado_ = true;
-    }
+    std::lock_guard trava(mutex_);
+    fechado_ = true;
     cv_.notify_all();
   }
 

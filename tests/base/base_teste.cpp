@@ -99,6 +99,21 @@ TEST(Canal, EntregaEmOrdemEFechaSemPerder) {
   EXPECT_FALSE(canal.receber_ate(std::chrono::steady_clock::now()).has_value());
 }
 
+TEST(Canal, RespostaPodeSerDestruidaAssimQueChega) {
+  // The waiter destroys the one-shot reply as soon as it returns; the sender must be done with it by then
+  // (ThreadSanitizer and ASan catch a notify on a destroyed condition variable).
+  for (int i = 0; i < 200; ++i) {
+    std::thread remetente;
+    {
+      Resposta<int> resposta;
+      remetente = std::thread([&resposta, i] { resposta.responder(i); });
+      EXPECT_EQ(resposta.esperar(), i);
+    }
+    // `resposta` is gone here while the sender may still be returning from `responder`.
+    remetente.join();
+  }
+}
+
 TEST(Tarefas, RodaTarefasTemporizadoresESobreviveAExcecoes) {
   std::atomic<int> feitas{0};
   std::latch fim(3);
