@@ -22,6 +22,7 @@
 #include "lib/comandos.hpp"
 #include "lib/config.hpp"
 #include "lib/diario.hpp"
+#include "lib/hotkeys_do_app.hpp"
 #include "lib/janelas_do_app.hpp"
 #include "lib/resguardo.hpp"
 #include "lib/sons.hpp"
@@ -108,8 +109,11 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   estado->conta = conta::montar_conta(app, *pasta);
   estado->audio = audio::montar_audio(app, *estado);
   const auto da_conta = estado->conta;
+  AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));
   conta::iniciar_conta(app, da_conta);
+
+  if (auto hotkeys = iniciar_hotkeys_do_app(app, guardado, config.atalho); !hotkeys) return hotkeys;
 
   if (auto bandeja = construir_bandeja(app); !bandeja) return bandeja;
 
@@ -125,6 +129,9 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   app.protecao_de_sessao = p.protecao_de_sessao;
   app.captador = p.captador;
   app.flac = p.flac;
+  app.iniciar_fontes = p.iniciar_fontes;
+  app.teclado = p.teclado;
+  app.manipulador_de_teclas = p.manipulador_de_teclas;
   instalar_tocador(p.tocador);
 
   if (p.instancia) {
