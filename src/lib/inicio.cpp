@@ -10,6 +10,7 @@
 #include "hotkey/comandos.hpp"
 #include "audio/montagem.hpp"
 #include "texto/comandos.hpp"
+#include "aprendizado/comandos.hpp"
 #include "atalhos/comandos.hpp"
 #include "automatico/comandos.hpp"
 #include "automatico/mapa.hpp"
@@ -54,6 +55,7 @@ void registrar_comandos(Despachante& despachante) {
   hotkey::registrar_comandos_do_hotkey(despachante);
   audio::registrar_comandos_de_audio(despachante);
   texto::registrar_comandos_do_texto(despachante);
+  aprendizado::registrar_comandos_de_aprendizado(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
