@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "base/tarefas.hpp"
 #include "lib/inicio.hpp"
@@ -15,7 +16,26 @@
 #include "plataforma/linux/captura_pulse.hpp"
 #include "plataforma/linux/flac.hpp"
 #include "plataforma/linux/som_pulse.hpp"
+#include "plataforma/linux/teclas_x11.hpp"
 #include "plataforma/paginas.hpp"
+
+namespace {
+
+// The Ctrl tap's X connection is opened on the first tap, so the program's X error handler is installed
+// after the toolkit has opened its display (the key sources install it during setup) and chains to its handler.
+class TecladoNaPrimeiraVez final : public vozelo::plataforma::TecladoSimulado {
+ public:
+  void tocar_ctrl() override {
+    std::call_once(uma_vez_, [this] { teclado_ = std::make_unique<vozelo::plataforma::linux::TecladoX11>(); });
+    teclado_->tocar_ctrl();
+  }
+
+ private:
+  std::once_flag uma_vez_;
+  std::unique_ptr<vozelo::plataforma::linux::TecladoX11> teclado_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace vozelo;
@@ -28,6 +48,8 @@ int main(int argc, char** argv) {
   p.protecao_de_sessao = plataforma::linux_::criar_protecao_de_sessao();
   p.captador = std::make_shared<plataforma::linux::CaptadorPulse>();
   p.flac = std::make_shared<plataforma::linux::CodificadorFlacLinux>();
+  p.iniciar_fontes = plataforma::linux::fontes_x11();
+  p.teclado = std::make_shared<TecladoNaPrimeiraVez>();
   const int codigo = lib::rodar_app(p, *tarefas);
   std::fflush(nullptr);
   std::_Exit(codigo);

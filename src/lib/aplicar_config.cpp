@@ -2,6 +2,7 @@
 #include "lib/aplicar_config.hpp"
 
 #include "automatico/mapa.hpp"
+#include "hotkey/comandos.hpp"
 #include "sincronia/emissor.hpp"
 
 namespace vozelo::lib {
@@ -12,7 +13,12 @@ std::expected<void, std::string> aplicar_config(Aplicativo& app, AppState& estad
                                     sincronia::emissor_do_app(app));
   if (auto gravado = gravar_config(estado.pasta_de_dados, nova); !gravado) return gravado;
   const bool pendente = !nova.onboarding_visto;
+  const std::string atalho_modo = nova.atalho_modo;
   estado.config.trocar(std::move(nova));
+  if (app.manipulador_de_teclas)
+    hotkey::registrar_atalho_modo_da_config(*app.manipulador_de_teclas, atalho_modo);
+  else
+    hotkey::registrar_atalho_modo_da_config(atalho_modo);
   app.processo.apresentacao_pendente.store(pendente);
   return {};
 }

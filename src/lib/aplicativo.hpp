@@ -16,13 +16,21 @@
 #include "plataforma/aplicacao.hpp"
 #include "plataforma/bandeja.hpp"
 #include "plataforma/eventos.hpp"
+#include "plataforma/fontes_de_teclas.hpp"
 #include "plataforma/http.hpp"
 #include "plataforma/janelas.hpp"
 #include "plataforma/captura.hpp"
 #include "plataforma/flac.hpp"
 #include "plataforma/protecao.hpp"
+#include "plataforma/teclado.hpp"
+
+namespace vozelo::hotkey {
+class ManipuladorDeTeclas;
+}
 
 namespace vozelo::lib {
+
+struct HotkeysDoApp;
 
 struct AtrasosDoVigia {
   std::chrono::milliseconds primeira_olhada{15'000};
@@ -58,6 +66,11 @@ struct Aplicativo {
   // The audio facilities; null where the program runs without audio.
   std::shared_ptr<plataforma::Captador> captador;
   std::shared_ptr<plataforma::CodificadorFlac> flac;
+  // The hotkey's facilities: the key sources (empty: none), the Ctrl tap (null: none) and the key handler
+  // (null: the process's).
+  plataforma::IniciarFontes iniciar_fontes;
+  std::shared_ptr<plataforma::TecladoSimulado> teclado;
+  hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;
 
   // Places the state; only the first call has an effect.
   void guardar_estado(std::unique_ptr<AppState> estado) {
@@ -70,6 +83,11 @@ struct Aplicativo {
  private:
   std::unique_ptr<AppState> dono_;
   std::atomic<AppState*> estado_{nullptr};
+
+ public:
+  // The running hotkeys, set by setup. Declared last so they stop (sources, then the event thread, joined)
+  // before the state and the facilities their thread uses go away.
+  std::shared_ptr<HotkeysDoApp> hotkeys;
 };
 
 inline AppState* ler_estado(const Aplicativo& app) { return app.ler_estado(); }

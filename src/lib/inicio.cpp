@@ -10,6 +10,7 @@
 #include "hotkey/comandos.hpp"
 #include "audio/montagem.hpp"
 #include "texto/comandos.hpp"
+#include "aprendizado/comandos.hpp"
 #include "atalhos/comandos.hpp"
 #include "automatico/comandos.hpp"
 #include "automatico/mapa.hpp"
@@ -22,6 +23,7 @@
 #include "lib/comandos.hpp"
 #include "lib/config.hpp"
 #include "lib/diario.hpp"
+#include "lib/hotkeys_do_app.hpp"
 #include "lib/janelas_do_app.hpp"
 #include "lib/resguardo.hpp"
 #include "lib/sons.hpp"
@@ -53,6 +55,7 @@ void registrar_comandos(Despachante& despachante) {
   hotkey::registrar_comandos_do_hotkey(despachante);
   audio::registrar_comandos_de_audio(despachante);
   texto::registrar_comandos_do_texto(despachante);
+  aprendizado::registrar_comandos_de_aprendizado(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
@@ -108,8 +111,11 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   estado->conta = conta::montar_conta(app, *pasta);
   estado->audio = audio::montar_audio(app, *estado);
   const auto da_conta = estado->conta;
+  AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));
   conta::iniciar_conta(app, da_conta);
+
+  if (auto hotkeys = iniciar_hotkeys_do_app(app, guardado, config.atalho); !hotkeys) return hotkeys;
 
   if (auto bandeja = construir_bandeja(app); !bandeja) return bandeja;
 
@@ -125,6 +131,9 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   app.protecao_de_sessao = p.protecao_de_sessao;
   app.captador = p.captador;
   app.flac = p.flac;
+  app.iniciar_fontes = p.iniciar_fontes;
+  app.teclado = p.teclado;
+  app.manipulador_de_teclas = p.manipulador_de_teclas;
   instalar_tocador(p.tocador);
 
   if (p.instancia) {

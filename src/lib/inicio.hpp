@@ -30,6 +30,9 @@ struct Plataforma {
   std::shared_ptr<plataforma::ProtecaoDeSessao> protecao_de_sessao = nullptr;   // null: no backend
   std::shared_ptr<plataforma::Captador> captador = nullptr;                      // null: no audio
   std::shared_ptr<plataforma::CodificadorFlac> flac = nullptr;                   // null: uploads stay WAV
+  plataforma::IniciarFontes iniciar_fontes = {};                                 // empty: no key sources
+  std::shared_ptr<plataforma::TecladoSimulado> teclado = nullptr;                // null: no Ctrl tap
+  hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;                  // null: the process's
 };
 
 // The panel window of the application description.
@@ -45,7 +48,8 @@ void despachar_da_pagina(Despachante& despachante, std::string nome, std::string
 // Feeds the windows' page calls to the dispatcher.
 void ligar_ponte(plataforma::Janelas& janelas, Despachante& despachante);
 
-// The setup step. Error: the data folder cannot be resolved, or the tray cannot be built.
+// The setup step. Error: the data folder cannot be resolved, a hotkey thread cannot be started, or the tray
+// cannot be built.
 std::expected<void, std::string> preparar_app(Aplicativo& app);
 
 // Runs the program on the main thread and returns its exit code: 0 at once for a second launch that handed

@@ -6,6 +6,7 @@
 
 #include "apoio/mundo_do_app.hpp"
 #include "base/utf8.hpp"
+#include "hotkey/manipulador.hpp"
 #include "lib/aplicar_config.hpp"
 #include "lib/comandos.hpp"
 #include "lib/resguardo.hpp"
@@ -111,6 +112,40 @@ TEST(AplicarConfigTeste, EscritaQueFalhaNaoMudaNada) {
   EXPECT_FALSE(r.error().empty());
   EXPECT_EQ(estado.config.copia(), antes);
   EXPECT_TRUE(m.processo.apresentacao_pendente.load());
+}
+
+TEST(AplicarConfigTeste, RegistraOAtalhoDeTrocarModo) {
+  teste::MundoDoApp m;
+  hotkey::ManipuladorDeTeclas manipulador{m.relogio};
+  m.app.manipulador_de_teclas = &manipulador;
+  ASSERT_TRUE(manipulador.definir_atalho("ctrl+alt"));
+  AppState& estado = m.com_estado();
+  struct Caso {
+    std::string atalho_modo;
+    std::optional<std::string> em_vigor;  // the combination the handler holds afterwards
+  };
+  const Caso casos[] = {
+      {"ctrl+shift", "ctrl+shift"},
+      {"", std::nullopt},           // blank removes it
+      {"alt+shift", "alt+shift"},
+      {"ctrl", "alt+shift"},        // contained in the dictation one: refused, the previous one stays
+      {"não é atalho", "alt+shift"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.atalho_modo);
+    Config nova = estado.config.copia();
+    nova.atalho_modo = c.atalho_modo;
+    ASSERT_TRUE(aplicar_config(m.app, estado, nova).has_value());
+    EXPECT_EQ(ler_config(estado).atalho_modo, c.atalho_modo);  // stored as given either way
+    const auto modo = manipulador.copia_do_estado().combinacao_modo;
+    ASSERT_EQ(modo.has_value(), c.em_vigor.has_value());
+    if (modo) {
+      EXPECT_TRUE(hotkey::mesma_combinacao(*modo, *hotkey::ler_combinacao(*c.em_vigor)));
+    }
+    EXPECT_TRUE(hotkey::mesma_combinacao(manipulador.copia_do_estado().combinacao, *hotkey::ler_combinacao("ctrl+alt")));
+  }
+  const auto gravado = ler(m.pasta / "config.json");
+  EXPECT_NE(gravado.find(R"("atalho_modo": "não é atalho")"), std::string::npos) << gravado;
 }
 
 }  // namespace

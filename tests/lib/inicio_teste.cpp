@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "apoio/mundo_do_app.hpp"
+#include "hotkey/manipulador.hpp"
 #include "lib/inicio.hpp"
 #include "lib/resguardo.hpp"
 #include "plataforma/teste/instancia_falsa.hpp"
@@ -27,7 +28,9 @@ struct Resposta {
 class InicioTeste : public ::testing::Test {
  protected:
   Plataforma plataforma() {
-    return Plataforma{m_.aplicacao, &instancia_, &m_.janelas, &m_.bandeja, nullptr, &m_.processo, &m_.relogio};
+    Plataforma p{m_.aplicacao, &instancia_, &m_.janelas, &m_.bandeja, nullptr, &m_.processo, &m_.relogio};
+    p.manipulador_de_teclas = &manipulador_;  // the process's one would keep this test's flags past its end
+    return p;
   }
   int rodar(std::function<void(Aplicativo&)> durante = {}) {
     Plataforma p = plataforma();
@@ -46,6 +49,7 @@ class InicioTeste : public ::testing::Test {
 
   teste::MundoDoApp m_;
   plataforma::teste::InstanciaFalsa instancia_;
+  hotkey::ManipuladorDeTeclas manipulador_{m_.relogio};
 };
 
 TEST_F(InicioTeste, PrimeiraExecucaoPreparaTudoEmOrdem) {
