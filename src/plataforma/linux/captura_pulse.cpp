@@ -140,7 +140,7 @@ class FluxoPulse final : public FluxoDeEntrada {
              AoReceberAmostras ao_receber, AoFalharFluxo ao_falhar)
       : nucleo_(std::move(nucleo)), fonte_(std::move(fonte)), ao_receber_(std::move(ao_receber)),
         ao_falhar_(std::move(ao_falhar)) {
-    especificacao_ = {PA_SAMPLE_FLOAT32NE, c.taxa, static_cast<std::uint8_t>(c.canais)};
+    formato_de_amostra_ = {PA_SAMPLE_FLOAT32NE, c.taxa, static_cast<std::uint8_t>(c.canais)};
     // Room for a second of samples, used only if the server ever hands a block at an odd address.
     reserva_.reserve(static_cast<std::size_t>(c.taxa) * c.canais);
   }
@@ -158,11 +158,11 @@ class FluxoPulse final : public FluxoDeEntrada {
 
   // With the lock held: the stream, not connected yet.
   std::expected<void, std::string> criar() {
-    if (!pa_sample_spec_valid(&especificacao_)) return std::unexpected("formato de captura inválido");
+    if (!pa_sample_spec_valid(&formato_de_amostra_)) return std::unexpected("formato de captura inválido");
     pa_channel_map mapa;
-    if (!pa_channel_map_init_extend(&mapa, especificacao_.channels, PA_CHANNEL_MAP_DEFAULT))
+    if (!pa_channel_map_init_extend(&mapa, formato_de_amostra_.channels, PA_CHANNEL_MAP_DEFAULT))
       return std::unexpected("número de canais sem mapa");
-    fluxo_ = pa_stream_new(nucleo_->contexto, "Vozelo", &especificacao_, &mapa);
+    fluxo_ = pa_stream_new(nucleo_->contexto, "Vozelo", &formato_de_amostra_, &mapa);
     if (!fluxo_) return std::unexpected(nucleo_->erro());
     return {};
   }
@@ -175,7 +175,7 @@ class FluxoPulse final : public FluxoDeEntrada {
     pa_stream_set_overflow_callback(fluxo_, &FluxoPulse::ao_estourar, this);
     pa_buffer_attr atributos;
     std::memset(&atributos, 0xFF, sizeof atributos);  // (uint32_t)-1: the server's choice
-    atributos.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmento, &especificacao_));
+    atributos.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmento, &formato_de_amostra_));
     const auto bandeiras = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
                                                           PA_STREAM_INTERPOLATE_TIMING);
     if (pa_stream_connect_record(fluxo_, fonte_.c_str(), &atributos, bandeiras) < 0)
@@ -198,7 +198,7 @@ class FluxoPulse final : public FluxoDeEntrada {
     pa_usec_t atraso = 0;
     int negativo = 0;
     if (pa_stream_get_latency(fluxo_, &atraso, &negativo) < 0 || negativo) return;
-    alvo_ = lidos_ + pa_usec_to_bytes(atraso, &especificacao_);
+    alvo_ = lidos_ + pa_usec_to_bytes(atraso, &formato_de_amostra_);
     prazo_esgotado_ = false;
     pa_time_event* prazo = pa_context_rttime_new(nucleo_->contexto, pa_rtclock_now() + atraso + kFolgaDoFim,
                                                  &FluxoPulse::ao_esgotar_prazo, this);
@@ -279,7 +279,7 @@ class FluxoPulse final : public FluxoDeEntrada {
   std::string fonte_;
   AoReceberAmostras ao_receber_;
   AoFalharFluxo ao_falhar_;
-  pa_sample_spec especificacao_{};
+  pa_sample_spec formato_de_amostra_{};
   pa_stream* fluxo_ = nullptr;
   std::vector<float> reserva_;
   bool iniciado_ = false;
