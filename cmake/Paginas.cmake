@@ -30,7 +30,7 @@ add_executable(vozelo_gerar_comandos_ts
 target_include_directories(vozelo_gerar_comandos_ts PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(vozelo_gerar_comandos_ts PRIVATE vozelo_opcoes vozelo_terceiros)
 
-set(VOZELO_COMANDOS_TS "${CMAKE_BINARY_DIR}/web/comandos.gerado.ts")
+set(VOZELO_COMANDOS_TS "${CMAKE_BINARY_DIR}/web/comandos.gerado.ts" CACHE INTERNAL "The pages' command module as the build generates it")
 add_custom_command(
   OUTPUT "${VOZELO_COMANDOS_TS}"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/web"
