@@ -22,7 +22,10 @@ std::string envelope(bool ok, std::string_view texto) {
 }
 
 std::string script_de_evento(std::string_view evento, std::string_view dados_json) {
+  // Guarded: while a page is still loading its bridge the call would only throw inside the page.
   std::string s = "window.";
+  s += kFuncaoDeEvento;
+  s += "&&window.";
   s += kFuncaoDeEvento;
   s += '(';
   s += base::json::literal(evento);

@@ -3,7 +3,10 @@
 // - a page posts the JSON text {"cmd": NAME, "args": {...}} to the script-message handler `kManipulador`;
 // - the reply is the JSON text {"ok": VALUE} or {"erro": "TEXT"}, which the page unwraps into a resolved or
 //   rejected promise (the rejection is TEXT unchanged);
-// - an event is delivered by running `kFuncaoDeEvento`(NAME, PAYLOAD) in each page, both as JSON literals.
+// - an event is delivered by running `kFuncaoDeEvento`(NAME, PAYLOAD) in each page, both as JSON literals;
+//   a page whose bridge has not loaded yet (or never will) simply misses it;
+// - every page is served under `kPoliticaDeConteudo`. The pages' build writes the same text into each page's
+//   meta tag: it reaches them through the generated web/src/comandos.gerado.ts, so this is its one source.
 // Pure functions; any thread.
 #pragma once
 
@@ -15,6 +18,12 @@ namespace vozelo::plataforma::ponte {
 
 inline constexpr std::string_view kManipulador = "vozelo";
 inline constexpr std::string_view kFuncaoDeEvento = "__vozelo_evento";
+
+// No remote, inline or evaluated script; nothing loads from outside the program's own pages.
+inline constexpr std::string_view kPoliticaDeConteudo =
+    "default-src 'self' vozelo:; script-src 'self' vozelo:; style-src 'self' vozelo:; "
+    "img-src 'self' vozelo: data: blob:; font-src 'self' vozelo: data:; connect-src 'self' vozelo:; "
+    "media-src 'self' vozelo:; object-src 'none'; frame-src 'none'; base-uri 'none'; form-action 'none'";
 
 struct Pedido {
   std::string nome;

@@ -51,6 +51,9 @@ const char kTeste[] = R"(
   r.desconhecido = await chamar('ler_Config', {});
   r.sem_chave = await chamar('tocar_som', {});
   r.tipo = await chamar('tocar_som', {nome: true});
+  r.torta = JSON.parse(await m.postMessage('{"args":{}}'));
+  // This page has no meta tag: only the policy the scheme serves can stop evaluated script.
+  r.avaliar = (() => { try { return eval('"rodou"'); } catch (e) { return e.name; } })();
   const ordem = [];
   const lenta = chamar('o_que_aprendi', {antes: 'devagar', depois: 'x'}).then((v) => { ordem.push('tarefa'); return v; });
   r.rapida = await chamar('listar_ancoras', {}).then((v) => { ordem.push('sincrona'); return v; });
@@ -146,6 +149,8 @@ TEST_F(PonteTeste, ChamadasDaPaginaRecebemOsValoresEOsTextosExatos) {
             Valor("invalid args `nome` for command `tocar_som`: command tocar_som missing required key nome"));
   EXPECT_EQ(*r.membro("tipo")->membro("erro"),
             Valor("invalid args `nome` for command `tocar_som`: tipo inválido: booleano true, esperava um texto"));
+  EXPECT_EQ(*r.membro("torta")->membro("erro"), Valor("mensagem da página sem o nome do comando"));
+  EXPECT_EQ(*r.membro("avaliar"), Valor("EvalError"));
   EXPECT_EQ(r.membro("rapida")->membro("ok")->lista()->size(), 7u);
   EXPECT_EQ(*r.membro("lenta")->membro("ok"), Valor("devagar"));
   EXPECT_EQ(base::json::compacto(*r.membro("ordem")), R"(["sincrona","tarefa"])");

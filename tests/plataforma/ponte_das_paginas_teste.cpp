@@ -45,9 +45,9 @@ TEST(PonteDasPaginas, EnvelopeDaResposta) {
 }
 
 TEST(PonteDasPaginas, ScriptDoEvento) {
-  EXPECT_EQ(script_de_evento("vozelo:notas", R"([{"id":"1"}])"), R"(window.__vozelo_evento("vozelo:notas",[{"id":"1"}]);)");
-  EXPECT_EQ(script_de_evento("vozelo:conta", "null"), R"(window.__vozelo_evento("vozelo:conta",null);)");
-  EXPECT_EQ(script_de_evento("a\"b", "1"), R"(window.__vozelo_evento("a\"b",1);)");
+  EXPECT_EQ(script_de_evento("vozelo:notas", R"([{"id":"1"}])"), R"(window.__vozelo_evento&&window.__vozelo_evento("vozelo:notas",[{"id":"1"}]);)");
+  EXPECT_EQ(script_de_evento("vozelo:conta", "null"), R"(window.__vozelo_evento&&window.__vozelo_evento("vozelo:conta",null);)");
+  EXPECT_EQ(script_de_evento("a\"b", "1"), R"(window.__vozelo_evento&&window.__vozelo_evento("a\"b",1);)");
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 // content comes with the areas that own it.
 import { render } from "preact";
 import { chamar, dentroDoPrograma } from "../ponte";
-
-function Painel() {
-  return null;
-}
+import { criarLojaDoPainel } from "./estado";
+import { Painel } from "./Painel";
+import "./painel.css";
 
 const raiz = document.getElementById("raiz");
-if (raiz) render(<Painel />, raiz);
+if (raiz) render(<Painel loja={criarLojaDoPainel()} />, raiz);
 
 if (dentroDoPrograma()) chamar("front_montou", null).catch(() => {});

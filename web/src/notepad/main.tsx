@@ -1,10 +1,7 @@
-// The notepad's page; its content comes with the notes.
+// The notepad's page.
 import { render } from "preact";
 import "../ponte";
-
-function Notepad() {
-  return null;
-}
+import { Notepad } from "./Notepad";
 
 const raiz = document.getElementById("raiz");
 if (raiz) render(<Notepad />, raiz);

@@ -1,10 +1,7 @@
-// The floating bar's page; its content comes with the bar.
+// The floating bar's page.
 import { render } from "preact";
 import "../ponte";
-
-function Barra() {
-  return null;
-}
+import { Barra } from "./Barra";
 
 const raiz = document.getElementById("raiz");
 if (raiz) render(<Barra />, raiz);

@@ -1,0 +1,4 @@
+// The floating bar; its content comes with the bar.
+export function Barra() {
+  return <div class="barra" />;
+}

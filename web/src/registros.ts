@@ -1,0 +1,24 @@
+// The records the page commands carry, by the names the command table's result types use
+// (src/lib/resultados_dos_comandos.hpp, web/src/comandos.gerado.ts).
+//
+// Each is an open record for now: its fields are given here, exactly as the native record's declared keys,
+// when the page that reads it lands. Until then a page can pass one along but must narrow what it reads.
+export type Registro = { readonly [chave: string]: unknown };
+
+export type AppDoModo = Registro;
+export type Atalho = Registro;
+export type Config = Registro;
+export type Cota = Registro;
+export type DadosDoPerfil = Registro;
+export type Dicionario = Registro;
+export type EstadoDaConta = Registro;
+export type EstadoDoDitado = Registro;
+export type EstatisticasLidas = Registro;
+export type Estilo = Registro;
+export type Item = Registro;
+export type LugarVisto = Registro;
+export type Nota = Registro;
+export type NotaDeVersao = Registro;
+export type PacoteListado = Registro;
+export type PainelAdmin = Registro;
+export type PerfilBarra = Registro;
