@@ -15,18 +15,14 @@
 #include <mutex>
 
 #include "dicionario/comandos.hpp"
-#include "lib/estado.hpp"
-
-namespace vozelo::lib {
-class Despachante;
-}
+#include "base/protegido.hpp"
 
 namespace vozelo::atalhos {
 
 using Resposta = std::expected<base::json::Valor, std::string>;
 
 // The `atalhos` member of the shared state.
-using GuardaDeAtalhos = lib::Protegido<ListaDeAtalhos>;
+using GuardaDeAtalhos = base::Protegido<ListaDeAtalhos>;
 
 // The commit mutex of "atalhos.json" (see sincronia/loja.hpp); the synchronisation takes it too.
 std::mutex& trava_do_arquivo_de_atalhos();
@@ -41,8 +37,5 @@ Resposta salvar_atalhos(const std::filesystem::path& pasta_de_dados, GuardaDeAta
 // nothing is stored or counted.
 Resposta testar_texto(std::string_view frase, const dicionario::GuardaDoDicionario& dicionario,
                       const GuardaDeAtalhos& atalhos, const LimparTexto& limpar);
-
-// ler_atalhos, salvar_atalhos.
-void registrar_comandos_de_atalhos(lib::Despachante& despachante);
 
 }  // namespace vozelo::atalhos

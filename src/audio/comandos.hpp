@@ -14,10 +14,6 @@
 #include "base/json.hpp"
 #include "plataforma/captura.hpp"
 
-namespace vozelo::lib {
-class Despachante;
-}
-
 namespace vozelo::audio {
 
 // `mic_teste` (`ligar`): null, or the audio error's text.
@@ -33,9 +29,5 @@ struct ServicosDeAudio {
   std::optional<CanalAudio> canal;
   std::unique_ptr<TesteDoMicrofone> teste;
 };
-
-// Registers both commands. Without audio services in the shared state `mic_teste` is refused with the
-// dispatcher's "state not managed" text and `listar_microfones` answers the empty list.
-void registrar_comandos_de_audio(lib::Despachante& despachante);
 
 }  // namespace vozelo::audio

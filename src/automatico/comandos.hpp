@@ -11,10 +11,6 @@
 
 #include "automatico/mapa.hpp"
 
-namespace vozelo::lib {
-class Despachante;
-}
-
 namespace vozelo::automatico {
 
 using Resposta = std::expected<base::json::Valor, std::string>;
@@ -26,8 +22,5 @@ Resposta app_no_modo(const std::filesystem::path& pasta_de_dados, GuardaDoMapa& 
                      const estilos::GuardaDeEstilos& estilos, std::string_view chave, std::string_view modo);
 Resposta app_fora_do_modo(const std::filesystem::path& pasta_de_dados, GuardaDoMapa& mapa,
                           const estilos::GuardaDeEstilos& estilos, std::string_view chave);
-
-// apps_dos_modos, lugares_vistos, app_no_modo, app_fora_do_modo.
-void registrar_comandos_automaticos(lib::Despachante& despachante);
 
 }  // namespace vozelo::automatico

@@ -12,18 +12,14 @@
 #include <mutex>
 
 #include "dicionario/dicionario.hpp"
-#include "lib/estado.hpp"
-
-namespace vozelo::lib {
-class Despachante;
-}
+#include "base/protegido.hpp"
 
 namespace vozelo::dicionario {
 
 using Resposta = std::expected<base::json::Valor, std::string>;
 
 // The `dicionario` member of the shared state.
-using GuardaDoDicionario = lib::Protegido<Dicionario>;
+using GuardaDoDicionario = base::Protegido<Dicionario>;
 
 // The commit mutex of "dicionario.json" (see sincronia/loja.hpp); the synchronisation takes it too.
 std::mutex& trava_do_arquivo_do_dicionario();
@@ -32,8 +28,5 @@ Resposta ler_dicionario(const GuardaDoDicionario& dicionario);
 Resposta salvar_dicionario(const std::filesystem::path& pasta_de_dados, GuardaDoDicionario& dicionario,
                            Dicionario novo);
 Resposta ler_pacotes(const GuardaDoDicionario& dicionario);
-
-// ler_dicionario, salvar_dicionario, ler_pacotes.
-void registrar_comandos_do_dicionario(lib::Despachante& despachante);
 
 }  // namespace vozelo::dicionario
