@@ -1,5 +1,5 @@
 // The page commands of the audio area, `mic_teste` and `listar_microfones`, as plain functions of what they
-// need, and their registration with the dispatcher. Both are synchronous: main thread (`mic_teste` blocks
+// need (registered by app/comandos_de_audio.cpp). Both are synchronous: main thread (`mic_teste` blocks
 // it while the audio thread opens the device).
 #pragma once
 

@@ -1,5 +1,5 @@
 // The page commands of automatic mode: apps_dos_modos, lugares_vistos, app_no_modo and app_fora_do_modo,
-// with their registration in the dispatcher. Synchronous (main thread). An edit is made on a copy of the map
+// registered by app/comandos_automaticos.cpp. Synchronous (main thread). An edit is made on a copy of the map
 // and written first, under the file's commit mutex; memory takes the edited map only when the write worked,
 // so a rejected call changed nothing.
 #pragma once

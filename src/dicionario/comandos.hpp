@@ -1,5 +1,5 @@
-// The page commands of the dictionary: ler_dicionario, salvar_dicionario and ler_pacotes, with their
-// registration in the dispatcher. Synchronous (main thread). The save writes the file first under the file's
+// The page commands of the dictionary: ler_dicionario, salvar_dicionario and ler_pacotes, registered by
+// app/comandos_do_dicionario.cpp. Synchronous (main thread). The save writes the file first under the file's
 // commit mutex, outside the record's lock, and swaps the record in only when the write worked; a failed save
 // rejects with the system's text and changes nothing.
 #pragma once

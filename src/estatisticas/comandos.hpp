@@ -1,5 +1,5 @@
 // The page command ler_estatisticas (a copy of the record taken under its lock, with the derived figures;
-// never fails), its registration in the dispatcher, and what a finished dictation does with its figures.
+// never fails), registered by app/comandos_de_estatisticas.cpp, and what a finished dictation does with its figures.
 // Synchronous commands run on the main thread; `contar_ditado` on the dictation's task.
 #pragma once
 

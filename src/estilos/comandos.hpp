@@ -1,5 +1,5 @@
 // The page commands of the writing styles: ler_estilos, listar_modos, novo_id_de_estilo, salvar_estilos,
-// restaurar_estilos and aprender_regra, with their registration in the dispatcher. All are synchronous
+// restaurar_estilos and aprender_regra, registered by app/comandos_de_estilos.cpp. All are synchronous
 // commands (main thread). A save writes the file first, holding the file's commit mutex but not the list's
 // lock, and changes memory only when the write worked; a failed save rejects with the system's text and
 // changes nothing.
