@@ -1,7 +1,8 @@
 // The page commands of the text shortcuts, ler_atalhos and salvar_atalhos (registered by
 // app/comandos_de_atalhos.cpp), and testar_texto, which runs a typed phrase through a dictation's clean-up
-// (registered by app/comandos_do_texto.cpp, with the text chain's `limpar_texto_ditado`). Synchronous (main thread). The save writes the file first, under the
-// file's commit mutex and outside the list's lock, and swaps the list in only when the write worked.
+// (registered by app/comandos_do_texto.cpp, with the text chain's `limpar_texto_ditado`). Synchronous (main
+// thread). The save writes the file first, under the file's commit mutex and outside the list's lock, and
+// swaps the list in only when the write worked.
 #pragma once
 
 #include <expected>
