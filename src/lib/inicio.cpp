@@ -28,6 +28,7 @@
 #include "lib/resguardo.hpp"
 #include "lib/sons.hpp"
 #include "lib/vigia.hpp"
+#include "painel/comandos.hpp"
 
 namespace vozelo::lib {
 
@@ -56,6 +57,7 @@ void registrar_comandos(Despachante& despachante) {
   audio::registrar_comandos_de_audio(despachante);
   texto::registrar_comandos_do_texto(despachante);
   aprendizado::registrar_comandos_de_aprendizado(despachante);
+  painel::registrar_comandos_do_painel(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
