@@ -2,7 +2,10 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -519,6 +522,13 @@ ServidorDeTeste::ServidorDeTeste(int porta, std::string chave) : interno_(std::m
     else std::fprintf(stderr, "[servidor] amostra do painel ilegível: %s\n", v.error().c_str());
   }
   i.http.new_task_queue = [] { return new httplib::ThreadPool(16); };
+  // The library listens with a backlog of 5; a client opening a dozen connections at once would see the
+  // rest of its SYNs dropped and retried a second later. Listening again on the same socket raises it.
+  std::atomic<socket_t> escuta{INVALID_SOCKET};
+  i.http.set_socket_options([&escuta](socket_t sock) {
+    httplib::default_socket_options(sock);
+    escuta = sock;
+  });
   const auto h = [&i](const httplib::Request& req, httplib::Response& res) { i.tratar(req, res); };
   i.http.Get(".*", h);
   i.http.Post(".*", h);
@@ -533,6 +543,7 @@ ServidorDeTeste::ServidorDeTeste(int porta, std::string chave) : interno_(std::m
     i.porta = -1;
   }
   if (i.porta > 0) {
+    if (escuta != INVALID_SOCKET) ::listen(escuta, 128);
     i.fio = std::thread([&i] { i.http.listen_after_bind(); });
     for (int k = 0; k < 2000 && !i.http.is_running(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
