@@ -190,12 +190,15 @@ TEST(PainelAdmin, ProcedimentosDeUmaLinhaUsamAPrimeiraOuOPadrao) {
   v = base::json::ler(b.painel());
   ASSERT_TRUE(v);
   EXPECT_EQ(base::json::compacto(*v->membro("feedback_resumo")), R"({"total":9,"media":4.0,"ultimos_7":1,"com_texto":2})");
+  // From here each call fails and abandons the others, whose requests may still reach the stand-in after
+  // the call has returned: scripts stay for good so a late one cannot take a script meant for the next call.
   // Later rows are dropped, but they are read first: a bad one fails the reply.
-  b.ambiente.servidor.programar("POST", rpc("admin_resumo"), RespostaProgramada{200, R"([{"contas":1}])"}, 1);
+  b.ambiente.servidor.programar("POST", rpc("admin_resumo"), RespostaProgramada{200, R"([{"contas":1}])"});
   EXPECT_EQ(b.painel(), kIlegivel);
+  b.ambiente.servidor.desprogramar();
   // A single object is not a list, for these procedures too.
   b.ambiente.servidor.programar("POST", rpc("admin_feedback_resumo"),
-                                RespostaProgramada{200, R"({"total":9,"ultimos_7":1,"com_texto":2})"}, 1);
+                                RespostaProgramada{200, R"({"total":9,"ultimos_7":1,"com_texto":2})"});
   EXPECT_EQ(b.painel(), kIlegivel);
 }
 
