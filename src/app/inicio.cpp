@@ -28,6 +28,7 @@
 #include "lib/diario.hpp"
 #include "lib/resguardo.hpp"
 #include "lib/sons.hpp"
+#include "painel/comandos.hpp"
 
 namespace vozelo::app {
 
@@ -58,6 +59,7 @@ void registrar_comandos(Despachante& despachante) {
   registrar_comandos_de_audio(despachante);
   registrar_comandos_do_texto(despachante);
   registrar_comandos_de_aprendizado(despachante);
+  painel::registrar_comandos_do_painel(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
