@@ -28,6 +28,8 @@
 #include "lib/resguardo.hpp"
 #include "lib/sons.hpp"
 #include "lib/vigia.hpp"
+#include "notas/comandos.hpp"
+#include "sincronia/montagem.hpp"
 
 namespace vozelo::lib {
 
@@ -56,6 +58,7 @@ void registrar_comandos(Despachante& despachante) {
   audio::registrar_comandos_de_audio(despachante);
   texto::registrar_comandos_do_texto(despachante);
   aprendizado::registrar_comandos_de_aprendizado(despachante);
+  notas::registrar_comandos_de_notas(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
@@ -108,12 +111,14 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   estado->estilos.trocar(std::move(estilos));
   estado->atalhos.trocar(std::move(atalhos));
   estado->mapa_automatico.trocar(std::move(mapa_automatico));
-  estado->conta = conta::montar_conta(app, *pasta);
+  const auto sinc = sincronia::montar_sincronia(app);
+  estado->conta = conta::montar_conta(app, *pasta, [sinc] { sinc->pedir(); });
   estado->audio = audio::montar_audio(app, *estado);
   const auto da_conta = estado->conta;
   AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));
   conta::iniciar_conta(app, da_conta);
+  sinc->pedir();
 
   if (auto hotkeys = iniciar_hotkeys_do_app(app, guardado, config.atalho); !hotkeys) return hotkeys;
 
