@@ -28,6 +28,8 @@
 #include "lib/diario.hpp"
 #include "lib/resguardo.hpp"
 #include "lib/sons.hpp"
+#include "app/comandos_de_notas.hpp"
+#include "app/montagem_da_sincronia.hpp"
 #include "painel/comandos.hpp"
 
 namespace vozelo::app {
@@ -60,6 +62,7 @@ void registrar_comandos(Despachante& despachante) {
   registrar_comandos_do_texto(despachante);
   registrar_comandos_de_aprendizado(despachante);
   painel::registrar_comandos_do_painel(despachante);
+  notas::registrar_comandos_de_notas(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
@@ -112,12 +115,14 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   estado->estilos.trocar(std::move(estilos));
   estado->atalhos.trocar(std::move(atalhos));
   estado->mapa_automatico.trocar(std::move(mapa_automatico));
-  estado->conta = montar_conta(app, *pasta);
+  const auto sinc = sincronia::montar_sincronia(app);
+  estado->conta = montar_conta(app, *pasta, [sinc] { sinc->pedir(); });
   estado->audio = montar_audio(app, *estado);
   const auto da_conta = estado->conta;
   AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));
   iniciar_conta(app, da_conta);
+  sinc->pedir();
 
   if (auto hotkeys = iniciar_hotkeys_do_app(app, guardado, config.atalho); !hotkeys) return hotkeys;
 

@@ -93,6 +93,16 @@ struct ServidorDeTeste::Interno {
 
   std::string linhas_do_painel(std::string_view procedimento) const;
   std::optional<std::string> corpo_errado(std::string_view procedimento, const std::string& corpo) const;
+  std::map<std::string, std::map<std::string, ServidorDeTeste::Ajuste>> ajustes;  // e-mail -> kind -> copy
+  std::map<std::string, std::string> insights;                                   // e-mail -> figures
+
+  // Unix seconds, one more than the last stamp when the clock has not moved on.
+  std::int64_t proximo_carimbo() {
+    const std::int64_t agora = std::chrono::duration_cast<std::chrono::seconds>(
+                                   std::chrono::system_clock::now().time_since_epoch()).count();
+    carimbo = std::max(carimbo + 1, agora);
+    return carimbo;
+  }
 
   // --- helpers (under m) ---
   std::string novo_id(std::string_view prefixo) { return fmt::format("{}-{:06}", prefixo, ++contador); }
@@ -435,9 +445,28 @@ void ServidorDeTeste::Interno::embutido(const httplib::Request& req, httplib::Re
     }
     if (alvo == "POST /rest/v1/rpc/enviar_feedback" || alvo == "POST /rest/v1/rpc/declarar_origem")
       return responder(res, 204, "");
-    if (alvo == "POST /rest/v1/rpc/meus_ajustes") return responder(res, 200, "[]");
-    if (alvo == "POST /rest/v1/rpc/salvar_ajuste") return responder(res, 200, std::to_string(++carimbo));
-    if (alvo == "POST /rest/v1/rpc/meus_insights") return responder(res, 200, "{}");
+    if (alvo == "POST /rest/v1/rpc/meus_ajustes") {
+      json::Lista linhas;
+      for (const auto& [tipo, a] : ajustes[*quem]) {
+        json::Valor linha{json::Objeto{}};
+        auto dados = json::ler(a.dados);
+        linha.por("tipo", tipo).por("dados", dados ? std::move(*dados) : json::Valor()).por("em", static_cast<long long>(a.em));
+        linhas.push_back(std::move(linha));
+      }
+      return responder(res, 200, json::compacto(json::Valor(std::move(linhas))));
+    }
+    if (alvo == "POST /rest/v1/rpc/salvar_ajuste") {
+      const std::string* tipo = texto_de(b, "p_tipo");
+      const json::Valor* dados = b.membro("p_dados");
+      if (!tipo || !dados) return responder(res, 400, R"({"code":"PGRST202","message":"faltou p_tipo ou p_dados"})");
+      const std::int64_t em = proximo_carimbo();
+      ajustes[*quem][*tipo] = ServidorDeTeste::Ajuste{json::compacto(*dados), em};
+      return responder(res, 200, std::to_string(em));
+    }
+    if (alvo == "POST /rest/v1/rpc/meus_insights") {
+      auto it = insights.find(*quem);
+      return responder(res, 200, it == insights.end() ? "{}" : it->second);
+    }
     if (req.method == "POST" && caminho.starts_with("/rest/v1/rpc/")) {
       const std::string procedimento = caminho.substr(std::string_view("/rest/v1/rpc/").size());
       std::string linhas = linhas_do_painel(procedimento);
@@ -648,6 +677,23 @@ void ServidorDeTeste::definir_perfis(std::string j) {
 void ServidorDeTeste::definir_novidades(std::string j) {
   std::lock_guard t(interno_->m);
   interno_->novidades = std::move(j);
+}
+
+void ServidorDeTeste::definir_ajuste(std::string_view email, std::string tipo, std::string j, std::int64_t em) {
+  std::lock_guard t(interno_->m);
+  interno_->ajustes[std::string(email)][std::move(tipo)] = Ajuste{std::move(j), em};
+}
+std::optional<ServidorDeTeste::Ajuste> ServidorDeTeste::ajuste(std::string_view email, std::string_view tipo) const {
+  std::lock_guard t(interno_->m);
+  auto u = interno_->ajustes.find(std::string(email));
+  if (u == interno_->ajustes.end()) return std::nullopt;
+  auto a = u->second.find(std::string(tipo));
+  if (a == u->second.end()) return std::nullopt;
+  return a->second;
+}
+void ServidorDeTeste::definir_insights(std::string_view email, std::string j) {
+  std::lock_guard t(interno_->m);
+  interno_->insights[std::string(email)] = std::move(j);
 }
 
 void ServidorDeTeste::definir_transcricoes(std::vector<std::string> textos) {

@@ -6,7 +6,9 @@
 //   grant, e-mailed sign-in codes, recovery codes, password change, and refresh-token rotation in which a
 //   refresh token works once (a reused one is refused).
 // - Tables and procedures under /rest/v1 and functions under /functions/v1, each checking `apikey` and the
-//   Bearer token; the synchronisation procedures answer empty unless told otherwise.
+//   Bearer token. The synchronisation procedures keep each user's copies: `salvar_ajuste` stores one per kind
+//   under a stamp in Unix seconds that strictly increases from upload to upload (two in one second differ),
+//   `meus_ajustes` lists them, `meus_insights` answers the user's figures ("{}" unless set).
 // - A journal of every request (method, target, headers, body bytes) for assertions.
 // - Scripted replies per method and target (status, body, delay, dropped connection), used before the
 //   built-in behaviour, once or a given number of times, or for good.
@@ -113,6 +115,15 @@ class ServidorDeTeste {
   // `feedback_resumo` one row each, the other keys lists); a key that is not a list or an object is sent
   // as it is, so tests can hand out malformed rows.
   void definir_painel(std::string json);
+
+  // The account's copies of the synchronised kinds: `dados` as JSON text, stamped `em`.
+  struct Ajuste {
+    std::string dados;  // compact JSON
+    std::int64_t em = 0;
+  };
+  void definir_ajuste(std::string_view email, std::string tipo, std::string json_dos_dados, std::int64_t em);
+  std::optional<Ajuste> ajuste(std::string_view email, std::string_view tipo) const;
+  void definir_insights(std::string_view email, std::string json);
 
   // The transcription function (POST /functions/v1/transcrever): each upload takes the next scripted
   // transcript ("texto de teste" once none is left) and gets it back with the quota of `definir_cota`. An
