@@ -242,24 +242,32 @@ void ServidorDeTeste::Interno::aos_poucos(const httplib::Request& req, httplib::
   }
   res.status = pronta.status;
   const std::string tipo = pronta.has_header("Content-Type") ? pronta.get_header_value("Content-Type") : "application/json";
-  const auto prazo = std::chrono::steady_clock::now() + atraso;
-  res.set_chunked_content_provider(
-      tipo, [this, prazo, corpo = pronta.body, caminho = req.path](std::size_t, httplib::DataSink& sink) {
+  // A known length, one blank per 5 ms step of the delay and then the body: the library's chunked writer
+  // races between connections under the thread checker.
+  constexpr auto kPasso = std::chrono::milliseconds(5);
+  const std::size_t brancos = static_cast<std::size_t>(atraso / kPasso) + 1;
+  const std::string corpo = pronta.body;
+  res.set_content_provider(
+      brancos + corpo.size(), tipo,
+      [this, brancos, corpo, caminho = req.path, passo = kPasso](std::size_t posicao, std::size_t,
+                                                                 httplib::DataSink& sink) {
         const auto abandonou = [&] {
           std::lock_guard t(m);
           abandonados.push_back(caminho);
           return false;
         };
-        bool esperar;
-        {
-          std::unique_lock t(m);
-          esperar = !parando && std::chrono::steady_clock::now() < prazo;
-          if (esperar) cv_parada.wait_for(t, std::chrono::milliseconds(5), [&] { return parando; });
+        if (posicao < brancos) {
+          bool parou;
+          {
+            std::unique_lock t(m);
+            parou = cv_parada.wait_for(t, passo, [&] { return parando; });
+          }
+          // JSON allows blanks before the value; a peer that closed makes the second write after it fail.
+          const std::string pedaco(parou ? brancos - posicao : 1, ' ');
+          return sink.write(pedaco.data(), pedaco.size()) ? true : abandonou();
         }
-        // JSON allows blanks before the value; a peer that closed makes the second write after it fail.
-        if (esperar) return sink.write(" ", 1) ? true : abandonou();
-        if (!corpo.empty() && !sink.write(corpo.data(), corpo.size())) return abandonou();
-        sink.done();
+        const std::size_t k = posicao - brancos;
+        if (k < corpo.size() && !sink.write(corpo.data() + k, corpo.size() - k)) return abandonou();
         return true;
       });
 }
