@@ -28,7 +28,10 @@ beforeAll(async () => {
   expect(existsSync(join(dist, "notepad.html")), "web/dist não existe: rode npm run build").toBe(true);
   mkdirSync(artefatos, { recursive: true });
   servidor = createServer((pedido, resposta) => {
-    const arquivo = join(dist, normalize(new URL(pedido.url ?? "/", "http://x").pathname));
+    const caminho = new URL(pedido.url ?? "/", "http://x").pathname;
+    // Chromium asks for a favicon on its own; the pages have none.
+    if (caminho === "/favicon.ico") return void resposta.writeHead(204).end();
+    const arquivo = join(dist, normalize(caminho));
     if (!arquivo.startsWith(dist + "/") || !existsSync(arquivo)) return void resposta.writeHead(404).end();
     const tipo = arquivo.endsWith(".html") ? "text/html" : arquivo.endsWith(".js") ? "text/javascript" : arquivo.endsWith(".css") ? "text/css" : "application/octet-stream";
     resposta.writeHead(200, { "Content-Type": `${tipo}; charset=utf-8` }).end(readFileSync(arquivo));
@@ -53,7 +56,11 @@ describe.each(["escuro", "claro"])("notepad (%s)", (tema) => {
     const contexto = await browser.newContext({ viewport: { width: 400, height: 520 } });
     const p = await contexto.newPage();
     const erros: string[] = [];
-    p.on("console", (m) => m.type() === "error" && erros.push(m.text()));
+    // Chromium reports the fixture's inline handler as refused by the page's policy the moment an inert
+    // document (the sanitiser's parser) reads the attribute; nothing runs (checked through __xss below), so
+    // that one report is the policy doing its job, not a page error.
+    const recusaDaPolitica = /^Executing inline event handler violates the following Content Security Policy directive/;
+    p.on("console", (m) => m.type() === "error" && !recusaDaPolitica.test(m.text()) && erros.push(m.text()));
     p.on("pageerror", (e) => erros.push(e.message));
     const respostas = { listar_notas: notas, ler_config: { tema }, salvar_notas: null, abrir_url: null };
     await p.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(respostas)};\n${injetar}` });
