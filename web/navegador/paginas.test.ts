@@ -131,6 +131,8 @@ describe.each(paginas)("$arquivo", ({ arquivo, largura, altura, pronta }) => {
         ),
       );
       expect(await pagina.locator(".conteudo h1").textContent()).toBe("Ditado");
+    } else if (arquivo === "notepad.html") {
+      expect(chamadas.map((c) => c.nome).sort()).toEqual(["ler_config", "listar_notas"]);
     } else {
       expect(chamadas).toEqual([]);
     }

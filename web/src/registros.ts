@@ -17,7 +17,16 @@ export type EstatisticasLidas = Registro;
 export type Estilo = Registro;
 export type Item = Registro;
 export type LugarVisto = Registro;
-export type Nota = Registro;
+// One note of the notepad and of the panel's Rascunho tab, keys in the native record's order (the pages
+// compare whole-list JSON texts, so every note they build keeps this order).
+export interface Nota {
+  id: string;
+  titulo: string;
+  corpo: string;
+  fixada: boolean;
+  criada_em: string;
+  atualizada_em: string;
+}
 export type NotaDeVersao = Registro;
 export type PacoteListado = Registro;
 export type PainelAdmin = Registro;
