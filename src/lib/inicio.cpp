@@ -134,6 +134,10 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   app.iniciar_fontes = p.iniciar_fontes;
   app.teclado = p.teclado;
   app.manipulador_de_teclas = p.manipulador_de_teclas;
+  app.janela_em_foco = p.janela_em_foco;
+  app.injetor = p.injetor;
+  app.area_de_transferencia = p.area_de_transferencia;
+  app.midia = p.midia;
   instalar_tocador(p.tocador);
 
   if (p.instancia) {
