@@ -66,6 +66,13 @@ class ProcessoFilho {
     terminou_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // One line of the standard output, without its line feed (needs `guardar_saida`).
+  std::string ler_linha() {
+    std::string s;
+    char c;
+    while (saida_ >= 0 && read(saida_, &c, 1) == 1 && c != '\n') s += c;
+    return s;
+  }
   // Everything written on the standard output until it closed (needs `guardar_saida`).
   std::string ler_saida() {
     std::string s;

@@ -12,6 +12,7 @@
 
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/processo_filho.hpp"
+#include "apoio/x11.hpp"
 #include "plataforma/linux/janela_em_foco_x11.hpp"
 
 namespace vozelo::plataforma::linux {
@@ -208,15 +209,7 @@ class ComGerenciador : public ::testing::Test {
     gerenciador_ = std::make_unique<teste::ProcessoFilho>(
         std::vector<std::string>{"openbox", "--sm-disable"}, false, true);
     ASSERT_TRUE(gerenciador_->iniciou());
-    ASSERT_TRUE(teste::aguardar_ate([&] {
-      X x;
-      auto* r = xcb_get_property_reply(
-          x.c(), xcb_get_property(x.c(), 0, x.raiz(), x.atomo("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
-          nullptr);
-      const bool ha = r && xcb_get_property_value_length(r) == 4;
-      std::free(r);
-      return ha;
-    }));
+    ASSERT_TRUE(teste::aguardar_ate([] { return teste::ha_gerenciador_de_janelas(); }));
   }
   void TearDown() override { gerenciador_.reset(); }
   std::unique_ptr<teste::ProcessoFilho> gerenciador_;
