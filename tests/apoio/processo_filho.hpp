@@ -88,6 +88,15 @@ class ProcessoFilho {
   bool terminou_ = false;
 };
 
+// The standard output of a shell command, its last line feed removed.
+inline std::string saida_de_comando(const std::string& comando) {
+  ProcessoFilho p({"sh", "-c", comando}, true);
+  std::string s = p.ler_saida();
+  p.esperar();
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
 // Polls a condition of another process's start-up; the limit only keeps a broken run from hanging.
 inline bool aguardar_ate(const std::function<bool()>& condicao,
                          std::chrono::milliseconds limite = std::chrono::seconds(20)) {

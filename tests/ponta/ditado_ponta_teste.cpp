@@ -270,3 +270,63 @@ TEST_F(DitadoDePontaAPonta, MaosLivresColaNaPrimeiraJanelaMesmoComOutraAtivada) 
 
 }  // namespace
 }  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+TEST_F(DitadoDePontaAPonta, ServidorForaNasDuasTentativasGuardaEDepoisRecupera) {
+  servidor_->definir_transcricoes({kTranscricao});
+  teste::RespostaProgramada caiu;
+  caiu.derrubar = true;
+  servidor_->programar("POST", "/functions/v1/transcrever", caiu, 2);
+  iniciar_programa();
+  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+  xdotool("windowactivate --sync " + alvo.id());
+  xdotool("keydown Super_L keydown Alt_L");
+  ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << log();
+  falar();
+  xdotool("keyup Alt_L keyup Super_L");
+  ASSERT_TRUE(aguardar_ate([&] {
+    const std::string h = ler(dados_ / "historico.json");
+    return h.find("\"pendente\"") != std::string::npos && h.find("\"pendente\": null") == std::string::npos;
+  })) << log();
+  EXPECT_EQ(alvo.texto(), "");
+  programa_.reset();
+
+  Host host(dados_);
+  ASSERT_TRUE(host.ok());
+  auto lido = base::json::ler(host.pedir("ler_historico", "{}"));
+  ASSERT_TRUE(lido.has_value() && lido->membro("ok") && lido->membro("ok")->lista() &&
+              !lido->membro("ok")->lista()->empty());
+  const base::json::Valor* pendente = lido->membro("ok")->lista()->front().membro("pendente");
+  ASSERT_TRUE(pendente && pendente->texto());
+  const std::string recuperado = host.pedir("recupera_pendente", "{\"id\":" + base::json::literal(*pendente->texto()) + "}");
+  EXPECT_NE(recuperado.find(kLimpo), std::string::npos) << recuperado;
+  EXPECT_TRUE(!std::filesystem::exists(dados_ / "pendentes") || std::filesystem::is_empty(dados_ / "pendentes"));
+}
+
+// A terminal emulator takes Ctrl+Shift+V; its shell line gets the text (the line is read unbuffered).
+TEST_F(DitadoDePontaAPonta, TerminalRecebeOTextoNaLinha) {
+  servidor_->definir_transcricoes({kTranscricao});
+  iniciar_programa();
+  const auto linha = pasta_ / "linha.txt";
+  ProcessoFilho terminal(
+      {"xterm", "-title", "Terminal de ditado", "-xrm",
+       "XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)", "-e", "sh", "-c",
+       "stty -icanon -echo; exec cat > '" + linha.string() + "'"},
+      false, true);
+  std::string id;
+  ASSERT_TRUE(aguardar_ate([&] {
+    id = teste::saida_de_comando("xdotool search --sync --name 'Terminal de ditado'");
+    return !id.empty();
+  }));
+  xdotool("windowactivate --sync " + id);
+  xdotool("keydown Super_L keydown Alt_L");
+  ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << log();
+  falar();
+  xdotool("keyup Alt_L keyup Super_L");
+  EXPECT_TRUE(aguardar_ate([&] { return ler(linha) == kLimpo; })) << ler(linha) << "\n" << log();
+}
+
+}  // namespace
+}  // namespace vozelo
