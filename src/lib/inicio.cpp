@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "app/ditado/comandos.hpp"
+#include "app/ditado/montagem.hpp"
 #include "hotkey/comandos.hpp"
 #include "audio/montagem.hpp"
 #include "texto/comandos.hpp"
@@ -56,6 +58,7 @@ void registrar_comandos(Despachante& despachante) {
   audio::registrar_comandos_de_audio(despachante);
   texto::registrar_comandos_do_texto(despachante);
   aprendizado::registrar_comandos_de_aprendizado(despachante);
+  ditado::registrar_comandos_do_ditado(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
@@ -96,6 +99,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
 
   const Config config = carregar_config(*pasta);
   auto estatisticas = estatisticas::carregar_estatisticas(*pasta);
+  ditado::varrer_pendentes_na_partida(app, *pasta);
   auto dicionario = dicionario::carregar_dicionario_na_partida(*pasta, config.vocabulario, base::agora_em_segundos());
   auto estilos = estilos::carregar_estilos(*pasta);
   auto atalhos = atalhos::carregar_atalhos_na_partida(*pasta);
@@ -110,6 +114,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   estado->mapa_automatico.trocar(std::move(mapa_automatico));
   estado->conta = conta::montar_conta(app, *pasta);
   estado->audio = audio::montar_audio(app, *estado);
+  estado->ditado = ditado::montar_ditado(app, *estado);
   const auto da_conta = estado->conta;
   AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));

@@ -1,7 +1,7 @@
 // Double of the key injector: records every key event it would send ("ctrl+", "v+", "v-", "ctrl-", "esc+",
 // "esc-"; the paste's target window in `alvos`) and can be told to fail at setup or at the n-th event of a
 // call, in which case it releases what it pressed, as the contract asks. `ao_colar` runs on the caller's
-// thread after a successful paste (the target program reading the clipboard). Thread-safe.
+// thread after a successful paste (the target program reading the clipboard), `ao_esc` after an Esc. Thread-safe.
 #pragma once
 
 #include <functional>
@@ -29,8 +29,14 @@ class InjetorGravado final : public InjetorDeTeclas {
     return {};
   }
   std::expected<void, FalhaDeTecla> esc() override {
-    std::lock_guard t(m_);
-    return enviar({"esc+", "esc-"});
+    std::function<void()> depois;
+    {
+      std::lock_guard t(m_);
+      if (auto f = enviar({"esc+", "esc-"}); !f) return f;
+      depois = ao_esc;
+    }
+    if (depois) depois();
+    return {};
   }
 
   // The next call fails: at setup (nothing sent), or at its event number `evento` (0-based).
@@ -45,6 +51,10 @@ class InjetorGravado final : public InjetorDeTeclas {
   void ao_colar_faca(std::function<void()> f) {
     std::lock_guard t(m_);
     ao_colar = std::move(f);
+  }
+  void ao_esc_faca(std::function<void()> f) {
+    std::lock_guard t(m_);
+    ao_esc = std::move(f);
   }
 
   std::vector<std::string> eventos() const {
@@ -107,6 +117,7 @@ class InjetorGravado final : public InjetorDeTeclas {
   std::optional<Falha> falha_;
   int colagens_ = 0;
   std::function<void()> ao_colar;
+  std::function<void()> ao_esc;
 };
 
 }  // namespace vozelo::plataforma::teste
