@@ -310,11 +310,9 @@ TEST_F(DitadoDePontaAPonta, TerminalRecebeOTextoNaLinha) {
   servidor_->definir_transcricoes({kTranscricao});
   iniciar_programa();
   const auto linha = pasta_ / "linha.txt";
-  ProcessoFilho terminal(
-      {"xterm", "-title", "Terminal de ditado", "-xrm",
-       "XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)", "-e", "sh", "-c",
-       "stty -icanon -echo; exec cat > '" + linha.string() + "'"},
-      false, true);
+  ProcessoFilho terminal({"lxterminal", "--no-remote", "--title=Terminal de ditado",
+                          "--command=sh -c 'stty -icanon -echo; exec cat > \"" + linha.string() + "\"'"},
+                         false, true);
   std::string id;
   ASSERT_TRUE(aguardar_ate([&] {
     id = teste::saida_de_comando("xdotool search --sync --name 'Terminal de ditado'");
