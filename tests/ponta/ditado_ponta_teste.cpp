@@ -140,12 +140,18 @@ class DitadoDePontaAPonta : public ::testing::Test {
     gerenciador_ = std::make_unique<ProcessoFilho>(std::vector<std::string>{"openbox", "--sm-disable"}, false, true);
     ASSERT_TRUE(aguardar_ate([] { return teste::ha_gerenciador_de_janelas(); }));
 
-    // A microphone fed by a null sink: what is played into "fala_ponta" is what the program records.
-    ASSERT_EQ(rodar("pactl load-module module-null-sink sink_name=fala_ponta rate=48000 channels=1"), 0);
-    ASSERT_EQ(rodar("pactl load-module module-remap-source master=fala_ponta.monitor source_name=mic_ponta "
-                    "channels=1 source_properties=device.description=Microfone-de-ponta"),
-              0);
+    // A microphone fed by a null sink: what is played into "fala_ponta" is what the program records. The
+    // default sink stays the session's, so the program's own cues never reach the microphone.
+    const std::string saida_padrao = teste::saida_de_comando("pactl get-default-sink");
+    for (const char* modulo :
+         {"module-null-sink sink_name=fala_ponta rate=48000 channels=1",
+          "module-remap-source master=fala_ponta.monitor source_name=mic_ponta channels=1 "
+          "source_properties=device.description=Microfone-de-ponta"}) {
+      modulos_.push_back(teste::saida_de_comando(std::string("pactl load-module ") + modulo));
+      ASSERT_FALSE(modulos_.back().empty()) << modulo;
+    }
     ASSERT_EQ(rodar("pactl set-default-source mic_ponta"), 0);
+    if (!saida_padrao.empty()) ASSERT_EQ(rodar("pactl set-default-sink " + saida_padrao), 0);
     fala_ = pasta_ / "fala.wav";
     ASSERT_EQ(rodar(fmt::format("espeak-ng -v pt-br -w '{}' 'Olá Vozelo, ditado de ponta a ponta.'",
                                 (pasta_ / "e.wav").string())),
@@ -178,8 +184,7 @@ class DitadoDePontaAPonta : public ::testing::Test {
     programa_.reset();
     reprodutor_.reset();
     gerenciador_.reset();
-    rodar("pactl unload-module module-remap-source");
-    rodar("pactl unload-module module-null-sink");
+    for (auto m = modulos_.rbegin(); m != modulos_.rend(); ++m) rodar("pactl unload-module " + *m);
   }
 
   void iniciar_programa() {
@@ -204,6 +209,7 @@ class DitadoDePontaAPonta : public ::testing::Test {
 
   teste::PastaTemporaria pasta_;
   std::filesystem::path fala_, dados_;
+  std::vector<std::string> modulos_;  // PulseAudio modules loaded here, by index
   std::unique_ptr<teste::ServidorDeTeste> servidor_;
   std::unique_ptr<ProcessoFilho> gerenciador_, programa_;
   std::unique_ptr<teste::Reprodutor> reprodutor_;
@@ -236,6 +242,7 @@ TEST_F(DitadoDePontaAPonta, SegurarFalarESoltarColaNaJanelaEmFoco) {
 }
 
 TEST_F(DitadoDePontaAPonta, SilencioNaoEnviaNada) {
+  servidor_->definir_transcricoes({kTranscricao});
   iniciar_programa();
   JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
   xdotool("windowactivate --sync " + alvo.id());
@@ -243,12 +250,17 @@ TEST_F(DitadoDePontaAPonta, SilencioNaoEnviaNada) {
   ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << log();
   ASSERT_EQ(rodar("sleep 1"), 0);  // a second of the null sink's silence
   xdotool("keyup Alt_L keyup Super_L");
-  EXPECT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Playing"; }));
-  // The release has been handled once the media is back; a silent recording goes nowhere.
-  EXPECT_TRUE(servidor_->transcricoes().empty());
-  EXPECT_EQ(alvo.texto(), "");
-  EXPECT_FALSE(std::filesystem::exists(dados_ / "historico.json") &&
-               ler(dados_ / "historico.json").find("texto") != std::string::npos);
+  ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Playing"; }));
+  // A spoken dictation after it: once its text has landed, the silent one is long done, and only the
+  // spoken one went up.
+  xdotool("keydown Super_L keydown Alt_L");
+  ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << log();
+  falar();
+  xdotool("keyup Alt_L keyup Super_L");
+  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  EXPECT_EQ(servidor_->transcricoes().size(), 1u);
+  const std::string diario = log();
+  EXPECT_EQ(diario.find("[ditado] fim: "), diario.rfind("[ditado] fim: ")) << diario;
 }
 
 TEST_F(DitadoDePontaAPonta, MaosLivresColaNaPrimeiraJanelaMesmoComOutraAtivada) {
