@@ -9,9 +9,13 @@
 #include "base/tarefas.hpp"
 #include "app/inicio.hpp"
 #include "plataforma/linux/aplicacao_gtk.hpp"
+#include "plataforma/linux/area_de_transferencia_gtk.hpp"
 #include "plataforma/linux/bandeja_indicador.hpp"
 #include "plataforma/linux/http_curl.hpp"
+#include "plataforma/linux/injetor_xtest.hpp"
+#include "plataforma/linux/janela_em_foco_x11.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
+#include "plataforma/linux/midia_mpris.hpp"
 #include "plataforma/linux/protecao_secret.hpp"
 #include "plataforma/linux/captura_pulse.hpp"
 #include "plataforma/linux/flac.hpp"
@@ -50,6 +54,10 @@ int main(int argc, char** argv) {
   p.flac = std::make_shared<plataforma::linux::CodificadorFlacLinux>();
   p.iniciar_fontes = plataforma::linux::fontes_x11();
   p.teclado = std::make_shared<TecladoNaPrimeiraVez>();
+  p.janela_em_foco = std::make_shared<plataforma::linux::JanelaEmFocoX11>();
+  p.injetor = std::make_shared<plataforma::linux::InjetorXTest>();
+  p.area_de_transferencia = std::make_shared<plataforma::linux::AreaDeTransferenciaGtk>(aplicacao);
+  p.midia = std::make_shared<plataforma::linux::SessoesMpris>();
   const int codigo = app::rodar_app(p, *tarefas);
   std::fflush(nullptr);
   std::_Exit(codigo);

@@ -16,6 +16,8 @@
 #include "app/montagem_do_audio.hpp"
 #include "app/vigia.hpp"
 #include "atalhos/atalhos.hpp"
+#include "app/ditado/comandos.hpp"
+#include "app/ditado/montagem.hpp"
 #include "automatico/mapa.hpp"
 #include "base/tempo.hpp"
 #include "conta/conta.hpp"
@@ -63,6 +65,7 @@ void registrar_comandos(Despachante& despachante) {
   registrar_comandos_de_aprendizado(despachante);
   painel::registrar_comandos_do_painel(despachante);
   notas::registrar_comandos_de_notas(despachante);
+  ditado::registrar_comandos_do_ditado(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
@@ -103,6 +106,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
 
   const Config config = carregar_config(*pasta, hotkey::validar_atalho);
   auto estatisticas = estatisticas::carregar_estatisticas(*pasta);
+  ditado::varrer_pendentes_na_partida(app, *pasta);
   auto dicionario = dicionario::carregar_dicionario_na_partida(*pasta, config.vocabulario, base::agora_em_segundos());
   auto estilos = estilos::carregar_estilos(*pasta);
   auto atalhos = atalhos::carregar_atalhos_na_partida(*pasta);
@@ -118,6 +122,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   const auto sinc = sincronia::montar_sincronia(app);
   estado->conta = montar_conta(app, *pasta, [sinc] { sinc->pedir(); });
   estado->audio = montar_audio(app, *estado);
+  estado->ditado = ditado::montar_ditado(app, *estado);
   const auto da_conta = estado->conta;
   AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));
@@ -143,6 +148,10 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   app.iniciar_fontes = p.iniciar_fontes;
   app.teclado = p.teclado;
   app.manipulador_de_teclas = p.manipulador_de_teclas;
+  app.janela_em_foco = p.janela_em_foco;
+  app.injetor = p.injetor;
+  app.area_de_transferencia = p.area_de_transferencia;
+  app.midia = p.midia;
   instalar_tocador(p.tocador);
 
   if (p.instancia) {

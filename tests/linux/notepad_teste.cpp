@@ -14,6 +14,7 @@
 
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/relogio_manual.hpp"
+#include "apoio/despachante_do_app.hpp"
 #include "app/aplicativo.hpp"
 #include "lib/despacho.hpp"
 #include "app/comandos_de_notas.hpp"
@@ -110,10 +111,10 @@ class NotepadTeste : public ::testing::Test {
   plataforma::teste::AplicacaoFalsa aplicacao_;
   plataforma::teste::AgendadorManual tarefas_;
   teste::RelogioManual relogio_;
-  lib::ValoresDoProcesso processo_;
+  app::ValoresDoProcesso processo_;
   plataforma::JanelasGtk janelas_;
   app::Aplicativo app_;
-  lib::Despachante d_;
+  teste::DespachanteDoApp d_;
 };
 
 TEST_F(NotepadTeste, AbreEscondeEVoltaComFoco) {

@@ -3,6 +3,7 @@
 
 #include "apoio/mundo_do_app.hpp"
 #include "base/arquivo.hpp"
+#include "apoio/despachante_do_app.hpp"
 #include "lib/despacho.hpp"
 #include "app/janelas_do_app.hpp"
 #include "lib/resguardo.hpp"
@@ -20,7 +21,7 @@ class NotasTeste : public ::testing::Test {
     m_.com_estado();
     registrar_comandos_de_notas(d_);
     m_.janelas.ao_evento([this](plataforma::Janela& j, plataforma::EventoDeJanela& e) {
-      lib::tratar_evento_de_janela(m_.app, j, e);
+      app::tratar_evento_de_janela(m_.app, j, e);
     });
   }
 
@@ -38,7 +39,7 @@ class NotasTeste : public ::testing::Test {
 
   teste::MundoDoApp m_;
   plataforma::teste::AgendadorManual agendador_;
-  lib::Despachante d_;
+  teste::DespachanteDoApp d_;
 };
 
 constexpr std::string_view kSemente =
