@@ -52,6 +52,12 @@ void abrir_diario(const std::filesystem::path& pasta_de_dados) {
 }
 
 void escrever_no_diario(std::string_view mensagem) {
+  // Every line is valid UTF-8, whatever a caller put in it.
+  std::string valida;
+  if (!base::utf8_valido(mensagem)) {
+    valida = base::utf8_saneado(mensagem);
+    mensagem = valida;
+  }
   std::fwrite(mensagem.data(), 1, mensagem.size(), stderr);
   std::fputc('\n', stderr);
   if (Diario* d = diario_do_processo.load()) d->escrever(mensagem);
