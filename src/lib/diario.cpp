@@ -16,10 +16,17 @@ std::FILE* abrir_arquivo(const std::filesystem::path& caminho) {
   const auto tamanho = std::filesystem::file_size(caminho, ec);
   const bool esvaziar = !ec && tamanho > kLimiteDoDiario;
 #ifdef _WIN32
-  return ::_wfsopen(caminho.c_str(), esvaziar ? L"wb" : L"ab", 0x40 /* _SH_DENYNO */);
+  std::FILE* f = ::_wfsopen(caminho.c_str(), esvaziar ? L"wb" : L"ab", 0x40 /* _SH_DENYNO */);
 #else
-  return std::fopen(caminho.c_str(), esvaziar ? "wb" : "ab");
+  std::FILE* f = std::fopen(caminho.c_str(), esvaziar ? "wb" : "ab");
 #endif
+  // Made with the process's umask, or left wider by an older run: the log is private to the user.
+  if (f) {
+    std::error_code ignorado;
+    std::filesystem::permissions(caminho, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ignorado);
+  }
+  return f;
 }
 
 // The process's log lives to the very end (also past `main`), so a thread still logging at exit never

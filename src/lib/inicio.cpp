@@ -14,6 +14,7 @@
 #include "atalhos/comandos.hpp"
 #include "automatico/comandos.hpp"
 #include "automatico/mapa.hpp"
+#include "base/arquivo.hpp"
 #include "base/tempo.hpp"
 #include "dicionario/comandos.hpp"
 #include "estatisticas/comandos.hpp"
@@ -83,8 +84,7 @@ void ligar_ponte(plataforma::Janelas& janelas, Despachante& despachante) {
 std::expected<void, std::string> preparar_app(Aplicativo& app) {
   auto pasta = app.aplicacao.pasta_de_dados();
   if (!pasta) return std::unexpected(std::move(pasta.error()));
-  std::error_code ec;
-  std::filesystem::create_directories(*pasta, ec);
+  (void)base::criar_pasta(*pasta);
   abrir_diario(*pasta);
   escrever_no_diario(fmt::format("[app] iniciou, build {}, pid {}", VOZELO_BUILD_ROTULO, app.aplicacao.id_do_processo()));
   app.processo.inicio_do_processo.marcar(app.relogio.monotono());

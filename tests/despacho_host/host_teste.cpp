@@ -272,5 +272,40 @@ TEST(DespachoHost, ConfigComByteNuloEDanificadaEOResguardoFica) {
   EXPECT_EQ(base::json::compacto(*r.linhas[0].membro("ok")).find("\"som_ligado\":false"), std::string::npos);
 }
 
+// Starting over a data folder and a backup folder others may read, and a log others may read: every folder
+// is private again (0700), and so is every file written, the log included (0600).
+TEST(DespachoHost, PastasEArquivosFicamPrivados) {
+  namespace fs = std::filesystem;
+  teste::PastaTemporaria raiz;
+  const auto pasta = raiz / "dados";
+  const auto resguardo = lib::pasta_de_resguardo(pasta);
+  fs::create_directories(pasta);
+  fs::create_directories(resguardo);
+  raiz.escrever(pasta / "vozelo.log", "linha antiga\n");
+  raiz.escrever(pasta / "config.json", lib::texto_do_arquivo_de_config(lib::Config{}));
+  const auto largo = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                     fs::perms::others_exec;
+  fs::permissions(pasta, largo);
+  fs::permissions(resguardo, largo);
+  fs::permissions(pasta / "vozelo.log", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                           fs::perms::others_read);
+  // A folder the program makes for itself, beneath one that does not exist yet.
+  const auto nova = raiz / "nova" / "dentro" / "dados";
+  const Rodada r = rodar_host(raiz, pasta, {pedido("salvar_config", Valor(base::json::Objeto{{"nova", Valor(base::json::Objeto{})}}))});
+  EXPECT_EQ(r.status, 0) << r.erros;
+  const Rodada r2 = rodar_host(raiz, nova, {});
+  EXPECT_EQ(r2.status, 0) << r2.erros;
+
+  const auto modo = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+  for (const fs::path& d : {pasta, resguardo, raiz / "nova", raiz / "nova" / "dentro", nova})
+    EXPECT_EQ(modo(d), fs::perms::owner_all) << d;
+  std::vector<fs::path> arquivos;
+  for (const fs::path& d : {pasta, resguardo, nova})
+    for (const auto& e : fs::directory_iterator(d)) arquivos.push_back(e.path());
+  EXPECT_GE(arquivos.size(), 5u);
+  for (const fs::path& a : arquivos)
+    EXPECT_EQ(modo(a), fs::perms::owner_read | fs::perms::owner_write) << a;
+}
+
 }  // namespace
 }  // namespace vozelo
