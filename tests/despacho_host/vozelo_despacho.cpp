@@ -199,8 +199,11 @@ int main(int argc, char** argv) {
 
   if (const int r = aplicacao.rodar([&app] { return vozelo::lib::preparar_app(app); }); r != 0) return r;
 
+  constexpr std::size_t kMaiorLinha = vozelo::plataforma::ponte::kMaiorMensagem;
   std::string linha;
-  for (Linha lida; !aplicacao.codigo() && (lida = ler_linha(std::cin, linha, vozelo::plataforma::ponte::kMaiorMensagem)) != Linha::fim;) {
+  while (!aplicacao.codigo()) {
+    const Linha lida = ler_linha(std::cin, linha, kMaiorLinha);
+    if (lida == Linha::fim) break;
     if (lida == Linha::longa) {
       saida.linha(resposta(std::unexpected(std::string("pedido grande demais (mais de 16 MiB)")), nullptr));
       continue;
