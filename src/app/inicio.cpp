@@ -19,6 +19,7 @@
 #include "app/ditado/comandos.hpp"
 #include "app/ditado/montagem.hpp"
 #include "automatico/mapa.hpp"
+#include "base/arquivo.hpp"
 #include "base/tempo.hpp"
 #include "conta/conta.hpp"
 #include "dicionario/dicionario.hpp"
@@ -93,8 +94,7 @@ void ligar_ponte(plataforma::Janelas& janelas, Despachante& despachante) {
 std::expected<void, std::string> preparar_app(Aplicativo& app) {
   auto pasta = app.aplicacao.pasta_de_dados();
   if (!pasta) return std::unexpected(std::move(pasta.error()));
-  std::error_code ec;
-  std::filesystem::create_directories(*pasta, ec);
+  (void)base::criar_pasta(*pasta);
   abrir_diario(*pasta);
   escrever_no_diario(fmt::format("[app] iniciou, build {}, pid {}", VOZELO_BUILD_ROTULO, app.aplicacao.id_do_processo()));
   app.processo.inicio_do_processo.marcar(app.relogio.monotono());
