@@ -172,3 +172,26 @@ describe("drag snap", () => {
     expect(posicaoDoArrasto({ janela, inicio: { x: 0, y: 0 }, ponteiro: delta, area: a, razao: 1 })).toEqual(esperado);
   });
 });
+
+describe("state at load", () => {
+  it.each<[string, EventoDaBarra[], string]>([
+    ["a running hands-free recording shows", [], "gravando"],
+    ["an event that came first wins", [ditado({ estado: "transcrevendo" })], "transcrevendo"],
+  ])("%s", (_n, antes, fase) => {
+    const inicial: EventoDaBarra = { tipo: "estado_inicial", dados: { estado: "gravando", texto: null, erro: null, ms: null, travado: true } };
+    expect(rodar([...antes, inicial].map((e) => [0, e])).estado.fase).toBe(fase);
+  });
+});
+
+describe("dictation mode chip", () => {
+  const modo: EventoDaBarra = { tipo: "modo_do_ditado", modo: { app: "Editor", modo_rotulo: "Código" } };
+  const gravar = ditado({ estado: "gravando" });
+  it.each<[string, EventoDaBarra[], string | null]>([
+    ["sent before the recording, kept", [modo, gravar], "Código"],
+    ["kept through the lock", [modo, gravar, ditado({ estado: "gravando", travado: true })], "Código"],
+    ["not sent for the next dictation (automatic mode off), cleared", [modo, gravar, ditado({ ms: 1 }), gravar], null],
+    ["sent as null, cleared", [modo, gravar, { tipo: "modo_do_ditado", modo: null }, gravar], null],
+  ])("%s", (_n, eventos, rotulo) => {
+    expect(rodar(eventos.map((e) => [0, e])).estado.modoDoDitado?.modo_rotulo ?? null).toBe(rotulo);
+  });
+});

@@ -26,6 +26,7 @@ export interface EstadoDaBarra {
   fase: Fase;
   perfil: PerfilBarra;
   modoDoDitado: ModoDoDitado | null;
+  modoRecebido: boolean; // a dictation mode came since the last recording started
   modoNovo: string;
   niveis: readonly number[];
   inicio: number; // 0: the clock has not started
@@ -71,6 +72,7 @@ export const ESTADO_INICIAL: EstadoDaBarra = {
   fase: "parado",
   perfil: PERFIL_INICIAL,
   modoDoDitado: null,
+  modoRecebido: false,
   modoNovo: "",
   niveis: zeros(),
   inicio: 0,
@@ -142,6 +144,10 @@ function aoEstado(e0: EstadoDaBarra, d: EstadoDoDitado, agora: number): EstadoDa
         erro: "",
         resultado: null,
         comBonus: false,
+        // The program sends the mode before the recording starts, and sends none at all with automatic
+        // mode off: a mode that did not come for this dictation belongs to an earlier one.
+        modoDoDitado: e.modoRecebido ? e.modoDoDitado : null,
+        modoRecebido: false,
         travado: !!d.travado,
         fase: "gravando",
       };
@@ -198,7 +204,8 @@ function aplicar(e: EstadoDaBarra, ev: EventoDaBarra, agora: number): [EstadoDaB
     case "estado":
       return [aoEstado(e, ev.dados, agora), []];
     case "estado_inicial":
-      if (ev.dados.estado !== "gravando") return [e, []];
+      // An event that came in while the question was out is newer than its answer.
+      if (ev.dados.estado !== "gravando" || e.fase !== "parado") return [e, []];
       return [{ ...cancelarSaida(e), inicio: agora, travado: !!ev.dados.travado, fase: "gravando" }, []];
     case "cota":
       return [aoCota(e, ev.dados), []];
@@ -207,7 +214,7 @@ function aplicar(e: EstadoDaBarra, ev: EventoDaBarra, agora: number): [EstadoDaB
     case "perfil":
       return [{ ...e, perfil: ev.perfil }, []];
     case "modo_do_ditado":
-      return [{ ...e, modoDoDitado: ev.modo }, []];
+      return [{ ...e, modoDoDitado: ev.modo, modoRecebido: true }, []];
     case "modo_trocado":
       return [sairDepois({ ...cancelarSaida(e), modoNovo: ev.texto, fase: "modo" }, agora, ESPERAS.modo), []];
     case "ajuste":
