@@ -74,6 +74,8 @@ describe("inside the program, with the fake bridge", () => {
     await pagina.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(respostas)};\n${injetar}` });
     await pagina.goto(`${endereco}/barra.html`);
     await pagina.waitForSelector("#barra .palco.oculto", { state: "attached" });
+    // From here the page's time moves only when the test moves it, however slow the machine.
+    await pagina.clock.pauseAt(60_000);
     const chamadas = () =>
       pagina.evaluate(() => (window as unknown as { __ponte_falsa: { chamadas: ChamadaFeita[] } }).__ponte_falsa.chamadas);
     const emitir = (evento: string, dados: unknown) =>
@@ -104,6 +106,33 @@ describe("inside the program, with the fake bridge", () => {
     await pagina.clock.runFor(300);
     expect((await chamadas()).filter((c) => c.nome === "barra_repousa")).toHaveLength(1);
     expect(await pagina.locator("#barra .palco.oculto").count()).toBe(1);
+
+    // A press outside adjust mode is no drag; inside it, the drag asks for the work area once.
+    const area = async () => (await chamadas()).filter((c) => c.nome === "barra_area").length;
+    await pagina.evaluate(() => {
+      const w = window as unknown as { __ponte_falsa: { responder(n: string, r: unknown): void } };
+      w.__ponte_falsa.responder("barra_area", { x: 0, y: 0, largura: 1920, altura: 1040 });
+    });
+    await pagina.mouse.move(100, 56);
+    await pagina.mouse.down();
+    await pagina.mouse.up();
+    expect(await area()).toBe(0);
+    await emitir("vozelo:barra-ajuste", true);
+    await pagina.clock.runFor(50);
+    await pagina.mouse.down();
+    await pagina.mouse.move(140, 60, { steps: 3 });
+    await pagina.mouse.up();
+    await pagina.clock.runFor(50);
+    expect(await area()).toBe(1);
+    await emitir("vozelo:barra-ajuste", false);
+
+    // With sempre the idle bar stays as the collapsed bubble.
+    await emitir("vozelo:barra", { ...respostas.ler_perfil_barra, sempre: true });
+    await pagina.clock.runFor(400);
+    await pagina.waitForTimeout(500); // CSS transitions run on the real clock
+    expect(await pagina.locator("#barra .palco.oculto").count()).toBe(0);
+    await pagina.screenshot({ path: join(pasta, "ponte-parado-sempre.png") });
+    expect((await chamadas()).filter((c) => c.nome === "barra_repousa")).toHaveLength(1);
     expect(erros).toEqual([]);
     await pagina.context().close();
   });
