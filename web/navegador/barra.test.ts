@@ -40,11 +40,20 @@ async function abrir(erros: string[]): Promise<Page> {
 }
 
 describe("preview, outside the program", () => {
+  // One page for every picture: each one is a fresh load of its own address.
+  const erros: string[] = [];
+  let pagina: Page;
+  beforeAll(async () => {
+    pagina = await abrir(erros);
+  });
+  afterAll(async () => {
+    await pagina?.context().close();
+  });
+
   it.each(FASES.flatMap((fase) => ["escuro", "claro"].map((tema) => [fase, tema])))(
     "%s, %s theme",
     async (fase, tema) => {
-      const erros: string[] = [];
-      const pagina = await abrir(erros);
+      erros.length = 0;
       await pagina.goto(`${endereco}/barra.html?fase=${fase}`);
       await pagina.waitForSelector(`#barra .fase-${fase}`, { state: "attached" });
       // A desktop-like backdrop behind the transparent window, so the glass reads in the picture.
@@ -55,7 +64,6 @@ describe("preview, outside the program", () => {
       await pagina.waitForTimeout(700); // the entry animations settle before the picture
       await pagina.screenshot({ path: join(pasta, `${fase}-${tema}.png`) });
       expect(erros).toEqual([]);
-      await pagina.context().close();
     },
   );
 });
