@@ -29,7 +29,7 @@ inline lib::Config config_do_ditado() {
 }
 
 struct MundoDoDitado {
-  using Resposta = std::expected<nuvem::Resultado, nuvem::ErroDeTranscricao>;
+  using Resposta = std::expected<audio::Resultado, audio::ErroDeTranscricao>;
 
   MundoDoApp m;
   app::AppState& e;
@@ -46,7 +46,7 @@ struct MundoDoDitado {
   std::mutex trava;
   std::vector<audio::PedidoDeTranscricao> pedidos;
   std::function<Resposta(const audio::PedidoDeTranscricao&)> responder = [](const audio::PedidoDeTranscricao&) {
-    return Resposta(nuvem::Resultado{"olá mundo", "olá mundo", 2, std::nullopt, false});
+    return Resposta(audio::Resultado{"olá mundo", "olá mundo", 2, std::nullopt, false});
   };
   std::optional<std::string> token = "tok";
   std::vector<std::optional<nuvem::Cota>> cotas;

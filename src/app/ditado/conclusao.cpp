@@ -103,7 +103,7 @@ std::uint64_t ms_desde(const app::Aplicativo& app, std::chrono::steady_clock::ti
   return d < 0 ? 0 : static_cast<std::uint64_t>(d);
 }
 
-bool sem_conexao(const nuvem::ErroDeTranscricao& erro) {
+bool sem_conexao(const audio::ErroDeTranscricao& erro) {
   const auto* m = std::get_if<e_t::Mensagem>(&erro);
   return m && m->texto.starts_with(kSemConexao);
 }
@@ -144,7 +144,7 @@ void concluir(app::Aplicativo& app, app::AppState& e, ServicosDoDitado& s, Desfe
 
   if (!resultado) {
     const auto& erro = resultado.error();
-    const std::string texto = nuvem::texto_do_erro(erro, app.relogio.unix_ms());
+    const std::string texto = audio::texto_do_erro(erro, app.relogio.unix_ms());
     if (const auto* cota = std::get_if<e_t::CotaEstourada>(&erro)) {
       if (s.publicar_cota) s.publicar_cota(cota->cota);
       return desfecho.erro(texto);

@@ -37,7 +37,7 @@
 
 namespace vozelo::ditado {
 
-using Transcrever = std::function<std::expected<nuvem::Resultado, nuvem::ErroDeTranscricao>(
+using Transcrever = std::function<std::expected<audio::Resultado, audio::ErroDeTranscricao>(
     std::string_view token, audio::PedidoDeTranscricao pedido)>;
 using Executar = std::function<void(std::function<void()>)>;
 

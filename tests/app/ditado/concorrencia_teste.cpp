@@ -31,7 +31,7 @@ TEST(Concorrencia, OitoConclusoesUmaCorrecaoEUmaLimpeza) {
   w.responder = [&](const audio::PedidoDeTranscricao& p) {
     const int n = p.audio.bytes.back() - '0';
     std::this_thread::sleep_for(std::chrono::milliseconds(atrasos[static_cast<std::size_t>(n)]));
-    return teste::MundoDoDitado::Resposta(nuvem::Resultado{fmt::format("texto {}", n), "", 2, std::nullopt, false});
+    return teste::MundoDoDitado::Resposta(audio::Resultado{fmt::format("texto {}", n), "", 2, std::nullopt, false});
   };
   std::optional<LinhasDoDitado> linhas;
   linhas.emplace();

@@ -25,7 +25,7 @@ using Resposta = MundoDoDitado::Resposta;
 
 audio::Gravacao gravacao(float segundos = 2.0f) { return {"RIFF-ditado", segundos, false}; }
 
-Resposta texto(std::string t) { return nuvem::Resultado{t, t, 1, std::nullopt, false}; }
+Resposta texto(std::string t) { return audio::Resultado{t, t, 1, std::nullopt, false}; }
 
 std::size_t terminais(const std::vector<std::string>& estados) {
   std::size_t n = 0;
