@@ -74,7 +74,8 @@ struct EstadoDaColagem {
   std::uint64_t geracao = 0;  // of the latest restore scheduled; only that one writes
 };
 
-struct ServicosDoDitado {
+// Always held by a `shared_ptr` (delayed restores keep it alive until they have run).
+struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
   std::shared_ptr<plataforma::JanelaEmFoco> foco;
   std::shared_ptr<plataforma::InjetorDeTeclas> injetor;
   std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia;

@@ -25,6 +25,14 @@ using Resposta = MundoDoDitado::Resposta;
 
 audio::Gravacao gravacao(float segundos = 2.0f) { return {"RIFF-ditado", segundos, false}; }
 
+nuvem::Cota cota_cheia() {
+  nuvem::Cota c;
+  c.teto = 10;
+  c.usadas = 10;
+  c.restantes = 0;
+  return c;
+}
+
 Resposta texto(std::string t) { return audio::Resultado{t, t, 1, std::nullopt, false}; }
 
 std::size_t terminais(const std::vector<std::string>& estados) {
@@ -204,7 +212,7 @@ TEST_F(Conclusao, CadaDesfecho) {
   const std::string guardado = ". Guardei o áudio: dá pra recuperar na lista de ditados.";
   const std::vector<Caso> casos{
       {"sem sessão", [](MundoDoDitado& m) { m.token.reset(); }, std::string(kEntreParaDitar), 0, 0, 0},
-      {"cota", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::CotaEstourada{nuvem::Cota{10, 10, 0}})); }; },
+      {"cota", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::CotaEstourada{cota_cheia()})); }; },
        "*", 1, 0, 0},
       {"falha guardada", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::Mensagem{"servidor: 500 Internal Server Error"})); }; },
        "servidor: 500 Internal Server Error" + guardado, 1, 1, 2},
@@ -226,7 +234,9 @@ TEST_F(Conclusao, CadaDesfecho) {
       EXPECT_EQ(estados.back(), estado_json("ocioso")) << c.nome;
     } else if (c.erro == "*" || c.erro == "+") {
       EXPECT_NE(estados.back().find(R"("estado":"erro")"), std::string::npos) << c.nome;
-      if (c.erro == "+") EXPECT_NE(estados.back().find(guardado), std::string::npos) << c.nome;
+      if (c.erro == "+") {
+        EXPECT_NE(estados.back().find(guardado), std::string::npos) << c.nome;
+      }
     } else {
       EXPECT_EQ(estados.back(), estado_json("erro", {}, c.erro)) << c.nome;
     }
@@ -242,7 +252,7 @@ TEST_F(Conclusao, CadaDesfecho) {
 }
 
 TEST_F(Conclusao, CotaPublicada) {
-  w.responder = [](auto&) { return Resposta(std::unexpected(e_t::CotaEstourada{nuvem::Cota{10, 10, 0}})); };
+  w.responder = [](auto&) { return Resposta(std::unexpected(e_t::CotaEstourada{cota_cheia()})); };
   concluir();
   ASSERT_EQ(w.cotas.size(), 1u);
   EXPECT_EQ(w.cotas[0]->usadas, 10);
@@ -289,7 +299,7 @@ TEST_F(Conclusao, FalhaGuardadaListaNoHistoricoComOId) {
 }
 
 TEST_F(Conclusao, RecuperacaoRecusaIdsERepeticaoEmAndamento) {
-  for (const std::string id : {std::string(), std::string(65, 'a'), std::string("../config"), std::string("a.b"),
+  for (const std::string& id : {std::string(), std::string(65, 'a'), std::string("../config"), std::string("a.b"),
                                 std::string("a\nb")}) {
     std::expected<std::string, std::string> r;
     const std::string log = capturar([&] { r = recupera_pendente(w.m.app, w.e, id); });
@@ -455,7 +465,9 @@ TEST(Midia, PausaERetomada) {
     w.midia->por(c.antes);
     capturar([&] { iniciar_ditado(w.m.app); });
     if (!c.pausa_depois_da_soltura) w.rodar_bloqueantes();
-    if (c.nome == "tocando") EXPECT_EQ(w.midia->estado(), E::pausado);
+    if (c.nome == "tocando") {
+      EXPECT_EQ(w.midia->estado(), E::pausado);
+    }
     capturar([&] { soltar_ditado(w.m.app); });
     w.rodar_bloqueantes();
     w.rodar_bloqueantes();
