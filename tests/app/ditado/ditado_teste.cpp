@@ -10,6 +10,7 @@
 #include "apoio/mundo_do_ditado.hpp"
 #include "base/arquivo.hpp"
 #include "historico/historico.hpp"
+#include "hotkey/combinacao.hpp"
 #include "historico/pendentes.hpp"
 #include "lib/config.hpp"
 
@@ -435,7 +436,7 @@ TEST(TrocaDeModo, CicloSemCru) {
       continue;
     }
     EXPECT_EQ(w.e.config.copia().modo, c.esperado);
-    EXPECT_EQ(lib::carregar_config(w.m.pasta).modo, c.esperado);
+    EXPECT_EQ(lib::carregar_config(w.m.pasta, hotkey::validar_atalho).modo, c.esperado);
     ASSERT_EQ(w.eventos("vozelo:modo-trocado").size(), 1u);
     EXPECT_NE(log.find("[modo] atalho passou pro modo "), std::string::npos);
   }
