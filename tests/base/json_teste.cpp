@@ -110,7 +110,7 @@ TEST(Json, CasosDificeisDeConformidade) {
       {"\xEF\xBB\xBF[1]", false, "marca de ordem de bytes"},
       {R"({"a":1,"a":1})", false, "chave repetida \"a\""},
       {std::string("[1]\0lixo", 8), false, "posição 3: byte nulo"},
-      {std::string("{\"cmd\":\"ler_config\"}\0{", 21), false, "byte nulo"},
+      {std::string("{\"cmd\":\"ler_config\"}\0{", 22), false, "byte nulo"},
       {std::string("\"a\0b\"", 5), false, "posição 2: byte nulo"},
       {R"("a\u0000b")", true, R"("a\u0000b")"},
       {"\"\x01\"", false, "caractere de controle"},

@@ -168,7 +168,7 @@ TEST(DespachoHost, LinhasMalformadasTemRespostaUtf8EmPortugues) {
       std::string("{\"cmd\":\"ler_config\"}\0lixo", 25),
       std::string("{\"cmd\":\"ler_config\"}\0", 21),
       std::string("\0{\"cmd\":\"ler_config\"}", 21),
-      std::string("{\"cmd\":\"ler_con\0fig\"}", 22),
+      std::string("{\"cmd\":\"ler_con\0fig\"}", 21),
       "{\"cmd\":\xC3\xA9}",
       "\xFF",
       "\xFF{\"cmd\":\"ler_config\"}",

@@ -42,7 +42,7 @@ TEST(PonteDasPaginas, MensagemGrandeDemaisOuComNuloEhRecusada) {
   const auto grande = ler_pedido(alem);
   ASSERT_FALSE(grande);
   EXPECT_EQ(grande.error(), kTextoMensagemGrandeDemais);
-  const auto nulo = ler_pedido(std::string("{\"cmd\":\"ler_config\"}\0{\"cmd\":\"x\"}", 35));
+  const auto nulo = ler_pedido(std::string("{\"cmd\":\"ler_config\"}\0{\"cmd\":\"x\"}", 32));
   ASSERT_FALSE(nulo);
   EXPECT_NE(nulo.error().find("byte nulo"), std::string::npos) << nulo.error();
 }
