@@ -151,7 +151,9 @@ class DitadoDePontaAPonta : public ::testing::Test {
       ASSERT_FALSE(modulos_.back().empty()) << modulo;
     }
     ASSERT_EQ(rodar("pactl set-default-source mic_ponta"), 0);
-    if (!saida_padrao.empty()) ASSERT_EQ(rodar("pactl set-default-sink " + saida_padrao), 0);
+    if (!saida_padrao.empty()) {
+      ASSERT_EQ(rodar("pactl set-default-sink " + saida_padrao), 0);
+    }
     fala_ = pasta_ / "fala.wav";
     ASSERT_EQ(rodar(fmt::format("espeak-ng -v pt-br -w '{}' 'Olá Vozelo, ditado de ponta a ponta.'",
                                 (pasta_ / "e.wav").string())),
