@@ -127,14 +127,13 @@ constexpr const char* kLimpo = "Olá, Vozelo, ditado de ponta a ponta.";
 class DitadoDePontaAPonta : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto backend = nuvem::backend_da_construcao(nullptr);
-    const auto dois_pontos = backend.endereco_base.rfind(':');
-    if (!backend.endereco_base.starts_with("http://127.0.0.1:") || dois_pontos == std::string::npos)
-      GTEST_SKIP() << "o endereço do backend desta construção não é o substituto local: " << backend.endereco_base;
-    // The program talks to the build's backend address, so the stand-in takes that port.
-    servidor_ = std::make_unique<teste::ServidorDeTeste>(std::stoi(backend.endereco_base.substr(dois_pontos + 1)),
-                                                         backend.chave_publica);
-    if (!servidor_->rodando()) GTEST_SKIP() << "a porta de " << backend.endereco_base << " está ocupada";
+    // The stand-in listens on a free port; the program and the dispatch host started below inherit its
+    // address through the environment, which test builds read instead of the baked one.
+    servidor_ = std::make_unique<teste::ServidorDeTeste>(0, nuvem::backend_da_construcao(nullptr).chave_publica);
+    ASSERT_TRUE(servidor_->rodando());
+    const std::string endereco = "http://127.0.0.1:" + std::to_string(servidor_->porta());
+    setenv("VOZELO_ENDERECO_BASE", endereco.c_str(), 1);
+    setenv("VOZELO_ENDERECO_NOVIDADES", (endereco + "/atualiza/novidades.json").c_str(), 1);
     servidor_->criar_usuario("ditado@exemplo.com", "senha-forte-1");
 
     gerenciador_ = std::make_unique<ProcessoFilho>(std::vector<std::string>{"openbox", "--sm-disable"}, false, true);
