@@ -137,10 +137,32 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   return {};
 }
 
+namespace {
+
+// Tasks (command handlers, backend calls, timers) hold the application and the dispatcher by reference. The
+// runtime stops taking tasks and drops the queued ones; the two go when no task runs any more, or else are
+// handed to `guardar_restos` (or left to the process's end) rather than freed under a running task.
+void terminar(Plataforma& p, base::Agendador& tarefas, std::unique_ptr<Aplicativo> app,
+              std::unique_ptr<Despachante> despachante) {
+  if (tarefas.encerrar(p.espera_ao_sair)) return;
+  escrever_no_diario("[app] saindo com tarefas ainda em andamento");
+  if (p.guardar_restos) {
+    p.guardar_restos(std::shared_ptr<void>(std::move(despachante)));
+    p.guardar_restos(std::shared_ptr<void>(std::move(app)));
+  } else {
+    (void)despachante.release();
+    (void)app.release();
+  }
+}
+
+}  // namespace
+
 int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplicativo&)> ao_montar) {
-  Aplicativo app(p.aplicacao, tarefas, p.janelas, p.bandeja, nullptr,
-                 p.processo ? *p.processo : valores_do_processo(),
-                 p.relogio ? *p.relogio : base::relogio_do_sistema());
+  // On the heap: at the end they may have to outlive this function (see `terminar`).
+  auto do_app = std::make_unique<Aplicativo>(p.aplicacao, tarefas, p.janelas, p.bandeja, nullptr,
+                                             p.processo ? *p.processo : valores_do_processo(),
+                                             p.relogio ? *p.relogio : base::relogio_do_sistema());
+  Aplicativo& app = *do_app;
   app.cliente_http = p.cliente_http;
   app.protecao_de_sessao = p.protecao_de_sessao;
   app.captador = p.captador;
@@ -170,14 +192,15 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
       tratar_evento_de_janela(app, j, e);
     });
 
-  Despachante despachante(tarefas);
+  auto do_despachante = std::make_unique<Despachante>(tarefas);
+  Despachante& despachante = *do_despachante;
   fornecer_do_app(despachante, app);
   registrar_comandos(despachante);
   if (p.janelas) ligar_ponte(*p.janelas, despachante);
 
   if (ao_montar) ao_montar(app);
 
-  return p.aplicacao.rodar([&]() -> std::expected<void, std::string> {
+  const int codigo = p.aplicacao.rodar([&]() -> std::expected<void, std::string> {
     auto pronto = [&]() -> std::expected<void, std::string> {
       if (p.janelas) {
         if (auto j = p.janelas->criar(janela_principal()); !j) return std::unexpected(std::move(j.error()));
@@ -187,6 +210,8 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
     if (!pronto) std::fputs(fmt::format("erro ao subir o Vozelo: {}\n", pronto.error()).c_str(), stderr);
     return pronto;
   });
+  terminar(p, tarefas, std::move(do_app), std::move(do_despachante));
+  return codigo;
 }
 
 }  // namespace vozelo::app

@@ -4,6 +4,7 @@
 // docs/DESIGN.md).
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -37,6 +38,11 @@ struct Plataforma {
   std::shared_ptr<plataforma::InjetorDeTeclas> injetor = nullptr;                // null: no paste keys
   std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia = nullptr;  // null: no clipboard
   std::shared_ptr<plataforma::SessoesDeMidia> midia = nullptr;                   // null: no media pause
+  // At the end, how long to wait for the tasks still running before the application and the dispatcher go.
+  std::chrono::milliseconds espera_ao_sair{2000};
+  // Takes the application and the dispatcher when a task still ran past `espera_ao_sair` (tests keep them
+  // until their runtime is joined); empty: they are left to the process's end, which follows at once.
+  std::function<void(std::shared_ptr<void>)> guardar_restos = {};
 };
 
 // The panel window of the application description.
@@ -57,7 +63,9 @@ void ligar_ponte(plataforma::Janelas& janelas, lib::Despachante& despachante);
 std::expected<void, std::string> preparar_app(Aplicativo& app);
 
 // Runs the program on the main thread and returns its exit code: 0 at once for a second launch that handed
-// over. `tarefas` is the task runtime, which must outlive every task it runs (the program never destroys it).
+// over. `tarefas` is the task runtime, which must outlive every task it runs (the program never destroys it);
+// when the loop ends it takes no new task, and the application and the dispatcher, which running tasks use,
+// are destroyed only once none runs (see `Plataforma::guardar_restos`).
 // `ao_montar` (tests) is called with the application handle once everything is wired, before the loop runs.
 int rodar_app(Plataforma& plataforma, base::Agendador& tarefas,
               std::function<void(Aplicativo&)> ao_montar = {});

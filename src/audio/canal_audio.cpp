@@ -13,6 +13,7 @@
 #include "audio/recepcao.hpp"
 #include "audio/wav.hpp"
 #include "base/canal.hpp"
+#include "base/linha.hpp"
 
 namespace vozelo::audio {
 namespace {
@@ -118,12 +119,10 @@ struct CanalAudio::Interno {
   std::shared_ptr<std::atomic<float>> nivel = std::make_shared<std::atomic<float>>(0.0f);
   std::mutex trava_de_envio;
   std::shared_ptr<base::Canal<ComandoAudio>> comandos = std::make_shared<base::Canal<ComandoAudio>>();
-  std::thread linha;
+  std::jthread linha;
 
-  ~Interno() {
-    comandos->fechar();
-    if (linha.joinable()) linha.join();
-  }
+  // The loop ends when its command channel closes; the thread then joins.
+  ~Interno() { comandos->fechar(); }
 };
 
 float CanalAudio::nivel() const { return interno_->nivel->load(std::memory_order_relaxed); }
@@ -193,7 +192,10 @@ std::expected<T, std::string> pedir(const CanalAudio& canal, Comando comando,
 
 CanalAudio iniciar_audio(std::shared_ptr<plataforma::Captador> captador) {
   auto in = std::make_shared<CanalAudio::Interno>();
-  in->linha = std::thread(laco_audio, in->comandos, in->nivel, std::move(captador));
+  in->linha = std::jthread([comandos = in->comandos, nivel = in->nivel, captador = std::move(captador)]() mutable {
+    base::nomear_esta_linha("vozelo-audio");
+    laco_audio(std::move(comandos), std::move(nivel), std::move(captador));
+  });
   return CanalAudio(std::move(in));
 }
 

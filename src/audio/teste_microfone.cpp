@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/linha.hpp"
 #include "lib/diario.hpp"
 
 namespace vozelo::audio {
@@ -73,7 +74,10 @@ std::expected<void, std::string> TesteDoMicrofone::ligar() {
   }
   d_.teste_microfone_ativo->store(true);
   try {
-    linha_ = std::jthread([this](std::stop_token parada) { laco(parada); });
+    linha_ = std::jthread([this](std::stop_token parada) {
+      base::nomear_esta_linha("vozelo-teste-mic");
+      laco(parada);
+    });
   } catch (const std::exception&) {
     // No thread to watch the recording: close it again rather than leave the microphone open.
     d_.teste_microfone_ativo->store(false);

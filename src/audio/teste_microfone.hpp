@@ -26,6 +26,7 @@
 
 #include "audio/canal_audio.hpp"
 #include "base/json.hpp"
+#include "lib/eventos.hpp"
 #include "base/tempo.hpp"
 
 namespace vozelo::audio {
@@ -45,7 +46,7 @@ inline constexpr std::string_view kTextoFechouNoMeio =
 inline constexpr std::string_view kTextoSemThread = "não consegui iniciar o teste do microfone";
 
 // Sends one event to every window.
-using Emissor = std::function<void(std::string_view evento, const base::json::Valor& dados)>;
+using lib::Emissor;
 // Sleeps for the duration or until the stop is requested.
 using Dormir = std::function<void(std::chrono::milliseconds, std::stop_token)>;
 

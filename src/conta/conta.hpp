@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "base/json.hpp"
+#include "lib/eventos.hpp"
 #include "conta/sessao.hpp"
 #include "nuvem/cota.hpp"
 #include "nuvem/pedido.hpp"
@@ -29,7 +30,7 @@
 namespace vozelo::conta {
 
 // Pushes an event with its payload to every window; failures are the emitter's to swallow.
-using Emissor = std::function<void(std::string_view evento, const base::json::Valor& carga)>;
+using lib::Emissor;
 
 struct Dependencias {
   nuvem::Backend backend;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "base/linha.hpp"
 #include "lib/diario.hpp"
 
 namespace vozelo::hotkey {
@@ -125,6 +126,7 @@ void laco_eventos_hotkey(EntradaDoLaco& entrada, DependenciasDoLaco deps) { Laco
 
 std::jthread iniciar_laco_eventos_hotkey(std::shared_ptr<CanalHotkey> canal, DependenciasDoLaco deps) {
   return std::jthread([canal = std::move(canal), deps = std::move(deps)]() mutable {
+    base::nomear_esta_linha("vozelo-atalho");
     EntradaDoCanal entrada(canal);
     try {
       laco_eventos_hotkey(entrada, std::move(deps));

@@ -23,6 +23,7 @@
 #include <variant>
 
 #include "base/json.hpp"
+#include "lib/eventos.hpp"
 #include "hotkey/acoes_do_ditado.hpp"
 #include "hotkey/manipulador.hpp"
 
@@ -60,7 +61,7 @@ class EntradaDoCanal final : public EntradaDoLaco {
   std::shared_ptr<CanalHotkey> canal_;
 };
 
-using Emissor = std::function<void(std::string_view evento, const base::json::Valor& dados)>;
+using lib::Emissor;
 using Registrar = std::function<void(std::string_view linha)>;
 
 struct DependenciasDoLaco {

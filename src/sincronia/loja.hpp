@@ -18,11 +18,12 @@
 #include <string_view>
 
 #include "base/json.hpp"
+#include "lib/eventos.hpp"
 
 namespace vozelo::sincronia {
 
 // Pushes one event with its payload to every window; failures to deliver are the emitter's to ignore.
-using Emissor = std::function<void(std::string_view evento, const base::json::Valor& carga)>;
+using lib::Emissor;
 
 // Checks that a record given as an object holds every key of `chaves`, or, given as an array, at least
 // `minimo_em_lista` values; other shapes are left to the record reader. Failure: a Portuguese text.

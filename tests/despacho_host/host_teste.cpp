@@ -243,13 +243,12 @@ TEST(DespachoHost, LinhaEnormeRecusadaComMemoriaLimitada) {
   ASSERT_NE(r.linhas[0].membro("erro"), nullptr);
   EXPECT_EQ(*r.linhas[0].membro("erro")->texto(), "pedido grande demais (mais de 16 MiB)");
   EXPECT_NE(r.linhas[1].membro("ok"), nullptr);
-  // Reading the whole line would take 50 MiB at least (and its document far more).
-#ifdef __SANITIZE_ADDRESS__
-  constexpr long kFolga = 200 * 1024;  // the sanitizer's own shadow memory and quarantine
-#else
-  constexpr long kFolga = 0;
+  // Reading the whole line would take 50 MiB at least (and its document far more). Under AddressSanitizer
+  // the peak is mostly the sanitizer's own shadow memory and quarantine, which vary by machine (from 250 to
+  // over 320 MiB), so the bound is checked in the builds without it.
+#ifndef __SANITIZE_ADDRESS__
+  EXPECT_LT(r.memoria_kib, 48 * 1024);
 #endif
-  EXPECT_LT(r.memoria_kib, 48 * 1024 + kFolga);
 }
 
 // A "config.json" that is good JSON up to a NUL and garbage after it is damaged: it is set aside at start

@@ -68,7 +68,8 @@ class AreaDeTransferenciaGtkTeste : public ::testing::Test {
     g_main_loop_unref(laco);
   }
   LacoGlib laco_;
-  AreaDeTransferenciaGtk area_{laco_};
+  // A deadline only a hung main loop reaches: a loaded machine under the sanitizers may take seconds.
+  AreaDeTransferenciaGtk area_{laco_, std::chrono::seconds(60)};
 };
 
 TEST_F(AreaDeTransferenciaGtkTeste, TextoEscritoNumaLinhaDeTrabalhoEServidoQuandoOutroProgramaPede) {

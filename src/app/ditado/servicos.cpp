@@ -1,5 +1,7 @@
 #include "app/ditado/servicos.hpp"
 
+#include "base/linha.hpp"
+
 namespace vozelo::ditado {
 
 LinhasDoDitado::~LinhasDoDitado() {
@@ -29,6 +31,7 @@ void LinhasDoDitado::lancar(std::function<void()> tarefa) {
   }
   Linha nova;
   nova.linha = std::jthread([f = std::move(tarefa), fim = nova.terminou] {
+    base::nomear_esta_linha("vozelo-ditado");
     f();
     fim->store(true);
   });
@@ -42,7 +45,10 @@ void LinhasDoDitado::trocar_nivel(std::function<void(std::stop_token)> laco) {
     nivel_.request_stop();
     nivel_.join();
   }
-  nivel_ = std::jthread(std::move(laco));
+  nivel_ = std::jthread([laco = std::move(laco)](std::stop_token parada) {
+    base::nomear_esta_linha("vozelo-nivel");
+    laco(parada);
+  });
 }
 
 }  // namespace vozelo::ditado

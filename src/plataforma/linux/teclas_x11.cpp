@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/linha.hpp"
 #include "lib/diario.hpp"
 
 namespace vozelo::plataforma::linux {
@@ -255,6 +256,7 @@ class Fonte {
   Fonte(Laco laco, TratarTecla tratar) : tratar_(std::move(tratar)) {
     instalada_ = pronto_.get_future();
     thread_ = std::jthread([this, laco](std::stop_token parar) {
+      base::nomear_esta_linha("vozelo-teclas");
       try {
         laco(parar, despertador_, tratar_, pronto_);
       } catch (const std::exception& e) {
