@@ -15,8 +15,17 @@ include(GoogleTest)
 #   AMBIENTE     environment of every test (generator expressions allowed)
 #   PROPRIEDADES test properties of every test of the binary, each with a single value
 # The target's CROSSCOMPILING_EMULATOR, if any, runs the binary for the listing and for every test.
+#
+# A cross build (mingw, tests under wine) registers each binary as one test named after its label instead:
+# one wine process per case would start hundreds of them, and one run of the whole binary finds the same
+# portability faults.
 function(vozelo_descobrir_testes alvo)
   cmake_parse_arguments(PARSE_ARGV 1 A "" "ROTULO;PREFIXO" "TRAVAS;SOZINHOS;DESLIGAR;AMBIENTE;PROPRIEDADES")
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${A_ROTULO} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${alvo}>)
+    set_tests_properties(${A_ROTULO} PROPERTIES LABELS "${A_ROTULO}" ENVIRONMENT "${A_AMBIENTE}" ${A_PROPRIEDADES})
+    return()
+  endif()
   gtest_discover_tests(${alvo}
     TEST_PREFIX "${A_PREFIXO}"
     NO_PRETTY_VALUES NO_PRETTY_TYPES
