@@ -27,3 +27,9 @@ target_link_libraries(vozelo_terceiros INTERFACE vozelo_terceiros_cabecalhos voz
 if(WIN32)
   target_link_libraries(vozelo_terceiros INTERFACE ws2_32 mswsock)
 endif()
+# libspng decodes PNG pictures. Debian ships it for the native build only; the cross build goes without (and
+# refuses PNG pictures).
+if(NOT CMAKE_CROSSCOMPILING)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(VOZELO_SPNG REQUIRED IMPORTED_TARGET GLOBAL spng)
+endif()

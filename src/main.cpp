@@ -7,11 +7,15 @@
 #include <mutex>
 
 #include "base/tarefas.hpp"
-#include "lib/inicio.hpp"
+#include "app/inicio.hpp"
 #include "plataforma/linux/aplicacao_gtk.hpp"
+#include "plataforma/linux/area_de_transferencia_gtk.hpp"
 #include "plataforma/linux/bandeja_indicador.hpp"
 #include "plataforma/linux/http_curl.hpp"
+#include "plataforma/linux/injetor_xtest.hpp"
+#include "plataforma/linux/janela_em_foco_x11.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
+#include "plataforma/linux/midia_mpris.hpp"
 #include "plataforma/linux/protecao_secret.hpp"
 #include "plataforma/linux/captura_pulse.hpp"
 #include "plataforma/linux/flac.hpp"
@@ -43,14 +47,18 @@ int main(int argc, char** argv) {
   plataforma::JanelasGtk janelas(plataforma::procurar_pagina);
   plataforma::BandejaIndicador bandeja;
   auto* tarefas = new base::Tarefas();
-  lib::Plataforma p{aplicacao, &aplicacao, &janelas, &bandeja, std::make_shared<plataforma::TocadorPulse>()};
+  app::Plataforma p{aplicacao, &aplicacao, &janelas, &bandeja, std::make_shared<plataforma::TocadorPulse>()};
   p.cliente_http = plataforma::linux_::criar_cliente_http();
   p.protecao_de_sessao = plataforma::linux_::criar_protecao_de_sessao();
   p.captador = std::make_shared<plataforma::linux::CaptadorPulse>();
   p.flac = std::make_shared<plataforma::linux::CodificadorFlacLinux>();
   p.iniciar_fontes = plataforma::linux::fontes_x11();
   p.teclado = std::make_shared<TecladoNaPrimeiraVez>();
-  const int codigo = lib::rodar_app(p, *tarefas);
+  p.janela_em_foco = std::make_shared<plataforma::linux::JanelaEmFocoX11>();
+  p.injetor = std::make_shared<plataforma::linux::InjetorXTest>();
+  p.area_de_transferencia = std::make_shared<plataforma::linux::AreaDeTransferenciaGtk>(aplicacao);
+  p.midia = std::make_shared<plataforma::linux::SessoesMpris>();
+  const int codigo = app::rodar_app(p, *tarefas);
   std::fflush(nullptr);
   std::_Exit(codigo);
 }

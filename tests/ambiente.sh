@@ -25,7 +25,7 @@ subir() {
   # Every daemon gets /dev/null for its output: ctest waits for the setup's output to close.
   local numero
   numero=$(mktemp "$raiz/display.XXXXXX")
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numero" </dev/null >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$numero" </dev/null >/dev/null 2>&1 &
   echo $! >>"$raiz/pids"
   for _ in $(seq 200); do [ -s "$numero" ] && break; sleep 0.05; done
   export DISPLAY=":$(tr -d '[:space:]' <"$numero")"

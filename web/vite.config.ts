@@ -1,14 +1,11 @@
 // Builds the three pages the program carries (panel, bar, notepad) into dist/. JSX goes through esbuild's
 // automatic runtime with Preact. A build also gets a Content-Security-Policy meta tag, so the pages never run
 // inline or remote script even when opened outside the program; the dev server goes without it (its hot
-// reload needs a websocket).
+// reload needs a websocket). The policy is the one the program serves with every page
+// (src/plataforma/ponte_das_paginas.hpp), carried here by the generated command module.
 import { resolve } from "node:path";
 import { defineConfig, type Plugin } from "vitest/config";
-
-export const politica =
-  "default-src 'self' vozelo:; script-src 'self' vozelo:; style-src 'self' vozelo:; " +
-  "img-src 'self' vozelo: data: blob:; font-src 'self' vozelo: data:; connect-src 'self' vozelo:; " +
-  "object-src 'none'; base-uri 'none'; form-action 'none'";
+import { POLITICA_DE_CONTEUDO as politica } from "./src/comandos.gerado";
 
 function politicaDeConteudo(): Plugin {
   return {
@@ -39,7 +36,8 @@ export default defineConfig({
     },
   },
   test: {
-    environment: "node",
-    include: ["src/**/*.test.ts"],
+    // Components render into happy-dom; the browser smoke test has its own config (vitest.navegador.config.ts).
+    environment: "happy-dom",
+    include: ["src/**/*.test.{ts,tsx}"],
   },
 });

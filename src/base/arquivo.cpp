@@ -6,10 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
-#include "plataforma/disco.hpp"
+#include "base/disco.hpp"
 
 namespace vozelo::base {
 namespace {
@@ -22,12 +23,7 @@ using Arquivo = std::unique_ptr<std::FILE, FechaArquivo>;
 std::string texto_do_errno(int e) { return std::system_category().message(e); }
 
 Arquivo abrir(const fs::path& caminho, const char* modo) {
-#ifdef _WIN32
-  std::wstring m(modo, modo + std::strlen(modo));
-  return Arquivo(::_wfopen(caminho.c_str(), m.c_str()));
-#else
-  return Arquivo(std::fopen(caminho.c_str(), modo));
-#endif
+  return Arquivo(abrir_arquivo(caminho, modo));
 }
 
 std::atomic<unsigned> contador_temporario{0};
@@ -60,7 +56,7 @@ std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::
   fs::permissions(temporario, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
   const bool escreveu = std::fwrite(conteudo.data(), 1, conteudo.size(), f.get()) == conteudo.size();
   const int erro_escrita = errno;
-  const bool sincronizou = escreveu && plataforma::sincronizar_arquivo(f.get());
+  const bool sincronizou = escreveu && sincronizar_arquivo(f.get());
   const int erro_sinc = errno;
   const bool fechou = std::fclose(f.release()) == 0;
   if (!escreveu || !sincronizou || !fechou) {
@@ -69,7 +65,7 @@ std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::
     return std::unexpected(texto_do_errno(e ? e : EIO));
   }
   std::string erro;
-  if (!plataforma::substituir_arquivo(temporario, caminho, erro)) {
+  if (!substituir_arquivo(temporario, caminho, erro)) {
     fs::remove(temporario, ec);
     return std::unexpected(erro);
   }
@@ -78,10 +74,22 @@ std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::
 
 std::expected<void, std::string> criar_pasta(const fs::path& pasta) {
   std::error_code ec;
-  if (fs::is_directory(pasta, ec)) return {};
-  fs::create_directories(pasta, ec);
-  if (ec) return std::unexpected(ec.message());
-  fs::permissions(pasta, fs::perms::owner_all, fs::perm_options::replace, ec);
+  // The missing folders, innermost first; each one made here is private to the user.
+  std::vector<fs::path> faltam;
+  for (fs::path p = pasta; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    faltam.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto p = faltam.rbegin(); p != faltam.rend(); ++p) {
+    fs::create_directory(*p, ec);
+    if (ec && !fs::is_directory(*p)) return std::unexpected(ec.message());
+    fs::permissions(*p, fs::perms::owner_all, fs::perm_options::replace, ec);
+  }
+  if (!fs::is_directory(pasta, ec)) return std::unexpected(ec ? ec.message() : texto_do_errno(ENOTDIR));
+  // A folder that already exists keeps what its owner may do, and loses what others could.
+  const auto modo = fs::status(pasta, ec).permissions();
+  if (!ec && (modo & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+    fs::permissions(pasta, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
   return {};
 }
 

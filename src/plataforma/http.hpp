@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +55,18 @@ class ClienteHttp {
   virtual ~ClienteHttp() = default;
   // Any HTTP status is a reply (the caller judges it); only a transport failure is an error.
   virtual std::expected<RespostaHttp, FalhaHttp> enviar(const PedidoHttp& pedido) = 0;
+
+  // Called with each request's position and outcome as it completes; false abandons the rest.
+  using AoConcluir = std::function<bool(std::size_t indice, std::expected<RespostaHttp, FalhaHttp> resultado)>;
+
+  // Sends every request at once and blocks the calling thread until each has its outcome or `ao_concluir`
+  // returns false; then the requests still running are cancelled (their connections closed, their replies
+  // never read) before this returns. `ao_concluir` runs on the calling thread, one outcome at a time. A
+  // client that cannot overlap requests sends them one after another (this default).
+  virtual void enviar_juntos(std::span<const PedidoHttp> pedidos, const AoConcluir& ao_concluir) {
+    for (std::size_t k = 0; k < pedidos.size(); ++k)
+      if (!ao_concluir(k, enviar(pedidos[k]))) return;
+  }
 };
 
 }  // namespace vozelo::plataforma

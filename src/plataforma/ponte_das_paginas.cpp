@@ -5,6 +5,7 @@
 namespace vozelo::plataforma::ponte {
 
 std::expected<Pedido, std::string> ler_pedido(std::string_view mensagem) {
+  if (mensagem.size() > kMaiorMensagem) return std::unexpected(std::string(kTextoMensagemGrandeDemais));
   auto valor = base::json::ler(mensagem);
   if (!valor) return std::unexpected("mensagem da página ilegível: " + valor.error());
   const base::json::Valor* nome = valor->objeto() ? valor->membro("cmd") : nullptr;
@@ -22,7 +23,10 @@ std::string envelope(bool ok, std::string_view texto) {
 }
 
 std::string script_de_evento(std::string_view evento, std::string_view dados_json) {
+  // Guarded: while a page is still loading its bridge the call would only throw inside the page.
   std::string s = "window.";
+  s += kFuncaoDeEvento;
+  s += "&&window.";
   s += kFuncaoDeEvento;
   s += '(';
   s += base::json::literal(evento);

@@ -3,10 +3,14 @@
 // - a page posts the JSON text {"cmd": NAME, "args": {...}} to the script-message handler `kManipulador`;
 // - the reply is the JSON text {"ok": VALUE} or {"erro": "TEXT"}, which the page unwraps into a resolved or
 //   rejected promise (the rejection is TEXT unchanged);
-// - an event is delivered by running `kFuncaoDeEvento`(NAME, PAYLOAD) in each page, both as JSON literals.
+// - an event is delivered by running `kFuncaoDeEvento`(NAME, PAYLOAD) in each page, both as JSON literals;
+//   a page whose bridge has not loaded yet (or never will) simply misses it;
+// - every page is served under `kPoliticaDeConteudo`. The pages' build writes the same text into each page's
+//   meta tag: it reaches them through the generated web/src/comandos.gerado.ts, so this is its one source.
 // Pure functions; any thread.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -16,12 +20,25 @@ namespace vozelo::plataforma::ponte {
 inline constexpr std::string_view kManipulador = "vozelo";
 inline constexpr std::string_view kFuncaoDeEvento = "__vozelo_evento";
 
+// No remote, inline or evaluated script; nothing loads from outside the program's own pages.
+inline constexpr std::string_view kPoliticaDeConteudo =
+    "default-src 'self' vozelo:; script-src 'self' vozelo:; style-src 'self' vozelo:; "
+    "img-src 'self' vozelo: data: blob:; font-src 'self' vozelo: data:; connect-src 'self' vozelo:; "
+    "media-src 'self' vozelo:; object-src 'none'; frame-src 'none'; base-uri 'none'; form-action 'none'";
+
+// The largest message a page may post. The largest a page really sends is a 4 MiB picture in base64
+// (about 5.6 MiB); four times that bound is far above it and still keeps what one message can cost to
+// read in check.
+inline constexpr std::size_t kMaiorMensagem = 16 * 1024 * 1024;
+inline constexpr std::string_view kTextoMensagemGrandeDemais = "mensagem da página grande demais (mais de 16 MiB)";
+
 struct Pedido {
   std::string nome;
   std::string argumentos_json;  // compact; "{}" when the page sent no "args"
 };
 
-// A page's message. Failure: a Portuguese text for the rejection (the page's own bridge never sends one).
+// A page's message. Failure: a Portuguese text for the rejection (the page's own bridge never sends one);
+// a message longer than `kMaiorMensagem` is refused before it is read.
 std::expected<Pedido, std::string> ler_pedido(std::string_view mensagem);
 
 // The reply envelope: with `ok`, `texto` is the compact JSON of the value; otherwise the rejection text.

@@ -61,24 +61,24 @@ describe("invoke", () => {
     "",
   ])("rejects with the text of the envelope unchanged: %j", async (texto) => {
     const { janela } = janelaDoPrograma(() => Promise.resolve(JSON.stringify({ erro: texto })));
-    await expect(criarPonte(janela, false).invoke("x")).rejects.toBe(texto);
+    await expect(criarPonte(janela, false).invoke("ler_config")).rejects.toBe(texto);
   });
 
   it.each([["não é json"], ['{"nada":1}'], ['{"erro":5}'], ["[1]"], ["null"], [42]])(
     "rejects a reply that is not an envelope (%j) with one fixed text",
     async (resposta) => {
       const { janela } = janelaDoPrograma(() => Promise.resolve(resposta));
-      await expect(criarPonte(janela, false).invoke("x")).rejects.toBe(TEXTO_RESPOSTA_INVALIDA);
+      await expect(criarPonte(janela, false).invoke("ler_config")).rejects.toBe(TEXTO_RESPOSTA_INVALIDA);
     },
   );
 
   it("rejects with the message of a failed native reply, and when posting throws", async () => {
     const falha = janelaDoPrograma(() => Promise.reject(new Error("handler gone")));
-    await expect(criarPonte(falha.janela, false).invoke("x")).rejects.toBe("handler gone");
+    await expect(criarPonte(falha.janela, false).invoke("ler_config")).rejects.toBe("handler gone");
     const lanca = janelaDoPrograma(() => {
       throw new Error("postMessage: sem contexto");
     });
-    await expect(criarPonte(lanca.janela, false).invoke("x")).rejects.toBe("postMessage: sem contexto");
+    await expect(criarPonte(lanca.janela, false).invoke("ler_config")).rejects.toBe("postMessage: sem contexto");
   });
 
   it("keeps each reply with its own call when they come back out of order", async () => {
@@ -107,10 +107,8 @@ describe("chamar", () => {
   it("inside the program invokes, whatever the build, and ignores the sample", async () => {
     for (const desenvolvimento of [true, false]) {
       const { janela, enviados } = janelaDoPrograma(() => Promise.resolve('{"ok":"real"}'));
-      await expect(criarPonte(janela, desenvolvimento).chamar("ler_config", "amostra", { a: 1 })).resolves.toBe(
-        "real",
-      );
-      expect(enviados).toEqual(['{"cmd":"ler_config","args":{"a":1}}']);
+      await expect(criarPonte(janela, desenvolvimento).chamar("tocar_som", null, { nome: "a" })).resolves.toBe("real");
+      expect(enviados).toEqual(['{"cmd":"tocar_som","args":{"nome":"a"}}']);
     }
   });
 

@@ -11,6 +11,17 @@
 // Outside the program (a page opened in a plain browser) there is no handler: in a development build
 // `chamar` resolves at once with the sample value it is given; in a release build every call rejects.
 // Single-threaded like every page script; a listener that throws does not keep the others from running.
+//
+// Names, argument keys and result types come from the command table through the generated
+// comandos.gerado.ts: `chamar("tocar_som", null, { nome: "inicio" })` type-checks, an unknown name, a
+// missing key or an unknown key does not. Commands without arguments take none: `chamar("ler_config", amostra)`.
+import type { ArgumentosDe, NomeDeComando, ResultadoDe } from "./comandos.gerado";
+
+export type { ArgumentosDe, NomeDeComando, ResultadoDe } from "./comandos.gerado";
+
+// A call's trailing arguments object: optional when the command needs no key.
+export type ArgumentosDaChamada<N extends NomeDeComando> =
+  Record<string, never> extends ArgumentosDe<N> ? [args?: ArgumentosDe<N>] : [args: ArgumentosDe<N>];
 
 export type Ouvinte = (dados: unknown) => void;
 
@@ -32,8 +43,12 @@ export const TEXTO_RESPOSTA_INVALIDA = "O Vozelo deu uma resposta que a página 
 
 export interface Ponte {
   dentroDoPrograma(): boolean;
-  invoke<T = unknown>(nome: string, args?: Record<string, unknown>): Promise<T>;
-  chamar<T>(nome: string, amostra: T, args?: Record<string, unknown>): Promise<T>;
+  invoke<N extends NomeDeComando>(nome: N, ...args: ArgumentosDaChamada<N>): Promise<ResultadoDe<N>>;
+  chamar<N extends NomeDeComando>(
+    nome: N,
+    amostra: ResultadoDe<N>,
+    ...args: ArgumentosDaChamada<N>
+  ): Promise<ResultadoDe<N>>;
   ouvir(evento: string, fn: Ouvinte): () => void;
 }
 
@@ -81,7 +96,7 @@ export function criarPonte(janela: JanelaDaPonte, desenvolvimento: boolean): Pon
 
   const dentroDoPrograma = () => manipulador() !== undefined;
 
-  const invoke = <T = unknown>(nome: string, args: Record<string, unknown> = {}): Promise<T> => {
+  const postar = <T>(nome: string, args: object = {}): Promise<T> => {
     const m = manipulador();
     if (!m) return Promise.reject(TEXTO_FORA_DO_PROGRAMA);
     let pedido: string;
@@ -104,9 +119,12 @@ export function criarPonte(janela: JanelaDaPonte, desenvolvimento: boolean): Pon
     });
   };
 
-  const chamar = <T>(nome: string, amostra: T, args: Record<string, unknown> = {}): Promise<T> => {
+  const invoke = <N extends NomeDeComando>(nome: N, ...args: ArgumentosDaChamada<N>) =>
+    postar<ResultadoDe<N>>(nome, args[0]);
+
+  const chamar = <N extends NomeDeComando>(nome: N, amostra: ResultadoDe<N>, ...args: ArgumentosDaChamada<N>) => {
     if (!dentroDoPrograma() && desenvolvimento) return Promise.resolve(amostra);
-    return invoke<T>(nome, args);
+    return postar<ResultadoDe<N>>(nome, args[0]);
   };
 
   const ouvir = (evento: string, fn: Ouvinte): (() => void) => {

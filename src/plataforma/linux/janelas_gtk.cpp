@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "base/json.hpp"
+#include "plataforma/ponte_das_paginas.hpp"
 
 namespace vozelo::plataforma {
 
@@ -39,10 +39,6 @@ void no_laco(std::function<void()> f) {
         return G_SOURCE_REMOVE;
       },
       p, [](gpointer d) { delete static_cast<std::function<void()>*>(d); });
-}
-
-std::string envelope(bool ok, const std::string& texto) {
-  return ok ? fmt::format("{{\"ok\":{}}}", texto) : fmt::format("{{\"erro\":{}}}", base::json::literal(texto));
 }
 
 }  // namespace
@@ -81,6 +77,11 @@ class JanelaGtk final : public Janela {
   std::expected<bool, std::string> visivel() override {
     if (!janela_) return perdida_de<bool>();
     return static_cast<bool>(gtk_widget_get_visible(janela_));
+  }
+  std::expected<bool, std::string> minimizada() override {
+    if (!janela_) return perdida_de<bool>();
+    GdkWindow* g = gtk_widget_get_window(janela_);
+    return g && (gdk_window_get_state(g) & GDK_WINDOW_STATE_ICONIFIED) != 0;
   }
   std::expected<void, std::string> rodar_script(std::string_view script) override {
     if (!vista_) return perdida();
@@ -183,8 +184,10 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   }
 
   WebKitUserContentManager* conteudo = webkit_user_content_manager_new();
-  webkit_user_content_manager_register_script_message_handler_with_reply(conteudo, "vozelo", nullptr);
-  g_signal_connect(conteudo, "script-message-with-reply-received::vozelo", G_CALLBACK(ao_mensagem), this);
+  const std::string manipulador(ponte::kManipulador);
+  webkit_user_content_manager_register_script_message_handler_with_reply(conteudo, manipulador.c_str(), nullptr);
+  const std::string sinal = "script-message-with-reply-received::" + manipulador;
+  g_signal_connect(conteudo, sinal.c_str(), G_CALLBACK(ao_mensagem), this);
   vista_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", conteudo, nullptr));
   g_object_unref(conteudo);
   WebKitSettings* ajustes = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(vista_));
@@ -261,7 +264,7 @@ gboolean JanelaGtk::ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebK
   webkit_script_message_reply_ref(resposta);
   // Answers once, on the main loop, whatever thread the answer comes from.
   auto responder = [contexto, resposta](bool ok, std::string texto) {
-    no_laco([contexto, resposta, texto = envelope(ok, texto)] {
+    no_laco([contexto, resposta, texto = ponte::envelope(ok, texto)] {
       JSCValue* s = jsc_value_new_string(contexto, texto.c_str());
       webkit_script_message_reply_return_value(resposta, s);
       g_object_unref(s);
@@ -275,15 +278,13 @@ gboolean JanelaGtk::ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebK
     return TRUE;
   }
   gchar* bruto = jsc_value_to_string(valor);
-  auto pedido = base::json::ler(bruto ? bruto : "");
+  auto pedido = ponte::ler_pedido(bruto ? bruto : "");
   g_free(bruto);
-  const base::json::Valor* cmd = pedido ? pedido->membro("cmd") : nullptr;
-  if (!cmd || !cmd->texto()) {
-    responder(false, "pedido da página sem \"cmd\"");
+  if (!pedido) {
+    responder(false, std::move(pedido.error()));
     return TRUE;
   }
-  const base::json::Valor* args = pedido->membro("args");
-  eu->dono_.comando_de(*eu, *cmd->texto(), args ? base::json::compacto(*args) : "{}", std::move(responder));
+  eu->dono_.comando_de(*eu, std::move(pedido->nome), std::move(pedido->argumentos_json), std::move(responder));
   return TRUE;
 }
 
@@ -330,7 +331,7 @@ void JanelasGtk::preparar_contexto() {
             webkit_uri_scheme_response_new(fluxo, static_cast<gint64>(g_bytes_get_size(bytes)));
         webkit_uri_scheme_response_set_content_type(r, pagina->tipo.c_str());
         SoupMessageHeaders* cab = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-        soup_message_headers_append(cab, "Content-Security-Policy", kPoliticaDeConteudo);
+        soup_message_headers_append(cab, "Content-Security-Policy", std::string(ponte::kPoliticaDeConteudo).c_str());
         soup_message_headers_append(cab, "Content-Type", pagina->tipo.c_str());
         webkit_uri_scheme_response_set_http_headers(r, cab);  // takes the headers
         webkit_uri_scheme_request_finish_with_response(pedido, r);
@@ -369,8 +370,7 @@ std::optional<Monitor> JanelasGtk::monitor_principal() {
 }
 
 void JanelasGtk::entregar(std::string_view evento, std::string_view dados_json) {
-  std::string script = fmt::format("window.__vozelo_evento&&window.__vozelo_evento({},{});",
-                                   base::json::literal(evento), dados_json);
+  std::string script = ponte::script_de_evento(evento, dados_json);
   no_laco([this, viva = viva_, script = std::move(script)] {
     if (!*viva) return;
     for (auto& [_, j] : janelas_) (void)j->rodar_script(script);

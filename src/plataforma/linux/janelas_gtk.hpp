@@ -1,12 +1,12 @@
 // Windows on GTK 3, each hosting one WebKitGTK page, and the page bridge.
 //
-// Pages are served on the custom scheme vozelo:// from a page source, with a Content-Security-Policy that
-// allows no remote and no inline script. Every navigation to anything but vozelo:// is refused, and new
-// windows are never opened by pages. The bridge: a page posts one JSON text {"cmd", "args"} to the script
-// message handler "vozelo", registered with a reply; the reply is always the JSON text of an envelope,
-// {"ok": VALUE} or {"erro": "TEXT"}, which the page's bridge unwraps, so rejection texts reach it unchanged.
-// Only a page whose document came from vozelo:// is heard. Events run window.__vozelo_evento(NAME, PAYLOAD)
-// in every window.
+// Pages are served on the custom scheme vozelo:// from a page source, with the Content-Security-Policy of
+// plataforma/ponte_das_paginas.hpp (no remote and no inline script). Every navigation to anything but
+// vozelo:// is refused, and new windows are never opened by pages. The bridge speaks the texts of
+// plataforma/ponte_das_paginas.hpp: a page posts one JSON text {"cmd", "args"} to the script message handler
+// "vozelo", registered with a reply; the reply is always the JSON text of an envelope, {"ok": VALUE} or
+// {"erro": "TEXT"}, which the page's bridge unwraps, so rejection texts reach it unchanged. Only a page whose
+// document came from vozelo:// is heard. Events run window.__vozelo_evento(NAME, PAYLOAD) in every window.
 //
 // Main thread only, except `entregar` and the reply of a page call (any thread; both post to the main loop).
 // One window set at a time per process: the vozelo:// scheme serves the pages of the newest one.
@@ -28,11 +28,6 @@ namespace vozelo::plataforma {
 // The file at an absolute path inside the pages ("/index.html"); none when there is no such file. The
 // program serves the pages packed into it (`procurar_pagina`); tests serve pages of their own.
 using FonteDePaginas = std::function<std::optional<Pagina>(std::string_view caminho)>;
-
-inline constexpr const char* kPoliticaDeConteudo =
-    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
-    "font-src 'self' data:; connect-src 'self'; media-src 'self' data: blob:; object-src 'none'; "
-    "frame-src 'none'; base-uri 'none'; form-action 'none'";
 
 class JanelaGtk;
 

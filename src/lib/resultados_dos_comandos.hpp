@@ -1,0 +1,115 @@
+// What the pages see of each command beyond the table itself: the TypeScript type of its result and of each
+// record argument (kind `registro`), for the bridge module the build generates (tools/gerar_comandos_ts.cpp,
+// web/src/comandos.gerado.ts). Record names are those of web/src/registros.ts. The tool refuses a table entry
+// without a line here, a line whose name is not in the table, and a record argument without its type, so the
+// two stay in step. Nothing of the program reads this; constants only.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+namespace vozelo::lib::paginas {
+
+struct TipoDeArgumento {
+  std::string_view chave;
+  std::string_view tipo;
+};
+
+struct ResultadoDoComando {
+  std::string_view nome;
+  std::string_view resultado;
+  std::span<const TipoDeArgumento> registros = {};
+};
+
+// Every record type the lines below name; web/src/registros.ts exports each.
+inline constexpr std::array<std::string_view, 17> kRegistros{
+    "AppDoModo",    "Atalho",    "Config",      "Cota",        "DadosDoPerfil",    "Dicionario",
+    "EstadoDaConta", "EstadoDoDitado", "EstatisticasLidas", "Estilo", "Item", "LugarVisto",
+    "Nota",         "NotaDeVersao", "PacoteListado", "PainelAdmin", "PerfilBarra"};
+
+inline constexpr std::array<TipoDeArgumento, 1> kNovaConfig{{{"nova", "Config"}}};
+inline constexpr std::array<TipoDeArgumento, 1> kNovoDicionario{{{"novo", "Dicionario"}}};
+inline constexpr std::array<TipoDeArgumento, 1> kNovosEstilos{{{"novos", "Estilo[]"}}};
+inline constexpr std::array<TipoDeArgumento, 1> kNovosAtalhos{{{"novos", "Atalho[]"}}};
+inline constexpr std::array<TipoDeArgumento, 1> kListaDeNotas{{{"lista", "Nota[]"}}};
+
+inline constexpr std::string_view kAppsDosModos = "Record<string, AppDoModo[]>";
+
+inline constexpr std::array<ResultadoDoComando, 73> kResultados{{
+    {"ler_config", "Config"},
+    {"salvar_config", "null", kNovaConfig},
+    {"tocar_som", "null"},
+    {"copiar", "null"},
+    {"copiar_imagem", "null"},
+    {"salvar_imagem", "string"},
+    {"salvar_imagem_em", "null"},
+    {"abrir_url", "null"},
+    {"anota_no_diario", "null"},
+    {"front_montou", "null"},
+    {"listar_microfones", "string[]"},
+    {"listar_ancoras", "[string, string][]"},
+    {"aplicar_atalho", "boolean"},
+    {"aplicar_atalho_modo", "boolean"},
+    {"onboarding_libera_fora", "null"},
+    {"mic_teste", "null"},
+    {"testar_colagem", "null"},
+    {"testar_texto", "string"},
+    {"ler_historico", "Item[]"},
+    {"limpar_historico", "null"},
+    {"corrigir_ditado", "boolean"},
+    {"estado_atual", "EstadoDoDitado"},
+    {"barra_area", "{ x: number; y: number; largura: number; altura: number } | null"},
+    {"barra_repousa", "null"},
+    {"barra_pintou", "null"},
+    {"barra_ajustar", "null"},
+    {"barra_fixar_posicao", "[number, number] | null"},
+    {"ler_perfil_barra", "PerfilBarra"},
+    {"conta_estado", "EstadoDaConta"},
+    {"conta_sair", "EstadoDaConta"},
+    {"perfil_foto", "string | null"},
+    {"perfil_salvar_foto", "string"},
+    {"perfil_remover_foto", "null"},
+    {"ler_dicionario", "Dicionario"},
+    {"salvar_dicionario", "null", kNovoDicionario},
+    {"ler_pacotes", "PacoteListado[]"},
+    {"ler_estilos", "Estilo[]"},
+    {"salvar_estilos", "null", kNovosEstilos},
+    {"novo_id_de_estilo", "string"},
+    {"restaurar_estilos", "Estilo[]"},
+    {"listar_modos", "[string, string][]"},
+    {"aprender_regra", "boolean"},
+    {"o_que_aprendi", "string | null"},
+    {"apps_dos_modos", kAppsDosModos},
+    {"lugares_vistos", "LugarVisto[]"},
+    {"app_no_modo", kAppsDosModos},
+    {"app_fora_do_modo", kAppsDosModos},
+    {"ler_atalhos", "Atalho[]"},
+    {"salvar_atalhos", "null", kNovosAtalhos},
+    {"ler_estatisticas", "EstatisticasLidas"},
+    {"listar_notas", "Nota[]"},
+    {"salvar_notas", "null", kListaDeNotas},
+    {"ler_rascunho", "string"},
+    {"salvar_rascunho", "null"},
+    {"notepad_abrir", "null"},
+    {"admin_painel", "PainelAdmin"},
+    {"conta_entrar_senha", "EstadoDaConta"},
+    {"conta_cadastrar", "EstadoDaConta"},
+    {"conta_confirmar_email", "EstadoDaConta"},
+    {"conta_reenviar_confirmacao", "null"},
+    {"conta_entrar", "EstadoDaConta"},
+    {"conta_pedir_codigo", "null"},
+    {"conta_recuperar", "null"},
+    {"conta_nova_senha", "EstadoDaConta"},
+    {"conta_cota", "Cota | null"},
+    {"perfil_dados", "DadosDoPerfil"},
+    {"perfil_salvar_nome", "null"},
+    {"feedback_enviar", "null"},
+    {"origem_declarar", "null"},
+    {"medir", "null"},
+    {"novidades", "NotaDeVersao[]"},
+    {"transformar_texto", "string"},
+    {"recupera_pendente", "string"},
+}};
+
+}  // namespace vozelo::lib::paginas

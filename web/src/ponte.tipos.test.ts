@@ -1,0 +1,54 @@
+// The bridge's types follow the command table: tsc (npm test, the build) checks that each line marked as an
+// expected error really is one, so a page cannot call a name or pass a key the native side lacks.
+import { describe, expect, expectTypeOf, it } from "vitest";
+import { COMANDOS, TOTAL_DE_COMANDOS, eComando, type ResultadoDe } from "./comandos.gerado";
+import { criarPonte, type Ponte } from "./ponte";
+
+// Never called: only compiled.
+function soCompila(p: Ponte) {
+  void p.chamar("ler_config", {});
+  void p.chamar("tocar_som", null, { nome: "inicio" });
+  void p.chamar("admin_painel", { linhas: [] }, { incluir: true, dias: 7 });
+  void p.chamar("admin_painel", {}, { incluir: true, dias: 7, busca: null });
+  void p.chamar("feedback_enviar", null, { texto: "ok", deOnde: "ajustes" });
+  void p.invoke("front_montou");
+  // @ts-expect-error a name the table does not have
+  void p.invoke("ler_Config");
+  // @ts-expect-error a key the command does not declare
+  void p.chamar("tocar_som", null, { nome: "inicio", volume: 1 });
+  // @ts-expect-error a missing key
+  void p.chamar("copiar", null, {});
+  // @ts-expect-error the arguments of a command that needs them
+  void p.invoke("copiar");
+  // @ts-expect-error a key of the wrong kind
+  void p.chamar("mic_teste", null, { ligar: "true" });
+  // @ts-expect-error a command without arguments takes none
+  void p.invoke("ler_config", { x: 1 });
+  // @ts-expect-error a sample of another shape than the result
+  void p.chamar("aplicar_atalho", "sim", { combo: "Ctrl+Alt" });
+}
+
+describe("generated command module", () => {
+  it("has the whole table, with the argument keys in declared order", () => {
+    expect(Object.keys(COMANDOS)).toHaveLength(TOTAL_DE_COMANDOS);
+    expect(COMANDOS.feedback_enviar.argumentos.map((a) => a.chave)).toEqual(["nota", "texto", "deOnde"]);
+    expect(COMANDOS.admin_painel).toEqual({
+      execucao: "tarefa",
+      argumentos: [
+        { chave: "incluir", tipo: "flag", opcional: false },
+        { chave: "dias", tipo: "i32", opcional: false },
+        { chave: "busca", tipo: "texto", opcional: true },
+      ],
+    });
+    expect(eComando("ler_config")).toBe(true);
+    expect(eComando("toString")).toBe(false);
+    expect(eComando("ler_Config")).toBe(false);
+  });
+
+  it("types each call's result from the table", () => {
+    expectTypeOf<ResultadoDe<"aplicar_atalho">>().toEqualTypeOf<boolean>();
+    expectTypeOf<ResultadoDe<"barra_fixar_posicao">>().toEqualTypeOf<[number, number] | null>();
+    expectTypeOf(criarPonte({}, true).chamar("listar_microfones", [])).resolves.toEqualTypeOf<string[]>();
+    expect(typeof soCompila).toBe("function");
+  });
+});
