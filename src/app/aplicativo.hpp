@@ -42,17 +42,10 @@ struct AtrasosDoVigia {
 };
 
 struct Aplicativo {
-  Aplicativo(plataforma::Aplicacao& aplicacao, base::Agendador& tarefas, plataforma::Janelas* janelas,
-             plataforma::Bandeja* bandeja, plataforma::DestinoDeEventos* eventos,
-             ValoresDoProcesso& processo = valores_do_processo(),
-             base::Relogio& relogio = base::relogio_do_sistema())
-      : aplicacao(aplicacao),
-        tarefas(tarefas),
-        janelas(janelas),
-        bandeja(bandeja),
-        eventos(eventos ? eventos : janelas),
-        processo(processo),
-        relogio(relogio) {}
+  Aplicativo(plataforma::Aplicacao& a, base::Agendador& t, plataforma::Janelas* j, plataforma::Bandeja* b,
+             plataforma::DestinoDeEventos* e, ValoresDoProcesso& p = valores_do_processo(),
+             base::Relogio& r = base::relogio_do_sistema())
+      : aplicacao(a), tarefas(t), janelas(j), bandeja(b), eventos(e ? e : j), processo(p), relogio(r) {}
   Aplicativo(const Aplicativo&) = delete;
   Aplicativo& operator=(const Aplicativo&) = delete;
 

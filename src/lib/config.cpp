@@ -1,5 +1,6 @@
 #include "lib/config.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "base/arquivo.hpp"

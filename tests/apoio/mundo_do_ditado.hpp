@@ -77,9 +77,9 @@ struct MundoDoDitado {
       }
       return r(p);
     };
-    servicos->publicar_cota = [this](const std::optional<nuvem::Cota>& c) {
+    servicos->publicar_cota = [this](const std::optional<nuvem::Cota>& cota) {
       std::lock_guard t(trava);
-      cotas.push_back(c);
+      cotas.push_back(cota);
     };
     servicos->nova_chave = [this] {
       std::lock_guard t(trava);

@@ -21,8 +21,8 @@ struct Leitura {
   unsigned taxa = 0, canais = 0, bits = 0, bloco_min = 0, bloco_max = 0;
 };
 
-std::vector<std::int32_t> decodificar(const std::string& flac, Leitura& l) {
-  l.bytes = &flac;
+std::vector<std::int32_t> decodificar(const std::string& flac, Leitura& leitura) {
+  leitura.bytes = &flac;
   auto* d = FLAC__stream_decoder_new();
   const auto ler = [](const FLAC__StreamDecoder*, FLAC__byte b[], size_t* n, void* u) {
     auto& l = *static_cast<Leitura*>(u);
@@ -51,11 +51,11 @@ std::vector<std::int32_t> decodificar(const std::string& flac, Leitura& l) {
   };
   const auto erro = [](const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) { ADD_FAILURE(); };
   EXPECT_EQ(FLAC__stream_decoder_init_stream(d, ler, nullptr, nullptr, nullptr, nullptr, escrever, metadados,
-                                             erro, &l),
+                                             erro, &leitura),
             FLAC__STREAM_DECODER_INIT_STATUS_OK);
   EXPECT_TRUE(FLAC__stream_decoder_process_until_end_of_stream(d));
   FLAC__stream_decoder_delete(d);
-  return l.amostras;
+  return leitura.amostras;
 }
 
 TEST(FlacLinux, CodificaSemPerdaComBlocoFixo) {

@@ -92,9 +92,9 @@ class SilencioDeFundo {
     if (!s_) return;
     fio_ = std::jthread([this](std::stop_token parar) {
       const std::vector<std::int16_t> zeros(220);
-      int erro = 0;
+      int erro_na_escrita = 0;
       while (!parar.stop_requested())
-        if (pa_simple_write(s_, zeros.data(), zeros.size() * 2, &erro) < 0) return;
+        if (pa_simple_write(s_, zeros.data(), zeros.size() * 2, &erro_na_escrita) < 0) return;
     });
   }
   ~SilencioDeFundo() {
@@ -140,7 +140,7 @@ TEST_P(SomPulse, OAvisoToca) {
 INSTANTIATE_TEST_SUITE_P(Avisos, SomPulse,
                          ::testing::Values(Caso{"abrir", 0.095}, Caso{"fechar", 0.095}, Caso{"tecla", 0.028},
                                            Caso{"certo", 0.190}, Caso{"abertura", 2.6}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& teste) { return std::string(teste.param.nome); });
 
 TEST(SomPulseSemServidor, TocarVoltaEmSilencio) {
   teste::PastaTemporaria pasta;

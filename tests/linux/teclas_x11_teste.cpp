@@ -96,7 +96,7 @@ TEST_P(FontesX11Teste, SegurarSuperAltDaApertouESoltou) {
 INSTANTIATE_TEST_SUITE_P(Fontes, FontesX11Teste,
                          ::testing::Values(Caso{"ambas", {true, true}, 2}, Caso{"so_record", {true, false}, 1},
                                            Caso{"so_xinput2", {false, true}, 1}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& teste) { return std::string(teste.param.nome); });
 
 TEST(FontesX11, AltECtrlDaDireitaChegamComo165E163) {
   for (const OpcoesDasFontes opcoes : {OpcoesDasFontes{true, false}, OpcoesDasFontes{false, true}}) {

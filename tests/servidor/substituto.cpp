@@ -278,9 +278,9 @@ std::string ServidorDeTeste::Interno::linhas_do_painel(std::string_view procedim
       {"admin_conteudos", "conteudos"},  {"admin_uso", "uso"},                 {"admin_canais", "canais"},
       {"admin_dispositivos", "dispositivos"}, {"admin_usuarios", "usuarios"}, {"saude_dos_motores", "motores"},
       {"escada_dos_motores", "escada"},  {"admin_feedbacks", "feedbacks"},   {"admin_feedback_resumo", "feedback_resumo"}};
-  for (const auto& [nome, chave] : chaves) {
+  for (const auto& [nome, membro] : chaves) {
     if (nome != procedimento) continue;
-    const json::Valor* v = painel.membro(chave);
+    const json::Valor* v = painel.membro(membro);
     if (!v) return "[]";
     if (v->objeto()) return json::compacto(json::Valor(json::Lista{*v}));
     return json::compacto(*v);
@@ -312,8 +312,8 @@ std::optional<std::string> ServidorDeTeste::Interno::corpo_errado(std::string_vi
     const auto& o = *v->objeto();
     if (o.size() != esperadas.size()) return "parâmetros a mais ou a menos";
     std::size_t k = 0;
-    for (const auto chave : esperadas)
-      if (o[k++].first != chave) return "parâmetros fora de ordem ou desconhecidos";
+    for (const auto esperada : esperadas)
+      if (o[k++].first != esperada) return "parâmetros fora de ordem ou desconhecidos";
     return std::nullopt;
   }
   return "procedimento desconhecido";

@@ -7,8 +7,8 @@
 namespace vozelo::ditado {
 namespace {
 
-void agendar_restauro(ServicosDoDitado& s, base::Agendador& agendador, std::uint64_t geracao) {
-  agendador.depois(kEsperaDoRestauro, [vivo = s.shared_from_this(), geracao] {
+void agendar_restauro(ServicosDoDitado& servicos, base::Agendador& agendador, std::uint64_t geracao) {
+  agendador.depois(kEsperaDoRestauro, [vivo = servicos.shared_from_this(), geracao] {
     ServicosDoDitado& s = *vivo;
     std::lock_guard t(s.colagem.trava);
     auto& c = s.colagem;

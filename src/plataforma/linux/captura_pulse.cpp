@@ -302,14 +302,14 @@ std::expected<std::vector<std::unique_ptr<Dispositivo>>, std::string> CaptadorPu
   nucleo_->esperar(pa_context_get_source_info_list(
       nucleo_->contexto,
       [](pa_context*, const pa_source_info* i, int fim, void* u) {
-        auto& l = *static_cast<Listagem*>(u);
-        if (fim < 0) l.falhou = true;
+        auto& dados = *static_cast<Listagem*>(u);
+        if (fim < 0) dados.falhou = true;
         if (fim != 0) {
-          l.pronto = true;
+          dados.pronto = true;
         } else if (i && i->monitor_of_sink == PA_INVALID_INDEX) {
-          l.lista.push_back(de_info(*i));
+          dados.lista.push_back(de_info(*i));
         }
-        pa_threaded_mainloop_signal(l.laco, 0);
+        pa_threaded_mainloop_signal(dados.laco, 0);
       },
       &l));
   if (l.falhou || !l.pronto) return std::unexpected(nucleo_->erro());
@@ -324,18 +324,18 @@ std::unique_ptr<Dispositivo> CaptadorPulse::dispositivo_padrao() {
   nucleo_->esperar(pa_context_get_server_info(
       nucleo_->contexto,
       [](pa_context*, const pa_server_info* i, void* u) {
-        auto& p = *static_cast<Padrao*>(u);
-        if (i && i->default_source_name) p.nome_da_fonte = i->default_source_name;
-        pa_threaded_mainloop_signal(p.laco, 0);
+        auto& dados = *static_cast<Padrao*>(u);
+        if (i && i->default_source_name) dados.nome_da_fonte = i->default_source_name;
+        pa_threaded_mainloop_signal(dados.laco, 0);
       },
       &p));
   if (p.nome_da_fonte.empty()) return nullptr;
   nucleo_->esperar(pa_context_get_source_info_by_name(
       nucleo_->contexto, p.nome_da_fonte.c_str(),
       [](pa_context*, const pa_source_info* i, int fim, void* u) {
-        auto& p = *static_cast<Padrao*>(u);
-        if (fim == 0 && i && !p.dispositivo) p.dispositivo = de_info(*i);
-        pa_threaded_mainloop_signal(p.laco, 0);
+        auto& dados = *static_cast<Padrao*>(u);
+        if (fim == 0 && i && !dados.dispositivo) dados.dispositivo = de_info(*i);
+        pa_threaded_mainloop_signal(dados.laco, 0);
       },
       &p));
   return std::move(p.dispositivo);
