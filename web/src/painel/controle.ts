@@ -276,8 +276,10 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     );
     await encher("perfil_foto", (foto) => loja.definir({ foto: typeof foto === "string" && foto ? foto : null }));
     await encher("listar_microfones", (v) => Array.isArray(v) && loja.definir({ microfones: v }));
+    // Asked at once, in its place in the order; saves queue behind it.
+    const lendo = lerConfigGuardada();
     void naFila(async () => {
-      const c = await lerConfigGuardada();
+      const c = await lendo;
       if (c) mostrarConfig({ ...CONFIG_PADRAO, ...c });
     });
     void encher("listar_ancoras", (v) => Array.isArray(v) && loja.definir({ ancoras: v }));
