@@ -305,6 +305,17 @@ describe("settings", () => {
     await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "aplicar_atalho"));
     expect((await a.chamadas("aplicar_atalho")).map((c) => c.args)).toEqual([{ combo: "Ctrl+Alt" }]);
     expect(await a.p.locator('.botao-atalho[data-alvo="fala"]').textContent()).toBe("Ctrl + Alt");
+    // Escape cancels a capture without a warning and without closing the modal.
+    await a.p.locator('.botao-atalho[data-alvo="modo"]').click();
+    await a.p.keyboard.press("Escape");
+    expect(await a.p.locator('.botao-atalho[data-alvo="modo"]').textContent()).toBe("Sem atalho");
+    expect(await a.p.locator(".modal-de-ajustes .aviso").count()).toBe(0);
+    // A single letter is refused for the talk hotkey.
+    await a.p.locator('.botao-atalho[data-alvo="fala"]').click();
+    await a.p.keyboard.press("a");
+    expect(await a.p.locator(".modal-de-ajustes .aviso").textContent()).toBe(
+      '"A" dispararia sozinho enquanto você escreve. Segure junto com Ctrl, Alt, Shift ou Win, ou use uma tecla de função como F8.');
+    expect((await a.chamadas("aplicar_atalho")).length).toBe(1);
     // The new hotkey reaches the file with "Salvar", laid on the settings read again.
     const lidas = (await a.chamadas("ler_config")).length;
     await a.p.getByRole("button", { name: "Salvar", exact: true }).click();

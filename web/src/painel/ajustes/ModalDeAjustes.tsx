@@ -44,7 +44,6 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
   useEffect(() => () => void (timerSalvo.current && clearTimeout(timerSalvo.current)), []);
 
   const terminarCaptura = async (alvo: AlvoDaCaptura, combo: string) => {
-    definirCaptura(null);
     const recusa = avisoDaCombinacao(alvo, combo);
     if (recusa) {
       definirAviso(recusa);
@@ -65,28 +64,39 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
     }
   };
 
-  // While capturing, every key of the window comes here first and does nothing else.
+  // While capturing, every key of the window comes here first and does nothing else. The capture lives in
+  // a ref as well, so keys that arrive before the next render see every key before them.
+  const capturaAgora = useRef<{ alvo: AlvoDaCaptura; c: Captura } | null>(null);
+  const mudarCaptura = (c: { alvo: AlvoDaCaptura; c: Captura } | null) => {
+    capturaAgora.current = c;
+    definirCaptura(c);
+  };
+  const capturando = captura !== null;
   useEffect(() => {
-    if (!captura) return;
+    if (!capturando) return;
     const baixo = (ev: KeyboardEvent) => {
       ev.preventDefault();
       ev.stopImmediatePropagation();
-      if (ev.repeat) return;
+      const atual = capturaAgora.current;
+      if (ev.repeat || !atual) return;
       if (ev.key === "Escape") {
-        definirCaptura(null);
+        mudarCaptura(null);
         return;
       }
       const nome = nomeDaTecla(ev.key);
-      if (nome) definirCaptura((atual) => (atual ? { ...atual, c: descer(atual.c, nome) } : atual));
+      if (nome) mudarCaptura({ ...atual, c: descer(atual.c, nome) });
     };
     const cima = (ev: KeyboardEvent) => {
       ev.preventDefault();
       ev.stopImmediatePropagation();
+      const atual = capturaAgora.current;
       const nome = nomeDaTecla(ev.key);
-      if (!nome) return;
-      const { captura: c, fim } = subir(captura.c, nome);
-      if (fim !== null) void terminarCaptura(captura.alvo, fim);
-      else definirCaptura({ ...captura, c });
+      if (!nome || !atual) return;
+      const { captura: c, fim } = subir(atual.c, nome);
+      if (fim !== null) {
+        mudarCaptura(null);
+        void terminarCaptura(atual.alvo, fim);
+      } else mudarCaptura({ ...atual, c });
     };
     window.addEventListener("keydown", baixo, true);
     window.addEventListener("keyup", cima, true);
@@ -94,11 +104,11 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
       window.removeEventListener("keydown", baixo, true);
       window.removeEventListener("keyup", cima, true);
     };
-  }, [captura]);
+  }, [capturando]);
 
   const capturar = (alvo: AlvoDaCaptura) => {
     definirAviso("");
-    definirCaptura({ alvo, c: capturaVazia() });
+    mudarCaptura({ alvo, c: capturaVazia() });
   };
   const botaoDeAtalho = (alvo: AlvoDaCaptura, combo: string, vazio: string) => {
     const ativa = captura?.alvo === alvo;
