@@ -290,6 +290,47 @@ describe("Ditado", () => {
   });
 });
 
+describe("Rascunho", () => {
+  it("rewrites a note into plain paragraphs, undoes it, pins and deletes in one click, saves the body after typing", async () => {
+    const a = await abrir(basicas({ transformar_texto: "Primeira linha <b>\n\nSegunda" }));
+    await noPainel(a);
+    await a.p.locator('.item-da-aba[data-aba="rascunho"]').click();
+    await a.p.waitForSelector(".editavel h2");
+    await a.p.getByRole("button", { name: "Transformar" }).click();
+    await a.p.getByRole("menuitem", { name: /Revisar/ }).click();
+    await a.p.waitForSelector(".faixa-da-reescrita");
+    expect((await a.chamadas("transformar_texto")).map((c) => c.args)).toEqual([{ texto: "Abertura Abrir com a pergunta do público. um dois", tipo: "revisar" }]);
+    expect(await a.p.locator(".editavel").innerHTML()).toBe("<p>Primeira linha &lt;b&gt;</p><p><br></p><p>Segunda</p>");
+    await a.p.getByRole("button", { name: "Desfazer" }).click();
+    expect(await a.p.locator(".editavel h2").textContent()).toBe("Abertura");
+    expect(await a.p.locator(".editavel li").count()).toBe(2);
+    const ultimaLista = async () => (await a.chamadas("salvar_notas")).at(-1)!.args.lista as { id: string; fixada: boolean; corpo: string; atualizada_em: string }[];
+    expect((await ultimaLista()).find((n) => n.id === "n1")!.corpo).toContain("<h2>Abertura</h2>");
+
+    // Pinning the second note moves it up without touching its age.
+    const segunda = a.p.locator(".nota-da-lista").nth(1);
+    await segunda.click();
+    await segunda.getByRole("button", { name: "Fixar" }).click();
+    const fixada = (await ultimaLista()).find((n) => n.id === "n2")!;
+    expect([fixada.fixada, fixada.atualizada_em]).toEqual([true, notas[1]!.atualizada_em]);
+
+    // Typing saves the body once, 600 ms after the last key.
+    const antes = (await a.chamadas("salvar_notas")).length;
+    await a.p.locator(".editavel p").first().click();
+    await a.p.keyboard.press("End");
+    await a.p.keyboard.type(" e ovos");
+    expect((await a.chamadas("salvar_notas")).length).toBe(antes);
+    await a.p.waitForSelector(".rodape-da-nota .salvo");
+    expect((await a.chamadas("salvar_notas")).length).toBe(antes + 1);
+    expect((await ultimaLista()).find((n) => n.id === "n2")!.corpo).toContain("pão, leite e ovos");
+
+    await a.p.locator(".nota-da-lista.atual").getByRole("button", { name: "Apagar" }).click();
+    expect((await ultimaLista()).map((n) => n.id)).toEqual(["n1"]);
+    semErros(a);
+    await a.fechar();
+  });
+});
+
 describe("settings", () => {
   it("captures Ctrl, Alt, then the release of Alt as Ctrl+Alt", async () => {
     const a = await abrir(basicas({ aplicar_atalho: true }));
