@@ -82,6 +82,15 @@ describe("settings saves", () => {
     expect(guardada).toMatchObject({ modo: "email", limpeza_ligada: false });
   });
 
+  it("a change kept for Salvar goes with the next save of any kind, and only once", async () => {
+    painel.editarConfig("atalho", "Ctrl+Alt");
+    await painel.salvarAgora({ som_ligado: false });
+    expect(guardada).toMatchObject({ atalho: "Ctrl+Alt", som_ligado: false });
+    guardada = { ...guardada, atalho: "F8" };
+    await painel.salvarAgora({ tema: "claro" });
+    expect(guardada.atalho).toBe("F8");
+  });
+
   it("re-read on the suggestion of automatic mode", async () => {
     guardada = { ...guardada, sugeriu_automatico: true };
     falsa.emitir("sugere-automatico", null);

@@ -6,8 +6,8 @@
 // the one-time suggestion flag) is never written back stale. Saves and re-reads run one at a time, in
 // order. The page shows a change at once; only a resolved save keeps it: a rejection is shown in
 // `erroDeAjustes` and the stored settings are read back, so the page never shows what the next start
-// would not have. Changes kept for the modal's "Salvar" (`editarConfig`) stay laid over every re-read until
-// they are saved.
+// would not have. Changes kept for the modal's "Salvar" (`editarConfig`) stay laid over every re-read and
+// go with the next save of any kind, as a save of the whole copy would carry them.
 //
 // Single-threaded; the clock, the timers and the document are given so tests drive them.
 import { CONFIG_PADRAO } from "../config_padrao";
@@ -89,24 +89,31 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
       if (lida) mostrarConfig(lida);
     });
 
-  const gravar = (mudancas: Partial<Config>, aoGravar?: () => void): Promise<boolean> => {
+  // Every save carries the changes kept for "Salvar" too, as a save of the whole copy would.
+  const gravar = (mudancas: Partial<Config>): Promise<boolean> => {
     const atual = loja.ler().config;
     if (!atual) return Promise.resolve(false);
     emVoo.push(mudancas);
     loja.definir({ config: { ...atual, ...mudancas } });
     return naFila(async () => {
       const lida = (await lerConfigGuardada()) ?? loja.ler().config ?? atual;
-      const nova: Config = { ...lida, ...mudancas };
+      const enviadas = editadas;
+      const nova: Config = { ...lida, ...enviadas, ...mudancas };
       const sair = () => emVoo.splice(emVoo.indexOf(mudancas), 1);
       try {
         await chamar("salvar_config", { nova });
         sair();
-        aoGravar?.();
+        // What was edited again while the save ran stays for the next save.
+        const resto: Partial<Config> = {};
+        for (const [k, v] of Object.entries(editadas) as [keyof Config, unknown][])
+          if (!Object.is(v, enviadas[k])) (resto as Record<string, unknown>)[k] = v;
+        editadas = resto;
         mostrarConfig(nova);
         loja.definir({ erroDeAjustes: null });
         return true;
       } catch (erro) {
         sair();
+        editadas = {};
         loja.definir({ erroDeAjustes: textoDoErro(erro) });
         mostrarConfig((await lerConfigGuardada()) ?? lida);
         return false;
@@ -126,19 +133,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     loja.definir({ config: { ...atual, [chave]: valor } });
   };
 
-  const salvarAjustes = () => {
-    const enviadas = editadas;
-    return gravar(enviadas, () => {
-      // What was edited again while the save ran stays for the next "Salvar".
-      const resto: Partial<Config> = {};
-      for (const [k, v] of Object.entries(editadas) as [keyof Config, unknown][])
-        if (!Object.is(v, enviadas[k])) (resto as Record<string, unknown>)[k] = v;
-      editadas = resto;
-    }).then((ok) => {
-      if (!ok) editadas = {};
-      return ok;
-    });
-  };
+  const salvarAjustes = () => gravar({});
 
   // --- lists ------------------------------------------------------------------------------------------
   const encher = <N extends NomeDeComando>(nome: N, aplicar: (v: ResultadoDe<N>) => void): Promise<void> =>

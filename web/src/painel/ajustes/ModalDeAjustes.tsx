@@ -153,11 +153,8 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
       const pos = await painel.chamar("barra_fixar_posicao");
       await painel.chamar("barra_ajustar", { ligar: false });
       definirPosicionando(false);
-      if (pos) {
-        painel.editarConfig("barra_ancora", "livre");
-        painel.editarConfig("barra_x", pos[0]);
-        painel.editarConfig("barra_y", pos[1]);
-      }
+      // The program has stored the position already: read it back rather than keep it as an edit.
+      if (pos) await painel.relerConfig();
     } catch (e) {
       definirErro(textoDoErro(e));
     }
