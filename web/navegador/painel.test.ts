@@ -276,6 +276,19 @@ describe("Ditado", () => {
     const a = await abrir(basicas({ ler_config: config({ tema, atalho_modo: "Ctrl+Shift+M" }) as never }));
     await noPainel(a);
     await a.p.screenshot({ path: join(artefatos, `ditado-${tema}.png`) });
+    // Recording: the stage's halo and the wave of the levels.
+    await a.p.evaluate(() => {
+      const f = (window as unknown as Janela).__ponte_falsa;
+      f.emitir("vozelo:estado", { estado: "gravando", texto: null, erro: null, ms: null, travado: false });
+      for (let i = 0; i < 97; i++) f.emitir("vozelo:nivel", Math.abs(Math.sin(i / 5)) * 0.9);
+    });
+    await a.p.waitForSelector(".palco.estado-gravando .onda");
+    expect(await a.p.locator(".palco-rotulo").textContent()).toBe("Ouvindo você");
+    expect(await a.p.locator(".linha-de-estado span:nth-child(2)").textContent()).toBe("Ouvindo");
+    await a.p.locator(".palco").screenshot({ path: join(artefatos, `ditado-gravando-${tema}.png`) });
+    await a.p.evaluate(() => (window as unknown as Janela).__ponte_falsa.emitir("vozelo:estado", { estado: "ocioso", texto: "Pronto, colado.", erro: null, ms: 1234, travado: false }));
+    await a.p.waitForSelector(".ultimo-texto");
+    expect(await a.p.locator(".ultimo-texto").textContent()).toBe("Pronto, colado. 1.2s do soltar até colar");
     await a.p.locator(".troca-de-estilo-botao").click();
     await a.p.screenshot({ path: join(artefatos, `troca-de-estilo-${tema}.png`) });
     await a.p.keyboard.press("Escape");
