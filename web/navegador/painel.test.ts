@@ -2,7 +2,7 @@
 // recovery and correction, the hotkey capture, the profile photo, outside text with markup, a rejected
 // save, and screenshots of the sign-in, the Ditado, Rascunho and Perfil tabs and the settings modal in both
 // themes (build/artefatos/painel/).
-import { existsSync, mkdirSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import type { Server } from "node:http";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
@@ -108,6 +108,14 @@ async function noPainel(a: Aberta) {
 
 const erroDeConsoleEsperado = (t: string) => /Command (app_versao|inicio_automatico_ligado) not found/.test(t);
 const semErros = (a: Aberta) => expect(a.erros.filter((t) => !erroDeConsoleEsperado(t))).toEqual([]);
+
+describe("release build", () => {
+  it("carries no sample data of the development build's demo mode", () => {
+    const scripts = readdirSync(join(dist, "assets")).filter((f) => f.endsWith(".js"));
+    expect(scripts.length).toBeGreaterThan(0);
+    for (const f of scripts) expect(readFileSync(join(dist, "assets", f), "utf8")).not.toContain("Headset USB");
+  });
+});
 
 describe("sign-in", () => {
   it("signed out with the onboarding not seen lands on the sign-up screen without the opening", async () => {
