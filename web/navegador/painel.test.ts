@@ -350,6 +350,20 @@ describe("Rascunho", () => {
     semErros(a);
     await a.fechar();
   });
+
+  it("a refused save never shows as saved: the text stays and the page says it did not save", async () => {
+    const a = await abrir(basicas(), { recusas: { salvar_notas: "não consegui gravar notas.json" } });
+    await noPainel(a);
+    await a.p.locator('.item-da-aba[data-aba="rascunho"]').click();
+    await a.p.locator(".editavel p").first().click();
+    await a.p.keyboard.type(" mais");
+    await a.p.waitForSelector(".rodape-da-nota .erro");
+    expect(await a.p.locator(".rodape-da-nota .erro").textContent()).toBe("Não salvou. O texto continua aqui.");
+    expect(await a.p.locator(".rodape-da-nota .salvo").count()).toBe(0);
+    expect(await a.p.locator(".editavel").textContent()).toContain("mais");
+    semErros(a);
+    await a.fechar();
+  });
 });
 
 describe("settings", () => {

@@ -43,7 +43,8 @@ export interface ControleDoPainel {
   recarregar(...listas: ListaRecarregavel[]): Promise<void>;
   definirConta(conta: EstadoDaConta): void;
   sair(): Promise<void>;
-  salvarNotas(lista: Nota[]): void;
+  // Resolves true once the program stored the list.
+  salvarNotas(lista: Nota[]): Promise<boolean>;
   medir(tipo: string): void;
 }
 
@@ -298,7 +299,10 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
 
   const salvarNotas = (lista: Nota[]) => {
     aceitarNotas(lista);
-    chamar("salvar_notas", { lista }).catch(() => {});
+    return chamar("salvar_notas", { lista }).then(
+      () => true,
+      () => false,
+    );
   };
 
   return {

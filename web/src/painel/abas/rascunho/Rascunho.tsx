@@ -25,6 +25,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   const [selecionada, definirSelecionada] = useState<string | null>(() => notasDaBusca(loja.ler().notas, "")[0]?.id ?? null);
   const [busca, definirBusca] = useState("");
   const [salvo, definirSalvo] = useState(false);
+  const [naoSalvou, definirNaoSalvou] = useState(false);
   const [copiado, definirCopiado] = useState(false);
   const [menu, definirMenu] = useState(false);
   const [reescrevendo, definirReescrevendo] = useState<string | null>(null);
@@ -49,8 +50,22 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
     definirPalavras(contarPalavras(textoPlano(atual?.corpo ?? "")));
   }, [atual?.id]);
 
-  const mudarNota = (id: string, mudanca: Partial<Nota>) =>
-    painel.salvarNotas(loja.ler().notas.map((n) => (n.id === id ? { ...n, ...mudanca } : n)));
+  // "Salvo" shows only once the program stored the list; a refusal keeps the text on the page and says so
+  // until a later save goes through.
+  const ultimaGravacao = useRef(0);
+  const salvarLista = (lista: Nota[], avisar = false) => {
+    const vez = ++ultimaGravacao.current;
+    void painel.salvarNotas(lista).then((ok) => {
+      if (vez !== ultimaGravacao.current) return;
+      definirNaoSalvou(!ok);
+      if (ok && avisar) {
+        definirSalvo(true);
+        depois(() => definirSalvo(false), AVISO_MS);
+      }
+    });
+  };
+  const mudarNota = (id: string, mudanca: Partial<Nota>, avisar = false) =>
+    salvarLista(loja.ler().notas.map((n) => (n.id === id ? { ...n, ...mudanca } : n)), avisar);
 
   const gravarCorpo = () => {
     const p = pendente.current;
@@ -58,9 +73,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
     clearTimeout(p.timer);
     pendente.current = null;
     if (!loja.ler().notas.some((n) => n.id === p.id) || !editavel.current) return;
-    mudarNota(p.id, { corpo: editavel.current.innerHTML, atualizada_em: agoraIso() });
-    definirSalvo(true);
-    depois(() => definirSalvo(false), AVISO_MS);
+    mudarNota(p.id, { corpo: editavel.current.innerHTML, atualizada_em: agoraIso() }, true);
   };
   useEffect(() => () => gravarCorpo(), []);
 
@@ -75,7 +88,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   const criar = () => {
     gravarCorpo();
     const nota = novaNota(agoraIso());
-    painel.salvarNotas([nota, ...loja.ler().notas]);
+    salvarLista([nota, ...loja.ler().notas]);
     definirBusca("");
     selecionar(nota.id);
     depois(() => editavel.current?.focus(), 60);
@@ -156,7 +169,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
                     <button type="button" class="link" title={n.fixada ? "Desafixar" : "Fixar no topo"}
                       onClick={(e) => { e.stopPropagation(); mudarNota(n.id, { fixada: !n.fixada }); }}>Fixar</button>
                     <button type="button" class="link" title="Apagar"
-                      onClick={(e) => { e.stopPropagation(); painel.salvarNotas(loja.ler().notas.filter((x) => x.id !== n.id)); }}>Apagar</button>
+                      onClick={(e) => { e.stopPropagation(); salvarLista(loja.ler().notas.filter((x) => x.id !== n.id)); }}>Apagar</button>
                   </div>
                 </li>
               ))}
@@ -179,6 +192,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
             <footer class="rodape-da-nota">
               <div class="rodape-esquerda">
                 {salvo && <span class="salvo">Salvo</span>}
+                {naoSalvou && <span class="erro" role="alert">Não salvou. O texto continua aqui.</span>}
                 <span>{palavras ? plural(palavras, "palavra", "palavras") : "vazia"}</span>
                 <span class="dica">Clique aqui e segure <Teclas combo={atalho} />.</span>
               </div>
