@@ -64,7 +64,7 @@ const notas = [
 const basicas = (mudancas: RespostasFalsas = {}): RespostasFalsas => ({
   front_montou: null, perfil_foto: null, listar_microfones: ["Microfone interno"], ler_config: config() as never,
   listar_ancoras: [["rodape", "Rodapé, no centro"], ["livre", "Onde eu arrastei"]], ler_dicionario: {} as never, ler_pacotes: [],
-  ler_estilos: estilos, apps_dos_modos: {}, ler_atalhos: [], listar_notas: notas, conta_estado: dentro as never,
+  ler_estilos: estilos as never, apps_dos_modos: {}, ler_atalhos: [], listar_notas: notas, conta_estado: dentro as never,
   ler_historico: historico, ler_estatisticas: estatisticas as never, salvar_config: null, salvar_notas: null, medir: null, copiar: null,
   perfil_dados: { nome: "Ana Souza", email: "ana@exemplo.com.br", criado_em: "2025-03-05T12:00:00Z" }, tocar_som: null,
   ...mudancas,

@@ -9,7 +9,11 @@ import { GuiaNoCabecalho } from "./guia";
 import { Icone } from "./Icone";
 import { Teclas } from "./Teclas";
 
-const texto = (e: Estilo, k: string) => (typeof e[k] === "string" ? (e[k] as string) : "");
+// A style's text field, whatever shape the record's type takes.
+const texto = (e: Estilo, k: "nome" | "quando") => {
+  const v = (e as unknown as Record<string, unknown>)[k];
+  return typeof v === "string" ? v : "";
+};
 
 function TrocaDeEstilo({ loja }: { loja: LojaDoPainel }) {
   const painel = usePainel();

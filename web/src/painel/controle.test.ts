@@ -17,7 +17,7 @@ beforeEach(async () => {
   janela = {};
   guardada = { ...CONFIG_PADRAO, onboarding_visto: true, instalacao: "id" };
   falsa = instalarPonteFalsa(janela, {
-    front_montou: null, perfil_foto: null, listar_microfones: [], listar_ancoras: [], ler_dicionario: {}, ler_pacotes: [],
+    front_montou: null, perfil_foto: null, listar_microfones: [], listar_ancoras: [], ler_dicionario: {} as never, ler_pacotes: [],
     ler_estilos: [], apps_dos_modos: {}, ler_atalhos: [], listar_notas: [], conta_estado: conta, ler_historico: [],
     ler_estatisticas: {} as never, lugares_vistos: [],
     ler_config: () => structuredClone(guardada),

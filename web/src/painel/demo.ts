@@ -24,7 +24,7 @@ export const AMOSTRAS: Partial<{ [N in NomeDeComando]: ResultadoDe<N> }> = {
     { id: "prompt", nome: "Prompt de IA", quando: "Pra conversar com assistentes de IA" },
     { id: "whatsapp", nome: "WhatsApp", quando: "Mensagem curta, do jeito que se fala" },
     { id: "email", nome: "E-mail", quando: "Trabalho, com começo, meio e fim" },
-  ],
+  ] as never,
   ler_historico: [
     { texto: "Oi, tudo bem? Amanhã eu passo aí às dez.", ms: 1400, em: agora - 120 },
     { texto: "", ms: 0, em: agora - 3600, pendente: "a1b2c3", falha: "sem conexão com o servidor" },
