@@ -106,8 +106,7 @@ async function noPainel(a: Aberta) {
   await a.p.waitForSelector(".abertura", { state: "detached" });
 }
 
-const erroDeConsoleEsperado = (t: string) => /Command (app_versao|inicio_automatico_ligado) not found/.test(t);
-const semErros = (a: Aberta) => expect(a.erros.filter((t) => !erroDeConsoleEsperado(t))).toEqual([]);
+const semErros = (a: Aberta) => expect(a.erros).toEqual([]);
 
 describe("release build", () => {
   it("carries no sample data of the development build's demo mode", () => {

@@ -1,14 +1,15 @@
 // The program's own facilities that the panel uses beside the command table: the application's version
-// and start with the system (on, off, asked). They travel the same bridge under their own names; until
-// the native side answers them a call rejects, which the panel reads as "version unknown" and "off".
-// Outside the program in a development build the version is "demo" and start with the system is off.
+// and start with the system (on, off, asked). They travel the same bridge under the shell's names
+// ("plugin:FACILIDADE|OPERACAO"); a call the native side does not answer rejects, which the panel reads as
+// "version unknown" and "off". Outside the program in a development build the version is "demo" and start
+// with the system is off.
 import type { Ponte } from "../ponte";
 
 export const NOMES_DA_CASCA = {
-  versao: "app_versao",
-  inicioLigado: "inicio_automatico_ligado",
-  inicioLigar: "inicio_automatico_ligar",
-  inicioDesligar: "inicio_automatico_desligar",
+  versao: "plugin:app|versao",
+  inicioLigado: "plugin:inicio_automatico|ligado",
+  inicioLigar: "plugin:inicio_automatico|ligar",
+  inicioDesligar: "plugin:inicio_automatico|desligar",
 } as const;
 
 export interface Casca {
@@ -17,9 +18,12 @@ export interface Casca {
   ligarInicioAutomatico(ligar: boolean): Promise<void>;
 }
 
+type Postar = (nome: string, args?: object) => Promise<unknown>;
+
 export function criarCasca(ponte: Ponte, desenvolvimento: boolean): Casca {
-  // The bridge's wire format takes any name; the typed door only knows the command table.
-  const postar = ponte.invoke as unknown as (nome: string) => Promise<unknown>;
+  // The bridge's own door for these names where it has one; the wire format is the same either way.
+  const comShell = ponte as Ponte & { shell?: Postar };
+  const postar: Postar = comShell.shell ? (n, a) => comShell.shell!(n, a) : (ponte.invoke as unknown as Postar);
   const fora = () => !ponte.dentroDoPrograma() && desenvolvimento;
   return {
     versao: async () => {

@@ -36,9 +36,9 @@ const salvas = () => falsa.chamadasDe("salvar_config").map((a) => a.nova);
 describe("start", () => {
   it("asks in the given order, then listens", async () => {
     const nomes = falsa.chamadas.map((c) => c.nome);
-    expect(nomes.slice(0, 5)).toEqual(["front_montou", "app_versao", "perfil_foto", "listar_microfones", "ler_config"]);
+    expect(nomes.slice(0, 5)).toEqual(["front_montou", "plugin:app|versao", "perfil_foto", "listar_microfones", "ler_config"]);
     expect(nomes).toEqual(expect.arrayContaining(["listar_ancoras", "ler_dicionario", "ler_pacotes", "ler_estilos", "apps_dos_modos",
-      "ler_atalhos", "listar_notas", "inicio_automatico_ligado", "conta_estado", "ler_historico", "ler_estatisticas"]));
+      "ler_atalhos", "listar_notas", "plugin:inicio_automatico|ligado", "conta_estado", "ler_historico", "ler_estatisticas"]));
     // The shell's own facilities are not answered here: version unknown, start with the system off.
     expect([painel.loja.ler().versao, painel.loja.ler().inicioAutomatico]).toEqual([null, false]);
   });
