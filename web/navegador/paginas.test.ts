@@ -8,6 +8,7 @@ import { join } from "node:path";
 import type { Browser } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { ChamadaFeita } from "../src/teste/ponte_falsa";
+import { CONFIG_PADRAO } from "../src/config_padrao";
 import { abrirNavegador, artefatos, dist, ponteFalsaEmbrulhada, servir } from "./comum";
 
 const paginas = [
@@ -15,6 +16,13 @@ const paginas = [
   { arquivo: "barra.html", largura: 392, altura: 112, pronta: "#barra .palco" },
   { arquivo: "notepad.html", largura: 480, altura: 600, pronta: "#raiz .notepad" },
 ];
+
+// The panel shows its tabs once the settings and a signed-in account have arrived.
+const respostas = {
+  front_montou: null,
+  ler_config: { ...CONFIG_PADRAO, onboarding_visto: true },
+  conta_estado: { entrou: true, email: "ana@exemplo.com.br", cota: null, confirmar: false },
+};
 
 let servidor: Server;
 let endereco: string;
@@ -48,7 +56,7 @@ describe.each(paginas)("$arquivo", ({ arquivo, largura, altura, pronta }) => {
       if (r.status() >= 400) erros.push(`resposta: ${r.status()} ${r.url()}`);
     });
     await pagina.addInitScript({
-      content: `window.__respostas_falsas = ${JSON.stringify({ front_montou: null })};\n${injetar}`,
+      content: `window.__respostas_falsas = ${JSON.stringify(respostas)};\n${injetar}`,
     });
 
     await pagina.goto(`${endereco}/${arquivo}`);

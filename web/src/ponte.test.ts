@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
+import type { Config } from "./registros";
 import {
   criarPonte,
   FUNCAO_DE_EVENTO,
@@ -34,7 +35,7 @@ describe("invoke", () => {
   it("posts one JSON text with the name and the arguments", async () => {
     const { janela, enviados } = janelaDoPrograma(() => Promise.resolve('{"ok":null}'));
     const ponte = criarPonte(janela, false);
-    await ponte.invoke("salvar_config", { nova: { tema: "claro" } });
+    await ponte.invoke("salvar_config", { nova: { tema: "claro" } as Config });
     await ponte.invoke("front_montou");
     expect(enviados).toEqual([
       '{"cmd":"salvar_config","args":{"nova":{"tema":"claro"}}}',
@@ -113,7 +114,7 @@ describe("chamar", () => {
   });
 
   it("outside the program resolves with the sample only in a development build", async () => {
-    const amostra = { tema: "escuro" };
+    const amostra = { tema: "escuro" } as Config;
     await expect(criarPonte({}, true).chamar("ler_config", amostra)).resolves.toBe(amostra);
     await expect(criarPonte({}, false).chamar("ler_config", amostra)).rejects.toBe(TEXTO_FORA_DO_PROGRAMA);
   });

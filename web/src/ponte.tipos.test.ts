@@ -3,10 +3,11 @@
 import { describe, expect, expectTypeOf, it } from "vitest";
 import { COMANDOS, TOTAL_DE_COMANDOS, eComando, type ResultadoDe } from "./comandos.gerado";
 import { criarPonte, type Ponte } from "./ponte";
+import type { Config } from "./registros";
 
 // Never called: only compiled.
 function soCompila(p: Ponte) {
-  void p.chamar("ler_config", {});
+  void p.chamar("ler_config", {} as Config);
   void p.chamar("tocar_som", null, { nome: "inicio" });
   void p.chamar("admin_painel", { linhas: [] }, { incluir: true, dias: 7 });
   void p.chamar("admin_painel", {}, { incluir: true, dias: 7, busca: null });

@@ -7,11 +7,58 @@ export type Registro = { readonly [chave: string]: unknown };
 
 export type AppDoModo = Registro;
 export type Atalho = Registro;
-export type Config = Registro;
-export type Cota = Registro;
-export type DadosDoPerfil = Registro;
+// The settings record ("config.json"), every key in the native record's order.
+export interface Config {
+  modelo_stt: string;
+  modelo_limpeza: string;
+  atalho: string;
+  modo: string;
+  modo_automatico: boolean;
+  sugeriu_automatico: boolean;
+  abas_vistas: string[];
+  convite_feedback_visto: boolean;
+  convite_instagram_visto: boolean;
+  atalho_modo: string;
+  tema: string;
+  vocabulario: string;
+  limpeza_ligada: boolean;
+  som_ligado: boolean;
+  pausar_musica: boolean;
+  microfone: string;
+  onboarding_visto: boolean;
+  nota_vista: string;
+  instalacao: string;
+  barra_ligada: boolean;
+  barra_sempre: boolean;
+  barra_ancora: string;
+  barra_x: number;
+  barra_y: number;
+}
+// The weekly quota as the backend reports it; absent and null fields mean "none".
+export interface Cota {
+  readonly teto?: number | null;
+  readonly usadas: number;
+  readonly restantes?: number | null;
+  readonly reinicia_em?: string | null;
+  readonly aviso?: string | null;
+  readonly motivo?: string | null;
+  readonly proximo_bloqueado: boolean;
+  readonly sem_limpeza?: boolean;
+  readonly teto_duro?: number | null;
+  readonly admin?: boolean;
+}
+export interface DadosDoPerfil {
+  readonly nome: string;
+  readonly email: string;
+  readonly criado_em: string;
+}
 export type Dicionario = Registro;
-export type EstadoDaConta = Registro;
+export interface EstadoDaConta {
+  readonly entrou: boolean;
+  readonly email: string;
+  readonly cota: Cota | null;
+  readonly confirmar: boolean;
+}
 export interface EstadoDoDitado {
   readonly estado: "ocioso" | "gravando" | "transcrevendo" | "colando" | "erro";
   readonly texto: string | null;
@@ -19,9 +66,38 @@ export interface EstadoDoDitado {
   readonly ms: number | null;
   readonly travado: boolean;
 }
-export type EstatisticasLidas = Registro;
+// One day of the statistics; `dia` counts days since 1970 at UTC-3.
+export interface Dia {
+  readonly dia: number;
+  readonly ditados: number;
+  readonly palavras: number;
+  readonly segundos_falados: number;
+}
+export interface EstatisticasLidas {
+  readonly ditados: number;
+  readonly palavras: number;
+  readonly segundos_falados: number;
+  readonly ms_ciclo: number;
+  readonly dia: number;
+  readonly ditados_hoje: number;
+  readonly palavras_hoje: number;
+  readonly dias_seguidos: number;
+  readonly dias: readonly Dia[];
+  readonly horas: readonly number[];
+  readonly segundos_economizados: number;
+  readonly media_ms: number;
+  readonly palavras_por_minuto: number;
+  readonly ppm_teclado: number;
+}
 export type Estilo = Registro;
-export type Item = Registro;
+// One dictation of the history; `em` in Unix seconds. A kept recording has `pendente` (its id) and `falha`.
+export interface Item {
+  readonly texto: string;
+  readonly ms: number;
+  readonly em: number;
+  readonly pendente?: string | null;
+  readonly falha?: string | null;
+}
 export type LugarVisto = Registro;
 // One note of the notepad and of the panel's Rascunho tab, keys in the native record's order (the pages
 // compare whole-list JSON texts, so every note they build keeps this order).

@@ -17,6 +17,7 @@ export interface PropsDoEditor {
   aoAbrirLink(endereco: string): void;
   // Lets the page focus the editor (a new note) without reaching into its markup.
   refEditavel?: { current: HTMLDivElement | null };
+  placeholder?: string;
 }
 
 const COMANDOS: Record<Exclude<ChaveDeFormato, "link">, [string, string?]> = {
@@ -66,7 +67,7 @@ export function inserirTextoNoCursor(editavel: HTMLElement, texto: string): void
 
 const estaVazio = (el: HTMLElement) => (el.textContent ?? "").trim() === "" && !el.querySelector("li");
 
-export function Editor({ chave, corpo, aoMudar, aoAbrirLink, refEditavel }: PropsDoEditor) {
+export function Editor({ chave, corpo, aoMudar, aoAbrirLink, refEditavel, placeholder = PLACEHOLDER_DO_EDITOR }: PropsDoEditor) {
   const editavel = useRef<HTMLDivElement>(null);
   const selecao = useRef(criarSelecaoGuardada());
   const [linkAberto, definirLinkAberto] = useState(false);
@@ -146,7 +147,7 @@ export function Editor({ chave, corpo, aoMudar, aoAbrirLink, refEditavel }: Prop
         contentEditable
         role="textbox"
         aria-multiline="true"
-        data-placeholder={PLACEHOLDER_DO_EDITOR}
+        data-placeholder={placeholder}
         onInput={mudou}
         onPaste={colar}
         onClick={clicar}

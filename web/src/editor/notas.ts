@@ -19,6 +19,8 @@ export function textoPlano(html: string): string {
   if (!html) return "";
   const doc = new DOMParser().parseFromString(`<!doctype html><body>${html}`, "text/html");
   for (const el of [...doc.body.querySelectorAll("script, style, template")]) el.remove();
+  // Blocks and line breaks part words, as they do on screen ("<h2>A</h2><p>B</p>" reads "A B").
+  for (const el of [...doc.body.querySelectorAll("p, div, h1, h2, h3, h4, h5, h6, li, blockquote, pre, br")]) el.after(" ");
   return (doc.body.textContent ?? "").replace(/\s+/g, " ").trim();
 }
 

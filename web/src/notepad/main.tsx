@@ -1,5 +1,6 @@
 // The notepad's page: reads the notes and the theme once, follows "vozelo:notas", and renders.
 import { render } from "preact";
+import { CONFIG_PADRAO } from "../config_padrao";
 import { chamar, invoke, ouvir } from "../ponte";
 import { criarNotepad } from "./estado";
 import { janelaSemInterface } from "./janela";
@@ -13,7 +14,7 @@ const notepad = criarNotepad({
 
 void notepad.iniciar();
 ouvir("vozelo:notas", notepad.receber);
-chamar("ler_config", {}).then(
+chamar("ler_config", CONFIG_PADRAO).then(
   (config) => {
     if ((config as { tema?: unknown }).tema === "claro") document.documentElement.setAttribute("data-tema", "claro");
     else document.documentElement.removeAttribute("data-tema");

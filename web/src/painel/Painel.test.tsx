@@ -1,26 +1,42 @@
 import { render } from "preact";
 import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { CONFIG_PADRAO } from "../config_padrao";
+import { criarPonte, type JanelaDaPonte } from "../ponte";
+import { instalarPonteFalsa, type PonteFalsa } from "../teste/ponte_falsa";
 import { ABAS } from "./abas";
-import { criarLojaDoPainel } from "./estado";
+import { criarControleDoPainel, type ControleDoPainel } from "./controle";
 import { Painel } from "./Painel";
 
 let raiz: HTMLElement;
+let janela: JanelaDaPonte;
+let falsa: PonteFalsa;
 beforeEach(() => {
   raiz = document.createElement("div");
   document.body.append(raiz);
+  janela = {};
+  falsa = instalarPonteFalsa(janela);
 });
 afterEach(() => {
   render(null, raiz);
   raiz.remove();
 });
 
+const conta = { entrou: true, email: "a@b.com", cota: null, confirmar: false };
+
+// A control already past the start sequence: settings and account in, so the panel shows.
+function painelPronto(): ControleDoPainel {
+  const p = criarControleDoPainel({ ponte: criarPonte(janela, false), desenvolvimento: false });
+  p.loja.definir({ config: { ...CONFIG_PADRAO, onboarding_visto: true }, conta });
+  return p;
+}
+
 const itens = () => [...raiz.querySelectorAll(".item-da-aba")].map((b) => b.textContent);
-const titulo = () => raiz.querySelector(".conteudo h1")?.textContent;
+const titulo = () => raiz.querySelector(".cabecalho h1")?.textContent;
 
 describe("Painel", () => {
   it("lists the tabs by group and opens on Ditado", () => {
-    act(() => render(<Painel loja={criarLojaDoPainel()} />, raiz));
+    act(() => render(<Painel painel={painelPronto()} />, raiz));
     expect([...raiz.querySelectorAll(".grupo h2")].map((h) => h.textContent)).toEqual([
       "Escrever",
       "Ajustar",
@@ -31,32 +47,52 @@ describe("Painel", () => {
   });
 
   it("a click and a change of the store both switch the tab", () => {
-    const loja = criarLojaDoPainel();
-    act(() => render(<Painel loja={loja} />, raiz));
+    const p = painelPronto();
+    act(() => render(<Painel painel={p} />, raiz));
     const estilos = [...raiz.querySelectorAll<HTMLButtonElement>(".item-da-aba")].find((b) => b.textContent === "Estilos")!;
     act(() => estilos.click());
-    expect(loja.ler().aba).toBe("estilos");
+    expect(p.loja.ler().aba).toBe("estilos");
     expect(titulo()).toBe("Estilos");
     expect(estilos.getAttribute("aria-current")).toBe("page");
-    act(() => loja.definir({ aba: "perfil" }));
+    act(() => p.loja.definir({ aba: "perfil" }));
     expect(titulo()).toBe("Perfil");
   });
 
   it("shows the administrator's tab only for an administrator", () => {
-    const loja = criarLojaDoPainel();
-    loja.definir({ aba: "admin" });
-    act(() => render(<Painel loja={loja} />, raiz));
+    const p = painelPronto();
+    p.loja.definir({ aba: "admin" });
+    act(() => render(<Painel painel={p} />, raiz));
     expect(itens()).not.toContain("Painel");
     expect(titulo()).toBe("Ditado");
-    act(() => loja.definir({ administrador: true }));
+    act(() => p.loja.definir({ administrador: true }));
     expect(itens()).toContain("Painel");
     expect(titulo()).toBe("Painel");
   });
 
-  it.each(ABAS.map((a) => [a.chave, a.titulo]))("the %s tab renders its title", (chave, t) => {
-    const loja = criarLojaDoPainel();
-    loja.definir({ aba: chave, administrador: true });
-    act(() => render(<Painel loja={loja} />, raiz));
-    expect(raiz.querySelector(`.aba[data-aba="${chave}"] h1`)?.textContent).toBe(t);
+  it.each(ABAS.map((a) => [a.chave, a.titulo]))("the %s tab renders under its title", (chave, t) => {
+    falsa.responder("perfil_dados", { nome: "", email: "", criado_em: "" }).responder("perfil_foto", null);
+    const p = painelPronto();
+    p.loja.definir({ aba: chave, administrador: true });
+    act(() => render(<Painel painel={p} />, raiz));
+    expect(titulo()).toBe(t);
+    expect(raiz.querySelector(`.aba[data-aba="${chave}"]`)).not.toBeNull();
+  });
+
+  it("shows nothing but the opening until both settings and account have arrived", () => {
+    const p = criarControleDoPainel({ ponte: criarPonte(janela, false), desenvolvimento: false });
+    act(() => render(<Painel painel={p} />, raiz));
+    act(() => p.loja.definir({ conta }));
+    expect(raiz.querySelector(".abertura")).not.toBeNull();
+    expect(raiz.querySelector(".painel, .entrada")).toBeNull();
+    act(() => p.loja.definir({ config: { ...CONFIG_PADRAO, onboarding_visto: true } }));
+    expect(raiz.querySelector(".painel")).not.toBeNull();
+  });
+
+  it("signed out with the onboarding not seen: the sign-up screen, without the opening", () => {
+    const p = criarControleDoPainel({ ponte: criarPonte(janela, false), desenvolvimento: false });
+    act(() => render(<Painel painel={p} />, raiz));
+    act(() => p.loja.definir({ config: { ...CONFIG_PADRAO }, conta: { ...conta, entrou: false } }));
+    expect(raiz.querySelector(".abertura")).toBeNull();
+    expect(raiz.querySelector(".entrada h1")?.textContent).toBe("Cria sua conta.");
   });
 });

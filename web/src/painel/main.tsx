@@ -1,12 +1,18 @@
-// The main panel page. Its start sequence begins by telling the program that the page mounted; the panel's
-// content comes with the areas that own it.
+// The main panel page: builds the frame's control over the page bridge, renders the frame, and runs the
+// start sequence. Sample answers exist only in development builds (the page opened outside the program).
 import { render } from "preact";
-import { chamar, dentroDoPrograma } from "../ponte";
-import { criarLojaDoPainel } from "./estado";
+import * as ponte from "../ponte";
+import { criarControleDoPainel } from "./controle";
+import { AMOSTRAS } from "./demo";
 import { Painel } from "./Painel";
 import "./painel.css";
 
-const raiz = document.getElementById("raiz");
-if (raiz) render(<Painel loja={criarLojaDoPainel()} />, raiz);
+const painel = criarControleDoPainel({
+  ponte,
+  desenvolvimento: import.meta.env.DEV,
+  amostras: import.meta.env.DEV ? AMOSTRAS : undefined,
+});
 
-if (dentroDoPrograma()) chamar("front_montou", null).catch(() => {});
+const raiz = document.getElementById("raiz");
+if (raiz) render(<Painel painel={painel} />, raiz);
+void painel.iniciar();

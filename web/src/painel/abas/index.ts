@@ -1,6 +1,23 @@
 // The panel's tabs in side-bar order: each has its folder here (abas/<chave>/), its title and its group. The
 // administrator's tab belongs to no group and shows only for an administrator account.
+//
+// The contract of a tab (kept small on purpose):
+// - A tab is a component `(props: { loja: LojaDoPainel }) => JSX` (it may also take no props). The frame
+//   renders only the current tab, under the header that already shows the tab's title; the tab's root is
+//   `<section class="aba" data-aba={chave}>` with no title of its own.
+// - Shared state: read it from `loja` with `useLoja(loja, (e) => e.estilos)`; the members are in
+//   ../estado.ts (settings `config`, account `conta`, the lists `dicionario`, `pacotes`, `estilos`,
+//   `appsDosModos`, `lugares`, `atalhos`, `estatisticas`, `historico`, `notas`, ...). The frame fills them at
+//   start and on "vozelo:sincronizou"; a tab does not write them directly except after its own save.
+// - The bridge and the frame's operations: `const painel = usePainel()` (../contexto.ts) gives
+//   `painel.chamar(nome, args)` (typed like ponte.ts, with the sample answer outside the program in
+//   development builds), `painel.salvarAgora({chave: valor})` for settings (resolves true only once saved;
+//   a rejection shows in the frame and the stored settings are read back), `painel.recarregar("estilos",
+//   ...)` and `painel.recarregarHistorico()` to read lists again, and `painel.casca` for the program's own
+//   facilities. After a save of a list that the command rejects, show the text and call `recarregar`.
+// - Outside text (server replies, list entries) is rendered as JSX text, never as HTML.
 import type { ComponentType } from "preact";
+import type { LojaDoPainel } from "../estado";
 import { Ditado } from "./ditado/Ditado";
 import { Rascunho } from "./rascunho/Rascunho";
 import { Dicionario } from "./dicionario/Dicionario";
@@ -12,11 +29,15 @@ import { Admin } from "./admin/Admin";
 
 export type ChaveDaAba = "ditado" | "rascunho" | "dicionario" | "estilos" | "atalhos" | "insights" | "perfil" | "admin";
 
+export interface PropsDaAba {
+  loja: LojaDoPainel;
+}
+
 export interface Aba {
   chave: ChaveDaAba;
   titulo: string;
   grupo: "Escrever" | "Ajustar" | "Acompanhar" | null;
-  Componente: ComponentType;
+  Componente: ComponentType<PropsDaAba>;
 }
 
 export const ABAS: readonly Aba[] = [

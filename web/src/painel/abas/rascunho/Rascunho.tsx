@@ -1,8 +1,231 @@
-// The Rascunho tab of the panel; its content comes with the area that owns it.
-export function Rascunho() {
+// The Rascunho tab: the notes list (search, pin, delete at once) beside the editor (title, toolbar, body
+// saved 600 ms after typing stops, AI rewrites with undo, copy). The notes are the frame's shared list,
+// the same the floating notepad edits; every change saves the whole list.
+import { useEffect, useRef, useState } from "preact/hooks";
+import { Editor } from "../../../editor/Editor";
+import { agoraIso, novaNota, previaDaNota, textoPlano, tituloDaNota } from "../../../editor/notas";
+import { useLoja } from "../../../loja";
+import type { Nota } from "../../../registros";
+import { usePainel } from "../../contexto";
+import type { LojaDoPainel } from "../../estado";
+import { idade, plural } from "../../formatos";
+import { Icone } from "../../Icone";
+import { Teclas } from "../../Teclas";
+import { contarPalavras, htmlDaReescrita, notasDaBusca, REESCRITAS, TITULO_NA_LISTA } from "./logica";
+
+const ESPERA_DO_CORPO_MS = 600;
+const AVISO_MS = 1400;
+const PLACEHOLDER = "Fale à vontade, ou digite. Segure o atalho e o texto cai aqui.";
+
+export function Rascunho({ loja }: { loja: LojaDoPainel }) {
+  const painel = usePainel();
+  const notas = useLoja(loja, (e) => e.notas);
+  const atalho = useLoja(loja, (e) => e.config?.atalho ?? "");
+  useLoja(loja, (e) => e.minuto);
+  const [selecionada, definirSelecionada] = useState<string | null>(() => notasDaBusca(loja.ler().notas, "")[0]?.id ?? null);
+  const [busca, definirBusca] = useState("");
+  const [salvo, definirSalvo] = useState(false);
+  const [naoSalvou, definirNaoSalvou] = useState(false);
+  const [copiado, definirCopiado] = useState(false);
+  const [menu, definirMenu] = useState(false);
+  const [reescrevendo, definirReescrevendo] = useState<string | null>(null);
+  const [desfazer, definirDesfazer] = useState<string | null>(null);
+  const [erro, definirErro] = useState(false);
+  const [palavras, definirPalavras] = useState(0);
+  const editavel = useRef<HTMLDivElement | null>(null);
+  const pendente = useRef<{ id: string; timer: ReturnType<typeof setTimeout> } | null>(null);
+  const timers = useRef<ReturnType<typeof setTimeout>[]>([]);
+  const depois = (fn: () => void, ms: number) => timers.current.push(setTimeout(fn, ms));
+  useEffect(() => () => timers.current.forEach(clearTimeout), []);
+
+  const atual = notas.find((n) => n.id === selecionada) ?? null;
+
+  // A selected note that left the list gives way to the first one.
+  useEffect(() => {
+    if (selecionada !== null && notas.some((n) => n.id === selecionada)) return;
+    definirSelecionada(notasDaBusca(notas, "")[0]?.id ?? null);
+  }, [notas, selecionada]);
+
+  useEffect(() => {
+    definirPalavras(contarPalavras(textoPlano(atual?.corpo ?? "")));
+  }, [atual?.id]);
+
+  // "Salvo" shows only once the program stored the list; a refusal keeps the text on the page and says so
+  // until a later save goes through.
+  const ultimaGravacao = useRef(0);
+  const salvarLista = (lista: Nota[], avisar = false) => {
+    const vez = ++ultimaGravacao.current;
+    void painel.salvarNotas(lista).then((ok) => {
+      if (vez !== ultimaGravacao.current) return;
+      definirNaoSalvou(!ok);
+      if (ok && avisar) {
+        definirSalvo(true);
+        depois(() => definirSalvo(false), AVISO_MS);
+      }
+    });
+  };
+  const mudarNota = (id: string, mudanca: Partial<Nota>, avisar = false) =>
+    salvarLista(loja.ler().notas.map((n) => (n.id === id ? { ...n, ...mudanca } : n)), avisar);
+
+  const gravarCorpo = () => {
+    const p = pendente.current;
+    if (!p) return;
+    clearTimeout(p.timer);
+    pendente.current = null;
+    if (!loja.ler().notas.some((n) => n.id === p.id) || !editavel.current) return;
+    mudarNota(p.id, { corpo: editavel.current.innerHTML, atualizada_em: agoraIso() }, true);
+  };
+  useEffect(() => () => gravarCorpo(), []);
+
+  const selecionar = (id: string) => {
+    gravarCorpo();
+    definirSelecionada(id);
+    definirMenu(false);
+    definirDesfazer(null);
+    definirErro(false);
+  };
+
+  const criar = () => {
+    gravarCorpo();
+    const nota = novaNota(agoraIso());
+    salvarLista([nota, ...loja.ler().notas]);
+    definirBusca("");
+    selecionar(nota.id);
+    depois(() => editavel.current?.focus(), 60);
+  };
+
+  const aoMudarCorpo = (html: string) => {
+    if (!atual) return;
+    definirPalavras(contarPalavras(textoPlano(html)));
+    if (pendente.current) clearTimeout(pendente.current.timer);
+    pendente.current = { id: atual.id, timer: setTimeout(gravarCorpo, ESPERA_DO_CORPO_MS) };
+  };
+
+  const porNoEditor = (html: string) => {
+    if (!atual || !editavel.current) return;
+    if (pendente.current) clearTimeout(pendente.current.timer);
+    pendente.current = null;
+    editavel.current.innerHTML = html;
+    definirPalavras(contarPalavras(textoPlano(html)));
+    mudarNota(atual.id, { corpo: html, atualizada_em: agoraIso() });
+  };
+
+  const reescrever = async (tipo: string) => {
+    definirMenu(false);
+    definirErro(false);
+    const el = editavel.current;
+    if (!atual || !el) return;
+    const antes = el.innerHTML;
+    const texto = textoPlano(antes);
+    if (!texto || reescrevendo) return;
+    definirReescrevendo(tipo);
+    try {
+      const resposta = await painel.chamar("transformar_texto", { texto, tipo });
+      porNoEditor(htmlDaReescrita(resposta));
+      definirDesfazer(antes);
+    } catch {
+      definirErro(true);
+    } finally {
+      definirReescrevendo(null);
+    }
+  };
+
+  const copiar = () => {
+    const t = textoPlano(editavel.current?.innerHTML ?? atual?.corpo ?? "");
+    if (!t) return;
+    painel.chamar("copiar", { t }).then(() => {
+      definirCopiado(true);
+      depois(() => definirCopiado(false), AVISO_MS);
+    }, () => {});
+  };
+
+  const lista = notasDaBusca(notas, busca);
+  const agora = new Date();
   return (
     <section class="aba" data-aba="rascunho">
-      <h1>Rascunho</h1>
+      <div class="rascunho">
+        <aside class="lista-de-notas">
+          <div class="lista-topo">
+            <h2>Notas</h2>
+            <button type="button" class="botao-icone" title="Abrir num post-it flutuante"
+              onClick={() => painel.chamar("notepad_abrir").catch(() => {})}><Icone nome="post" /></button>
+            <button type="button" class="botao-icone" title="Nova nota" onClick={criar}>+</button>
+          </div>
+          <input type="search" class="busca" placeholder="Buscar nas notas…" spellcheck={false} value={busca}
+            onInput={(e) => definirBusca((e.currentTarget as HTMLInputElement).value)} />
+          {lista.length === 0 ? (
+            <p class="vazio">{busca.trim() ? "Nada com esse termo." : "Nenhuma nota ainda. Crie a primeira."}</p>
+          ) : (
+            <ul>
+              {lista.map((n) => (
+                <li key={n.id} class={n.id === selecionada ? "nota-da-lista atual" : "nota-da-lista"} onClick={() => selecionar(n.id)}>
+                  <div class="nota-titulo">
+                    {n.fixada && <span class="fixada">• </span>}
+                    {tituloDaNota(n, TITULO_NA_LISTA)}
+                  </div>
+                  <div class="nota-idade">{idade(n.atualizada_em, agora)}</div>
+                  <div class="nota-previa">{previaDaNota(n, "Vazia")}</div>
+                  <div class="nota-acoes">
+                    <button type="button" class="link" title={n.fixada ? "Desafixar" : "Fixar no topo"}
+                      onClick={(e) => { e.stopPropagation(); mudarNota(n.id, { fixada: !n.fixada }); }}>Fixar</button>
+                    <button type="button" class="link" title="Apagar"
+                      onClick={(e) => { e.stopPropagation(); salvarLista(loja.ler().notas.filter((x) => x.id !== n.id)); }}>Apagar</button>
+                  </div>
+                </li>
+              ))}
+            </ul>
+          )}
+        </aside>
+        {atual ? (
+          <div class="editor-da-nota">
+            <input class="titulo-da-nota" type="text" placeholder="Título da nota" spellcheck={false} value={atual.titulo}
+              onInput={(e) => mudarNota(atual.id, { titulo: (e.currentTarget as HTMLInputElement).value, atualizada_em: agoraIso() })} />
+            <Editor chave={atual.id} corpo={atual.corpo} aoMudar={aoMudarCorpo} refEditavel={editavel} placeholder={PLACEHOLDER}
+              aoAbrirLink={(url) => painel.chamar("abrir_url", { url }).catch(() => {})} />
+            {desfazer !== null && (
+              <div class="faixa-da-reescrita">
+                Transformado.
+                <button type="button" class="link" onClick={() => { porNoEditor(desfazer); definirDesfazer(null); }}>Desfazer</button>
+              </div>
+            )}
+            {erro && <p class="erro">Não consegui transformar agora. Tenta de novo em instantes.</p>}
+            <footer class="rodape-da-nota">
+              <div class="rodape-esquerda">
+                {salvo && <span class="salvo">Salvo</span>}
+                {naoSalvou && <span class="erro" role="alert">Não salvou. O texto continua aqui.</span>}
+                <span>{palavras ? plural(palavras, "palavra", "palavras") : "vazia"}</span>
+                <span class="dica">Clique aqui e segure <Teclas combo={atalho} />.</span>
+              </div>
+              <div class="rodape-direita">
+                <div class="com-menu">
+                  <button type="button" class="botao" disabled={!palavras || reescrevendo !== null} onClick={() => definirMenu(true)}>
+                    {reescrevendo ? "Transformando…" : "Transformar"}
+                  </button>
+                  {menu && (
+                    <>
+                      <div class="veu" onClick={() => definirMenu(false)} />
+                      <div class="menu-de-reescrita" role="menu">
+                        {REESCRITAS.map((r) => (
+                          <button type="button" role="menuitem" key={r.tipo} onClick={() => void reescrever(r.tipo)}>
+                            <b>{r.rotulo}</b>
+                            <small>{r.descricao}</small>
+                          </button>
+                        ))}
+                      </div>
+                    </>
+                  )}
+                </div>
+                <button type="button" class="botao" disabled={!palavras} onClick={copiar}>{copiado ? "Copiado" : "Copiar"}</button>
+              </div>
+            </footer>
+          </div>
+        ) : (
+          <div class="sem-nota">
+            <p>Escolha uma nota, ou crie uma nova.</p>
+            <button type="button" class="botao primario" onClick={criar}>Nova nota</button>
+          </div>
+        )}
+      </div>
     </section>
   );
 }

@@ -1,0 +1,484 @@
+// The panel in Chromium with the fake bridge recording every call: the sign-in flows, the history's
+// recovery and correction, the hotkey capture, the profile photo, outside text with markup, a rejected
+// save, and screenshots of the sign-in, the Ditado, Rascunho and Perfil tabs and the settings modal in both
+// themes (build/artefatos/painel/).
+import { existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
+import type { Server } from "node:http";
+import { join } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { ChamadaFeita, RespostasFalsas } from "../src/teste/ponte_falsa";
+import { abrirNavegador, artefatos as raizDosArtefatos, dist, ponteFalsaEmbrulhada, servir } from "./comum";
+
+const artefatos = join(raizDosArtefatos, "painel");
+let servidor: Server;
+let endereco: string;
+let browser: Browser;
+let injetar: string;
+
+beforeAll(async () => {
+  expect(existsSync(join(dist, "index.html")), "web/dist não existe: rode npm run build").toBe(true);
+  mkdirSync(artefatos, { recursive: true });
+  ({ servidor, endereco } = await servir());
+  injetar = await ponteFalsaEmbrulhada();
+  browser = await abrirNavegador();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await new Promise((fim) => servidor?.close(fim));
+});
+
+const MARCACAO = `<img src=x onerror="window.__xss=1"><b>negrito</b>`;
+const agora = Math.floor(Date.now() / 1000);
+
+const config = (mudancas: Record<string, unknown> = {}) => ({
+  modelo_stt: "m", modelo_limpeza: "l", atalho: "Win+Alt", modo: "prompt", modo_automatico: false, sugeriu_automatico: false,
+  abas_vistas: [], convite_feedback_visto: false, convite_instagram_visto: false, atalho_modo: "", tema: "escuro",
+  vocabulario: "", limpeza_ligada: true, som_ligado: true, pausar_musica: true, microfone: "", onboarding_visto: true,
+  nota_vista: "", instalacao: "id-1", barra_ligada: true, barra_sempre: true, barra_ancora: "rodape", barra_x: 0, barra_y: 0,
+  ...mudancas,
+});
+const dentro = { entrou: true, email: "ana@exemplo.com.br", confirmar: false, cota: { teto: 2000, usadas: 1240, restantes: 760, reinicia_em: new Date(Date.now() + 50 * 3_600_000).toISOString(), proximo_bloqueado: false } };
+const fora = { entrou: false, email: "", cota: null, confirmar: false };
+const hoje = Math.floor((Date.now() - 3 * 3_600_000) / 86_400_000);
+const estatisticas = {
+  ditados: 42, palavras: 18_420, segundos_falados: 5400, ms_ciclo: 60_000, dia: hoje, ditados_hoje: 6, palavras_hoje: 1500,
+  dias_seguidos: 3, dias: [{ dia: hoje, ditados: 6, palavras: 1500, segundos_falados: 420 }], horas: new Array(24).fill(0),
+  segundos_economizados: 100, media_ms: 1500, palavras_por_minuto: 204.6, ppm_teclado: 40,
+};
+const estilos = [
+  { id: "prompt", nome: "Prompt de IA", quando: "Pra conversar com assistentes de IA" },
+  { id: "whatsapp", nome: "WhatsApp", quando: "Mensagem curta" },
+];
+const historico = [
+  { texto: "Oi, tudo bem? Amanhã eu passo aí às dez.", ms: 1400, em: agora - 120 },
+  { texto: "", ms: 0, em: agora - 3600, pendente: "0123456789abcdef", falha: "sem conexão" },
+  { texto: "Revisar o contrato antes da reunião de sexta.", ms: 1800, em: agora - 90_000 },
+];
+const notas = [
+  { id: "n1", titulo: "Ideias do vídeo", corpo: "<h2>Abertura</h2><p>Abrir com a pergunta do público.</p><ul><li>um</li><li>dois</li></ul>", fixada: true, criada_em: "2025-01-01T10:00:00.000Z", atualizada_em: new Date(Date.now() - 7200_000).toISOString() },
+  { id: "n2", titulo: "", corpo: "<p>Lista de compras: pão, leite</p>", fixada: false, criada_em: "2025-01-01T10:00:00.000Z", atualizada_em: new Date(Date.now() - 86_400_000 * 3).toISOString() },
+];
+
+const basicas = (mudancas: RespostasFalsas = {}): RespostasFalsas => ({
+  front_montou: null, perfil_foto: null, listar_microfones: ["Microfone interno"], ler_config: config() as never,
+  listar_ancoras: [["rodape", "Rodapé, no centro"], ["livre", "Onde eu arrastei"]], ler_dicionario: {} as never, ler_pacotes: [],
+  ler_estilos: estilos as never, apps_dos_modos: {}, ler_atalhos: [], listar_notas: notas, conta_estado: dentro as never,
+  ler_historico: historico, ler_estatisticas: estatisticas as never, salvar_config: null, salvar_notas: null, medir: null, copiar: null,
+  perfil_dados: { nome: "Ana Souza", email: "ana@exemplo.com.br", criado_em: "2025-03-05T12:00:00Z" }, tocar_som: null,
+  ...mudancas,
+});
+
+type Janela = { __ponte_falsa: { chamadas: ChamadaFeita[]; recusar(n: string, t: string): void; responder(n: string, r: unknown): void; emitir(e: string, d: unknown): void }; __xss?: number };
+
+interface Aberta {
+  p: Page;
+  erros: string[];
+  chamadas(nome?: string): Promise<ChamadaFeita[]>;
+  fechar(): Promise<void>;
+}
+
+async function abrir(respostas: RespostasFalsas, opcoes: { recusas?: Record<string, string>; tema?: string; largura?: number } = {}): Promise<Aberta> {
+  const contexto = await browser.newContext({ viewport: { width: opcoes.largura ?? 1200, height: 800 }, reducedMotion: "reduce" });
+  const p = await contexto.newPage();
+  const erros: string[] = [];
+  p.on("console", (m) => m.type() === "error" && erros.push(m.text()));
+  p.on("pageerror", (e) => erros.push(e.message));
+  const recusas = JSON.stringify(opcoes.recusas ?? {});
+  await p.addInitScript({
+    content: `window.__respostas_falsas = ${JSON.stringify(respostas)};\n${injetar}\n` +
+      `for (const [n, t] of Object.entries(${recusas})) window.__ponte_falsa.recusar(n, t);`,
+  });
+  await p.goto(`${endereco}/index.html`);
+  return {
+    p,
+    erros,
+    chamadas: (nome) => p.evaluate((n) => (window as unknown as Janela).__ponte_falsa.chamadas.filter((c) => !n || c.nome === n), nome),
+    fechar: () => contexto.close(),
+  };
+}
+
+// Past the opening animation: a key press ends it.
+async function noPainel(a: Aberta) {
+  await a.p.waitForSelector(".painel");
+  await a.p.keyboard.press("Shift");
+  await a.p.waitForSelector(".abertura", { state: "detached" });
+}
+
+const semErros = (a: Aberta) => expect(a.erros).toEqual([]);
+
+describe("release build", () => {
+  it("carries no sample data of the development build's demo mode", () => {
+    const scripts = readdirSync(join(dist, "assets")).filter((f) => f.endsWith(".js"));
+    expect(scripts.length).toBeGreaterThan(0);
+    for (const f of scripts) expect(readFileSync(join(dist, "assets", f), "utf8")).not.toContain("Headset USB");
+  });
+});
+
+describe("sign-in", () => {
+  it("signed out with the onboarding not seen lands on the sign-up screen without the opening", async () => {
+    const a = await abrir(basicas({ ler_config: config({ onboarding_visto: false, instalacao: "" }) as never, conta_estado: fora as never }));
+    await a.p.waitForSelector(".entrada");
+    expect(await a.p.locator(".abertura").count()).toBe(0);
+    expect(await a.p.locator(".entrada h1").textContent()).toBe("Cria sua conta.");
+    expect(await a.p.locator("button[type=submit]").textContent()).toBe("Criar conta");
+    // The usage ping, with a fresh installation id saved first.
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "medir"));
+    const medir = (await a.chamadas("medir"))[0]!.args;
+    expect(medir.tipo).toBe("app_abriu");
+    expect(medir.instalacao).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(((await a.chamadas("salvar_config"))[0]!.args.nova as { instalacao: string }).instalacao).toBe(medir.instalacao);
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("shows a refusal exactly as the command gave it, markup included", async () => {
+    const recusa = `E-mail ou senha não conferem. ${MARCACAO}`;
+    const a = await abrir(basicas({ conta_estado: fora as never }), { recusas: { conta_entrar_senha: recusa } });
+    await a.p.waitForSelector(".entrada");
+    await a.p.fill("input[name=email]", "ana@exemplo.com.br");
+    await a.p.fill("input[name=senha]", "errada");
+    await a.p.press("input[name=senha]", "Enter");
+    await a.p.waitForSelector(".entrada .erro");
+    expect(await a.p.locator(".entrada .erro").textContent()).toBe(recusa);
+    expect(await a.p.locator(".entrada img, .entrada .erro b").count()).toBe(0);
+    expect(await a.p.evaluate(() => (window as unknown as Janela).__xss)).toBeUndefined();
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("signs in with the password", async () => {
+    const a = await abrir(basicas({ conta_estado: fora as never, conta_entrar_senha: dentro as never }));
+    await a.p.waitForSelector(".entrada");
+    expect(await a.p.locator(".entrada h1").textContent()).toBe("Você fala. O texto aparece.");
+    const botao = a.p.locator("button[type=submit]");
+    await a.p.fill("input[name=email]", "ana@exemplo.com.br");
+    expect(await botao.isDisabled()).toBe(true);
+    await a.p.fill("input[name=senha]", "segredo");
+    await botao.click();
+    await a.p.waitForSelector(".painel");
+    expect((await a.chamadas("conta_entrar_senha")).map((c) => c.args)).toEqual([{ email: "ana@exemplo.com.br", senha: "segredo" }]);
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("recovers the password with the e-mailed code and a new password", async () => {
+    const a = await abrir(basicas({ conta_estado: fora as never, conta_recuperar: null, conta_nova_senha: dentro as never }));
+    await a.p.waitForSelector(".entrada");
+    await a.p.getByRole("button", { name: "Esqueci a senha" }).click();
+    expect(await a.p.locator(".entrada h1").textContent()).toBe("Esqueceu a senha?");
+    await a.p.fill("input[name=email]", "ana@exemplo.com.br");
+    await a.p.getByRole("button", { name: "Enviar código" }).click();
+    await a.p.waitForSelector("input[name=codigo]");
+    expect(await a.p.locator(".entrada h1").textContent()).toBe("Código e senha nova.");
+    expect(await a.p.getByRole("button", { name: /^Reenviar em \d+s$/ }).isDisabled()).toBe(true);
+    // A pasted code keeps its digits; the sixth one moves the focus to the new password.
+    await a.p.locator("input[name=codigo]").pressSequentially("12-34 56");
+    expect(await a.p.inputValue("input[name=codigo]")).toBe("123456");
+    expect(await a.p.evaluate(() => (document.activeElement as HTMLInputElement | null)?.name)).toBe("senha");
+    await a.p.keyboard.type("1234567");
+    expect(await a.p.locator(".dica-da-senha").textContent()).toBe("faltam 1");
+    expect(await a.p.getByRole("button", { name: "Trocar senha e entrar" }).isDisabled()).toBe(true);
+    await a.p.keyboard.type("8");
+    await a.p.keyboard.press("Enter");
+    await a.p.waitForSelector(".painel");
+    expect((await a.chamadas("conta_recuperar")).map((c) => c.args)).toEqual([{ email: "ana@exemplo.com.br" }]);
+    expect((await a.chamadas("conta_nova_senha")).map((c) => c.args)).toEqual([{ email: "ana@exemplo.com.br", codigo: "123456", senha: "12345678" }]);
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("a new account confirms its e-mail: the sixth digit sends the code at once", async () => {
+    const a = await abrir(basicas({
+      ler_config: config({ onboarding_visto: false }) as never, conta_estado: fora as never,
+      conta_cadastrar: { ...fora, email: "novo@exemplo.com.br", confirmar: true } as never, conta_confirmar_email: dentro as never,
+    }));
+    await a.p.waitForSelector(".entrada");
+    await a.p.fill("input[name=email]", "novo@exemplo.com.br");
+    await a.p.fill("input[name=senha]", "boa-senha");
+    await a.p.getByRole("button", { name: "Criar conta" }).click();
+    await a.p.waitForSelector("input[name=codigo]");
+    expect(await a.p.locator(".entrada h1").textContent()).toBe("Confirma seu e-mail.");
+    await a.p.locator("input[name=codigo]").pressSequentially("654321");
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "conta_confirmar_email"));
+    expect((await a.chamadas("conta_confirmar_email")).map((c) => c.args)).toEqual([{ email: "novo@exemplo.com.br", codigo: "654321" }]);
+    semErros(a);
+    await a.fechar();
+  });
+
+  it.each(["escuro", "claro"])("screenshots of the sign-in screen (%s)", async (tema) => {
+    const a = await abrir(basicas({ ler_config: config({ tema }) as never, conta_estado: fora as never }));
+    await a.p.waitForSelector(".entrada");
+    await a.p.screenshot({ path: join(artefatos, `entrada-${tema}.png`) });
+    await a.fechar();
+  });
+});
+
+describe("Ditado", () => {
+  it("recovers a kept recording and copies the returned text", async () => {
+    const a = await abrir(basicas({ recupera_pendente: "Texto recuperado da gravação." }));
+    await noPainel(a);
+    await a.p.getByRole("button", { name: "Recuperar transcrição" }).click();
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "copiar"));
+    expect((await a.chamadas("recupera_pendente")).map((c) => c.args)).toEqual([{ id: "0123456789abcdef" }]);
+    expect((await a.chamadas("copiar")).map((c) => c.args)).toEqual([{ t: "Texto recuperado da gravação." }]);
+    expect(await a.p.locator(".ultimo-texto").textContent()).toContain("Texto recuperado da gravação.");
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("a correction saves, asks what was learned, and Guardar keeps the rule", async () => {
+    const a = await abrir(basicas({ corrigir_ditado: true, o_que_aprendi: "Escrever 'às dez' com crase.", aprender_regra: true }));
+    await noPainel(a);
+    await a.p.getByRole("button", { name: "Oi, tudo bem? Amanhã eu passo aí às dez." }).click();
+    await a.p.fill("textarea.correcao", "Oi, tudo bem? Amanhã passo aí às 10h.");
+    await a.p.keyboard.press("Control+Enter");
+    await a.p.waitForSelector(".proposta-de-regra");
+    expect((await a.chamadas("corrigir_ditado")).map((c) => c.args)).toEqual([
+      { indice: 0, antes: "Oi, tudo bem? Amanhã eu passo aí às dez.", depois: "Oi, tudo bem? Amanhã passo aí às 10h." },
+    ]);
+    expect((await a.chamadas("o_que_aprendi")).map((c) => c.args)).toEqual([
+      { antes: "Oi, tudo bem? Amanhã eu passo aí às dez.", depois: "Oi, tudo bem? Amanhã passo aí às 10h." },
+    ]);
+    expect(await a.p.locator(".proposta-de-regra b").textContent()).toBe("Prompt de IA");
+    const estilosAntes = (await a.chamadas("ler_estilos")).length;
+    await a.p.getByRole("button", { name: "Guardar" }).click();
+    await a.p.waitForSelector(".proposta-de-regra", { state: "detached" });
+    expect((await a.chamadas("aprender_regra")).map((c) => c.args)).toEqual([{ modo: "prompt", regra: "Escrever 'às dez' com crase." }]);
+    expect((await a.chamadas("ler_estilos")).length).toBe(estilosAntes + 1);
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("outside text with markup renders literally: history, failure, rule proposal, profile, server errors", async () => {
+    const a = await abrir(basicas({
+      ler_historico: [{ texto: `Ditado ${MARCACAO}`, ms: 900, em: agora - 60 }, { texto: "", ms: 0, em: agora - 120, pendente: "abc", falha: MARCACAO }],
+      corrigir_ditado: true, o_que_aprendi: `Regra ${MARCACAO}`,
+      perfil_dados: { nome: `Nome ${MARCACAO}`, email: `x${MARCACAO}@y.com`, criado_em: "2025-03-05T12:00:00Z" },
+    }), { recusas: { recupera_pendente: `Falhou ${MARCACAO}` } });
+    await noPainel(a);
+    expect(await a.p.locator(".texto-do-ditado").first().textContent()).toBe(`Ditado ${MARCACAO}`);
+    expect(await a.p.locator(".nao-transcrito").getAttribute("title")).toBe(MARCACAO);
+    await a.p.getByRole("button", { name: "Recuperar transcrição" }).click();
+    await a.p.waitForSelector(".linha.pendente .erro");
+    expect(await a.p.locator(".linha.pendente .erro").textContent()).toBe(`Falhou ${MARCACAO}`);
+    await a.p.locator(".texto-do-ditado").first().click();
+    await a.p.fill("textarea.correcao", "Ditado corrigido");
+    await a.p.getByRole("button", { name: "Salvar correção" }).click();
+    await a.p.waitForSelector(".proposta-de-regra");
+    expect(await a.p.locator(".proposta-de-regra .regra").textContent()).toBe(`Regra ${MARCACAO}`);
+    await a.p.locator('.item-da-aba[data-aba="perfil"]').click();
+    await a.p.waitForFunction(() => (document.querySelector(".campo-do-nome") as HTMLInputElement | null)?.value.startsWith("Nome"));
+    expect(await a.p.inputValue(".campo-do-nome")).toBe(`Nome ${MARCACAO}`);
+    expect(await a.p.locator(".perfil-email").textContent()).toBe(`x${MARCACAO}@y.com`);
+    expect(await a.p.locator(".conteudo img").count()).toBe(0);
+    expect(await a.p.evaluate(() => (window as unknown as Janela).__xss)).toBeUndefined();
+    await a.p.screenshot({ path: join(artefatos, "marcacao-literal.png") });
+    semErros(a);
+    await a.fechar();
+  });
+
+  it.each(["escuro", "claro"])("screenshots of the Ditado, Rascunho and Perfil tabs (%s)", async (tema) => {
+    const a = await abrir(basicas({ ler_config: config({ tema, atalho_modo: "Ctrl+Shift+M" }) as never }));
+    await noPainel(a);
+    await a.p.screenshot({ path: join(artefatos, `ditado-${tema}.png`) });
+    // Recording: the stage's halo and the wave of the levels.
+    await a.p.evaluate(() => {
+      const f = (window as unknown as Janela).__ponte_falsa;
+      f.emitir("vozelo:estado", { estado: "gravando", texto: null, erro: null, ms: null, travado: false });
+      for (let i = 0; i < 97; i++) f.emitir("vozelo:nivel", Math.abs(Math.sin(i / 5)) * 0.9);
+    });
+    await a.p.waitForSelector(".palco.estado-gravando .onda");
+    expect(await a.p.locator(".palco-rotulo").textContent()).toBe("Ouvindo você");
+    expect(await a.p.locator(".linha-de-estado span:nth-child(2)").textContent()).toBe("Ouvindo");
+    await a.p.locator(".palco").screenshot({ path: join(artefatos, `ditado-gravando-${tema}.png`) });
+    await a.p.evaluate(() => (window as unknown as Janela).__ponte_falsa.emitir("vozelo:estado", { estado: "ocioso", texto: "Pronto, colado.", erro: null, ms: 1234, travado: false }));
+    await a.p.waitForSelector(".ultimo-texto");
+    expect(await a.p.locator(".ultimo-texto").textContent()).toBe("Pronto, colado. 1.2s do soltar até colar");
+    await a.p.locator(".troca-de-estilo-botao").click();
+    await a.p.screenshot({ path: join(artefatos, `troca-de-estilo-${tema}.png`) });
+    await a.p.keyboard.press("Escape");
+    await a.p.locator('.item-da-aba[data-aba="rascunho"]').click();
+    await a.p.waitForSelector(".editavel h2");
+    await a.p.screenshot({ path: join(artefatos, `rascunho-${tema}.png`) });
+    await a.p.locator('.item-da-aba[data-aba="perfil"]').click();
+    await a.p.waitForSelector(".usando-desde");
+    await a.p.screenshot({ path: join(artefatos, `perfil-${tema}.png`) });
+    semErros(a);
+    await a.fechar();
+  });
+});
+
+describe("Rascunho", () => {
+  it("rewrites a note into plain paragraphs, undoes it, pins and deletes in one click, saves the body after typing", async () => {
+    const a = await abrir(basicas({ transformar_texto: "Primeira linha <b>\n\nSegunda" }));
+    await noPainel(a);
+    await a.p.locator('.item-da-aba[data-aba="rascunho"]').click();
+    await a.p.waitForSelector(".editavel h2");
+    await a.p.getByRole("button", { name: "Transformar" }).click();
+    await a.p.getByRole("menuitem", { name: /Revisar/ }).click();
+    await a.p.waitForSelector(".faixa-da-reescrita");
+    expect((await a.chamadas("transformar_texto")).map((c) => c.args)).toEqual([{ texto: "Abertura Abrir com a pergunta do público. um dois", tipo: "revisar" }]);
+    expect(await a.p.locator(".editavel").innerHTML()).toBe("<p>Primeira linha &lt;b&gt;</p><p><br></p><p>Segunda</p>");
+    await a.p.getByRole("button", { name: "Desfazer" }).click();
+    expect(await a.p.locator(".editavel h2").textContent()).toBe("Abertura");
+    expect(await a.p.locator(".editavel li").count()).toBe(2);
+    const ultimaLista = async () => (await a.chamadas("salvar_notas")).at(-1)!.args.lista as { id: string; fixada: boolean; corpo: string; atualizada_em: string }[];
+    expect((await ultimaLista()).find((n) => n.id === "n1")!.corpo).toContain("<h2>Abertura</h2>");
+
+    // Pinning the second note moves it up without touching its age.
+    const segunda = a.p.locator(".nota-da-lista").nth(1);
+    await segunda.click();
+    await segunda.getByRole("button", { name: "Fixar" }).click();
+    const fixada = (await ultimaLista()).find((n) => n.id === "n2")!;
+    expect([fixada.fixada, fixada.atualizada_em]).toEqual([true, notas[1]!.atualizada_em]);
+
+    // Typing saves the body after the keys stop, and says so.
+    await a.p.locator(".editavel p").first().click();
+    await a.p.keyboard.press("End");
+    await a.p.keyboard.type(" e ovos");
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) =>
+      c.nome === "salvar_notas" && (c.args.lista as { id: string; corpo: string }[]).some((n) => n.id === "n2" && n.corpo.includes("pão, leite e ovos"))));
+    await a.p.waitForSelector(".rodape-da-nota .salvo");
+
+    await a.p.locator(".nota-da-lista.atual").getByRole("button", { name: "Apagar" }).click();
+    expect((await ultimaLista()).map((n) => n.id)).toEqual(["n1"]);
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("a refused save never shows as saved: the text stays and the page says it did not save", async () => {
+    const a = await abrir(basicas(), { recusas: { salvar_notas: "não consegui gravar notas.json" } });
+    await noPainel(a);
+    await a.p.locator('.item-da-aba[data-aba="rascunho"]').click();
+    await a.p.locator(".editavel p").first().click();
+    await a.p.keyboard.type(" mais");
+    await a.p.waitForSelector(".rodape-da-nota .erro");
+    expect(await a.p.locator(".rodape-da-nota .erro").textContent()).toBe("Não salvou. O texto continua aqui.");
+    expect(await a.p.locator(".rodape-da-nota .salvo").count()).toBe(0);
+    expect(await a.p.locator(".editavel").textContent()).toContain("mais");
+    semErros(a);
+    await a.fechar();
+  });
+});
+
+describe("settings", () => {
+  it("captures Ctrl, Alt, then the release of Alt as Ctrl+Alt", async () => {
+    const a = await abrir(basicas({ aplicar_atalho: true }));
+    await noPainel(a);
+    await a.p.getByRole("button", { name: "Ajustes" }).click();
+    await a.p.locator('.botao-atalho[data-alvo="fala"]').click();
+    expect(await a.p.locator('.botao-atalho[data-alvo="fala"]').textContent()).toBe("Pressione as teclas...");
+    await a.p.keyboard.down("Control");
+    await a.p.keyboard.down("Alt");
+    expect(await a.p.locator('.botao-atalho[data-alvo="fala"]').textContent()).toBe("Ctrl + Alt");
+    await a.p.keyboard.up("Alt");
+    await a.p.keyboard.up("Control");
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "aplicar_atalho"));
+    expect((await a.chamadas("aplicar_atalho")).map((c) => c.args)).toEqual([{ combo: "Ctrl+Alt" }]);
+    expect(await a.p.locator('.botao-atalho[data-alvo="fala"]').textContent()).toBe("Ctrl + Alt");
+    // Escape cancels a capture without a warning and without closing the modal.
+    await a.p.locator('.botao-atalho[data-alvo="modo"]').click();
+    await a.p.keyboard.press("Escape");
+    expect(await a.p.locator('.botao-atalho[data-alvo="modo"]').textContent()).toBe("Sem atalho");
+    expect(await a.p.locator(".modal-de-ajustes .aviso").count()).toBe(0);
+    // A single letter is refused for the talk hotkey.
+    await a.p.locator('.botao-atalho[data-alvo="fala"]').click();
+    await a.p.keyboard.press("a");
+    expect(await a.p.locator(".modal-de-ajustes .aviso").textContent()).toBe(
+      '"A" dispararia sozinho enquanto você escreve. Segure junto com Ctrl, Alt, Shift ou Win, ou use uma tecla de função como F8.');
+    expect((await a.chamadas("aplicar_atalho")).length).toBe(1);
+    // The new hotkey reaches the file with "Salvar", laid on the settings read again.
+    const lidas = (await a.chamadas("ler_config")).length;
+    await a.p.getByRole("button", { name: "Salvar", exact: true }).click();
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config"));
+    expect((await a.chamadas("ler_config")).length).toBeGreaterThan(lidas);
+    expect(((await a.chamadas("salvar_config")).at(-1)!.args.nova as { atalho: string }).atalho).toBe("Ctrl+Alt");
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("a rejected save is shown and the stored settings come back", async () => {
+    const a = await abrir(basicas(), { recusas: { salvar_config: "não consegui gravar config.json: disco cheio" } });
+    await noPainel(a);
+    await a.p.getByRole("button", { name: "Mudar para o tema claro" }).click();
+    await a.p.waitForSelector(".erro-de-ajustes");
+    expect(await a.p.locator(".erro-de-ajustes p").textContent()).toBe("Não salvei o ajuste: não consegui gravar config.json: disco cheio");
+    expect(await a.p.evaluate(() => document.documentElement.getAttribute("data-tema"))).toBeNull();
+    expect(await a.p.getByRole("button", { name: "Mudar para o tema claro" }).count()).toBe(1);
+    await a.p.screenshot({ path: join(artefatos, "ajuste-recusado.png") });
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("a setting the program changed since the page read it survives the next save", async () => {
+    const a = await abrir(basicas());
+    await noPainel(a);
+    // The mode-switch hotkey changed natively: the stored record now differs from the page's copy.
+    await a.p.evaluate((c) => (window as unknown as Janela).__ponte_falsa.responder("ler_config", c), config({ modo: "whatsapp", sugeriu_automatico: true }));
+    await a.p.evaluate(() => (window as unknown as Janela).__ponte_falsa.emitir("vozelo:modo-trocado", "WhatsApp"));
+    await a.p.waitForSelector(".troca-de-estilo-botao b >> text=WhatsApp");
+    await a.p.getByRole("button", { name: "Mudar para o tema claro" }).click();
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config"));
+    const nova = (await a.chamadas("salvar_config")).at(-1)!.args.nova as { modo: string; sugeriu_automatico: boolean; tema: string };
+    expect([nova.modo, nova.sugeriu_automatico, nova.tema]).toEqual(["whatsapp", true, "claro"]);
+    semErros(a);
+    await a.fechar();
+  });
+
+  it.each(["escuro", "claro"])("screenshots of the settings modal (%s)", async (tema) => {
+    const a = await abrir(basicas({ ler_config: config({ tema }) as never }));
+    await noPainel(a);
+    await a.p.getByRole("button", { name: "Ajustes" }).click();
+    await a.p.waitForSelector(".modal-de-ajustes");
+    await a.p.screenshot({ path: join(artefatos, `ajustes-geral-${tema}.png`) });
+    await a.p.getByRole("button", { name: "Dados e privacidade" }).click();
+    await a.p.screenshot({ path: join(artefatos, `ajustes-privacidade-${tema}.png`) });
+    semErros(a);
+    await a.fechar();
+  });
+});
+
+describe("Perfil", () => {
+  it("a 1200 × 800 photo is sent as its centred square, 256 × 256 PNG", async () => {
+    const a = await abrir(basicas({ perfil_salvar_foto: "data:image/png;base64,AAAA" }));
+    await noPainel(a);
+    await a.p.locator('.item-da-aba[data-aba="perfil"]').click();
+    await a.p.waitForSelector(".foto-do-perfil");
+    // A landscape picture: red side bands, a green centre square.
+    const png = await a.p.evaluate(() => {
+      const c = document.createElement("canvas");
+      c.width = 1200;
+      c.height = 800;
+      const x = c.getContext("2d")!;
+      x.fillStyle = "#ff0000";
+      x.fillRect(0, 0, 1200, 800);
+      x.fillStyle = "#00ff00";
+      x.fillRect(200, 0, 800, 800);
+      return c.toDataURL("image/png").split(",")[1]!;
+    });
+    await a.p.locator('input[type="file"]').setInputFiles({ name: "foto.png", mimeType: "image/png", buffer: Buffer.from(png, "base64") });
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "perfil_salvar_foto"));
+    const enviada = (await a.chamadas("perfil_salvar_foto"))[0]!.args.base64 as string;
+    expect(enviada.startsWith("data:image/png;base64,")).toBe(true);
+    const bytes = Buffer.from(enviada.split(",")[1]!, "base64");
+    expect(bytes.subarray(1, 4).toString("latin1")).toBe("PNG");
+    expect([bytes.readUInt32BE(16), bytes.readUInt32BE(20)]).toEqual([256, 256]);
+    // Only the centre square was kept: its corners are green.
+    const canto = await a.p.evaluate(async (endereco) => {
+      const img = new Image();
+      img.src = endereco;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = 256;
+      c.height = 256;
+      const x = c.getContext("2d")!;
+      x.drawImage(img, 0, 0);
+      return [...x.getImageData(1, 1, 1, 1).data.slice(0, 3), ...x.getImageData(254, 254, 1, 1).data.slice(0, 3)];
+    }, enviada);
+    expect(canto).toEqual([0, 255, 0, 0, 255, 0]);
+    semErros(a);
+    await a.fechar();
+  });
+});

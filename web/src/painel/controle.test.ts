@@ -1,0 +1,153 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { CONFIG_PADRAO } from "../config_padrao";
+import { criarPonte, type JanelaDaPonte } from "../ponte";
+import type { Config } from "../registros";
+import { instalarPonteFalsa, type PonteFalsa } from "../teste/ponte_falsa";
+import { criarControleDoPainel, type ControleDoPainel } from "./controle";
+import { TRACOS_DA_ONDA } from "./estado";
+
+let janela: JanelaDaPonte;
+let falsa: PonteFalsa;
+let guardada: Config;
+let painel: ControleDoPainel;
+
+const conta = { entrou: true, email: "a@b.com", cota: null, confirmar: false };
+
+beforeEach(async () => {
+  janela = {};
+  guardada = { ...CONFIG_PADRAO, onboarding_visto: true, instalacao: "id" };
+  falsa = instalarPonteFalsa(janela, {
+    front_montou: null, perfil_foto: null, listar_microfones: [], listar_ancoras: [], ler_dicionario: {} as never, ler_pacotes: [],
+    ler_estilos: [], apps_dos_modos: {}, ler_atalhos: [], listar_notas: [], conta_estado: conta, ler_historico: [],
+    ler_estatisticas: {} as never, lugares_vistos: [],
+    ler_config: () => structuredClone(guardada),
+    salvar_config: ({ nova }) => {
+      guardada = structuredClone(nova);
+      return null;
+    },
+  });
+  painel = criarControleDoPainel({ ponte: criarPonte(janela, false), desenvolvimento: false, definirIntervalo: () => 0 });
+  await painel.iniciar();
+  await vi.waitFor(() => expect(painel.loja.ler().config).not.toBeNull());
+});
+
+const salvas = () => falsa.chamadasDe("salvar_config").map((a) => a.nova);
+
+describe("start", () => {
+  it("asks in the given order, then listens", async () => {
+    const nomes = falsa.chamadas.map((c) => c.nome);
+    expect(nomes.slice(0, 5)).toEqual(["front_montou", "plugin:app|versao", "perfil_foto", "listar_microfones", "ler_config"]);
+    expect(nomes).toEqual(expect.arrayContaining(["listar_ancoras", "ler_dicionario", "ler_pacotes", "ler_estilos", "apps_dos_modos",
+      "ler_atalhos", "listar_notas", "plugin:inicio_automatico|ligado", "conta_estado", "ler_historico", "ler_estatisticas"]));
+    // The shell's own facilities are not answered here: version unknown, start with the system off.
+    expect([painel.loja.ler().versao, painel.loja.ler().inicioAutomatico]).toEqual([null, false]);
+  });
+});
+
+describe("settings saves", () => {
+  it("lay the change on the stored settings read again, so a value changed natively survives", async () => {
+    guardada = { ...guardada, modo: "whatsapp", sugeriu_automatico: true };
+    expect(await painel.salvarAgora({ tema: "claro" })).toBe(true);
+    expect(salvas().at(-1)).toMatchObject({ modo: "whatsapp", sugeriu_automatico: true, tema: "claro" });
+    expect(painel.loja.ler().config).toMatchObject({ modo: "whatsapp", tema: "claro" });
+  });
+
+  it("run one after another, each on the one before", async () => {
+    await Promise.all([painel.salvarAgora({ tema: "claro" }), painel.salvarAgora({ som_ligado: false })]);
+    expect(salvas().map((c) => [c.tema, c.som_ligado])).toEqual([["claro", true], ["claro", false]]);
+  });
+
+  it("a rejection is shown and the stored settings come back", async () => {
+    falsa.recusar("salvar_config", "não consegui gravar: disco cheio");
+    const salvando = painel.salvarAgora({ tema: "claro" });
+    expect(painel.loja.ler().config!.tema).toBe("claro");
+    expect(await salvando).toBe(false);
+    expect(painel.loja.ler().config!.tema).toBe("escuro");
+    expect(painel.loja.ler().erroDeAjustes).toBe("não consegui gravar: disco cheio");
+  });
+
+  it("do nothing before the settings arrived", async () => {
+    const outro = criarControleDoPainel({ ponte: criarPonte(janela, false), desenvolvimento: false });
+    expect(await outro.salvarAgora({ tema: "claro" })).toBe(false);
+  });
+
+  it("changes kept for Salvar stay over a re-read and go with Salvar", async () => {
+    painel.editarConfig("limpeza_ligada", false);
+    guardada = { ...guardada, modo: "email" };
+    falsa.emitir("vozelo:modo-trocado", "E-mail");
+    await vi.waitFor(() => expect(painel.loja.ler().config!.modo).toBe("email"));
+    expect(painel.loja.ler().config!.limpeza_ligada).toBe(false);
+    expect(guardada.limpeza_ligada).toBe(true);
+    expect(await painel.salvarAjustes()).toBe(true);
+    expect(guardada).toMatchObject({ modo: "email", limpeza_ligada: false });
+  });
+
+  it("a change kept for Salvar goes with the next save of any kind, and only once", async () => {
+    painel.editarConfig("atalho", "Ctrl+Alt");
+    await painel.salvarAgora({ som_ligado: false });
+    expect(guardada).toMatchObject({ atalho: "Ctrl+Alt", som_ligado: false });
+    guardada = { ...guardada, atalho: "F8" };
+    await painel.salvarAgora({ tema: "claro" });
+    expect(guardada.atalho).toBe("F8");
+  });
+
+  it("re-read on the suggestion of automatic mode", async () => {
+    guardada = { ...guardada, sugeriu_automatico: true };
+    falsa.emitir("sugere-automatico", null);
+    await vi.waitFor(() => expect(painel.loja.ler().config!.sugeriu_automatico).toBe(true));
+    expect(painel.loja.ler().sugestaoAutomatica).toBe(true);
+  });
+});
+
+describe("events", () => {
+  it("a finished dictation advances the counter with the last fora_do_app and reloads the history", async () => {
+    const antes = falsa.chamadasDe("ler_historico").length;
+    falsa.emitir("vozelo:estado", { estado: "ocioso", texto: null, erro: null, ms: null, travado: false });
+    expect(painel.loja.ler().ditadoConcluido.n).toBe(0);
+    falsa.emitir("vozelo:ditado", { fora_do_app: true, palavras: 3 });
+    falsa.emitir("vozelo:estado", { estado: "ocioso", texto: "oi tudo bem", erro: null, ms: 1234, travado: false });
+    expect(painel.loja.ler().ditadoConcluido).toEqual({ n: 1, texto: "oi tudo bem", fora: true });
+    expect([painel.loja.ler().ultimoTexto, painel.loja.ler().ultimoMs]).toEqual(["oi tudo bem", 1234]);
+    await vi.waitFor(() => expect(falsa.chamadasDe("ler_historico").length).toBe(antes + 1));
+  });
+
+  it("keeps the wave at its length, the pressed keys, the quota and the administrator flag", () => {
+    for (const n of [0.5, 2, -1]) falsa.emitir("vozelo:nivel", n);
+    const ondas = painel.loja.ler().ondas;
+    expect([ondas.length, ...ondas.slice(-3)]).toEqual([TRACOS_DA_ONDA, 0.5, 1, 0]);
+    falsa.emitir("vozelo:tecla", { nome: "Ctrl", baixa: true });
+    falsa.emitir("vozelo:tecla", { nome: "Ctrl", baixa: true });
+    falsa.emitir("vozelo:tecla", { nome: "Alt", baixa: true });
+    falsa.emitir("vozelo:tecla", { nome: "Ctrl", baixa: false });
+    expect(painel.loja.ler().teclas).toEqual(["Alt"]);
+    falsa.emitir("vozelo:cota", { usadas: 10, proximo_bloqueado: false, admin: true });
+    expect([painel.loja.ler().conta!.cota!.usadas, painel.loja.ler().administrador]).toEqual([10, true]);
+  });
+
+  it("notes: the page's own save echoed back is dropped, another list replaces", () => {
+    const nota = { id: "a", titulo: "", corpo: "", fixada: false, criada_em: "", atualizada_em: "" };
+    falsa.responder("salvar_notas", null);
+    painel.salvarNotas([nota]);
+    const lista = painel.loja.ler().notas;
+    falsa.emitir("vozelo:notas", [nota]);
+    expect(painel.loja.ler().notas).toBe(lista);
+    falsa.emitir("vozelo:notas", [{ ...nota, titulo: "outra" }]);
+    expect(painel.loja.ler().notas[0]!.titulo).toBe("outra");
+  });
+});
+
+describe("usage ping", () => {
+  it("signed out: saves an installation id first, then sends app_abriu once", async () => {
+    guardada = { ...guardada, instalacao: "" };
+    falsa.responder("conta_estado", { ...conta, entrou: false }).responder("medir", null);
+    const outro = criarControleDoPainel({ ponte: criarPonte(janela, false), desenvolvimento: false, definirIntervalo: () => 0 });
+    await outro.iniciar();
+    await vi.waitFor(() => expect(falsa.chamadasDe("medir")).toHaveLength(1));
+    const { tipo, instalacao } = falsa.chamadasDe("medir")[0]!;
+    expect(tipo).toBe("app_abriu");
+    expect(guardada.instalacao).toBe(instalacao);
+    outro.loja.definir({ minuto: 1 });
+    await new Promise((r) => setTimeout(r, 0));
+    expect(falsa.chamadasDe("medir")).toHaveLength(1);
+  });
+});

@@ -1,0 +1,33 @@
+// The place the guidance (onboarding, guided tours, banners, release notes, the update chip) takes in the
+// frame. Each slot is a component the frame renders where that guidance belongs; until the guidance lands
+// they render nothing, and with no onboarding a signed-in user goes straight to the panel.
+import type { ComponentType } from "preact";
+import type { ChaveDaAba } from "../abas";
+import type { LojaDoPainel } from "../estado";
+
+export interface PropsDaGuia {
+  loja: LojaDoPainel;
+}
+
+// The whole screen shown to a signed-in user who has not seen the onboarding (null: none yet).
+export const Onboarding: ComponentType<PropsDaGuia> | null = null;
+
+// In the header, beside the title: the "?" that replays the current tab's tour.
+export function GuiaNoCabecalho(_: PropsDaGuia & { aba: ChaveDaAba }) {
+  return null;
+}
+
+// Between the header and the tab: the suggestion, notice and invite banners.
+export function GuiaNosBanners(_: PropsDaGuia) {
+  return null;
+}
+
+// In the side bar's footer, above "Ajustes": the update chip.
+export function GuiaNaLateral(_: PropsDaGuia) {
+  return null;
+}
+
+// Over the panel: the tour in progress and the release-notes dialog.
+export function GuiaPorCima(_: PropsDaGuia) {
+  return null;
+}
