@@ -28,7 +28,7 @@ export function Atalhos() {
   const salvamento = useSalvamento<AtalhoDaPagina[]>((novos) => chamar("salvar_atalhos", null, { novos }), recarregar);
   const salvar = (novos: AtalhoDaPagina[]) => {
     definirLista(novos);
-    void salvamento.salvar(novos);
+    return salvamento.salvar(novos);
   };
 
   if (!lista) return <section class="aba aba-atalhos" data-aba="atalhos" />;
@@ -41,9 +41,15 @@ export function Atalhos() {
       return;
     }
     definirErro("");
-    salvar(r.lista);
+    const [digitado, conteudo] = [gatilho, texto];
     definirGatilho("");
     definirTexto("");
+    // A refused save brings back the stored list; what the user typed goes back in the form to try again.
+    void salvar(r.lista).then((guardado) => {
+      if (guardado) return;
+      definirGatilho((g) => g || digitado);
+      definirTexto((t) => t || conteudo);
+    });
   };
 
   return (
@@ -94,7 +100,7 @@ export function Atalhos() {
                       type="checkbox"
                       checked={a.ligado}
                       aria-label={a.ligado ? "Ligado" : "Desligado"}
-                      onChange={() => salvar(alternarAtalho(lista, i))}
+                      onChange={() => void salvar(alternarAtalho(lista, i))}
                     />
                     <span class="trilho" aria-hidden="true" />
                   </label>
@@ -107,7 +113,7 @@ export function Atalhos() {
                     class="botao-tirar"
                     title="Remover"
                     aria-label="Remover"
-                    onClick={() => salvar(tirarAtalho(lista, i))}
+                    onClick={() => void salvar(tirarAtalho(lista, i))}
                   >
                     ×
                   </button>

@@ -17,7 +17,8 @@ export function AvisoDoSalvamento({ estado }: { estado: EstadoDoSalvamento }) {
     );
   return (
     <p class="aviso-salvamento recusado" role="alert">
-      Não deu pra salvar: <span class="texto-da-recusa">{estado.texto}</span> Voltei pro que está guardado.
+      Não deu pra salvar: <span class="texto-da-recusa">{estado.texto}</span>
+      <span class="depois-da-recusa">Voltei pro que está guardado.</span>
     </p>
   );
 }
