@@ -3,6 +3,7 @@
 // refused save. Main thread.
 import { useCallback, useEffect, useState } from "preact/hooks";
 import { chamar, ouvir } from "../../../ponte";
+import { TituloDaAba } from "../dicionario/TituloDaAba";
 import { AvisoDoSalvamento } from "../dicionario/AvisoDoSalvamento";
 import { useSalvamento } from "../dicionario/salvamento";
 import { ATALHOS_DE_AMOSTRA } from "./amostras";
@@ -31,7 +32,9 @@ export function Atalhos() {
     return salvamento.salvar(novos);
   };
 
-  if (!lista) return <section class="aba aba-atalhos" data-aba="atalhos" />;
+  if (!lista) return <section class="aba aba-atalhos" data-aba="atalhos">
+        <TituloDaAba>Atalhos</TituloDaAba>
+      </section>;
 
   const criar = () => {
     const r = criarAtalho(gatilho, texto, lista);
@@ -54,6 +57,7 @@ export function Atalhos() {
 
   return (
     <section class="aba aba-atalhos" data-aba="atalhos">
+      <TituloDaAba>Atalhos</TituloDaAba>
       <AvisoDoSalvamento estado={salvamento.estado} />
       <div class="secao">
         <div class="secao-cabeca">

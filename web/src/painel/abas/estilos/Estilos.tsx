@@ -10,6 +10,7 @@
 import type { ComponentChildren, TargetedKeyboardEvent } from "preact";
 import { useCallback, useEffect, useState } from "preact/hooks";
 import { chamar, ouvir } from "../../../ponte";
+import { TituloDaAba } from "../dicionario/TituloDaAba";
 import type { Config } from "../../../registros";
 import { AvisoDoSalvamento } from "../dicionario/AvisoDoSalvamento";
 import { useSalvamento } from "../dicionario/salvamento";
@@ -120,7 +121,9 @@ export function Estilos({ modo, modoAutomatico, salvarAgora }: PropsDosEstilos =
     void salvamento.salvar(novos);
   };
 
-  if (!estilos) return <section class="aba aba-estilos" data-aba="estilos" />;
+  if (!estilos) return <section class="aba aba-estilos" data-aba="estilos">
+        <TituloDaAba>Estilos</TituloDaAba>
+      </section>;
 
   const novo = () => {
     chamar("novo_id_de_estilo", "estilo-novo", { nome: NOME_DO_ESTILO_NOVO }).then((id) => {
@@ -149,6 +152,7 @@ export function Estilos({ modo, modoAutomatico, salvarAgora }: PropsDosEstilos =
 
   return (
     <section class="aba aba-estilos" data-aba="estilos">
+      <TituloDaAba>Estilos</TituloDaAba>
       <AvisoDoSalvamento estado={salvamento.estado} />
       {estadoDoModo && estadoDoModo.fase === "recusado" && <AvisoDoSalvamento estado={estadoDoModo} />}
       <div class="secao">

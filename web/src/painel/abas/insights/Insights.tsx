@@ -5,6 +5,7 @@
 import type { ComponentChildren } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { chamar, ouvir } from "../../../ponte";
+import { TituloDaAba } from "../dicionario/TituloDaAba";
 import type { EstatisticasLidas } from "../../../registros";
 import { ESTATISTICAS_DE_AMOSTRA } from "./amostras";
 import {
@@ -61,10 +62,13 @@ function useEstatisticas(doQuadro: EstatisticasLidas | null | undefined): Numero
 
 export function Insights({ estatisticas }: PropsDoInsights = {}) {
   const numeros = useEstatisticas(estatisticas);
-  if (numeros === undefined) return <section class="aba aba-insights" data-aba="insights" />;
+  if (numeros === undefined) return <section class="aba aba-insights" data-aba="insights">
+        <TituloDaAba>Insights</TituloDaAba>
+      </section>;
   if (!numeros || numeros.ditados === 0)
     return (
       <section class="aba aba-insights" data-aba="insights">
+      <TituloDaAba>Insights</TituloDaAba>
         <div class="insights-vazio">
           <h2>Ainda não tem número aqui</h2>
           <p>Dita algumas vezes e isto aqui enche: seus dias, seus horários e quanto tempo você deixou de digitar.</p>
@@ -90,6 +94,7 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
 
   return (
     <section class="aba aba-insights" data-aba="insights">
+      <TituloDaAba>Insights</TituloDaAba>
       <div class="insights-marco" data-guia="insights-marco">
         <p class="marco-rotulo">{linha.rotulo}</p>
         <h2 class="marco-manchete">{linha.manchete}</h2>
