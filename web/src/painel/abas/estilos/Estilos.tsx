@@ -126,7 +126,7 @@ export function Estilos({ modo, modoAutomatico, salvarAgora }: PropsDosEstilos =
       </section>;
 
   const novo = () => {
-    chamar("novo_id_de_estilo", "estilo-novo", { nome: NOME_DO_ESTILO_NOVO }).then((id) => {
+    chamar("novo_id_de_estilo", import.meta.env.DEV ? `estilo-novo-${Date.now()}` : "", { nome: NOME_DO_ESTILO_NOVO }).then((id) => {
       const e = estiloNovo(id);
       salvar([...estilos, e]);
       definirEditando(e);
