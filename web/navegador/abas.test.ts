@@ -190,7 +190,7 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
     const { p, erros, fechar } = await abrir(
       "estilos",
       tema,
-      { ler_estilos: estilos, ler_config: config, salvar_config: null, salvar_estilos: null, lugares_vistos: [], apps_dos_modos: {} },
+      { ler_estilos: estilos, ler_config: config, salvar_config: null, salvar_estilos: null, lugares_vistos: [], apps_dos_modos: {}, novo_id_de_estilo: "estilo-novo" },
       ".cartao-estilo.ativo",
     );
     await semXss(p);
@@ -208,6 +208,13 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
     // The whole stored record, read again right before the write, with only the mode changed.
     expect(cfg!.nova).toEqual({ ...config, modo: "prompt" });
     await p.waitForSelector('.cartao-estilo.ativo[data-estilo="prompt"]');
+
+    await p.getByRole("button", { name: "Novo estilo" }).click();
+    await esperarChamada(p, "salvar_estilos", 2);
+    expect(await chamadasDe(p, "novo_id_de_estilo")).toEqual([{ nome: "Estilo novo" }]);
+    const novos = ((await chamadasDe(p, "salvar_estilos")) as { novos: { id: string; embutido: boolean }[] }[])[1]!.novos;
+    expect(novos.at(-1)).toEqual({ id: "estilo-novo", nome: "Estilo novo", instrucao: "", embutido: false, quando: "", aprendidos: [] });
+    expect(await p.locator('.cartao-estilo[data-estilo="estilo-novo"] .editor-de-estilo input').first().inputValue()).toBe("Estilo novo");
     expect(erros).toEqual([]);
     await fechar();
   });
