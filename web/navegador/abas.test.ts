@@ -66,7 +66,11 @@ afterAll(async () => {
 });
 
 type Janela = {
-  __ponte_falsa: { chamadas: ChamadaFeita[]; recusar(nome: string, texto: string): void };
+  __ponte_falsa: {
+    chamadas: ChamadaFeita[];
+    recusar(nome: string, texto: string): void;
+    responder(nome: string, resposta: unknown): void;
+  };
   __xss?: number;
 };
 
@@ -199,6 +203,9 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
     await p.locator('.cartao-estilo[data-estilo="ata"] .botao-texto').click();
     expect(await p.locator(".editor-de-estilo input").first().inputValue()).toBe(`Ata ${XSS}`);
     await p.screenshot({ path: join(artefatos, `estilos-editando-${tema}.png`), fullPage: true });
+    // The mode-switch hotkey changed natively since the tab read the settings.
+    const mudada = { ...config, atalho_modo: "Ctrl+Shift+M" };
+    await p.evaluate((c) => (window as unknown as Janela).__ponte_falsa.responder("ler_config", c), mudada);
     await p.getByRole("button", { name: "Apagar" }).click();
     await esperarChamada(p, "salvar_estilos");
     await esperarChamada(p, "salvar_config");
@@ -206,7 +213,7 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
     expect(lista!.novos.map((e) => e.id)).toEqual(["prompt", "whatsapp", "cru"]);
     const [cfg] = (await chamadasDe(p, "salvar_config")) as { nova: Record<string, unknown> }[];
     // The whole stored record, read again right before the write, with only the mode changed.
-    expect(cfg!.nova).toEqual({ ...config, modo: "prompt" });
+    expect(cfg!.nova).toEqual({ ...mudada, modo: "prompt" });
     await p.waitForSelector('.cartao-estilo.ativo[data-estilo="prompt"]');
 
     await p.getByRole("button", { name: "Novo estilo" }).click();
