@@ -40,8 +40,10 @@ export function Escada({ escada }: { escada: readonly Degrau[] }) {
                 >
                   <span class="degrau-ordem">{l.degrau.ordem}</span>
                   <span class="degrau-rotulo">{l.degrau.rotulo}</span>
-                  {l.preco !== null && <span class="etiqueta preco">{l.preco}</span>}
-                  {l.atual && <span class="etiqueta aqui">aqui</span>}
+                  <span class="degrau-etiquetas">
+                    {l.preco !== null && <span class="etiqueta preco">{l.preco}</span>}
+                    {l.atual && <span class="etiqueta aqui">aqui</span>}
+                  </span>
                   <span class="barra-degrau">
                     <span class="barra-cheia" style={{ width: `${l.preenchido ?? 0}%` }} />
                   </span>

@@ -20,7 +20,7 @@ export function DiaADia({ dias }: { dias: readonly DiaFunil[] }) {
             {colunasDosDias(dias).map((c) => (
               <div class="coluna-dia" key={c.chave} title={c.dica}>
                 <div class="coluna-espaco">
-                  <div class="coluna" style={{ height: `${c.altura}%` }}>
+                  <div class={c.altura === 0 ? "coluna zero" : "coluna"} style={{ height: `${c.altura}%` }}>
                     <div class="coluna-baixaram" style={{ height: `${c.baixaram}%` }} />
                   </div>
                 </div>
