@@ -6,7 +6,8 @@
 export function numero(n: number): string {
   if (!Number.isFinite(n)) return "—";
   const inteiro = Math.round(n);
-  const digitos = String(Math.abs(inteiro)).replace(/\B(?=(\d{3})+(?!\d))/g, ".");
+  // Through BigInt, so a count beyond 1e21 keeps its digits instead of turning into an exponent.
+  const digitos = BigInt(Math.abs(inteiro)).toString().replace(/\B(?=(\d{3})+(?!\d))/g, ".");
   return inteiro < 0 ? `-${digitos}` : digitos;
 }
 
