@@ -5,6 +5,7 @@ import amostra from "../../../../../tests/dados/painel_admin.json";
 import { instalarPonteFalsa, type PonteFalsa } from "../../../teste/ponte_falsa";
 import type { Registro } from "../../../registros";
 import { AbaAdmin, Admin, buscarPainel } from "./Admin";
+import { PAINEL_VAZIO } from "./amostra";
 import type { Filtros } from "./carregador";
 import type { PainelAdmin } from "./tipos";
 
@@ -107,6 +108,43 @@ describe("AbaAdmin", () => {
     await esvaziar();
     expect(raiz.querySelector(".entrar-erro")?.textContent).toBe("esta conta não é admin");
     expect(raiz.querySelector(".filtros, .secao, button, input")).toBeNull();
+  });
+
+  it("feedback and people rows with missing values", async () => {
+    await montar();
+    const itens = [...raiz.querySelectorAll(".feedback")];
+    expect(itens.map((i) => i.querySelector(".estrelas")?.textContent ?? null)).toEqual(["★★★★★", "★★★★★", null]);
+    expect(itens[1]!.querySelector(".estrelas")!.classList.contains("alerta-cor")).toBe(true);
+    expect(itens.map((i) => i.querySelector(".feedback-email")!.textContent)).toEqual([
+      "carla<img src=x onerror=alert(1)>@exemplo.com",
+      "conta apagada",
+      "davi@exemplo.com",
+    ]);
+    expect(itens.map((i) => i.querySelector(".feedback-texto") !== null)).toEqual([true, false, true]);
+    expect(itens[0]!.querySelector(".feedback-quando")!.textContent).toMatch(/^\d\d\/\d\d · 0\.9\.1 · pelo convite$/);
+    expect(raiz.querySelector(".feedbacks .media")?.textContent).toBe("média 3.5 de 5");
+    expect(raiz.querySelector(".feedbacks .secao-nota")?.textContent).toBe("3 respostas, 2 nos últimos 7 dias.");
+    const bruno = [...raiz.querySelectorAll(".pessoas tbody tr")][1]!;
+    expect([...bruno.children].map((c) => c.textContent)).toEqual(["bruno@exemplo.com", "03/09", "0", "0", "nunca ditou", "sem origem"]);
+  });
+
+  it("a summary without an average shows none; empty lists show their empty states", async () => {
+    const r = roteiro();
+    act(() => render(<AbaAdmin buscar={r.buscar} relogio={relogio} />, raiz));
+    r.pedidos[0]!.resolver({ ...PAINEL_VAZIO, feedback_resumo: { total: 1, media: null, ultimos_7: 0, com_texto: 0 } });
+    await esvaziar();
+    expect(raiz.querySelector(".feedbacks .media")).toBeNull();
+    expect(raiz.querySelector(".feedbacks .secao-nota")?.textContent).toBe("1 resposta, 0 nos últimos 7 dias.");
+    expect([...raiz.querySelectorAll(".vazio-titulo")].map((v) => v.textContent)).toEqual([
+      "Nada ainda",
+      "Sem visitas ainda",
+      "Nenhuma origem registrada ainda",
+      "Nenhum link carimbado ainda",
+      "Nenhuma visita medida no período",
+      "Ninguém ditou no período",
+      "Nenhuma conta por aqui",
+    ]);
+    expect(raiz.querySelector(".escada, .alerta")).toBeNull();
   });
 
   it("every row text is rendered as text", async () => {
