@@ -12,6 +12,7 @@ import type { Browser, Page } from "playwright-core";
 import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { POLITICA_DE_CONTEUDO } from "../src/comandos.gerado";
+import { CONFIG_PADRAO } from "../src/config_padrao";
 import type { ChamadaFeita, RespostasFalsas } from "../src/teste/ponte_falsa";
 import { abrirNavegador, artefatos as raizDosArtefatos, ponteFalsaEmbrulhada } from "./comum";
 
@@ -190,7 +191,7 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
       { id: "cru", nome: "Cru", instrucao: "", embutido: true, quando: "Do jeito que saiu", aprendidos: [] },
       { id: "ata", nome: `Ata ${XSS}`, instrucao: `Formal ${XSS}`, embutido: false, quando: `Reuniões ${XSS}`, aprendidos: [] },
     ];
-    const config = { modo: "ata", modo_automatico: false, tema, atalho: "Ctrl+Alt" };
+    const config = { ...CONFIG_PADRAO, modo: "ata", modo_automatico: false, tema, atalho: "Ctrl+Alt" };
     const { p, erros, fechar } = await abrir(
       "estilos",
       tema,
@@ -239,7 +240,7 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
       tema,
       {
         ler_estilos: estilos,
-        ler_config: { modo: "prompt", modo_automatico: true },
+        ler_config: { ...CONFIG_PADRAO, modo: "prompt", modo_automatico: true },
         lugares_vistos: [{ chave: "slack.exe", nome: `Slack ${XSS}`, modo_hoje: "WhatsApp" }],
         apps_dos_modos: apps,
         app_no_modo: depois,

@@ -12,6 +12,7 @@ import { useCallback, useEffect, useState } from "preact/hooks";
 import { chamar, ouvir } from "../../../ponte";
 import { TituloDaAba } from "../dicionario/TituloDaAba";
 import type { Config } from "../../../registros";
+import { CONFIG_PADRAO } from "../../../config_padrao";
 import { AvisoDoSalvamento } from "../dicionario/AvisoDoSalvamento";
 import { useSalvamento } from "../dicionario/salvamento";
 import { APPS_DE_AMOSTRA, CONFIG_DE_AMOSTRA, ESTILOS_DE_AMOSTRA, LUGARES_DE_AMOSTRA } from "./amostras";
@@ -42,7 +43,7 @@ export interface PropsDosEstilos {
   salvarAgora?: (mudancas: { modo: string }) => Promise<unknown> | void;
 }
 
-const lerConfig = () => chamar("ler_config", import.meta.env.DEV ? CONFIG_DE_AMOSTRA : {});
+const lerConfig = () => chamar("ler_config", import.meta.env.DEV ? CONFIG_DE_AMOSTRA : CONFIG_PADRAO);
 
 // The settings the tab reads when the frame does not hand them in.
 function useModoProprio(ativo: boolean) {

@@ -1,6 +1,7 @@
 // Sample styles, settings, apps and places for the page opened outside the program in a development build
 // (every use sits behind import.meta.env.DEV).
 import type { AppDoModo, Config, Estilo, LugarVisto } from "../../../registros";
+import { CONFIG_PADRAO } from "../../../config_padrao";
 
 export const ESTILOS_DE_AMOSTRA: Estilo[] = [
   { id: "prompt", nome: "Prompt", instrucao: "Contexto: prompt para IA.", embutido: true, quando: "Pra falar com IA", aprendidos: ["Manter nomes de funções em inglês"] },
@@ -11,7 +12,7 @@ export const ESTILOS_DE_AMOSTRA: Estilo[] = [
   { id: "relatorio", nome: "Relatório", instrucao: "Texto formal, frases completas, sem gíria.", embutido: false, quando: "Relatórios", aprendidos: [] },
 ];
 
-export const CONFIG_DE_AMOSTRA: Config = { modo: "prompt", modo_automatico: false };
+export const CONFIG_DE_AMOSTRA: Config = { ...CONFIG_PADRAO, modo: "prompt", modo_automatico: false };
 
 export const APPS_DE_AMOSTRA: Record<string, AppDoModo[]> = {
   whatsapp: [{ chave: "whatsapp.exe", nome: "WhatsApp", embutido: true }],

@@ -40,7 +40,7 @@ function useEstatisticas(doQuadro: EstatisticasLidas | null | undefined): Numero
     if (usaAsDoQuadro) return;
     let vivo = true;
     const ler = () =>
-      chamar("ler_estatisticas", import.meta.env.DEV ? ESTATISTICAS_DE_AMOSTRA : {}).then(
+      chamar("ler_estatisticas", (import.meta.env.DEV ? ESTATISTICAS_DE_AMOSTRA : {}) as EstatisticasLidas).then(
         (v) => vivo && definir(lerNumeros(v)),
         () => vivo && definir((atual) => atual ?? null),
       );
