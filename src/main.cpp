@@ -9,6 +9,7 @@
 #include "base/tarefas.hpp"
 #include "lib/inicio.hpp"
 #include "plataforma/linux/aplicacao_gtk.hpp"
+#include "plataforma/linux/atualizacao_linux.hpp"
 #include "plataforma/linux/bandeja_indicador.hpp"
 #include "plataforma/linux/http_curl.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   p.flac = std::make_shared<plataforma::linux::CodificadorFlacLinux>();
   p.iniciar_fontes = plataforma::linux::fontes_x11();
   p.teclado = std::make_shared<TecladoNaPrimeiraVez>();
+  p.sistema_de_atualizacao = plataforma::linux_::criar_sistema_de_atualizacao();
   const int codigo = lib::rodar_app(p, *tarefas);
   std::fflush(nullptr);
   std::_Exit(codigo);

@@ -11,6 +11,7 @@
 
 #include "lib/aplicativo.hpp"
 #include "lib/despacho.hpp"
+#include "plataforma/atualizador.hpp"
 #include "plataforma/instancia.hpp"
 #include "plataforma/som.hpp"
 
@@ -33,6 +34,7 @@ struct Plataforma {
   plataforma::IniciarFontes iniciar_fontes = {};                                 // empty: no key sources
   std::shared_ptr<plataforma::TecladoSimulado> teclado = nullptr;                // null: no Ctrl tap
   hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;                  // null: the process's
+  std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema_de_atualizacao = nullptr;  // null: no updater
 };
 
 // The panel window of the application description.

@@ -20,17 +20,21 @@ void iniciar_curl_uma_vez() {
 
 struct Coleta {
   RespostaHttp resposta;
+  std::uint64_t maior = kMaiorResposta;
+  const ClienteHttp::Progresso* progresso = nullptr;
+  std::uint64_t total = 0;
   bool excedeu = false;
 };
 
 std::size_t ao_receber_corpo(char* dados, std::size_t tamanho, std::size_t n, void* usuario) {
   auto* c = static_cast<Coleta*>(usuario);
   const std::size_t total = tamanho * n;
-  if (c->resposta.corpo.size() + total > kMaiorResposta) {
+  if (total > c->maior - c->resposta.corpo.size()) {
     c->excedeu = true;
     return 0;
   }
   c->resposta.corpo.append(dados, total);
+  if (c->progresso && *c->progresso) (*c->progresso)(c->resposta.corpo.size(), c->total);
   return total;
 }
 
@@ -54,6 +58,18 @@ std::size_t ao_receber_cabecalho(char* dados, std::size_t tamanho, std::size_t n
   std::string nome(linha.substr(0, dois_pontos));
   std::transform(nome.begin(), nome.end(), nome.begin(), [](unsigned char ch) { return std::tolower(ch); });
   c->resposta.cabecalhos.emplace_back(aparado(nome), aparado(linha.substr(dois_pontos + 1)));
+  if (c->resposta.cabecalhos.back().first == "content-length") {
+    const std::string& v = c->resposta.cabecalhos.back().second;
+    std::uint64_t n = 0;
+    bool ok = !v.empty() && v.size() <= 19;
+    for (char ch : v) ok = ok && ch >= '0' && ch <= '9', n = n * 10 + static_cast<std::uint64_t>(ch - '0');
+    c->total = ok ? n : 0;
+    // A body announced beyond the bound is refused before any of it arrives.
+    if (ok && n > c->maior) {
+      c->excedeu = true;
+      return 0;
+    }
+  }
   return total;
 }
 
@@ -90,11 +106,22 @@ class ClienteCurl final : public ClienteHttp {
   explicit ClienteCurl(std::chrono::milliseconds limite) : limite_(limite) { iniciar_curl_uma_vez(); }
 
   std::expected<RespostaHttp, FalhaHttp> enviar(const PedidoHttp& pedido) override {
+    return pedir(pedido, kMaiorResposta, nullptr);
+  }
+  std::expected<RespostaHttp, FalhaHttp> baixar(const PedidoHttp& pedido, std::uint64_t maior_corpo,
+                                                const Progresso& progresso) override {
+    return pedir(pedido, maior_corpo, &progresso);
+  }
+
+ private:
+  std::expected<RespostaHttp, FalhaHttp> pedir(const PedidoHttp& pedido, std::uint64_t maior, const Progresso* progresso) {
     Facil facil;
     if (!facil.h) return std::unexpected(FalhaHttp{"não consegui preparar o pedido HTTP", false});
     CURL* h = facil.h;
     char erro[CURL_ERROR_SIZE] = {};
     Coleta coleta;
+    coleta.maior = maior;
+    coleta.progresso = progresso;
     Lista cabecalhos;
     Mime mime;
 
@@ -145,6 +172,8 @@ class ClienteCurl final : public ClienteHttp {
 
     const CURLcode r = curl_easy_perform(h);
     if (r != CURLE_OK) {
+      if (coleta.excedeu && progresso)
+        return std::unexpected(FalhaHttp{"a resposta passou do tamanho esperado", false});
       if (coleta.excedeu) return std::unexpected(FalhaHttp{"a resposta do servidor é grande demais", false});
       std::string texto = curl_easy_strerror(r);
       if (erro[0] != '\0') texto += std::string(" (") + uma_linha(erro) + ")";
@@ -156,7 +185,6 @@ class ClienteCurl final : public ClienteHttp {
     return std::move(coleta.resposta);
   }
 
- private:
   std::chrono::milliseconds limite_;
 };
 
