@@ -99,5 +99,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 2; i + 1 < a.size(); i += 2) opcoes[a[i]] = a[i + 1];
     return manifesto(a[1], opcoes);
   }
-  return falhar("uso: vozelo-assinar chaves SECRETA PUBLICA | manifesto SECRETA --versao V --notas T --url U --pacote P [--saida S]");
+  return falhar(
+      "uso: vozelo-assinar chaves SECRETA PUBLICA | manifesto SECRETA --versao V --notas T --url U --pacote P [--saida "
+      "S]");
 }

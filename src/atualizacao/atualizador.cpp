@@ -1,8 +1,9 @@
 #include "atualizacao/atualizador.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace vozelo::atualizacao {
 namespace {
@@ -51,7 +52,8 @@ std::expected<Manifesto, std::string> Atualizador::ler_de(const std::string& end
   if (!assinado) return std::unexpected(fmt::format("manifesto ilegível em {}: {}", endereco, assinado.error()));
   auto assinatura = ler_hex(assinado->assinatura, 64);
   if (!assinatura || !sistema_->assinatura_confere(assinado->manifesto, *assinatura, *chave_))
-    return std::unexpected(fmt::format("a assinatura do manifesto em {} não confere com a chave da versão; recusado", endereco));
+    return std::unexpected(
+        fmt::format("a assinatura do manifesto em {} não confere com a chave da versão; recusado", endereco));
   auto m = ler_manifesto(assinado->manifesto);
   if (!m) return std::unexpected(fmt::format("manifesto assinado ilegível em {}: {}", endereco, m.error()));
   return m;
@@ -59,7 +61,8 @@ std::expected<Manifesto, std::string> Atualizador::ler_de(const std::string& end
 
 std::expected<std::optional<Atualizacao>, std::string> Atualizador::verificar() {
   if (!chave_) {
-    if (!avisou_sem_chave_.exchange(true)) diario_("[atualizador] esta build não tem chave de assinatura; não procuro atualizações");
+    if (!avisou_sem_chave_.exchange(true))
+      diario_("[atualizador] esta build não tem chave de assinatura; não procuro atualizações");
     return std::nullopt;
   }
   std::string ultimo = "nenhum endereço de atualização nesta build";
@@ -75,7 +78,8 @@ std::expected<std::optional<Atualizacao>, std::string> Atualizador::verificar() 
     const auto referencia = versao_de_referencia();
     if (!referencia || oferecida <= *referencia) {
       if (referencia && oferecida < *referencia)
-        diario_(fmt::format("[atualizador] recusei a versão {}: é mais velha que a {}", m->versao, escrever_versao(*referencia)));
+        diario_(fmt::format("[atualizador] recusei a versão {}: é mais velha que a {}", m->versao,
+                            escrever_versao(*referencia)));
       std::lock_guard t(trava_);
       pendente_.reset();
       return std::nullopt;
@@ -96,7 +100,8 @@ std::expected<std::optional<Atualizacao>, std::string> Atualizador::verificar() 
   return std::unexpected(std::move(ultimo));
 }
 
-std::expected<Atualizador::Pacote, std::string> Atualizador::baixar(std::string_view versao, const Progresso& progresso) {
+std::expected<Atualizador::Pacote, std::string> Atualizador::baixar(std::string_view versao,
+                                                                    const Progresso& progresso) {
   std::optional<Manifesto> m;
   {
     std::lock_guard t(trava_);
@@ -142,12 +147,14 @@ std::expected<Atualizador::Pacote, std::string> Atualizador::baixar(std::string_
   if (r->corpo.size() < m->tamanho)
     return recusar(fmt::format("o pacote veio incompleto ({} de {} bytes)", r->corpo.size(), m->tamanho));
   const auto resumo = sistema_->sha256(r->corpo);
-  if (escrever_hex(resumo) != minusculas(m->sha256)) return recusar("o resumo SHA-256 do pacote não confere com o manifesto");
+  if (escrever_hex(resumo) != minusculas(m->sha256))
+    return recusar("o resumo SHA-256 do pacote não confere com o manifesto");
   return Pacote{std::move(*m), std::move(*destino), std::move(r->corpo)};
 }
 
 std::expected<void, std::string> Atualizador::instalar(const Pacote& pacote) {
-  if (const auto referencia = versao_de_referencia(); !referencia || *ler_versao(pacote.manifesto.versao) <= *referencia)
+  if (const auto referencia = versao_de_referencia();
+      !referencia || *ler_versao(pacote.manifesto.versao) <= *referencia)
     return std::unexpected(fmt::format("a versão {} não é mais nova que a instalada", pacote.manifesto.versao));
   if (auto ok = sistema_->instalar(pacote.bytes, pacote.destino); !ok) {
     diario_(fmt::format("[atualizador] a instalação da versão {} falhou: {}; a versão atual continua instalada",
@@ -159,7 +166,8 @@ std::expected<void, std::string> Atualizador::instalar(const Pacote& pacote) {
     instalada_ = ler_versao(pacote.manifesto.versao);
     pendente_.reset();
   }
-  diario_(fmt::format("[atualizador] versão {} instalada em {}", pacote.manifesto.versao, pacote.destino.pasta.string()));
+  diario_(
+      fmt::format("[atualizador] versão {} instalada em {}", pacote.manifesto.versao, pacote.destino.pasta.string()));
   return {};
 }
 

@@ -7,7 +7,8 @@
 namespace vozelo::atualizacao {
 namespace {
 
-std::expected<void, std::string> todas_as_chaves(const base::json::Valor& v, std::initializer_list<std::string_view> chaves) {
+std::expected<void, std::string> todas_as_chaves(const base::json::Valor& v,
+                                                 std::initializer_list<std::string_view> chaves) {
   if (!v.objeto()) return std::unexpected(base::json::tipo_invalido(v, "um objeto"));
   for (std::string_view c : chaves)
     if (!v.membro(c)) return std::unexpected(fmt::format("falta o campo {}", c));

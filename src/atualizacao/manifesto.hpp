@@ -51,9 +51,9 @@ std::string escrever_hex(std::span<const std::uint8_t> bytes);
 template <>
 struct vozelo::base::json::Descricao<vozelo::atualizacao::Manifesto> {
   using M = vozelo::atualizacao::Manifesto;
-  static constexpr auto campos = std::tuple{campo("versao", &M::versao), campo("notas", &M::notas),
-                                            campo("url", &M::url), campo("tamanho", &M::tamanho),
-                                            campo("sha256", &M::sha256)};
+  static constexpr auto campos =
+      std::tuple{campo("versao", &M::versao), campo("notas", &M::notas), campo("url", &M::url),
+                 campo("tamanho", &M::tamanho), campo("sha256", &M::sha256)};
 };
 
 template <>

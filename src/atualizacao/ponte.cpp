@@ -57,15 +57,15 @@ bool tratar_mensagem_do_shell(const FacilidadesDoShell& shell, std::string_view 
       responder(false, "este programa não tem atualizador");
       return true;
     }
-    shell.tarefas->lancar([a = shell.atualizador, v = *versao->texto(), p = progresso_em_eventos(shell),
-                           r = std::move(responder)] {
-      a->baixar_e_instalar(v, p, [r](std::expected<void, std::string> fim) {
-        if (fim)
-          r(true, "null");
-        else
-          r(false, std::move(fim.error()));
-      });
-    });
+    shell.tarefas->lancar(
+        [a = shell.atualizador, v = *versao->texto(), p = progresso_em_eventos(shell), r = std::move(responder)] {
+          a->baixar_e_instalar(v, p, [r](std::expected<void, std::string> fim) {
+            if (fim)
+              r(true, "null");
+            else
+              r(false, std::move(fim.error()));
+          });
+        });
     return true;
   }
   if (nome == kMensagemReiniciar) {

@@ -18,7 +18,7 @@ class PortaoDeOcioso {
 
 // Over the dictation's busy flag (set from the start of a dictation to the end of its paste): while it is
 // set, looks again every `intervalo` on the scheduler, so no thread waits meanwhile. The flag's reader and
-// the scheduler must outlive every pending wait.
+// the scheduler (and the gate) must outlive every pending wait.
 class PortaoDoDitado final : public PortaoDeOcioso {
  public:
   PortaoDoDitado(std::function<bool()> ocupado, base::Agendador& agendador,

@@ -155,7 +155,8 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
 
   Despachante despachante(tarefas, [&app] { return app.ler_estado(); }, &app);
   registrar_comandos(despachante);
-  if (p.janelas) app::ligar_ponte_com_o_shell(*p.janelas, despachante, app::montar_atualizador(app, p.sistema_de_atualizacao));
+  if (p.janelas)
+    app::ligar_ponte_com_o_shell(*p.janelas, despachante, app::montar_atualizador(app, p.sistema_de_atualizacao));
 
   if (ao_montar) ao_montar(app);
 

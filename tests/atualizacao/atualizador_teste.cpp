@@ -23,7 +23,8 @@ constexpr const char* kReserva = "https://reserva.invalid/atualiza/latest.json";
 constexpr const char* kPacote = "https://site.invalid/pacote.tar.gz";
 
 struct Mundo {
-  std::shared_ptr<plataforma::teste::ClienteHttpDeTeste> http = std::make_shared<plataforma::teste::ClienteHttpDeTeste>();
+  std::shared_ptr<plataforma::teste::ClienteHttpDeTeste> http =
+      std::make_shared<plataforma::teste::ClienteHttpDeTeste>();
   std::shared_ptr<SistemaDeAtualizacaoDeTeste> sistema = std::make_shared<SistemaDeAtualizacaoDeTeste>();
   plataforma::teste::AgendadorManual tarefas;
   std::atomic<bool> ditando{false};
@@ -34,12 +35,13 @@ struct Mundo {
   std::shared_ptr<Atualizador> atualizador;
 
   explicit Mundo(std::string versao_atual = "0.1.63") {
-    http->responder_com([this](const plataforma::PedidoHttp& p) -> std::expected<plataforma::RespostaHttp, plataforma::FalhaHttp> {
-      std::lock_guard t(m);
-      auto it = rotas.find(p.url);
-      if (it == rotas.end()) return std::unexpected(plataforma::FalhaHttp{"Couldn't connect to server", false});
-      return it->second;
-    });
+    http->responder_com(
+        [this](const plataforma::PedidoHttp& p) -> std::expected<plataforma::RespostaHttp, plataforma::FalhaHttp> {
+          std::lock_guard t(m);
+          auto it = rotas.find(p.url);
+          if (it == rotas.end()) return std::unexpected(plataforma::FalhaHttp{"Couldn't connect to server", false});
+          return it->second;
+        });
     ConfiguracaoDoAtualizador c;
     c.enderecos = {kPrincipal, kReserva};
     c.chave_publica = escrever_hex(chave);
@@ -55,9 +57,11 @@ struct Mundo {
   // Publishes a manifest for `pacote` at `endereco`, signed with `chave_de_assinatura` (the release key when empty).
   Manifesto publicar(std::string versao, std::string pacote, std::string endereco = kPrincipal,
                      std::vector<std::uint8_t> chave_de_assinatura = {}) {
-    Manifesto mf{std::move(versao), "Correções.", kPacote, pacote.size(), escrever_hex(SistemaDeAtualizacaoDeTeste::resumo(pacote))};
+    Manifesto mf{std::move(versao), "Correções.", kPacote, pacote.size(),
+                 escrever_hex(SistemaDeAtualizacaoDeTeste::resumo(pacote))};
     const std::string texto = escrever_manifesto(mf);
-    const auto assinatura = SistemaDeAtualizacaoDeTeste::assinar(texto, chave_de_assinatura.empty() ? chave : chave_de_assinatura);
+    const auto assinatura =
+        SistemaDeAtualizacaoDeTeste::assinar(texto, chave_de_assinatura.empty() ? chave : chave_de_assinatura);
     std::lock_guard t(m);
     rotas[endereco] = {200, {}, escrever_manifesto_assinado({texto, escrever_hex(assinatura)})};
     rotas[kPacote] = {200, {}, std::move(pacote)};
@@ -90,7 +94,8 @@ TEST(Versao, LeTresNumerosEComparaNumeroANumero) {
   EXPECT_LT(*ler_versao("0.1.9"), *ler_versao("0.1.10"));
   EXPECT_LT(*ler_versao("0.9.99"), *ler_versao("1.0.0"));
   EXPECT_EQ(*ler_versao("0.1.63"), *ler_versao("0.1.63"));
-  for (const char* ruim : {"", "1.2", "1.2.3.4", "v1.2.3", "1.2.3-beta", "1..3", "1.2.x", " 1.2.3", "1.2.3 ", "1234567890.0.0"})
+  for (const char* ruim :
+       {"", "1.2", "1.2.3.4", "v1.2.3", "1.2.3-beta", "1..3", "1.2.x", " 1.2.3", "1.2.3 ", "1234567890.0.0"})
     EXPECT_FALSE(ler_versao(ruim)) << ruim;
 }
 
@@ -100,10 +105,12 @@ TEST(Manifesto, TodosOsCamposSaoExigidos) {
   const std::vector<std::string> ruins = {
       R"({"versao":"0.2.0","notas":"n","url":"https://x/p","tamanho":10})",
       R"({"versao":"0.2.0","notas":"n","url":"https://x/p","tamanho":10,"sha256":"abc"})",
-      R"({"versao":"0.2.0","notas":"n","url":"file:///etc/passwd","tamanho":10,"sha256":")" + std::string(64, 'a') + "\"}",
+      R"({"versao":"0.2.0","notas":"n","url":"file:///etc/passwd","tamanho":10,"sha256":")" + std::string(64, 'a') +
+          "\"}",
       R"({"versao":"0.2","notas":"n","url":"https://x/p","tamanho":10,"sha256":")" + std::string(64, 'a') + "\"}",
       R"({"versao":"0.2.0","notas":"n","url":"https://x/p","tamanho":0,"sha256":")" + std::string(64, 'a') + "\"}",
-      R"({"versao":"0.2.0","versao":"0.3.0","notas":"n","url":"https://x/p","tamanho":1,"sha256":")" + std::string(64, 'a') + "\"}",
+      R"({"versao":"0.2.0","versao":"0.3.0","notas":"n","url":"https://x/p","tamanho":1,"sha256":")" +
+          std::string(64, 'a') + "\"}",
   };
   for (const auto& r : ruins) EXPECT_FALSE(ler_manifesto(r)) << r;
 }
@@ -231,7 +238,9 @@ TEST(Atualizador, FalhaDaInstalacaoEhRelatadaEPermiteTentarDeNovo) {
   w.sistema->falhar_com("o pacote tem um caminho não permitido: ../x");
   auto fim = w.instalar("0.2.0");
   ASSERT_TRUE(fim && !*fim);
-  EXPECT_TRUE(w.no_log("a instalação da versão 0.2.0 falhou: o pacote tem um caminho não permitido: ../x; a versão atual continua instalada"));
+  EXPECT_TRUE(
+      w.no_log("a instalação da versão 0.2.0 falhou: o pacote tem um caminho não permitido: ../x; a versão atual "
+               "continua instalada"));
   w.sistema->falhar_com(std::nullopt);
   fim = w.instalar("0.2.0");
   ASSERT_TRUE(fim && *fim);
@@ -241,7 +250,8 @@ TEST(Atualizador, SemChaveNaBuildNadaEhOferecido) {
   Mundo w;
   ConfiguracaoDoAtualizador c = w.atualizador->configuracao();
   c.chave_publica = "";
-  auto sem_chave = std::make_shared<Atualizador>(c, w.http, w.sistema, std::make_shared<PortaoDoDitado>([] { return false; }, w.tarefas),
+  auto sem_chave = std::make_shared<Atualizador>(c, w.http, w.sistema,
+                                                 std::make_shared<PortaoDoDitado>([] { return false; }, w.tarefas),
                                                  [&](std::string_view l) { w.linhas.emplace_back(l); });
   w.publicar("0.2.0", "pacote");
   auto v = sem_chave->verificar();

@@ -3,8 +3,8 @@
 // name still reaching the command dispatcher.
 #include <gtest/gtest.h>
 
-#include "app/montagem_do_atualizador.hpp"
 #include "apoio/mundo_do_app.hpp"
+#include "app/montagem_do_atualizador.hpp"
 #include "lib/despacho.hpp"
 #include "lib/inicio.hpp"
 #include "plataforma/teste/atualizacao_de_teste.hpp"
@@ -20,21 +20,24 @@ struct Ponte {
   teste::MundoDoApp w;
   lib::AppState& estado = w.com_estado();
   lib::Despachante despachante{w.tarefas, [this] { return &estado; }, &w.app};
-  std::shared_ptr<plataforma::teste::ClienteHttpDeTeste> http = std::make_shared<plataforma::teste::ClienteHttpDeTeste>();
+  std::shared_ptr<plataforma::teste::ClienteHttpDeTeste> http =
+      std::make_shared<plataforma::teste::ClienteHttpDeTeste>();
   std::shared_ptr<SistemaDeAtualizacaoDeTeste> sistema = std::make_shared<SistemaDeAtualizacaoDeTeste>();
   std::vector<std::uint8_t> chave = std::vector<std::uint8_t>(32, 3);
 
   Ponte() {
     lib::registrar_comandos(despachante);
     const std::string pacote = "pacote";
-    const std::string manifesto = escrever_manifesto(
-        {"0.2.0", "Novidades.", "https://site.invalid/p.tgz", pacote.size(), escrever_hex(SistemaDeAtualizacaoDeTeste::resumo(pacote))});
+    const std::string manifesto =
+        escrever_manifesto({"0.2.0", "Novidades.", "https://site.invalid/p.tgz", pacote.size(),
+                            escrever_hex(SistemaDeAtualizacaoDeTeste::resumo(pacote))});
     const std::string assinado =
         escrever_manifesto_assinado({manifesto, escrever_hex(SistemaDeAtualizacaoDeTeste::assinar(manifesto, chave))});
-    http->responder_com([=](const plataforma::PedidoHttp& p) -> std::expected<plataforma::RespostaHttp, plataforma::FalhaHttp> {
-      if (p.url == "https://site.invalid/latest.json") return plataforma::RespostaHttp{200, {}, assinado};
-      return plataforma::RespostaHttp{200, {}, pacote};
-    });
+    http->responder_com(
+        [=](const plataforma::PedidoHttp& p) -> std::expected<plataforma::RespostaHttp, plataforma::FalhaHttp> {
+          if (p.url == "https://site.invalid/latest.json") return plataforma::RespostaHttp{200, {}, assinado};
+          return plataforma::RespostaHttp{200, {}, pacote};
+        });
     auto shell = app::montar_atualizador(w.app, nullptr);
     ConfiguracaoDoAtualizador c;
     c.enderecos = {"https://site.invalid/latest.json"};
@@ -47,7 +50,9 @@ struct Ponte {
   // A page call; its answer once the tasks it started have run.
   std::pair<bool, std::string> chamar(std::string nome, std::string args = "{}") {
     std::optional<std::pair<bool, std::string>> r;
-    w.janelas.chamar(std::move(nome), std::move(args), "main", [&](bool ok, std::string texto) { r = {ok, std::move(texto)}; });
+    w.janelas.chamar(std::move(nome), std::move(args), "main", [&](bool ok, std::string texto) {
+      r = {ok, std::move(texto)};
+    });
     w.tarefas.rodar_prontas();
     return r.value_or(std::pair{false, std::string("<sem resposta>")});
   }
@@ -57,7 +62,8 @@ TEST(PonteDoAtualizador, VerificaInstalaComProgressoEReinicia) {
   Ponte p;
   EXPECT_EQ(p.chamar("plugin:atualizador|verificar"),
             (std::pair{true, std::string(R"({"versao":"0.2.0","notas":"Novidades.","pelo_sistema":false})")}));
-  EXPECT_EQ(p.chamar("plugin:atualizador|baixar_e_instalar", R"({"versao":"0.2.0"})"), (std::pair{true, std::string("null")}));
+  EXPECT_EQ(p.chamar("plugin:atualizador|baixar_e_instalar", R"({"versao":"0.2.0"})"),
+            (std::pair{true, std::string("null")}));
   EXPECT_EQ(p.sistema->instalados().size(), 1u);
   std::vector<std::string> progresso;
   for (const auto& e : p.w.janelas.entregues())
@@ -84,12 +90,14 @@ TEST(PonteDoAtualizador, ReinicioEsperaODitadoTerminar) {
 
 TEST(PonteDoAtualizador, PedidosRuinsEComandosComuns) {
   Ponte p;
-  EXPECT_EQ(p.chamar("plugin:atualizador|baixar_e_instalar", "{}"), (std::pair{false, std::string("falta o texto da versão a instalar")}));
+  EXPECT_EQ(p.chamar("plugin:atualizador|baixar_e_instalar", "{}"),
+            (std::pair{false, std::string("falta o texto da versão a instalar")}));
   EXPECT_EQ(p.chamar("plugin:atualizador|baixar_e_instalar", R"({"versao":"9.9.9"})"),
             (std::pair{false, std::string("não há atualização para a versão 9.9.9")}));
   EXPECT_TRUE(p.sistema->instalados().empty());
   // Other names are the dispatcher's, reserved-looking ones included.
-  EXPECT_EQ(p.chamar("plugin:atualizador|outra"), (std::pair{false, lib::texto_comando_nao_encontrado("plugin:atualizador|outra")}));
+  EXPECT_EQ(p.chamar("plugin:atualizador|outra"),
+            (std::pair{false, lib::texto_comando_nao_encontrado("plugin:atualizador|outra")}));
   EXPECT_TRUE(p.chamar("listar_ancoras").first);
 }
 

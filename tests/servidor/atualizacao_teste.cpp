@@ -39,7 +39,9 @@ std::map<std::string, std::string> retrato(const fs::path& pasta) {
   std::map<std::string, std::string> r;
   for (const auto& e : fs::recursive_directory_iterator(pasta)) {
     const auto rel = e.path().lexically_relative(pasta).string();
-    r[rel] = e.is_regular_file() ? ler(e.path()) + "#" + std::to_string(static_cast<int>(fs::status(e.path()).permissions())) : "<pasta>";
+    r[rel] = e.is_regular_file()
+                 ? ler(e.path()) + "#" + std::to_string(static_cast<int>(fs::status(e.path()).permissions()))
+                 : "<pasta>";
   }
   return r;
 }
@@ -54,13 +56,21 @@ struct ServidorDeAtualizacao {
   std::atomic<Modo> modo{Modo::inteiro};
 
   ServidorDeAtualizacao() {
-    http.Get("/latest.json", [this](const httplib::Request&, httplib::Response& res) { res.set_content(manifesto, "application/json"); });
+    http.Get("/latest.json", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(manifesto, "application/json");
+    });
     http.Get("/pacote.tar.gz", [this](const httplib::Request&, httplib::Response& res) {
       std::string corpo = pacote;
       switch (modo.load()) {
-        case Modo::truncado: corpo.resize(corpo.size() / 2); break;
-        case Modo::maior: corpo += std::string(4096, 'x'); break;
-        case Modo::outro_byte: corpo[corpo.size() / 2] ^= 1; break;
+        case Modo::truncado:
+          corpo.resize(corpo.size() / 2);
+          break;
+        case Modo::maior:
+          corpo += std::string(4096, 'x');
+          break;
+        case Modo::outro_byte:
+          corpo[corpo.size() / 2] ^= 1;
+          break;
         case Modo::para_no_meio:
           // Announces the whole package, sends half, then drops the connection.
           res.set_content_provider(corpo.size(), "application/gzip",
@@ -70,7 +80,8 @@ struct ServidorDeAtualizacao {
                                      return true;
                                    });
           return;
-        case Modo::inteiro: break;
+        case Modo::inteiro:
+          break;
       }
       res.set_content(corpo, "application/gzip");
     });
@@ -82,7 +93,9 @@ struct ServidorDeAtualizacao {
     http.stop();
     fio.join();
   }
-  std::string endereco(const std::string& caminho) const { return "http://127.0.0.1:" + std::to_string(porta) + caminho; }
+  std::string endereco(const std::string& caminho) const {
+    return "http://127.0.0.1:" + std::to_string(porta) + caminho;
+  }
 };
 
 struct Cenario {
@@ -98,15 +111,19 @@ struct Cenario {
     fs::create_directories(pasta / "share/applications");
     fs::copy_file(executavel, pasta / "bin/vozelo-atualizavel");
     std::ofstream(pasta / ".vozelo-pacote") << versao << '\n';
-    std::ofstream(pasta / "share/applications/app.vozelo.desktop.desktop") << "[Desktop Entry]\nName=Vozelo " << versao << '\n';
+    std::ofstream(pasta / "share/applications/app.vozelo.desktop.desktop")
+        << "[Desktop Entry]\nName=Vozelo " << versao << '\n';
   }
 
   Cenario() {
     montar(instalacao, VOZELO_ATUALIZAVEL_VELHO, "velho");
     montar(raiz / "novo/vozelo", VOZELO_ATUALIZAVEL_NOVO, "novo");
-    EXPECT_EQ(rodar("tar --format=ustar -czf " + aspas(raiz / "pacote.tar.gz") + " -C " + aspas(raiz / "novo") + " vozelo"), 0);
+    EXPECT_EQ(
+        rodar("tar --format=ustar -czf " + aspas(raiz / "pacote.tar.gz") + " -C " + aspas(raiz / "novo") + " vozelo"),
+        0);
     servidor.pacote = ler(raiz / "pacote.tar.gz");
-    EXPECT_EQ(rodar(std::string(VOZELO_ASSINAR) + " chaves " + aspas(raiz / "secreta") + " " + aspas(raiz / "publica")), 0);
+    EXPECT_EQ(rodar(std::string(VOZELO_ASSINAR) + " chaves " + aspas(raiz / "secreta") + " " + aspas(raiz / "publica")),
+              0);
     chave_publica = ler(raiz / "publica").substr(0, 64);
   }
 
@@ -153,16 +170,20 @@ TEST(AtualizacaoNoDisco, AtualizacaoRuimDeixaAInstalacaoIntactaEExecutavel) {
   };
   const std::vector<Caso> casos = {
       {"outra chave", "999.0.0", "outra", Modo::inteiro, "não confere com a chave da versão; recusado"},
-      {"resumo diferente", "999.0.0", "secreta", Modo::outro_byte, "o resumo SHA-256 do pacote não confere com o manifesto"},
+      {"resumo diferente", "999.0.0", "secreta", Modo::outro_byte,
+       "o resumo SHA-256 do pacote não confere com o manifesto"},
       {"download truncado", "999.0.0", "secreta", Modo::truncado, "o pacote veio incompleto"},
       {"pacote maior", "999.0.0", "secreta", Modo::maior, "a resposta passou do tamanho esperado"},
       {"versão mais velha", "0.0.1", "secreta", Modo::inteiro, "recusei a versão 0.0.1: é mais velha que a 0.1.63"},
-      {"servidor para no meio", "999.0.0", "secreta", Modo::para_no_meio, "o pacote da versão 999.0.0 foi recusado: o download falhou"},
+      {"servidor para no meio", "999.0.0", "secreta", Modo::para_no_meio,
+       "o pacote da versão 999.0.0 foi recusado: o download falhou"},
   };
   for (const auto& caso : casos) {
     Cenario c;
     if (caso.secreta == "outra") {
-      ASSERT_EQ(rodar(std::string(VOZELO_ASSINAR) + " chaves " + aspas(c.raiz / "outra") + " " + aspas(c.raiz / "outra.pub")), 0);
+      ASSERT_EQ(
+          rodar(std::string(VOZELO_ASSINAR) + " chaves " + aspas(c.raiz / "outra") + " " + aspas(c.raiz / "outra.pub")),
+          0);
     }
     c.assinar(caso.versao, caso.secreta);
     c.servidor.modo = caso.modo;

@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
   c.versao_atual = kVersao;
   c.maior_pacote = 64ull * 1024 * 1024;
   auto portao = std::make_shared<atualizacao::PortaoDoDitado>([] { return false; }, tarefas);
-  auto atualizador = std::make_shared<atualizacao::Atualizador>(
-      c, plataforma::linux_::criar_cliente_http(std::chrono::seconds(20)),
-      plataforma::linux_::criar_sistema_de_atualizacao(), portao, anotar);
+  auto atualizador =
+      std::make_shared<atualizacao::Atualizador>(c, plataforma::linux_::criar_cliente_http(std::chrono::seconds(20)),
+                                                 plataforma::linux_::criar_sistema_de_atualizacao(), portao, anotar);
   auto v = atualizador->verificar();
   if (!v || !*v) return 0;
   std::optional<std::expected<void, std::string>> fim;

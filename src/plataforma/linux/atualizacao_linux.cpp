@@ -103,10 +103,13 @@ std::optional<fs::path> caminho_seguro(std::string_view nome, std::string& topo)
   return p;
 }
 
-std::string fmt_erro(const fs::path& caminho, int erro) { return caminho.filename().string() + ": " + texto_do_sistema(erro); }
+std::string fmt_erro(const fs::path& caminho, int erro) {
+  return caminho.filename().string() + ": " + texto_do_sistema(erro);
+}
 
 std::expected<void, std::string> gravar_arquivo(const fs::path& caminho, std::string_view dados, bool executavel) {
-  const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, executavel ? 0755 : 0644);
+  const int fd =
+      ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, executavel ? 0755 : 0644);
   if (fd < 0) return std::unexpected(fmt_erro(caminho, errno));
   std::size_t feito = 0;
   while (feito < dados.size()) {
@@ -122,7 +125,8 @@ std::expected<void, std::string> gravar_arquivo(const fs::path& caminho, std::st
   // The new installation must be on disk before it replaces the old one.
   const int erro_do_fsync = ::fsync(fd) == 0 ? 0 : errno;
   const int erro_do_close = ::close(fd) == 0 ? 0 : errno;
-  if (erro_do_fsync || erro_do_close) return std::unexpected(fmt_erro(caminho, erro_do_fsync ? erro_do_fsync : erro_do_close));
+  if (erro_do_fsync || erro_do_close)
+    return std::unexpected(fmt_erro(caminho, erro_do_fsync ? erro_do_fsync : erro_do_close));
   return {};
 }
 
@@ -137,15 +141,15 @@ std::expected<void, std::string> desempacotar(std::string_view tar, const fs::pa
     if (++itens > kMaisItens) return std::unexpected(std::string("o pacote tem itens demais"));
     // The header's checksum: the sum of its bytes with the checksum field read as spaces.
     std::uint64_t soma = 0;
-    for (std::size_t i = 0; i < 512; ++i)
-      soma += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(bloco[i]);
+    for (std::size_t i = 0; i < 512; ++i) soma += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(bloco[i]);
     const auto conferir = octal(bloco.substr(148, 8));
     const auto tamanho = octal(bloco.substr(124, 12));
     const auto modo = octal(bloco.substr(100, 8));
     if (!conferir || *conferir != soma || !tamanho || !modo || !bloco.substr(257, 5).starts_with("ustar"))
       return std::unexpected(std::string("o pacote tem um cabeçalho danificado"));
     std::string nome(campo_de_texto(bloco, 0, 100));
-    if (const auto prefixo = campo_de_texto(bloco, 345, 155); !prefixo.empty()) nome = std::string(prefixo) + "/" + nome;
+    if (const auto prefixo = campo_de_texto(bloco, 345, 155); !prefixo.empty())
+      nome = std::string(prefixo) + "/" + nome;
     const char tipo = bloco[156];
     pos += 512;
     if (*tamanho > tar.size() - pos) return std::unexpected(std::string("o pacote termina no meio de um item"));
@@ -176,7 +180,8 @@ class SistemaLinux final : public SistemaDeAtualizacao {
 
   bool assinatura_confere(std::string_view mensagem, std::span<const std::uint8_t> assinatura,
                           std::span<const std::uint8_t> chave) override {
-    if (!iniciar_sodium() || assinatura.size() != crypto_sign_BYTES || chave.size() != crypto_sign_PUBLICKEYBYTES) return false;
+    if (!iniciar_sodium() || assinatura.size() != crypto_sign_BYTES || chave.size() != crypto_sign_PUBLICKEYBYTES)
+      return false;
     return crypto_sign_verify_detached(assinatura.data(), reinterpret_cast<const unsigned char*>(mensagem.data()),
                                        mensagem.size(), chave.data()) == 0;
   }

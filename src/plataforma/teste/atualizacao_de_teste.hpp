@@ -35,7 +35,8 @@ class SistemaDeAtualizacaoDeTeste final : public SistemaDeAtualizacao {
   bool assinatura_confere(std::string_view mensagem, std::span<const std::uint8_t> assinatura,
                           std::span<const std::uint8_t> chave) override {
     const auto esperada = assinar(mensagem, chave);
-    return chave.size() == 32 && assinatura.size() == 64 && std::equal(esperada.begin(), esperada.end(), assinatura.begin());
+    return chave.size() == 32 && assinatura.size() == 64 &&
+           std::equal(esperada.begin(), esperada.end(), assinatura.begin());
   }
   std::array<std::uint8_t, 32> sha256(std::string_view dados) override { return resumo(dados); }
 
