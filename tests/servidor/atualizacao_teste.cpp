@@ -98,40 +98,58 @@ struct ServidorDeAtualizacao {
   }
 };
 
+void montar(const fs::path& pasta, const fs::path& executavel, const std::string& versao) {
+  fs::create_directories(pasta / "bin");
+  fs::create_directories(pasta / "share/applications");
+  fs::copy_file(executavel, pasta / "bin/vozelo-atualizavel");
+  std::ofstream(pasta / ".vozelo-pacote") << versao << '\n';
+  std::ofstream(pasta / "share/applications/app.vozelo.desktop.desktop")
+      << "[Desktop Entry]\nName=Vozelo " << versao << '\n';
+}
+
+// What every scenario shares, made once: the new version's package and the key pairs.
+struct Material {
+  PastaTemporaria raiz;
+  std::string pacote;
+  std::string chave_publica;
+
+  Material() {
+    montar(raiz / "novo/vozelo", VOZELO_ATUALIZAVEL_NOVO, "novo");
+    EXPECT_EQ(
+        rodar("tar --format=ustar -czf " + aspas(raiz / "pacote.tar.gz") + " -C " + aspas(raiz / "novo") + " vozelo"),
+        0);
+    pacote = ler(raiz / "pacote.tar.gz");
+    for (const char* par : {"secreta", "outra"})
+      EXPECT_EQ(rodar(std::string(VOZELO_ASSINAR) + " chaves " + aspas(raiz / par) + " " +
+                      aspas(raiz / (std::string(par) + ".pub"))),
+                0);
+    chave_publica = ler(raiz / "secreta.pub").substr(0, 64);
+  }
+  static const Material& um() {
+    static const Material m;
+    return m;
+  }
+};
+
 struct Cenario {
+  const Material& material = Material::um();
   PastaTemporaria raiz;
   fs::path instalacao = raiz / "opt/vozelo";
   fs::path programa = instalacao / "bin/vozelo-atualizavel";
   fs::path relatorio = raiz / "relatorio.txt";
   ServidorDeAtualizacao servidor;
-  std::string chave_publica;
-
-  static void montar(const fs::path& pasta, const fs::path& executavel, const std::string& versao) {
-    fs::create_directories(pasta / "bin");
-    fs::create_directories(pasta / "share/applications");
-    fs::copy_file(executavel, pasta / "bin/vozelo-atualizavel");
-    std::ofstream(pasta / ".vozelo-pacote") << versao << '\n';
-    std::ofstream(pasta / "share/applications/app.vozelo.desktop.desktop")
-        << "[Desktop Entry]\nName=Vozelo " << versao << '\n';
-  }
+  std::string chave_publica = material.chave_publica;
 
   Cenario() {
     montar(instalacao, VOZELO_ATUALIZAVEL_VELHO, "velho");
-    montar(raiz / "novo/vozelo", VOZELO_ATUALIZAVEL_NOVO, "novo");
-    EXPECT_EQ(
-        rodar("tar --format=ustar -czf " + aspas(raiz / "pacote.tar.gz") + " -C " + aspas(raiz / "novo") + " vozelo"),
-        0);
-    servidor.pacote = ler(raiz / "pacote.tar.gz");
-    EXPECT_EQ(rodar(std::string(VOZELO_ASSINAR) + " chaves " + aspas(raiz / "secreta") + " " + aspas(raiz / "publica")),
-              0);
-    chave_publica = ler(raiz / "publica").substr(0, 64);
+    servidor.pacote = material.pacote;
   }
 
   void assinar(const std::string& versao, const std::string& secreta = "secreta") {
     const fs::path saida = raiz / "latest.json";
-    EXPECT_EQ(rodar(std::string(VOZELO_ASSINAR) + " manifesto " + aspas(raiz / secreta) + " --versao " + versao +
+    EXPECT_EQ(rodar(std::string(VOZELO_ASSINAR) + " manifesto " + aspas(material.raiz / secreta) + " --versao " + versao +
                     " --notas 'Correções.' --url " + servidor.endereco("/pacote.tar.gz") + " --pacote " +
-                    aspas(raiz / "pacote.tar.gz") + " --saida " + aspas(saida)),
+                    aspas(material.raiz / "pacote.tar.gz") + " --saida " + aspas(saida)),
               0);
     servidor.manifesto = ler(saida);
   }
@@ -180,11 +198,6 @@ TEST(AtualizacaoNoDisco, AtualizacaoRuimDeixaAInstalacaoIntactaEExecutavel) {
   };
   for (const auto& caso : casos) {
     Cenario c;
-    if (caso.secreta == "outra") {
-      ASSERT_EQ(
-          rodar(std::string(VOZELO_ASSINAR) + " chaves " + aspas(c.raiz / "outra") + " " + aspas(c.raiz / "outra.pub")),
-          0);
-    }
     c.assinar(caso.versao, caso.secreta);
     c.servidor.modo = caso.modo;
     const auto antes = retrato(c.instalacao);
