@@ -15,6 +15,7 @@
 #include "apoio/pasta_temporaria.hpp"
 #include "atualizacao/manifesto.hpp"
 #include "plataforma/linux/atualizacao_linux.hpp"
+#include "plataforma/linux/http_curl.hpp"
 
 namespace vozelo::atualizacao {
 namespace {
@@ -164,6 +165,24 @@ struct Cenario {
     return true;
   }
 };
+
+TEST(AtualizacaoNoDisco, DownloadDoClienteCurlTemLimiteEProgresso) {
+  ServidorDeAtualizacao s;
+  s.pacote = std::string(300'000, 'p');
+  auto http = plataforma::linux_::criar_cliente_http();
+  plataforma::PedidoHttp pedido;
+  pedido.url = s.endereco("/pacote.tar.gz");
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> vistos;
+  auto r = http->baixar(pedido, 300'000, [&](std::uint64_t n, std::uint64_t total) { vistos.emplace_back(n, total); });
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->corpo.size(), 300'000u);
+  ASSERT_FALSE(vistos.empty());
+  EXPECT_EQ(vistos.back(), (std::pair<std::uint64_t, std::uint64_t>{300'000, 300'000}));
+  // One byte under the announced length: refused before the body.
+  r = http->baixar(pedido, 299'999, {});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().texto, "a resposta passou do tamanho esperado");
+}
 
 TEST(AtualizacaoNoDisco, InstalaVerificadoEReiniciaNaVersaoNova) {
   Cenario c;
