@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "base/tarefas.hpp"
-#include "lib/inicio.hpp"
+#include "app/inicio.hpp"
 #include "plataforma/linux/aplicacao_gtk.hpp"
 #include "plataforma/linux/atualizacao_linux.hpp"
 #include "plataforma/linux/bandeja_indicador.hpp"
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   plataforma::JanelasGtk janelas(plataforma::procurar_pagina);
   plataforma::BandejaIndicador bandeja;
   auto* tarefas = new base::Tarefas();
-  lib::Plataforma p{aplicacao, &aplicacao, &janelas, &bandeja, std::make_shared<plataforma::TocadorPulse>()};
+  app::Plataforma p{aplicacao, &aplicacao, &janelas, &bandeja, std::make_shared<plataforma::TocadorPulse>()};
   p.cliente_http = plataforma::linux_::criar_cliente_http();
   p.protecao_de_sessao = plataforma::linux_::criar_protecao_de_sessao();
   p.captador = std::make_shared<plataforma::linux::CaptadorPulse>();
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   p.iniciar_fontes = plataforma::linux::fontes_x11();
   p.teclado = std::make_shared<TecladoNaPrimeiraVez>();
   p.sistema_de_atualizacao = plataforma::linux_::criar_sistema_de_atualizacao();
-  const int codigo = lib::rodar_app(p, *tarefas);
+  const int codigo = app::rodar_app(p, *tarefas);
   std::fflush(nullptr);
   std::_Exit(codigo);
 }

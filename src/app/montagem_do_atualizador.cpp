@@ -1,7 +1,7 @@
 #include "app/montagem_do_atualizador.hpp"
 
 #include "lib/diario.hpp"
-#include "lib/inicio.hpp"
+#include "app/inicio.hpp"
 
 #ifndef VOZELO_ATUALIZACAO_ENDERECO
 #define VOZELO_ATUALIZACAO_ENDERECO ""
@@ -26,18 +26,18 @@ atualizacao::ConfiguracaoDoAtualizador configuracao_do_atualizador() {
   return c;
 }
 
-atualizacao::FacilidadesDoShell montar_atualizador(lib::Aplicativo& app,
+atualizacao::FacilidadesDoShell montar_atualizador(Aplicativo& app,
                                                    std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema) {
   atualizacao::FacilidadesDoShell shell;
   // Busy from the start of a dictation to the end of its paste; before setup there is no dictation.
   shell.portao = std::make_shared<atualizacao::PortaoDoDitado>(
       [&app] {
-        const lib::AppState* s = app.ler_estado();
+        const AppState* s = app.ler_estado();
         return s && s->em_ditado.load();
       },
       app.tarefas);
   shell.tarefas = &app.tarefas;
-  shell.emitir = [&app](std::string_view evento, const base::json::Valor& dados) { lib::emitir(app, evento, dados); };
+  shell.emitir = [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); };
   shell.reiniciar = [&app] { app.aplicacao.postar([&app] { app.aplicacao.reiniciar(); }); };
   if (sistema && app.cliente_http)
     shell.atualizador = std::make_shared<atualizacao::Atualizador>(
@@ -51,7 +51,7 @@ void ligar_ponte_com_o_shell(plataforma::Janelas& janelas, lib::Despachante& des
   janelas.ao_comando([&despachante, shell = std::move(shell)](std::string nome, std::string argumentos, std::string,
                                                               plataforma::Janelas::Responder responder) {
     if (atualizacao::tratar_mensagem_do_shell(shell, nome, argumentos, responder)) return;
-    lib::despachar_da_pagina(despachante, std::move(nome), std::move(argumentos), std::move(responder));
+    despachar_da_pagina(despachante, std::move(nome), std::move(argumentos), std::move(responder));
   });
 }
 

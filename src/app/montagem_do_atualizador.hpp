@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "atualizacao/ponte.hpp"
-#include "lib/aplicativo.hpp"
+#include "app/aplicativo.hpp"
 #include "lib/despacho.hpp"
 #include "plataforma/atualizador.hpp"
 #include "plataforma/janelas.hpp"
@@ -18,7 +18,7 @@ namespace vozelo::app {
 atualizacao::ConfiguracaoDoAtualizador configuracao_do_atualizador();
 
 // Null `sistema` or no HTTP client: no updater (the check finds nothing).
-atualizacao::FacilidadesDoShell montar_atualizador(lib::Aplicativo& app,
+atualizacao::FacilidadesDoShell montar_atualizador(Aplicativo& app,
                                                    std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema);
 
 // Feeds the windows' page calls: the shell's reserved messages to `shell`, every other call to the dispatcher.

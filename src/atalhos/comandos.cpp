@@ -2,7 +2,6 @@
 
 #include "base/tempo.hpp"
 #include "dicionario/pacotes.hpp"
-#include "lib/despacho.hpp"
 
 namespace vozelo::atalhos {
 
@@ -31,13 +30,6 @@ Resposta testar_texto(std::string_view frase, const dicionario::GuardaDoDicionar
     return dicionario::aplicar_correcoes(d, limpar ? limpar(frase) : std::string(frase));
   });
   return json::Valor(atalhos.com([&](const ListaDeAtalhos& lista) { return expandir_atalhos(corrigido, lista); }));
-}
-
-void registrar_comandos_de_atalhos(lib::Despachante& d) {
-  d.registrar_comando("ler_atalhos", [](lib::AppState& s) { return ler_atalhos(s.atalhos); });
-  d.registrar_comando("salvar_atalhos", [](lib::AppState& s, ListaDeAtalhos novos) {
-    return salvar_atalhos(s.pasta_de_dados, s.atalhos, std::move(novos));
-  });
 }
 
 }  // namespace vozelo::atalhos

@@ -1,7 +1,8 @@
-// The page commands of the text shortcuts, ler_atalhos and salvar_atalhos (registered in the dispatcher
-// here), and testar_texto, which runs a typed phrase through a dictation's clean-up (registered where the
-// text chain's `limpar_texto_ditado` is). Synchronous (main thread). The save writes the file first, under the
-// file's commit mutex and outside the list's lock, and swaps the list in only when the write worked.
+// The page commands of the text shortcuts, ler_atalhos and salvar_atalhos (registered by
+// app/comandos_de_atalhos.cpp), and testar_texto, which runs a typed phrase through a dictation's clean-up
+// (registered by app/comandos_do_texto.cpp, with the text chain's `limpar_texto_ditado`). Synchronous (main
+// thread). The save writes the file first, under the file's commit mutex and outside the list's lock, and
+// swaps the list in only when the write worked.
 #pragma once
 
 #include <expected>
@@ -15,18 +16,14 @@
 #include <mutex>
 
 #include "dicionario/comandos.hpp"
-#include "lib/estado.hpp"
-
-namespace vozelo::lib {
-class Despachante;
-}
+#include "base/protegido.hpp"
 
 namespace vozelo::atalhos {
 
 using Resposta = std::expected<base::json::Valor, std::string>;
 
 // The `atalhos` member of the shared state.
-using GuardaDeAtalhos = lib::Protegido<ListaDeAtalhos>;
+using GuardaDeAtalhos = base::Protegido<ListaDeAtalhos>;
 
 // The commit mutex of "atalhos.json" (see sincronia/loja.hpp); the synchronisation takes it too.
 std::mutex& trava_do_arquivo_de_atalhos();
@@ -41,8 +38,5 @@ Resposta salvar_atalhos(const std::filesystem::path& pasta_de_dados, GuardaDeAta
 // nothing is stored or counted.
 Resposta testar_texto(std::string_view frase, const dicionario::GuardaDoDicionario& dicionario,
                       const GuardaDeAtalhos& atalhos, const LimparTexto& limpar);
-
-// ler_atalhos, salvar_atalhos.
-void registrar_comandos_de_atalhos(lib::Despachante& despachante);
 
 }  // namespace vozelo::atalhos

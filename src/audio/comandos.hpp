@@ -1,5 +1,5 @@
 // The page commands of the audio area, `mic_teste` and `listar_microfones`, as plain functions of what they
-// need, and their registration with the dispatcher. Both are synchronous: main thread (`mic_teste` blocks
+// need (registered by app/comandos_de_audio.cpp). Both are synchronous: main thread (`mic_teste` blocks
 // it while the audio thread opens the device).
 #pragma once
 
@@ -13,10 +13,6 @@
 #include "audio/teste_microfone.hpp"
 #include "base/json.hpp"
 #include "plataforma/captura.hpp"
-
-namespace vozelo::lib {
-class Despachante;
-}
 
 namespace vozelo::audio {
 
@@ -33,9 +29,5 @@ struct ServicosDeAudio {
   std::optional<CanalAudio> canal;
   std::unique_ptr<TesteDoMicrofone> teste;
 };
-
-// Registers both commands. Without audio services in the shared state `mic_teste` is refused with the
-// dispatcher's "state not managed" text and `listar_microfones` answers the empty list.
-void registrar_comandos_de_audio(lib::Despachante& despachante);
 
 }  // namespace vozelo::audio

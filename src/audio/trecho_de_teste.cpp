@@ -16,16 +16,16 @@ void transcrever_trecho_de_teste(Gravacao trecho, const ServicosDoTrecho& s) {
   if (!token) return;
   auto [vocabulario, modelo_stt] = s.vocabulario_e_modelo();
   auto envio = preparar_envio_audio(std::move(trecho.wav), *s.flac);
-  nuvem::PedidoDeTranscricao pedido;
+  audio::PedidoDeTranscricao pedido;
   pedido.audio = std::move(envio);
   pedido.meta.vocabulario = std::move(vocabulario);
   pedido.meta.teste = true;
   pedido.meta.segundos = trecho.segundos;
   pedido.meta.modelo_stt = std::move(modelo_stt);
   pedido.chave_idem = base::chave_unica();
-  const auto resposta = nuvem::transcrever_audio(*s.cliente, s.destino, *token, std::move(pedido));
+  const auto resposta = audio::transcrever_audio(*s.cliente, s.destino, *token, std::move(pedido));
   if (!resposta) {
-    const auto texto = nuvem::texto_do_erro(resposta.error(), s.agora_ms ? s.agora_ms() : base::agora_em_ms());
+    const auto texto = audio::texto_do_erro(resposta.error(), s.agora_ms ? s.agora_ms() : base::agora_em_ms());
     lib::escrever_no_diario(fmt::format("[mic_teste] trecho nao transcrito: {}", lib::texto_de_fora(texto)));
     return;
   }

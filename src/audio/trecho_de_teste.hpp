@@ -12,7 +12,7 @@
 #include "audio/canal_audio.hpp"
 #include "audio/teste_microfone.hpp"
 #include "base/tarefas.hpp"
-#include "nuvem/transcricao.hpp"
+#include "audio/transcricao.hpp"
 #include "plataforma/flac.hpp"
 #include "plataforma/http.hpp"
 
@@ -23,7 +23,7 @@ struct ServicosDoTrecho {
   // The settings' `vocabulario` and `modelo_stt`, copied under the settings lock.
   std::function<std::pair<std::string, std::string>()> vocabulario_e_modelo;
   std::shared_ptr<plataforma::ClienteHttp> cliente;
-  nuvem::DestinoDaTranscricao destino;
+  audio::DestinoDaTranscricao destino;
   std::shared_ptr<plataforma::CodificadorFlac> flac;
   std::function<std::int64_t()> agora_ms;  // Unix milliseconds, for the wording of an exhausted quota
   Emissor emitir;

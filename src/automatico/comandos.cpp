@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "lib/despacho.hpp"
 #include "lib/diario.hpp"
 
 namespace vozelo::automatico {
@@ -74,19 +73,6 @@ Resposta app_fora_do_modo(const std::filesystem::path& pasta_de_dados, GuardaDoM
     return std::unexpected(std::move(feito.error()));
   lib::escrever_no_diario(fmt::format("[automatico] {} nao leva mais a modo nenhum", lib::texto_de_fora(chave)));
   return listar_apps_dos_modos(mapa, estilos);
-}
-
-void registrar_comandos_automaticos(lib::Despachante& d) {
-  d.registrar_comando("apps_dos_modos", [](lib::AppState& s) { return apps_dos_modos(s.mapa_automatico, s.estilos); });
-  d.registrar_comando("lugares_vistos", [](lib::AppState& s) {
-    return lugares_vistos(s.lugares_visitados, s.mapa_automatico, s.estilos);
-  });
-  d.registrar_comando("app_no_modo", [](lib::AppState& s, std::string chave, std::string modo) {
-    return app_no_modo(s.pasta_de_dados, s.mapa_automatico, s.estilos, chave, modo);
-  });
-  d.registrar_comando("app_fora_do_modo", [](lib::AppState& s, std::string chave) {
-    return app_fora_do_modo(s.pasta_de_dados, s.mapa_automatico, s.estilos, chave);
-  });
 }
 
 }  // namespace vozelo::automatico

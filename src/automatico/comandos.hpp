@@ -1,5 +1,5 @@
 // The page commands of automatic mode: apps_dos_modos, lugares_vistos, app_no_modo and app_fora_do_modo,
-// with their registration in the dispatcher. Synchronous (main thread). An edit is made on a copy of the map
+// registered by app/comandos_automaticos.cpp. Synchronous (main thread). An edit is made on a copy of the map
 // and written first, under the file's commit mutex; memory takes the edited map only when the write worked,
 // so a rejected call changed nothing.
 #pragma once
@@ -10,10 +10,6 @@
 #include <string_view>
 
 #include "automatico/mapa.hpp"
-
-namespace vozelo::lib {
-class Despachante;
-}
 
 namespace vozelo::automatico {
 
@@ -26,8 +22,5 @@ Resposta app_no_modo(const std::filesystem::path& pasta_de_dados, GuardaDoMapa& 
                      const estilos::GuardaDeEstilos& estilos, std::string_view chave, std::string_view modo);
 Resposta app_fora_do_modo(const std::filesystem::path& pasta_de_dados, GuardaDoMapa& mapa,
                           const estilos::GuardaDeEstilos& estilos, std::string_view chave);
-
-// apps_dos_modos, lugares_vistos, app_no_modo, app_fora_do_modo.
-void registrar_comandos_automaticos(lib::Despachante& despachante);
 
 }  // namespace vozelo::automatico

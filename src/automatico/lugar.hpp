@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "automatico/mapa_do_usuario.hpp"
-#include "lib/estado.hpp"
 
 namespace vozelo::automatico {
 
 // `exe`: the executable file name without folder, lower case, empty when unknown; `titulo`: the window title.
-using Lugar = lib::Lugar;
+struct Lugar {
+  std::string exe;
+  std::string titulo;
+  bool operator==(const Lugar&) const = default;
+};
 
 struct Entrada {
   std::string_view chave;

@@ -24,7 +24,7 @@
 #include "base/json.hpp"
 #include "estilos/comandos.hpp"
 #include "lib/config.hpp"
-#include "lib/estado.hpp"
+#include "base/protegido.hpp"
 #include "sincronia/loja.hpp"
 
 namespace vozelo::automatico {
@@ -32,11 +32,11 @@ namespace vozelo::automatico {
 // (place key, mode key)
 using Excecao = std::optional<std::pair<std::string, std::string>>;
 
-using GuardaDoMapa = lib::Protegido<MapaDoUsuario>;
-using GuardaDaExcecao = lib::Protegido<Excecao>;
+using GuardaDoMapa = base::Protegido<MapaDoUsuario>;
+using GuardaDaExcecao = base::Protegido<Excecao>;
 // This run's places of transcribed dictations, in order of first appearance.
-using GuardaDeLugares = lib::Protegido<std::vector<Lugar>>;
-using GuardaDoUltimoApp = lib::Protegido<Lugar>;
+using GuardaDeLugares = base::Protegido<std::vector<Lugar>>;
+using GuardaDoUltimoApp = base::Protegido<Lugar>;
 
 // The commit mutex of "automatico.json" (see sincronia/loja.hpp).
 std::mutex& trava_do_arquivo_automatico();

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "plataforma/disco.hpp"
+#include "base/disco.hpp"
 
 namespace vozelo::base {
 namespace {
@@ -22,12 +22,7 @@ using Arquivo = std::unique_ptr<std::FILE, FechaArquivo>;
 std::string texto_do_errno(int e) { return std::system_category().message(e); }
 
 Arquivo abrir(const fs::path& caminho, const char* modo) {
-#ifdef _WIN32
-  std::wstring m(modo, modo + std::strlen(modo));
-  return Arquivo(::_wfopen(caminho.c_str(), m.c_str()));
-#else
-  return Arquivo(std::fopen(caminho.c_str(), modo));
-#endif
+  return Arquivo(abrir_arquivo(caminho, modo));
 }
 
 std::atomic<unsigned> contador_temporario{0};
@@ -60,7 +55,7 @@ std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::
   fs::permissions(temporario, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
   const bool escreveu = std::fwrite(conteudo.data(), 1, conteudo.size(), f.get()) == conteudo.size();
   const int erro_escrita = errno;
-  const bool sincronizou = escreveu && plataforma::sincronizar_arquivo(f.get());
+  const bool sincronizou = escreveu && sincronizar_arquivo(f.get());
   const int erro_sinc = errno;
   const bool fechou = std::fclose(f.release()) == 0;
   if (!escreveu || !sincronizou || !fechou) {
@@ -69,7 +64,7 @@ std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::
     return std::unexpected(texto_do_errno(e ? e : EIO));
   }
   std::string erro;
-  if (!plataforma::substituir_arquivo(temporario, caminho, erro)) {
+  if (!substituir_arquivo(temporario, caminho, erro)) {
     fs::remove(temporario, ec);
     return std::unexpected(erro);
   }

@@ -1,7 +1,9 @@
 #include "conta/comandos.hpp"
 
+#include "conta/cota_atual.hpp"
 #include "conta/entrada.hpp"
-#include "nuvem/cota_atual.hpp"
+#include "conta/token.hpp"
+#include "nuvem/transformar.hpp"
 
 namespace vozelo::conta::comandos {
 namespace {
@@ -37,8 +39,16 @@ Resultado conta_recuperar(Conta& c, std::string_view email) { return nada(conta:
 Resultado conta_nova_senha(Conta& c, std::string_view email, std::string_view codigo, std::string_view senha) {
   return estado(conta::conta_nova_senha(c, email, codigo, senha));
 }
-Resultado conta_cota(Conta& c) { return nuvem::conta_cota(c); }
+Resultado conta_cota(Conta& c) { return conta::conta_cota(c); }
 Resultado conta_estado(Conta& c) { return base::json::para_valor(estado_da_conta(c)); }
 Resultado conta_sair(Conta& c) { return base::json::para_valor(conta::conta_sair(c)); }
+
+Resultado transformar_texto(Conta& c, std::string_view texto, std::string_view tipo) {
+  auto token = token_valido(c);
+  if (!token) return std::unexpected(std::string("Entre na sua conta pra usar os transforms."));
+  auto t = nuvem::pedir_transformacao(c.backend(), *token, texto, tipo);
+  if (!t) return std::unexpected(std::move(t.error()));
+  return base::json::Valor(std::move(*t));
+}
 
 }  // namespace vozelo::conta::comandos

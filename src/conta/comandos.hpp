@@ -25,5 +25,8 @@ Resultado conta_nova_senha(Conta& conta, std::string_view email, std::string_vie
 Resultado conta_cota(Conta& conta);     // never fails
 Resultado conta_estado(Conta& conta);   // never fails
 Resultado conta_sair(Conta& conta);     // never fails
+// The text transformation with the session's token: "Entre na sua conta pra usar os transforms." when
+// signed out.
+Resultado transformar_texto(Conta& conta, std::string_view texto, std::string_view tipo);
 
 }  // namespace vozelo::conta::comandos

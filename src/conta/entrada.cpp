@@ -5,7 +5,7 @@
 #include "base/utf8.hpp"
 #include "conta/respostas.hpp"
 #include "lib/diario.hpp"
-#include "nuvem/cota_atual.hpp"
+#include "conta/cota_atual.hpp"
 
 namespace vozelo::conta {
 namespace {
@@ -49,7 +49,7 @@ EstadoDaConta estado_da_conta(const Conta& conta) {
 EstadoDaConta concluir_entrada(Conta& conta, Sessao s) {
   if (auto gravou = conta.entrar(std::move(s)); !gravou)
     conta.registrar(fmt::format("[conta] entrei mas nao consegui guardar a sessao: {}", gravou.error()));
-  nuvem::atualizar_cota(conta);
+  conta::atualizar_cota(conta);
   conta.depois_de_entrar();
   return estado_da_conta(conta);
 }

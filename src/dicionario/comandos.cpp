@@ -2,7 +2,6 @@
 
 #include "base/tempo.hpp"
 #include "dicionario/pacotes.hpp"
-#include "lib/despacho.hpp"
 
 namespace vozelo::dicionario {
 
@@ -30,14 +29,6 @@ Resposta ler_pacotes(const GuardaDoDicionario& dicionario) {
     for (const Pacote* p : pacotes_ativos(d)) chaves.push_back(p->chave);
     return listar_pacotes(chaves);
   });
-}
-
-void registrar_comandos_do_dicionario(lib::Despachante& d) {
-  d.registrar_comando("ler_dicionario", [](lib::AppState& s) { return ler_dicionario(s.dicionario); });
-  d.registrar_comando("salvar_dicionario", [](lib::AppState& s, Dicionario novo) {
-    return salvar_dicionario(s.pasta_de_dados, s.dicionario, std::move(novo));
-  });
-  d.registrar_comando("ler_pacotes", [](lib::AppState& s) { return ler_pacotes(s.dicionario); });
 }
 
 }  // namespace vozelo::dicionario

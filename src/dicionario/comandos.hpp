@@ -1,5 +1,5 @@
-// The page commands of the dictionary: ler_dicionario, salvar_dicionario and ler_pacotes, with their
-// registration in the dispatcher. Synchronous (main thread). The save writes the file first under the file's
+// The page commands of the dictionary: ler_dicionario, salvar_dicionario and ler_pacotes, registered by
+// app/comandos_do_dicionario.cpp. Synchronous (main thread). The save writes the file first under the file's
 // commit mutex, outside the record's lock, and swaps the record in only when the write worked; a failed save
 // rejects with the system's text and changes nothing.
 #pragma once
@@ -12,18 +12,14 @@
 #include <mutex>
 
 #include "dicionario/dicionario.hpp"
-#include "lib/estado.hpp"
-
-namespace vozelo::lib {
-class Despachante;
-}
+#include "base/protegido.hpp"
 
 namespace vozelo::dicionario {
 
 using Resposta = std::expected<base::json::Valor, std::string>;
 
 // The `dicionario` member of the shared state.
-using GuardaDoDicionario = lib::Protegido<Dicionario>;
+using GuardaDoDicionario = base::Protegido<Dicionario>;
 
 // The commit mutex of "dicionario.json" (see sincronia/loja.hpp); the synchronisation takes it too.
 std::mutex& trava_do_arquivo_do_dicionario();
@@ -32,8 +28,5 @@ Resposta ler_dicionario(const GuardaDoDicionario& dicionario);
 Resposta salvar_dicionario(const std::filesystem::path& pasta_de_dados, GuardaDoDicionario& dicionario,
                            Dicionario novo);
 Resposta ler_pacotes(const GuardaDoDicionario& dicionario);
-
-// ler_dicionario, salvar_dicionario, ler_pacotes.
-void registrar_comandos_do_dicionario(lib::Despachante& despachante);
 
 }  // namespace vozelo::dicionario

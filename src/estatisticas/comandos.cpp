@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "lib/despacho.hpp"
 #include "lib/diario.hpp"
 
 namespace vozelo::estatisticas {
@@ -18,10 +17,6 @@ void contar_ditado(const std::filesystem::path& pasta_de_dados, GuardaDeEstatist
     if (auto gravado = gravar_estatisticas(pasta_de_dados, e); !gravado)
       lib::escrever_no_diario(fmt::format("[estatisticas] nao consegui salvar: {}", gravado.error()));
   });
-}
-
-void registrar_comandos_de_estatisticas(lib::Despachante& d) {
-  d.registrar_comando("ler_estatisticas", [](lib::AppState& s) { return ler_estatisticas(s.estatisticas); });
 }
 
 }  // namespace vozelo::estatisticas

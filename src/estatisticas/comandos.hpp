@@ -1,5 +1,5 @@
 // The page command ler_estatisticas (a copy of the record taken under its lock, with the derived figures;
-// never fails), its registration in the dispatcher, and what a finished dictation does with its figures.
+// never fails), registered by app/comandos_de_estatisticas.cpp, and what a finished dictation does with its figures.
 // Synchronous commands run on the main thread; `contar_ditado` on the dictation's task.
 #pragma once
 
@@ -10,18 +10,14 @@
 #include <string_view>
 
 #include "estatisticas/estatisticas.hpp"
-#include "lib/estado.hpp"
-
-namespace vozelo::lib {
-class Despachante;
-}
+#include "base/protegido.hpp"
 
 namespace vozelo::estatisticas {
 
 using Resposta = std::expected<base::json::Valor, std::string>;
 
 // The `estatisticas` member of the shared state.
-using GuardaDeEstatisticas = lib::Protegido<Estatisticas>;
+using GuardaDeEstatisticas = base::Protegido<Estatisticas>;
 
 Resposta ler_estatisticas(const GuardaDeEstatisticas& estatisticas);
 
@@ -29,8 +25,5 @@ Resposta ler_estatisticas(const GuardaDeEstatisticas& estatisticas);
 // "[estatisticas] nao consegui salvar: {}" when the write fails (the figures stay in memory for the next one).
 void contar_ditado(const std::filesystem::path& pasta_de_dados, GuardaDeEstatisticas& estatisticas,
                    std::string_view texto, float segundos, std::uint64_t ms, std::int64_t agora);
-
-// ler_estatisticas.
-void registrar_comandos_de_estatisticas(lib::Despachante& despachante);
 
 }  // namespace vozelo::estatisticas

@@ -4,9 +4,7 @@
 
 #include "base/tempo.hpp"
 #include "estilos/instrucao.hpp"
-#include "lib/despacho.hpp"
 #include "lib/diario.hpp"
-#include "sincronia/emissor.hpp"
 
 namespace vozelo::estilos {
 namespace {
@@ -87,23 +85,6 @@ Resposta aprender_regra(const std::filesystem::path& pasta_de_dados, GuardaDeEst
   lib::escrever_no_diario(
       fmt::format("[aprendizado] guardei em {}: {}", lib::texto_de_fora(modo), lib::texto_de_fora(regra)));
   return json::Valor(true);
-}
-
-void registrar_comandos_de_estilos(lib::Despachante& d) {
-  d.registrar_comando("ler_estilos", [](lib::AppState& s) { return ler_estilos(s.estilos); });
-  d.registrar_comando("listar_modos", [](lib::AppState& s) { return listar_modos(s.estilos); });
-  d.registrar_comando("novo_id_de_estilo",
-                      [](lib::AppState& s, std::string nome) { return novo_id_de_estilo(s.estilos, nome); });
-  // The bar refresh joins with the bar's area (its profile and "vozelo:barra").
-  d.registrar_comando("salvar_estilos", [](lib::AppState& s, ListaDeEstilos novos) {
-    return salvar_estilos(s.pasta_de_dados, s.estilos, std::move(novos), {});
-  });
-  d.registrar_comando("restaurar_estilos",
-                      [](lib::AppState& s) { return restaurar_estilos(s.pasta_de_dados, s.estilos, {}); });
-  d.registrar_comando("aprender_regra", [](lib::Aplicativo& app, lib::AppState& s, std::string modo,
-                                           std::string regra) {
-    return aprender_regra(s.pasta_de_dados, s.estilos, modo, regra, sincronia::emissor_do_app(app));
-  });
 }
 
 }  // namespace vozelo::estilos

@@ -1,5 +1,5 @@
 // The page commands of the writing styles: ler_estilos, listar_modos, novo_id_de_estilo, salvar_estilos,
-// restaurar_estilos and aprender_regra, with their registration in the dispatcher. All are synchronous
+// restaurar_estilos and aprender_regra, registered by app/comandos_de_estilos.cpp. All are synchronous
 // commands (main thread). A save writes the file first, holding the file's commit mutex but not the list's
 // lock, and changes memory only when the write worked; a failed save rejects with the system's text and
 // changes nothing.
@@ -15,19 +15,15 @@
 
 #include "base/json.hpp"
 #include "estilos/estilo.hpp"
-#include "lib/estado.hpp"
+#include "base/protegido.hpp"
 #include "sincronia/loja.hpp"
-
-namespace vozelo::lib {
-class Despachante;
-}
 
 namespace vozelo::estilos {
 
 using Resposta = std::expected<base::json::Valor, std::string>;
 
 // The `estilos` member of the shared state.
-using GuardaDeEstilos = lib::Protegido<ListaDeEstilos>;
+using GuardaDeEstilos = base::Protegido<ListaDeEstilos>;
 
 // The commit mutex of "estilos.json" (see sincronia/loja.hpp); the synchronisation takes it too.
 std::mutex& trava_do_arquivo_de_estilos();
@@ -50,8 +46,5 @@ Resposta restaurar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDe
 // Emits "vozelo:estilos" with the whole list after a stored rule.
 Resposta aprender_regra(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos, std::string_view modo,
                         std::string_view regra, const sincronia::Emissor& emitir);
-
-// ler_estilos, listar_modos, novo_id_de_estilo, salvar_estilos, restaurar_estilos, aprender_regra.
-void registrar_comandos_de_estilos(lib::Despachante& despachante);
 
 }  // namespace vozelo::estilos

@@ -4,7 +4,6 @@
 
 #include "base/arquivo.hpp"
 #include "base/unicode.hpp"
-#include "hotkey/combinacao.hpp"
 #include "lib/resguardo.hpp"
 
 namespace vozelo::lib {
@@ -49,7 +48,7 @@ std::expected<void, std::string> gravar_config(const fs::path& pasta_de_dados, c
   return {};
 }
 
-Config carregar_config(const fs::path& pasta_de_dados) {
+Config carregar_config(const fs::path& pasta_de_dados, const AtalhoValido& atalho_valido) {
   const fs::path caminho = pasta_de_dados / "config.json";
   Config c = config_padrao();
   if (auto conteudo = base::ler_arquivo(caminho)) {
@@ -61,7 +60,7 @@ Config carregar_config(const fs::path& pasta_de_dados) {
     c.modelo_limpeza = "openai/gpt-oss-20b";
     migrou = true;
   }
-  if (!hotkey::validar_atalho(c.atalho)) {
+  if (!atalho_valido(c.atalho)) {
     c.atalho = "Win+Alt";
     migrou = true;
   }

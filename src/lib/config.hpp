@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -52,7 +53,9 @@ Config config_padrao();
 
 // The record to use for this run: the file read by the rules, defaults when it is absent or unreadable,
 // then the migrations of `modelo_limpeza` and `atalho` (written back when the file exists). Never fails.
-Config carregar_config(const std::filesystem::path& pasta_de_dados);
+// `atalho_valido` tells a dictation hotkey the key handler accepts (`hotkey::validar_atalho` in the program).
+using AtalhoValido = std::function<bool(std::string_view)>;
+Config carregar_config(const std::filesystem::path& pasta_de_dados, const AtalhoValido& atalho_valido);
 
 // Writes "config.json" (pretty, keys in declared order, no final line break) and its backup copy.
 // Failure: the system's text.

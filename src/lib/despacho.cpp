@@ -26,15 +26,27 @@ std::string texto_estado_ausente(std::string_view campo, std::string_view comand
       campo, comando);
 }
 
-Despachante::Despachante(base::Agendador& tarefas, LerEstado ler_estado, Aplicativo* app)
-    : tarefas_(tarefas), ler_estado_(std::move(ler_estado)), app_(app) {}
+Despachante::Despachante(base::Agendador& tarefas) : tarefas_(tarefas) {}
+
+void Despachante::recusar_registro(std::string_view nome, std::string_view motivo) {
+  std::fputs(fmt::format("[despacho] registro de {} recusado: {}\n", nome, motivo).c_str(), stderr);
+  std::abort();
+}
+
+const Despachante::Provedor* Despachante::provedor(const void* chave) const {
+  for (const Provedor& p : provedores_)
+    if (p.chave == chave) return &p;
+  return nullptr;
+}
+
+Despachante::Suprido Despachante::suprir(const void* chave, std::string_view comando) const {
+  // Registration made sure every supplied type has its provider.
+  return provedor(chave)->dar(comando);
+}
 
 void Despachante::instalar(std::string_view nome, Manipulador m, std::span<const TipoDeParametro> tipos,
-                           std::span<const bool> opcionais) {
-  const auto recusar = [&](std::string_view motivo) {
-    std::fputs(fmt::format("[despacho] registro de {} recusado: {}\n", nome, motivo).c_str(), stderr);
-    std::abort();
-  };
+                           std::span<const bool> opcionais, std::span<const void* const> supridos) {
+  const auto recusar = [&](std::string_view motivo) { recusar_registro(nome, motivo); };
   const auto i = indice_do_comando(nome);
   if (!i) return recusar("o nome não está na tabela");
   const Comando& c = tabela_de_comandos()[*i];
@@ -45,6 +57,8 @@ void Despachante::instalar(std::string_view nome, Manipulador m, std::span<const
   for (std::size_t k = 0; k < tipos.size(); ++k)
     if (tipos[k] != c.parametros[k].tipo || opcionais[k] != c.parametros[k].opcional)
       return recusar(fmt::format("o argumento `{}` não tem o tipo declarado", c.parametros[k].chave));
+  for (const void* chave : supridos)
+    if (!provedor(chave)) return recusar("o manipulador pede um valor que ninguém fornece");
   manipuladores_[*i] = std::move(m);
 }
 
@@ -57,13 +71,7 @@ Resposta Despachante::executar(std::size_t indice, const Chamada& chamada) const
   const Comando& c = tabela_de_comandos()[indice];
   const Manipulador& m = manipuladores_[indice];
   try {
-    AppState* estado = nullptr;
-    if (m.estado) {
-      estado = ler_estado_ ? ler_estado_() : nullptr;
-      if (!estado) return std::unexpected(texto_estado_ausente("state", c.nome));
-    }
-    if (m.app && !app_) return std::unexpected(texto_estado_ausente("app", c.nome));
-    auto resultado = m.invocar(app_, estado, c, chamada);
+    auto resultado = m.invocar(*this, c, chamada);
     if (!resultado) return std::unexpected(std::move(resultado.error()));
     return base::json::compacto(*resultado);
   } catch (const std::exception& e) {

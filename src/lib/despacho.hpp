@@ -5,23 +5,28 @@
 //
 // Handlers are registered by name, each area from its own file, while the application is being built:
 //
-//   despachante.registrar_comando("tocar_som", [](AppState& estado, const std::string& nome) { ... });
+//   despachante.registrar_comando("tocar_som", [](const std::string& nome) { ... });
+//   despachante.registrar_comando("conta_sair", [](conta::Conta& conta) { ... });
 //
-// The handler's parameters are, in this order: an optional `Aplicativo&` (the application handle), an optional
-// `AppState&` (the shared state, which the dispatcher fetches with `ler_estado` and whose absence rejects the
-// call), then one parameter per payload argument of the table entry, in the entry's order, whose C++ type gives
-// the reader (see `TipoDeParametro`). It returns `void`, a value, `std::expected<void, std::string>` or
-// `std::expected<T, std::string>`; values are written with base/registro.hpp's `Conversor<T>`, a failure text
-// rejects the call unchanged. A registration whose handler does not fit its entry, or whose name is not in the
-// table, stops the program at start (a programming error, never a run-time condition). An entry without a
-// handler answers exactly as a name that is not in the table.
+// The handler's leading non-const lvalue-reference parameters are supplied: for each such type the
+// composition root registers once, before the handlers that take it, a provider that gives a pointer to the
+// value or null (`fornecer<conta::Conta>("conta", ...)`); a provider may itself take one supplied value. A
+// provider that gives null rejects the call with "state not managed" naming the provider's field, before any
+// argument is read. Then come one parameter per payload argument of the table entry, in the entry's order,
+// whose C++ type gives the reader (see `TipoDeParametro`). It returns `void`, a value,
+// `std::expected<void, std::string>` or `std::expected<T, std::string>`; values are written with
+// base/registro.hpp's `Conversor<T>`, a failure text rejects the call unchanged. A registration whose handler
+// does not fit its entry, whose name is not in the table, or that takes a value nobody provides stops the
+// program at start (a programming error, never a run-time condition). An entry without a handler answers
+// exactly as a name that is not in the table. The dispatcher knows nothing of the values it supplies.
 //
 // Threads: `registrar_comando` before the first call, on one thread. `despachar` on the main thread (the
 // bridge's thread): a synchronous command is decoded, run and answered before it returns; a task command is
 // moved whole into a task on the runtime and answered from that task's thread, so the bridge's `Responder`
 // must be callable from any thread (it posts the reply to the main thread itself). No exception leaves
 // `despachar` or a task: one escaping a handler rejects the call. Handlers are called as const objects and
-// may be called from several task threads at once. Stop the task runtime before destroying the dispatcher.
+// may be called from several task threads at once; so may providers. Stop the task runtime before destroying
+// the dispatcher.
 #pragma once
 
 #include <array>
@@ -36,6 +41,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 #include <type_traits>
 #include <utility>
 
@@ -45,9 +51,6 @@
 #include "base/tarefas.hpp"
 
 namespace vozelo::lib {
-
-struct AppState;
-struct Aplicativo;
 
 enum class Execucao { sincrono, tarefa };
 
@@ -134,33 +137,29 @@ struct e_expected<std::expected<T, std::string>> : std::true_type {};
 template <class... A>
 struct Lista {};
 
-// Splits the handler's parameters into the two leading values the dispatcher supplies and the payload ones.
-template <class L>
-struct Assinatura;
-template <class... A>
-struct Assinatura<Lista<A...>> {
-  static constexpr bool app = false;
-  static constexpr bool estado = false;
-  using Carga = Lista<A...>;
+// A parameter the dispatcher supplies: a non-const lvalue reference.
+template <class A>
+inline constexpr bool e_fornecido = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
+
+// Splits the handler's parameters into the leading supplied ones and the payload ones.
+template <class Fornecidos, class Resto, class = void>
+struct Assinatura {
+  using Supridos = Fornecidos;
+  using Carga = Resto;
 };
-template <class... A>
-struct Assinatura<Lista<Aplicativo&, AppState&, A...>> {
-  static constexpr bool app = true;
-  static constexpr bool estado = true;
-  using Carga = Lista<A...>;
+template <class... F, class A, class... R>
+struct Assinatura<Lista<F...>, Lista<A, R...>, std::enable_if_t<e_fornecido<A>>>
+    : Assinatura<Lista<F..., A>, Lista<R...>> {};
+
+// One address per type, the key of its provider.
+template <class T>
+struct ChaveDeTipo {
+  static constexpr char marca = 0;
 };
-template <class... A>
-struct Assinatura<Lista<Aplicativo&, A...>> {
-  static constexpr bool app = true;
-  static constexpr bool estado = false;
-  using Carga = Lista<A...>;
-};
-template <class... A>
-struct Assinatura<Lista<AppState&, A...>> {
-  static constexpr bool app = false;
-  static constexpr bool estado = true;
-  using Carga = Lista<A...>;
-};
+template <class T>
+constexpr const void* chave_de() {
+  return &ChaveDeTipo<std::remove_cvref_t<T>>::marca;
+}
 
 template <class F>
 struct Funcao;
@@ -205,13 +204,16 @@ Resultado codificar(R&& r) {
 
 class Despachante {
  public:
-  using LerEstado = std::function<AppState*()>;
-
-  // `tarefas` runs the task commands; `ler_estado` gives the shared state or null before it is stored;
-  // `app` is handed to handlers that ask for it (it may be null where no handler does).
-  Despachante(base::Agendador& tarefas, LerEstado ler_estado, Aplicativo* app = nullptr);
+  // `tarefas` runs the task commands.
+  explicit Despachante(base::Agendador& tarefas);
   Despachante(const Despachante&) = delete;
   Despachante& operator=(const Despachante&) = delete;
+
+  // Supplies `T&` to the handlers that take it: `dar` is `T*()` or `T*(D&)` for a supplied `D` (whose own
+  // absence then answers first); null answers `texto_estado_ausente(campo, comando)`. One provider per type,
+  // before the first handler that takes it.
+  template <class T, class F>
+  void fornecer(std::string_view campo, F dar);
 
   template <class F>
   void registrar_comando(std::string_view nome, F handler);
@@ -223,41 +225,87 @@ class Despachante {
   bool despachar(Chamada chamada);
 
  private:
+  // A supplied value, or the rejection text.
+  using Suprido = std::expected<void*, std::string>;
+  struct Provedor {
+    const void* chave;
+    std::function<Suprido(std::string_view comando)> dar;
+  };
   struct Manipulador {
-    bool app = false;
-    bool estado = false;
-    std::function<Resultado(Aplicativo*, AppState*, const Comando&, const Chamada&)> invocar;
+    std::function<Resultado(const Despachante&, const Comando&, const Chamada&)> invocar;
   };
 
+  [[noreturn]] static void recusar_registro(std::string_view nome, std::string_view motivo);
+  const Provedor* provedor(const void* chave) const;
+  Suprido suprir(const void* chave, std::string_view comando) const;
   void instalar(std::string_view nome, Manipulador m, std::span<const TipoDeParametro> tipos,
-                std::span<const bool> opcionais);
+                std::span<const bool> opcionais, std::span<const void* const> supridos);
   Resposta executar(std::size_t indice, const Chamada& chamada) const;
 
   base::Agendador& tarefas_;
-  LerEstado ler_estado_;
-  Aplicativo* app_;
+  std::vector<Provedor> provedores_;
   std::array<Manipulador, kTotalDeComandos> manipuladores_;
 };
+
+template <class T, class F>
+void Despachante::fornecer(std::string_view campo, F dar) {
+  using namespace detalhe_despacho;
+  using Fn = decltype(std::function{dar});
+  using Parametros = typename Funcao<Fn>::Parametros;
+  if (provedor(chave_de<T>())) recusar_registro(campo, "o tipo já tem quem o forneça");
+  Provedor p;
+  p.chave = chave_de<T>();
+  if constexpr (std::is_same_v<Parametros, Lista<>>) {
+    p.dar = [campo = std::string(campo), f = std::move(dar)](std::string_view comando) -> Suprido {
+      T* valor = f();
+      if (!valor) return std::unexpected(texto_estado_ausente(campo, comando));
+      return static_cast<void*>(valor);
+    };
+  } else {
+    p.dar = [&]<class D>(Lista<D>) {
+      static_assert(e_fornecido<D>, "a provider takes a supplied value (a non-const reference)");
+      if (!provedor(chave_de<D>())) recusar_registro(campo, "o valor de que depende não tem quem o forneça");
+      return [this, campo = std::string(campo), f = std::move(dar)](std::string_view comando) -> Suprido {
+        auto base = suprir(chave_de<D>(), comando);
+        if (!base) return std::unexpected(std::move(base.error()));
+        T* valor = f(*static_cast<std::remove_reference_t<D>*>(*base));
+        if (!valor) return std::unexpected(texto_estado_ausente(campo, comando));
+        return static_cast<void*>(valor);
+      };
+    }(Parametros{});
+  }
+  provedores_.push_back(std::move(p));
+}
 
 template <class F>
 void Despachante::registrar_comando(std::string_view nome, F handler) {
   using namespace detalhe_despacho;
   using Fn = decltype(std::function{handler});
-  using Sig = Assinatura<typename Funcao<Fn>::Parametros>;
+  using Sig = Assinatura<Lista<>, typename Funcao<Fn>::Parametros>;
   Manipulador m;
-  m.app = Sig::app;
-  m.estado = Sig::estado;
-  // Typed reading of the payload arguments, one after the other, the first failure answering.
-  m.invocar = [h = std::move(handler)]<class... A>(Lista<A...>) mutable {
-    return [h = std::move(h)](Aplicativo* app, AppState* estado, const Comando& c,
-                              const Chamada& ch) -> Resultado {
-      (void)app;
-      (void)estado;
+  // The supplied values first (the first absent one answers), then the typed reading of the payload
+  // arguments, one after the other, the first failure answering.
+  m.invocar = [h = std::move(handler)]<class... S, class... A>(Lista<S...>, Lista<A...>) mutable {
+    return [h = std::move(h)](const Despachante& d, const Comando& c, const Chamada& ch) -> Resultado {
+      (void)d;
       (void)c;
       (void)ch;
+      std::tuple<std::remove_reference_t<S>*...> supridos{};
+      std::string erro;
+      const bool todos = [&]<std::size_t... J>(std::index_sequence<J...>) {
+        return ([&] {
+          auto r = d.suprir(chave_de<S>(), c.nome);
+          if (!r) {
+            erro = std::move(r.error());
+            return false;
+          }
+          std::get<J>(supridos) = static_cast<std::remove_reference_t<S>*>(*r);
+          return true;
+        }() && ...);
+      }(std::index_sequence_for<S...>{});
+      if (!todos) return std::unexpected(std::move(erro));
       return [&]<std::size_t... I>(std::index_sequence<I...>) -> Resultado {
         std::tuple<std::optional<std::remove_cvref_t<A>>...> lidos;
-        std::string erro;
         const bool ok = ([&] {
           auto r = ler_parametro<std::remove_cvref_t<A>>(c, c.parametros[I], ch);
           if (!r) {
@@ -269,33 +317,30 @@ void Despachante::registrar_comando(std::string_view nome, F handler) {
         }() && ...);
         if (!ok) return std::unexpected(std::move(erro));
         (void)lidos;
-        const auto chamar = [&](auto&&... prefixo) {
-          using R = decltype(h(prefixo..., std::move(*std::get<I>(lidos))...));
-          if constexpr (std::is_void_v<R>) {
-            h(prefixo..., std::move(*std::get<I>(lidos))...);
-            return Resultado(base::json::Valor());
-          } else {
-            return codificar(h(prefixo..., std::move(*std::get<I>(lidos))...));
-          }
-        };
-        if constexpr (Sig::app && Sig::estado)
-          return chamar(*app, *estado);
-        else if constexpr (Sig::app)
-          return chamar(*app);
-        else if constexpr (Sig::estado)
-          return chamar(*estado);
-        else
-          return chamar();
+        return std::apply(
+            [&](auto*... valor) {
+              using R = decltype(h(*valor..., std::move(*std::get<I>(lidos))...));
+              if constexpr (std::is_void_v<R>) {
+                h(*valor..., std::move(*std::get<I>(lidos))...);
+                return Resultado(base::json::Valor());
+              } else {
+                return codificar(h(*valor..., std::move(*std::get<I>(lidos))...));
+              }
+            },
+            supridos);
       }(std::index_sequence_for<A...>{});
     };
-  }(typename Sig::Carga{});
+  }(typename Sig::Supridos{}, typename Sig::Carga{});
   const auto tipos = []<class... A>(Lista<A...>) {
     return std::array<TipoDeParametro, sizeof...(A)>{tipo_de<std::remove_cvref_t<A>>()...};
   }(typename Sig::Carga{});
   const auto opcionais = []<class... A>(Lista<A...>) {
     return std::array<bool, sizeof...(A)>{e_opcional<std::remove_cvref_t<A>>::value...};
   }(typename Sig::Carga{});
-  instalar(nome, std::move(m), tipos, opcionais);
+  const auto supridos = []<class... S>(Lista<S...>) {
+    return std::array<const void*, sizeof...(S)>{chave_de<S>()...};
+  }(typename Sig::Supridos{});
+  instalar(nome, std::move(m), tipos, opcionais, supridos);
 }
 
 }  // namespace vozelo::lib

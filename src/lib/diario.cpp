@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/disco.hpp"
 #include "base/tempo.hpp"
 #include "base/utf8.hpp"
 
@@ -15,11 +16,7 @@ std::FILE* abrir_arquivo(const std::filesystem::path& caminho) {
   std::error_code ec;
   const auto tamanho = std::filesystem::file_size(caminho, ec);
   const bool esvaziar = !ec && tamanho > kLimiteDoDiario;
-#ifdef _WIN32
-  return ::_wfsopen(caminho.c_str(), esvaziar ? L"wb" : L"ab", 0x40 /* _SH_DENYNO */);
-#else
-  return std::fopen(caminho.c_str(), esvaziar ? "wb" : "ab");
-#endif
+  return base::abrir_arquivo(caminho, esvaziar ? "wb" : "ab");
 }
 
 // The process's log lives to the very end (also past `main`), so a thread still logging at exit never

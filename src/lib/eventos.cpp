@@ -1,8 +1,6 @@
 // Serialises an event's payload once and hands it to the windows (see lib/eventos.hpp).
 #include "lib/eventos.hpp"
 
-#include "lib/aplicativo.hpp"
-
 namespace vozelo::lib {
 
 void emitir(plataforma::DestinoDeEventos& destino, std::string_view evento, const base::json::Valor& dados) {
@@ -11,10 +9,6 @@ void emitir(plataforma::DestinoDeEventos& destino, std::string_view evento, cons
   } catch (...) {
     // A failed delivery is the sender's to ignore.
   }
-}
-
-void emitir(Aplicativo& app, std::string_view evento, const base::json::Valor& dados) {
-  if (app.eventos) emitir(*app.eventos, evento, dados);
 }
 
 }  // namespace vozelo::lib

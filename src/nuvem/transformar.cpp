@@ -1,6 +1,6 @@
 #include "nuvem/transformar.hpp"
 
-#include "conta/token.hpp"
+#include "base/registro.hpp"
 
 namespace vozelo::nuvem {
 
@@ -20,13 +20,6 @@ std::expected<std::string, std::string> pedir_transformacao(const Backend& b, st
   if (!t || t->e_nulo()) return std::unexpected(std::string("resposta sem texto"));
   if (!t->texto()) return std::unexpected("no campo `texto`: " + base::json::tipo_invalido(*t, "um texto"));
   return *t->texto();
-}
-
-std::expected<std::string, std::string> transformar_texto(conta::Conta& conta, std::string_view texto,
-                                                          std::string_view tipo) {
-  auto token = conta::token_valido(conta);
-  if (!token) return std::unexpected(std::string("Entre na sua conta pra usar os transforms."));
-  return pedir_transformacao(conta.backend(), *token, texto, tipo);
 }
 
 }  // namespace vozelo::nuvem

@@ -3,7 +3,7 @@
 // whole-file read and write of a data file with its backup copy. Any thread; the file functions block on the
 // disk.
 //
-// In memory each store is a `lib::Protegido<T>` member of `AppState`. Each store file also has a
+// In memory each store is a `base::Protegido<T>` member of `AppState`. Each store file also has a
 // process-wide commit mutex (`trava_do_arquivo_de_...` in the store's commands header): whoever writes the
 // file and then installs the same value in memory holds it around "write, then install", so the file and
 // the memory always end with the same value. It is taken before the member's lock, never while holding it.

@@ -6,7 +6,8 @@
 #include "apoio/mundo_do_app.hpp"
 #include "app/montagem_do_atualizador.hpp"
 #include "lib/despacho.hpp"
-#include "lib/inicio.hpp"
+#include "app/inicio.hpp"
+#include "apoio/despachante_do_app.hpp"
 #include "plataforma/teste/atualizacao_de_teste.hpp"
 #include "plataforma/teste/http_de_teste.hpp"
 
@@ -18,15 +19,15 @@ using namespace std::chrono_literals;
 
 struct Ponte {
   teste::MundoDoApp w;
-  lib::AppState& estado = w.com_estado();
-  lib::Despachante despachante{w.tarefas, [this] { return &estado; }, &w.app};
+  app::AppState& estado = w.com_estado();
+  teste::DespachanteDoApp despachante{w.tarefas, [this] { return &estado; }, &w.app};
   std::shared_ptr<plataforma::teste::ClienteHttpDeTeste> http =
       std::make_shared<plataforma::teste::ClienteHttpDeTeste>();
   std::shared_ptr<SistemaDeAtualizacaoDeTeste> sistema = std::make_shared<SistemaDeAtualizacaoDeTeste>();
   std::vector<std::uint8_t> chave = std::vector<std::uint8_t>(32, 3);
 
   Ponte() {
-    lib::registrar_comandos(despachante);
+    app::registrar_comandos(despachante);
     const std::string pacote = "pacote";
     const std::string manifesto =
         escrever_manifesto({"0.2.0", "Novidades.", "https://site.invalid/p.tgz", pacote.size(),
@@ -103,7 +104,7 @@ TEST(PonteDoAtualizador, PedidosRuinsEComandosComuns) {
 
 TEST(PonteDoAtualizador, SemAtualizadorNadaEhOferecido) {
   teste::MundoDoApp w;
-  lib::Despachante d{w.tarefas, [] { return nullptr; }, &w.app};
+  teste::DespachanteDoApp d{w.tarefas, [] { return nullptr; }, &w.app};
   app::ligar_ponte_com_o_shell(w.janelas, d, app::montar_atualizador(w.app, nullptr));
   std::optional<std::pair<bool, std::string>> r;
   w.janelas.chamar("plugin:atualizador|verificar", "{}", "main", [&](bool ok, std::string t) { r = {ok, t}; });

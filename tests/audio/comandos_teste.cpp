@@ -1,18 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "apoio/mundo_do_microfone.hpp"
+#include "apoio/despachante_do_app.hpp"
 #include "audio/comandos.hpp"
 #include "base/tarefas.hpp"
 #include "lib/despacho.hpp"
-#include "lib/estado.hpp"
+#include "app/comandos_das_areas.hpp"
+#include "app/estado.hpp"
 
 namespace vozelo::audio {
 namespace {
 
 struct Despacho {
   base::Tarefas tarefas{1, 1};
-  lib::AppState estado{"/nao-usada"};
-  lib::Despachante despachante{tarefas, [this] { return &estado; }};
+  app::AppState estado{"/nao-usada"};
+  teste::DespachanteDoApp despachante{tarefas, [this] { return &estado; }};
 
   lib::Resposta chamar(std::string nome, std::string argumentos) {
     lib::Resposta resposta = std::unexpected(std::string("sem resposta"));
@@ -29,7 +31,7 @@ TEST(ComandosDeAudio, PeloDespachante) {
   d.estado.audio->captador = mundo.captador;
   d.estado.audio->teste = std::make_unique<TesteDoMicrofone>(mundo.dependencias());
   auto& servicos = *d.estado.audio;
-  registrar_comandos_de_audio(d.despachante);
+  app::registrar_comandos_de_audio(d.despachante);
 
   EXPECT_EQ(d.chamar("listar_microfones", "{}"), lib::Resposta(R"(["Mic"])"));
   EXPECT_EQ(d.chamar("mic_teste", R"({"ligar":true})"), lib::Resposta("null"));
@@ -48,7 +50,7 @@ TEST(ComandosDeAudio, PeloDespachante) {
 
 TEST(ComandosDeAudio, AntesDoSetup) {
   Despacho d;
-  registrar_comandos_de_audio(d.despachante);
+  app::registrar_comandos_de_audio(d.despachante);
   EXPECT_EQ(d.chamar("listar_microfones", "{}"), lib::Resposta("[]"));
   EXPECT_FALSE(d.chamar("mic_teste", R"({"ligar":true})"));
 }

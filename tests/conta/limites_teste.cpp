@@ -6,7 +6,7 @@
 #include "conta/token.hpp"
 #include "feedback/feedback.hpp"
 #include "medida/medida.hpp"
-#include "nuvem/cota_atual.hpp"
+#include "conta/cota_atual.hpp"
 #include "nuvem/novidades.hpp"
 #include "nuvem/transformar.hpp"
 #include "perfil/dados.hpp"

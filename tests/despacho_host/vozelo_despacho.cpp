@@ -26,9 +26,10 @@
 
 #include "base/json.hpp"
 #include "base/tarefas.hpp"
-#include "lib/aplicativo.hpp"
+#include "app/aplicativo.hpp"
 #include "lib/despacho.hpp"
-#include "lib/inicio.hpp"
+#include "app/fornecedores.hpp"
+#include "app/inicio.hpp"
 #ifdef VOZELO_DESPACHO_COM_BACKEND
 #include "plataforma/linux/http_curl.hpp"
 #include "plataforma/linux/protecao_secret.hpp"
@@ -157,16 +158,17 @@ int main(int argc, char** argv) {
   EventosImpressos eventos(saida);
   AplicacaoDoHost aplicacao{std::filesystem::path(argv[1])};
   auto tarefas = std::make_unique<vozelo::base::Tarefas>();
-  vozelo::lib::Aplicativo app(aplicacao, *tarefas, nullptr, nullptr, &eventos);
+  vozelo::app::Aplicativo app(aplicacao, *tarefas, nullptr, nullptr, &eventos);
 #ifdef VOZELO_DESPACHO_COM_BACKEND
   // On Linux the host speaks to the backend of the build settings (the stand-in in test builds).
   app.cliente_http = vozelo::plataforma::linux_::criar_cliente_http();
   app.protecao_de_sessao = vozelo::plataforma::linux_::criar_protecao_de_sessao();
 #endif
-  vozelo::lib::Despachante despachante(*tarefas, [&app] { return app.ler_estado(); }, &app);
-  vozelo::lib::registrar_comandos(despachante);
+  vozelo::lib::Despachante despachante(*tarefas);
+  vozelo::app::fornecer_do_app(despachante, app);
+  vozelo::app::registrar_comandos(despachante);
 
-  if (const int r = aplicacao.rodar([&app] { return vozelo::lib::preparar_app(app); }); r != 0) return r;
+  if (const int r = aplicacao.rodar([&app] { return vozelo::app::preparar_app(app); }); r != 0) return r;
 
   std::string linha;
   while (!aplicacao.codigo() && std::getline(std::cin, linha)) {

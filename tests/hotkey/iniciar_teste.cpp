@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "hotkey/comandos.hpp"
+#include "apoio/despachante_do_app.hpp"
 #include "hotkey/iniciar.hpp"
 #include "hotkey/relogio_a_mao.hpp"
 #include "plataforma/teste/agendador_manual.hpp"
@@ -113,7 +114,7 @@ TEST(ComandosDoHotkey, ConfigNovaRegistraOuLimpaOAtalhoDeModo) {
 // Through the dispatcher, on the process's handler.
 TEST(ComandosDoHotkey, RespondemPeloDespachante) {
   plataforma::teste::AgendadorManual agendador;
-  lib::Despachante d(agendador, [] { return nullptr; });
+  teste::DespachanteDoApp d(agendador, [] { return nullptr; });
   registrar_comandos_do_hotkey(d);
   std::vector<lib::Resposta> respostas;
   const auto chamar = [&](const char* nome, base::json::Valor args) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pasta_temporaria.hpp"
+#include "hotkey/combinacao.hpp"
 #include "lib/config.hpp"
 #include "lib/resguardo.hpp"
 
@@ -48,7 +49,7 @@ class ConfigArquivo : public ::testing::Test {
 };
 
 TEST_F(ConfigArquivo, SemArquivoPadroesENadaEscrito) {
-  EXPECT_EQ(carregar_config(dados), config_padrao());
+  EXPECT_EQ(carregar_config(dados, hotkey::validar_atalho), config_padrao());
   EXPECT_FALSE(fs::exists(arquivo));
 }
 
@@ -91,7 +92,7 @@ TEST_F(ConfigArquivo, LeiturasQueSeguemOsPadroesSemReescrever) {
   };
   for (const Caso& c : casos) {
     por(c.texto);
-    const Config lido = carregar_config(dados);
+    const Config lido = carregar_config(dados, hotkey::validar_atalho);
     EXPECT_EQ(lido.tema, c.tema) << c.texto;
     EXPECT_EQ(raiz.ler(arquivo), c.texto) << "rewritten: " << c.texto;
   }
@@ -118,7 +119,7 @@ TEST_F(ConfigArquivo, MigracoesReescrevemOArquivoComAs24Chaves) {
                         Caso{"x", "a", "x", "Win+Alt", true},
                         Caso{"x", "f+5", "x", "Win+Alt", true}}) {
     por("{\"modelo_limpeza\":\"" + c.modelo + "\",\"atalho\":\"" + c.atalho + "\",\"tema\":\"claro\"}");
-    const Config lido = carregar_config(dados);
+    const Config lido = carregar_config(dados, hotkey::validar_atalho);
     EXPECT_EQ(lido.modelo_limpeza, c.modelo_lido);
     EXPECT_EQ(lido.atalho, c.atalho_lido);
     EXPECT_EQ(lido.tema, "claro");

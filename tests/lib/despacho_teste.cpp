@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "base/json.hpp"
-#include "lib/comandos.hpp"
+#include "apoio/despachante_do_app.hpp"
+#include "app/comandos.hpp"
 #include "lib/config.hpp"
 #include "lib/despacho.hpp"
 #include "apoio/mundo_do_app.hpp"
@@ -75,7 +76,7 @@ class DespachoTeste : public ::testing::Test {
  protected:
   DespachoTeste() : despachante_(agendador_, [this] { return mundo_.app.ler_estado(); }, &mundo_.app) {
     mundo_.com_estado();
-    registrar_comandos_do_nucleo(despachante_);
+    app::registrar_comandos_do_nucleo(despachante_);
     registrar_substitutos(despachante_);
   }
 
@@ -90,7 +91,7 @@ class DespachoTeste : public ::testing::Test {
 
   teste::MundoDoApp mundo_;
   plataforma::teste::AgendadorManual agendador_;
-  Despachante despachante_;
+  teste::DespachanteDoApp despachante_;
 };
 
 TEST_F(DespachoTeste, CasosCompartilhados) {
@@ -162,8 +163,8 @@ TEST_F(DespachoTeste, TarefasRespondemForaDeOrdemEDepoisDeUmaSincrona) {
 
 TEST_F(DespachoTeste, EstadoAusenteRecusaAntesDosArgumentos) {
   plataforma::teste::AgendadorManual agendador;
-  Despachante d(agendador, [] { return nullptr; });
-  d.registrar_comando("ler_config", [](AppState&) {});
+  teste::DespachanteDoApp d(agendador, [] { return nullptr; });
+  d.registrar_comando("ler_config", [](app::AppState&) {});
   Caixa caixa;
   d.despachar({"ler_config", base::json::Objeto{}, false, caixa.responder()});
   EXPECT_EQ(caixa.respostas.at(0).error(),
@@ -171,9 +172,58 @@ TEST_F(DespachoTeste, EstadoAusenteRecusaAntesDosArgumentos) {
             "this command");
 }
 
+// Supplied values are found by type; a chained provider answers its own base's absence first.
+TEST_F(DespachoTeste, ValoresFornecidosPorTipo) {
+  struct Loja {
+    int chamadas = 0;
+  };
+  struct Caixote {
+    Loja* loja = nullptr;
+  };
+  plataforma::teste::AgendadorManual agendador;
+  Despachante d(agendador);
+  Caixote caixote;
+  Loja loja;
+  Caixote* visivel = nullptr;
+  d.fornecer<Caixote>("caixote", [&] { return visivel; });
+  d.fornecer<Loja>("loja", [](Caixote& c) { return c.loja; });
+  d.registrar_comando("novo_id_de_estilo", [](Caixote&, Loja& l, const std::string& nome) {
+    ++l.chamadas;
+    return nome;
+  });
+  const auto ausente = [](std::string_view campo) {
+    return fmt::format("state not managed for field `{}` on command `novo_id_de_estilo`. You must call "
+                       "`.manage()` before using this command",
+                       campo);
+  };
+  struct Caso {
+    bool com_caixote;
+    bool com_loja;
+    Resposta esperada;
+  };
+  const Caso casos[] = {
+      {false, true, std::unexpected(ausente("caixote"))},
+      {true, false, std::unexpected(ausente("loja"))},
+      {true, true, Resposta("\"a\"")},
+  };
+  for (const Caso& c : casos) {
+    visivel = c.com_caixote ? &caixote : nullptr;
+    caixote.loja = c.com_loja ? &loja : nullptr;
+    Caixa caixa;
+    d.despachar({"novo_id_de_estilo", *base::json::ler(R"({"nome":"a"})"), false, caixa.responder()});
+    EXPECT_EQ(caixa.respostas.at(0), c.esperada) << c.com_caixote << c.com_loja;
+  }
+  EXPECT_EQ(loja.chamadas, 1);
+  // Absence answers before the payload is read.
+  visivel = nullptr;
+  Caixa caixa;
+  d.despachar({"novo_id_de_estilo", base::json::Objeto{}, false, caixa.responder()});
+  EXPECT_EQ(caixa.respostas.at(0), Resposta(std::unexpected(ausente("caixote"))));
+}
+
 TEST_F(DespachoTeste, ExcecaoDoManipuladorViraRecusa) {
   plataforma::teste::AgendadorManual agendador;
-  Despachante d(agendador, [] { return nullptr; });
+  teste::DespachanteDoApp d(agendador, [] { return nullptr; });
   d.registrar_comando("listar_modos", []() -> Valor { throw std::runtime_error("quebrou"); });
   Caixa caixa;
   EXPECT_TRUE(d.despachar({"listar_modos", base::json::Objeto{}, false, caixa.responder()}));
@@ -185,12 +235,24 @@ using DespachoMorteTeste = DespachoTeste;
 TEST_F(DespachoMorteTeste, RegistroQueNaoCasaComATabelaParaOPrograma) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   plataforma::teste::AgendadorManual agendador;
-  Despachante d(agendador, [] { return nullptr; });
+  teste::DespachanteDoApp d(agendador, [] { return nullptr; });
   EXPECT_DEATH(d.registrar_comando("tocar_som", [](bool) {}), "tocar_som");
   EXPECT_DEATH(d.registrar_comando("tocar_som", [] {}), "tocar_som");
   EXPECT_DEATH(d.registrar_comando("comando_novo", [] {}), "comando_novo");
   d.registrar_comando("tocar_som", [](const std::string&) {});
   EXPECT_DEATH(d.registrar_comando("tocar_som", [](const std::string&) {}), "tocar_som");
+}
+
+TEST_F(DespachoMorteTeste, ValorSemQuemOFornecaParaOPrograma) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Loja {};
+  struct Outra {};
+  plataforma::teste::AgendadorManual agendador;
+  Despachante d(agendador);
+  EXPECT_DEATH(d.registrar_comando("listar_modos", [](Loja&) {}), "listar_modos");
+  EXPECT_DEATH(d.fornecer<Outra>("outra", [](Loja&) -> Outra* { return nullptr; }), "outra");
+  d.fornecer<Loja>("loja", []() -> Loja* { return nullptr; });
+  EXPECT_DEATH(d.fornecer<Loja>("loja", []() -> Loja* { return nullptr; }), "loja");
 }
 
 }  // namespace

@@ -16,12 +16,13 @@
 #include "apoio/relogio_manual.hpp"
 #include "base/json.hpp"
 #include "base/tarefas.hpp"
-#include "lib/aplicativo.hpp"
-#include "lib/comandos.hpp"
+#include "apoio/despachante_do_app.hpp"
+#include "app/aplicativo.hpp"
+#include "app/comandos.hpp"
 #include "lib/eventos.hpp"
-#include "lib/inicio.hpp"
-#include "lib/janelas_do_app.hpp"
-#include "lib/vigia.hpp"
+#include "app/inicio.hpp"
+#include "app/janelas_do_app.hpp"
+#include "app/vigia.hpp"
 #include "plataforma/teste/agendador_manual.hpp"
 #include "lib/resguardo.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
@@ -85,8 +86,8 @@ class PonteTeste : public ::testing::Test {
         despachante_(tarefas_, [this] { return app_.ler_estado(); }, &app_) {
     static const bool gtk = gtk_init_check(nullptr, nullptr);
     EXPECT_TRUE(gtk);
-    app_.guardar_estado(std::make_unique<lib::AppState>(raiz_ / "dados"));
-    lib::registrar_comandos_do_nucleo(despachante_);
+    app_.guardar_estado(std::make_unique<app::AppState>(raiz_ / "dados"));
+    app::registrar_comandos_do_nucleo(despachante_);
     // A slow task command: it answers only after the page's synchronous call has been answered.
     despachante_.registrar_comando("o_que_aprendi", [this](const std::string& antes, const std::string&) {
       liberar_.get_future().wait();
@@ -100,7 +101,7 @@ class PonteTeste : public ::testing::Test {
         return;
       }
       const bool libera = nome == "listar_ancoras";
-      lib::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(responder));
+      app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(responder));
       if (libera) liberar_.set_value();
     });
   }
@@ -125,10 +126,10 @@ class PonteTeste : public ::testing::Test {
   plataforma::teste::AplicacaoFalsa aplicacao_;
   base::Tarefas tarefas_;
   teste::RelogioManual relogio_;
-  lib::ValoresDoProcesso processo_;
+  app::ValoresDoProcesso processo_;
   plataforma::JanelasGtk janelas_;
-  lib::Aplicativo app_;
-  lib::Despachante despachante_;
+  app::Aplicativo app_;
+  teste::DespachanteDoApp despachante_;
   std::promise<void> liberar_;
   std::vector<std::pair<std::string, Valor>> relatorios_;
 };
@@ -177,7 +178,7 @@ TEST_F(PonteTeste, UmEventoChegaAsDuasJanelas) {
 TEST_F(PonteTeste, PedidoDeFecharDoSistemaSoEscondeAJanela) {
   liberar_.set_value();
   janelas_.ao_evento([this](plataforma::Janela& j, plataforma::EventoDeJanela& e) {
-    lib::tratar_evento_de_janela(app_, j, e);
+    app::tratar_evento_de_janela(app_, j, e);
   });
   abrir("main", "ouvinte.html");
   ASSERT_TRUE(rodar_ate([&] { return relatorios_.size() == 1; }));
@@ -218,11 +219,11 @@ TEST_F(PonteTeste, NavegacaoParaForaDoProgramaERecusada) {
 TEST_F(PonteTeste, PainelQueNuncaMontaRecarregaUmaVez) {
   liberar_.set_value();
   plataforma::teste::AgendadorManual relogios;
-  lib::Aplicativo app(aplicacao_, relogios, &janelas_, nullptr, nullptr, processo_, relogio_);
+  app::Aplicativo app(aplicacao_, relogios, &janelas_, nullptr, nullptr, processo_, relogio_);
   abrir("main", "ouvinte.html");  // reports each load, never calls front_montou
   ASSERT_TRUE(rodar_ate([&] { return relatorios_.size() == 1; }));
   testing::internal::CaptureStderr();
-  lib::vigiar_tela_branca(app);
+  app::vigiar_tela_branca(app);
   relogios.avancar(15s);
   aplicacao_.rodar_postadas();
   ASSERT_TRUE(rodar_ate([&] { return relatorios_.size() == 2; }));  // the reload

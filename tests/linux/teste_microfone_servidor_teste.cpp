@@ -51,7 +51,7 @@ class FuncaoDeTranscricao {
     std::lock_guard t(trava_);
     return envios_;
   }
-  nuvem::DestinoDaTranscricao destino() const { return {"http://127.0.0.1:" + std::to_string(porta_), "pub"}; }
+  audio::DestinoDaTranscricao destino() const { return {"http://127.0.0.1:" + std::to_string(porta_), "pub"}; }
 
  private:
   httplib::Server servidor_;
@@ -152,7 +152,7 @@ TEST(TesteDoMicrofoneNoServidor, SemTokenNadaSobe) {
 
 TEST(TesteDoMicrofoneNoServidor, EnvioQueFalhaViraUmaLinha) {
   using teste::repetir;
-  nuvem::DestinoDaTranscricao ausente;
+  audio::DestinoDaTranscricao ausente;
   {
     FuncaoDeTranscricao funcao({});
     ausente = funcao.destino();

@@ -9,9 +9,10 @@
 #include <thread>
 
 #include "apoio/cliente_httplib.hpp"
-#include "nuvem/transcricao.hpp"
+#include "audio/transcricao.hpp"
 
-namespace vozelo::nuvem {
+namespace vozelo::audio {
+using nuvem::Cota;
 namespace {
 
 struct Recebido {
@@ -145,4 +146,4 @@ TEST(TranscricaoNoServidor, ServidorAusenteEhSemConexao) {
 }
 
 }  // namespace
-}  // namespace vozelo::nuvem
+}  // namespace vozelo::audio

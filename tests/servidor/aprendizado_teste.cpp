@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "ambiente.hpp"
-#include "aprendizado/comandos.hpp"
+#include "apoio/despachante_do_app.hpp"
+#include "app/comandos_das_areas.hpp"
 #include "base/canal.hpp"
 #include "base/tarefas.hpp"
 #include "lib/despacho.hpp"
-#include "lib/estado.hpp"
+#include "app/estado.hpp"
 
 namespace vozelo {
 namespace {
@@ -16,13 +17,13 @@ constexpr const char* kCorrecao =
 
 struct Painel {
   teste::AmbienteDoBackend ambiente;
-  lib::AppState estado{ambiente.pasta / "dados"};
+  app::AppState estado{ambiente.pasta / "dados"};
   base::Tarefas tarefas{2, 1};
-  lib::Despachante despachante{tarefas, [this] { return &estado; }};
+  teste::DespachanteDoApp despachante{tarefas, [this] { return &estado; }};
 
   explicit Painel(bool com_backend = true) {
     if (com_backend) estado.conta = std::shared_ptr<conta::Conta>(ambiente.conta.get(), [](conta::Conta*) {});
-    aprendizado::registrar_comandos_de_aprendizado(despachante);
+    app::registrar_comandos_de_aprendizado(despachante);
   }
   std::string chamar(std::string argumentos) {
     base::Resposta<lib::Resposta> r;

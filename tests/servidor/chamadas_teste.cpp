@@ -6,7 +6,7 @@
 #include "feedback/comandos.hpp"
 #include "medida/comandos.hpp"
 #include "nuvem/comandos.hpp"
-#include "nuvem/cota_atual.hpp"
+#include "conta/cota_atual.hpp"
 #include "perfil/comandos.hpp"
 
 namespace vozelo {
@@ -31,7 +31,7 @@ TEST(ChamadasNoFio, CadaChamadaComMetodoCaminhoCabecalhosECorpo) {
   a.entrar_como("ana@exemplo.com");
   auto& c = *a.conta;
   const std::string token = c.sessao()->access_token;
-  EXPECT_EQ(texto(nuvem::comandos::transformar_texto(c, "abc", "revisar")), R"("revisar: abc")");
+  EXPECT_EQ(texto(conta::comandos::transformar_texto(c, "abc", "revisar")), R"("revisar: abc")");
   EXPECT_EQ(texto(perfil::comandos::perfil_dados(c)),
             R"({"nome":"","email":"ana@exemplo.com","criado_em":"2025-03-14T12:00:00.000000+00:00"})");
   EXPECT_EQ(texto(perfil::comandos::perfil_salvar_nome(c, "  Ana Souza\u3000")), "null");
@@ -68,7 +68,7 @@ TEST(ChamadasNoFio, CadaChamadaComMetodoCaminhoCabecalhosECorpo) {
 TEST(ChamadasNoFio, SemSessaoNenhumPedidoSai) {
   AmbienteDoBackend a;
   auto& c = *a.conta;
-  EXPECT_EQ(texto(nuvem::comandos::transformar_texto(c, "a", "b")), "falha: Entre na sua conta pra usar os transforms.");
+  EXPECT_EQ(texto(conta::comandos::transformar_texto(c, "a", "b")), "falha: Entre na sua conta pra usar os transforms.");
   EXPECT_EQ(texto(perfil::comandos::perfil_dados(c)), "falha: entre na sua conta.");
   EXPECT_EQ(texto(perfil::comandos::perfil_salvar_nome(c, "x")), "falha: entre na sua conta.");
   EXPECT_EQ(texto(feedback::comandos::feedback_enviar(c, std::nullopt, "", "")), "falha: Entra na sua conta pra me mandar isso.");
@@ -97,18 +97,18 @@ TEST(ChamadasNoFio, TransformacaoRespostas) {
     AmbienteDoBackend a;
     a.entrar_como("ana@exemplo.com");
     a.servidor.programar("POST", "/functions/v1/transformar", {c.status, c.corpo});
-    EXPECT_EQ(texto(nuvem::comandos::transformar_texto(*a.conta, "a", "b")), c.resultado) << c.corpo;
+    EXPECT_EQ(texto(conta::comandos::transformar_texto(*a.conta, "a", "b")), c.resultado) << c.corpo;
     EXPECT_TRUE(a.conta->sessao());  // a refusal signs nobody out
   }
   AmbienteDoBackend a;
   a.entrar_como("ana@exemplo.com");
   a.servidor.programar("POST", "/functions/v1/transformar", {200, "<html>"});
-  const std::string f = texto(nuvem::comandos::transformar_texto(*a.conta, "a", "b"));
+  const std::string f = texto(conta::comandos::transformar_texto(*a.conta, "a", "b"));
   EXPECT_TRUE(f.starts_with("falha: ") && f != "falha: resposta sem texto") << f;
   teste::RespostaProgramada cai;
   cai.derrubar = true;
   a.servidor.programar("POST", "/functions/v1/transformar", cai);
-  const std::string g = texto(nuvem::comandos::transformar_texto(*a.conta, "a", "b"));
+  const std::string g = texto(conta::comandos::transformar_texto(*a.conta, "a", "b"));
   EXPECT_FALSE(g.starts_with("falha: Sem conexão")) << g;
 }
 
@@ -283,17 +283,17 @@ TEST(ChamadasNoFio, LeituraDaCota) {
     a.entrar_como("ana@exemplo.com");
     a.conta->trocar_cota(nuvem::Cota{});
     a.servidor.programar("GET", "/functions/v1/transcrever", {c.status, c.corpo});
-    nuvem::atualizar_cota(*a.conta);
+    conta::atualizar_cota(*a.conta);
     EXPECT_EQ(a.log(), std::vector<std::string>{c.log});
     EXPECT_EQ(a.conta->cota(), nuvem::Cota{});
     EXPECT_TRUE(a.emitidos().empty());
   }
   AmbienteDoBackend a;
-  nuvem::publicar_cota(*a.conta, std::nullopt);
+  conta::publicar_cota(*a.conta, std::nullopt);
   EXPECT_FALSE(a.conta->cota());
   EXPECT_TRUE(a.emitidos().empty());
   a.entrar_como("ana@exemplo.com");
-  nuvem::atualizar_cota(*a.conta);
+  conta::atualizar_cota(*a.conta);
   ASSERT_EQ(a.emitidos().size(), 1u);
   EXPECT_EQ(a.emitidos()[0].first, "vozelo:cota");
   EXPECT_EQ(a.emitidos()[0].second, base::json::texto_compacto(*a.conta->cota()));

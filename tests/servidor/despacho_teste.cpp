@@ -2,23 +2,24 @@
 #include <gtest/gtest.h>
 
 #include "ambiente.hpp"
+#include "apoio/despachante_do_app.hpp"
 #include "base/canal.hpp"
 #include "base/tarefas.hpp"
-#include "conta/montagem.hpp"
-#include "lib/estado.hpp"
+#include "app/montagem_da_conta.hpp"
+#include "app/estado.hpp"
 
 namespace vozelo {
 namespace {
 
 struct Painel {
   teste::AmbienteDoBackend ambiente;
-  lib::AppState estado{ambiente.pasta / "dados"};
+  app::AppState estado{ambiente.pasta / "dados"};
   base::Tarefas tarefas{2, 1};
-  lib::Despachante despachante{tarefas, [this] { return &estado; }};
+  teste::DespachanteDoApp despachante{tarefas, [this] { return &estado; }};
 
   Painel() {
     estado.conta = std::shared_ptr<conta::Conta>(ambiente.conta.get(), [](conta::Conta*) {});
-    conta::registrar_comandos_da_conta(despachante);
+    app::registrar_comandos_da_conta(despachante);
   }
   lib::Resposta chamar(std::string nome, std::string argumentos) {
     base::Resposta<lib::Resposta> r;
@@ -66,10 +67,10 @@ TEST(DespachoDaConta, ArgumentosEResultadosDasOutrasChamadas) {
 
 TEST(DespachoDaConta, SemBackendAsChamadasRecusamENovidadesFicaVazia) {
   teste::PastaTemporaria pasta;
-  lib::AppState estado{pasta.caminho()};
+  app::AppState estado{pasta.caminho()};
   base::Tarefas tarefas{1, 1};
-  lib::Despachante d{tarefas, [&] { return &estado; }};
-  conta::registrar_comandos_da_conta(d);
+  teste::DespachanteDoApp d{tarefas, [&] { return &estado; }};
+  app::registrar_comandos_da_conta(d);
   const auto chamar = [&](std::string nome) {
     base::Resposta<lib::Resposta> r;
     d.despachar({std::move(nome), base::json::Valor(base::json::Objeto{}), false, [&r](lib::Resposta x) { r.responder(std::move(x)); }});

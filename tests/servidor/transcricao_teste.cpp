@@ -6,7 +6,7 @@
 #include "audio/trecho_de_teste.hpp"
 #include "audio/wav.hpp"
 #include "conta/token.hpp"
-#include "nuvem/transcricao.hpp"
+#include "audio/transcricao.hpp"
 #include "plataforma/linux/flac.hpp"
 
 namespace vozelo {
@@ -20,18 +20,18 @@ struct Upload {
   std::string token;
   Upload() { token = a.entrar_como("ana@exemplo.com").access_token; }
 
-  nuvem::DestinoDaTranscricao destino() const {
+  audio::DestinoDaTranscricao destino() const {
     return {a.conta->backend().endereco_base, a.conta->backend().chave_publica};
   }
-  std::expected<nuvem::Resultado, nuvem::ErroDeTranscricao> enviar(nuvem::PedidoDeTranscricao p) {
-    return nuvem::transcrever_audio(*a.conta->backend().cliente, destino(), token, std::move(p));
+  std::expected<audio::Resultado, audio::ErroDeTranscricao> enviar(audio::PedidoDeTranscricao p) {
+    return audio::transcrever_audio(*a.conta->backend().cliente, destino(), token, std::move(p));
   }
-  std::string texto(const std::expected<nuvem::Resultado, nuvem::ErroDeTranscricao>& r) const {
-    return r ? "ok: " + r->texto : nuvem::texto_do_erro(r.error(), teste::kAgoraMs);
+  std::string texto(const std::expected<audio::Resultado, audio::ErroDeTranscricao>& r) const {
+    return r ? "ok: " + r->texto : audio::texto_do_erro(r.error(), teste::kAgoraMs);
   }
 };
 
-nuvem::PedidoDeTranscricao pedido(std::string chave, bool repeticao = false, float segundos = 3.0f) {
+audio::PedidoDeTranscricao pedido(std::string chave, bool repeticao = false, float segundos = 3.0f) {
   return {{*audio::escrever_wav(std::vector<float>(1'600, 0.2f)), "vozelo.wav", "audio/wav"},
           {"WhatsApp, PDF", "revise", true, false, segundos, "stt", "limpeza"},
           std::move(chave),

@@ -10,6 +10,7 @@
 #include "dicionario/comandos.hpp"
 #include "estatisticas/comandos.hpp"
 #include "estilos/comandos.hpp"
+#include "hotkey/combinacao.hpp"
 #include "lib/config.hpp"
 #include "lib/resguardo.hpp"
 
@@ -23,7 +24,7 @@ TEST(Partida, PrimeiraPartidaNumaPastaVazia) {
   const auto dados = pasta / "app.vozelo.desktop";
   ASSERT_EQ(lib::restaurar_resguardo(dados), 0);
   lib::resguardar_tudo(dados);
-  const lib::Config config = lib::carregar_config(dados);
+  const lib::Config config = lib::carregar_config(dados, hotkey::validar_atalho);
 
   const estatisticas::Estatisticas est = estatisticas::carregar_estatisticas(dados);
   const dicionario::Dicionario dic =

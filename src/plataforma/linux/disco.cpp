@@ -1,10 +1,14 @@
-#include "plataforma/disco.hpp"
+#include "base/disco.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
-namespace vozelo::plataforma {
+namespace vozelo::base {
+
+std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo) {
+  return std::fopen(caminho.c_str(), modo);
+}
 
 bool sincronizar_arquivo(std::FILE* arquivo) {
   if (std::fflush(arquivo) != 0) return false;
@@ -18,4 +22,4 @@ bool substituir_arquivo(const std::filesystem::path& origem, const std::filesyst
   return false;
 }
 
-}  // namespace vozelo::plataforma
+}  // namespace vozelo::base

@@ -1,9 +1,19 @@
-#include "plataforma/disco.hpp"
+#include "base/disco.hpp"
+
+#include <cstring>
+#include <string>
+#include <system_error>
 
 #include <io.h>
+#include <share.h>
 #include <windows.h>
 
-namespace vozelo::plataforma {
+namespace vozelo::base {
+
+std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo) {
+  const std::wstring m(modo, modo + std::strlen(modo));
+  return ::_wfsopen(caminho.c_str(), m.c_str(), _SH_DENYNO);
+}
 
 bool sincronizar_arquivo(std::FILE* arquivo) {
   if (std::fflush(arquivo) != 0) return false;
@@ -18,4 +28,4 @@ bool substituir_arquivo(const std::filesystem::path& origem, const std::filesyst
   return false;
 }
 
-}  // namespace vozelo::plataforma
+}  // namespace vozelo::base

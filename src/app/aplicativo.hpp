@@ -1,0 +1,98 @@
+// The application handle that commands, window handlers and tasks are given: the platform facilities, the
+// task runtime, the clock, the process-wide values and the state store holding `AppState`.
+//
+// The store is set once (`guardar_estado`, main thread, during setup) and read from any thread
+// (`ler_estado`: null until then). The facilities follow their own thread contracts; `janelas` and `bandeja`
+// are null where the program runs without windows (the dispatch host).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "base/tarefas.hpp"
+#include "base/tempo.hpp"
+#include "app/estado.hpp"
+#include "plataforma/aplicacao.hpp"
+#include "plataforma/bandeja.hpp"
+#include "plataforma/eventos.hpp"
+#include "plataforma/fontes_de_teclas.hpp"
+#include "plataforma/http.hpp"
+#include "plataforma/janelas.hpp"
+#include "plataforma/captura.hpp"
+#include "plataforma/flac.hpp"
+#include "plataforma/protecao.hpp"
+#include "plataforma/teclado.hpp"
+
+namespace vozelo::hotkey {
+class ManipuladorDeTeclas;
+}
+
+namespace vozelo::app {
+
+struct HotkeysDoApp;
+
+struct AtrasosDoVigia {
+  std::chrono::milliseconds primeira_olhada{15'000};
+  std::chrono::milliseconds depois_do_reload{12'000};
+};
+
+struct Aplicativo {
+  Aplicativo(plataforma::Aplicacao& aplicacao, base::Agendador& tarefas, plataforma::Janelas* janelas,
+             plataforma::Bandeja* bandeja, plataforma::DestinoDeEventos* eventos,
+             ValoresDoProcesso& processo = valores_do_processo(),
+             base::Relogio& relogio = base::relogio_do_sistema())
+      : aplicacao(aplicacao),
+        tarefas(tarefas),
+        janelas(janelas),
+        bandeja(bandeja),
+        eventos(eventos ? eventos : janelas),
+        processo(processo),
+        relogio(relogio) {}
+  Aplicativo(const Aplicativo&) = delete;
+  Aplicativo& operator=(const Aplicativo&) = delete;
+
+  plataforma::Aplicacao& aplicacao;
+  base::Agendador& tarefas;
+  plataforma::Janelas* janelas;
+  plataforma::Bandeja* bandeja;
+  plataforma::DestinoDeEventos* eventos;
+  ValoresDoProcesso& processo;
+  base::Relogio& relogio;
+  AtrasosDoVigia atrasos_do_vigia;
+  // The backend client's facilities; null where the program runs without a backend.
+  std::shared_ptr<plataforma::ClienteHttp> cliente_http;
+  std::shared_ptr<plataforma::ProtecaoDeSessao> protecao_de_sessao;
+  // The audio facilities; null where the program runs without audio.
+  std::shared_ptr<plataforma::Captador> captador;
+  std::shared_ptr<plataforma::CodificadorFlac> flac;
+  // The hotkey's facilities: the key sources (empty: none), the Ctrl tap (null: none) and the key handler
+  // (null: the process's).
+  plataforma::IniciarFontes iniciar_fontes;
+  std::shared_ptr<plataforma::TecladoSimulado> teclado;
+  hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;
+
+  // Places the state; only the first call has an effect.
+  void guardar_estado(std::unique_ptr<AppState> estado) {
+    if (dono_) return;
+    dono_ = std::move(estado);
+    estado_.store(dono_.get(), std::memory_order_release);
+  }
+  AppState* ler_estado() const { return estado_.load(std::memory_order_acquire); }
+
+ private:
+  std::unique_ptr<AppState> dono_;
+  std::atomic<AppState*> estado_{nullptr};
+
+ public:
+  // The running hotkeys, set by setup. Declared last so they stop (sources, then the event thread, joined)
+  // before the state and the facilities their thread uses go away.
+  std::shared_ptr<HotkeysDoApp> hotkeys;
+};
+
+inline AppState* ler_estado(const Aplicativo& app) { return app.ler_estado(); }
+
+// Emits an event to every window (nothing without windows).
+void emitir(Aplicativo& app, std::string_view evento, const base::json::Valor& dados);
+
+}  // namespace vozelo::app

@@ -1,0 +1,62 @@
+// The shell's own page commands (see app/comandos.hpp).
+#include "app/comandos.hpp"
+
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "base/utf8.hpp"
+#include "app/aplicar_config.hpp"
+#include "lib/diario.hpp"
+#include "lib/sons.hpp"
+
+namespace vozelo::app {
+
+using namespace lib;
+
+Config ler_config(AppState& estado) { return estado.config.copia(); }
+
+std::expected<void, std::string> salvar_config(Aplicativo& app, AppState& estado, Config nova) {
+  return aplicar_config(app, estado, std::move(nova));
+}
+
+void tocar_som(AppState& estado, const std::string& nome) {
+  const bool ligado = estado.config.com([](const Config& c) { return c.som_ligado; });
+  if (ligado) tocar_som_por_nome(nome);
+}
+
+void front_montou(Aplicativo& app) {
+  if (app.processo.front_montado.exchange(true)) return;
+  long long ms = 0;
+  if (const auto inicio = app.processo.inicio_do_processo.ler()) {
+    const auto passado = app.relogio.monotono() - *inicio;
+    ms = std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(passado).count());
+  }
+  escrever_no_diario(fmt::format("[tela] o front montou em {} ms", ms));
+}
+
+void anota_no_diario(const std::string& texto) {
+  // The page's text is outside text: its control characters are escaped so it stays one log line.
+  escrever_no_diario(fmt::format("[tela] {}", texto_de_fora(base::cortar_em_pontos(texto, kMaximoDaAnotacao))));
+}
+
+std::vector<std::pair<std::string, std::string>> listar_ancoras() {
+  return {{"rodape", "Rodapé, no centro"},
+          {"topo", "Topo, no centro"},
+          {"esquerda", "Canto inferior esquerdo"},
+          {"direita", "Canto inferior direito"},
+          {"topo-esquerda", "Canto superior esquerdo"},
+          {"topo-direita", "Canto superior direito"},
+          {"livre", "Onde eu arrastei"}};
+}
+
+void registrar_comandos_do_nucleo(Despachante& d) {
+  d.registrar_comando("ler_config", ler_config);
+  d.registrar_comando("salvar_config", salvar_config);
+  d.registrar_comando("tocar_som", tocar_som);
+  d.registrar_comando("front_montou", front_montou);
+  d.registrar_comando("anota_no_diario", anota_no_diario);
+  d.registrar_comando("listar_ancoras", listar_ancoras);
+}
+
+}  // namespace vozelo::app

@@ -1,0 +1,28 @@
+// The page commands that belong to the shell itself, and their registration with the dispatcher. Each
+// handler is a plain function of what the dispatcher supplies and of its decoded arguments;
+// `registrar_comandos_do_nucleo` attaches them to their names. All are synchronous: main thread.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/aplicativo.hpp"
+#include "lib/despacho.hpp"
+
+namespace vozelo::app {
+
+inline constexpr std::size_t kMaximoDaAnotacao = 400;  // characters of a page's log line
+
+Config ler_config(AppState& estado);
+std::expected<void, std::string> salvar_config(Aplicativo& app, AppState& estado, lib::Config nova);
+void tocar_som(AppState& estado, const std::string& nome);
+void front_montou(Aplicativo& app);
+void anota_no_diario(const std::string& texto);
+// The bar positions a page can choose, as [key, label] pairs in their fixed order.
+std::vector<std::pair<std::string, std::string>> listar_ancoras();
+
+void registrar_comandos_do_nucleo(lib::Despachante& despachante);
+
+}  // namespace vozelo::app

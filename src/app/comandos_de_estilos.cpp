@@ -1,0 +1,29 @@
+// The page commands of `estilos` wired to the shared state (see app/comandos_das_areas.hpp).
+#include "app/comandos_das_areas.hpp"
+
+#include "app/emissor.hpp"
+#include "app/estado.hpp"
+#include "estilos/comandos.hpp"
+#include "lib/despacho.hpp"
+
+namespace vozelo::app {
+
+void registrar_comandos_de_estilos(lib::Despachante& d) {
+  using namespace estilos;
+  d.registrar_comando("ler_estilos", [](AppState& s) { return ler_estilos(s.estilos); });
+  d.registrar_comando("listar_modos", [](AppState& s) { return listar_modos(s.estilos); });
+  d.registrar_comando("novo_id_de_estilo",
+                      [](AppState& s, std::string nome) { return novo_id_de_estilo(s.estilos, nome); });
+  // The bar refresh joins with the bar's area (its profile and "vozelo:barra").
+  d.registrar_comando("salvar_estilos", [](AppState& s, ListaDeEstilos novos) {
+    return salvar_estilos(s.pasta_de_dados, s.estilos, std::move(novos), {});
+  });
+  d.registrar_comando("restaurar_estilos",
+                      [](AppState& s) { return restaurar_estilos(s.pasta_de_dados, s.estilos, {}); });
+  d.registrar_comando("aprender_regra", [](Aplicativo& app, AppState& s, std::string modo,
+                                           std::string regra) {
+    return aprender_regra(s.pasta_de_dados, s.estilos, modo, regra, emissor_do_app(app));
+  });
+}
+
+}  // namespace vozelo::app

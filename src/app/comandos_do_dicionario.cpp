@@ -1,0 +1,19 @@
+// The page commands of `dicionario` wired to the shared state (see app/comandos_das_areas.hpp).
+#include "app/comandos_das_areas.hpp"
+
+#include "app/estado.hpp"
+#include "dicionario/comandos.hpp"
+#include "lib/despacho.hpp"
+
+namespace vozelo::app {
+
+void registrar_comandos_do_dicionario(lib::Despachante& d) {
+  using namespace dicionario;
+  d.registrar_comando("ler_dicionario", [](AppState& s) { return ler_dicionario(s.dicionario); });
+  d.registrar_comando("salvar_dicionario", [](AppState& s, Dicionario novo) {
+    return salvar_dicionario(s.pasta_de_dados, s.dicionario, std::move(novo));
+  });
+  d.registrar_comando("ler_pacotes", [](AppState& s) { return ler_pacotes(s.dicionario); });
+}
+
+}  // namespace vozelo::app

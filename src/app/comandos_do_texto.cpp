@@ -1,0 +1,18 @@
+// The page command `testar_texto`: the text chain over the dictionary and the shortcuts.
+#include "app/comandos_das_areas.hpp"
+
+#include "atalhos/comandos.hpp"
+#include "lib/despacho.hpp"
+#include "app/estado.hpp"
+#include "texto/cadeia.hpp"
+
+namespace vozelo::app {
+
+void registrar_comandos_do_texto(lib::Despachante& d) {
+  d.registrar_comando("testar_texto", [](AppState& estado, std::string frase) {
+    return atalhos::testar_texto(frase, estado.dicionario, estado.atalhos,
+                                 [](std::string_view t) { return texto::limpar_texto_ditado(t); });
+  });
+}
+
+}  // namespace vozelo::app

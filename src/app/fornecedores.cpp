@@ -1,0 +1,20 @@
+// The providers of the dispatcher's supplied values (see app/fornecedores.hpp).
+#include "app/fornecedores.hpp"
+
+#include "audio/comandos.hpp"
+#include "conta/conta.hpp"
+
+namespace vozelo::app {
+
+void fornecer_do_app(lib::Despachante& d, LerEstado ler_estado, Aplicativo* app) {
+  d.fornecer<AppState>("state", [ler = std::move(ler_estado)] { return ler ? ler() : nullptr; });
+  d.fornecer<Aplicativo>("app", [app] { return app; });
+  d.fornecer<conta::Conta>("conta", [](AppState& e) { return e.conta.get(); });
+  d.fornecer<audio::ServicosDeAudio>("audio", [](AppState& e) { return e.audio.get(); });
+}
+
+void fornecer_do_app(lib::Despachante& d, Aplicativo& app) {
+  fornecer_do_app(d, [&app] { return app.ler_estado(); }, &app);
+}
+
+}  // namespace vozelo::app

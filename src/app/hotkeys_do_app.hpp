@@ -1,0 +1,43 @@
+// The hotkeys in the running program: what the hotkey event thread reaches of the shell (the dictation
+// actions and the pages' event emitter) and the setup step that registers both combinations and starts the
+// key sources and the event thread.
+//
+// The dictation itself is not part of the program yet: the four actions do nothing, so a hotkey press only
+// shows its keys to the pages ("vozelo:tecla") and logs them.
+//
+// Threads: `iniciar_hotkeys_do_app` runs once, on the main thread, after the state is stored. The actions
+// run on the hotkey event thread. The running value is kept in `Aplicativo::hotkeys` until the application
+// handle goes; it refers to `AppState::travado`, the actions and the emitter, all of which outlive it.
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "hotkey/acoes_do_ditado.hpp"
+#include "hotkey/iniciar.hpp"
+#include "app/aplicativo.hpp"
+
+namespace vozelo::app {
+
+class AcoesDoAtalho final : public hotkey::AcoesDoDitado {
+ public:
+  // The dictation flow plugs in here: start a recording, end it and hand it to the completion, switch to
+  // the next writing style, re-announce the hands-free recording.
+  void iniciar_ditado() override {}
+  void soltar_ditado() override {}
+  void trocar_modo_por_atalho() override {}
+  void emitir_estado_travado() override {}
+};
+
+struct HotkeysDoApp {
+  AcoesDoAtalho acoes;
+  std::unique_ptr<hotkey::HotkeysEmExecucao> em_execucao;  // after `acoes`: stops first
+};
+
+// `atalho` is setup's copy of the stored dictation combination; the mode-switch one is read from the state's
+// settings. A stored text that is refused falls back to "F8" (logged). Error: a thread could not be
+// started (the system's text).
+std::expected<void, std::string> iniciar_hotkeys_do_app(Aplicativo& app, AppState& estado, std::string atalho);
+
+}  // namespace vozelo::app

@@ -1,0 +1,178 @@
+// Start-up and the setup step (see app/inicio.hpp).
+#include "app/inicio.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "app/comandos.hpp"
+#include "app/comandos_das_areas.hpp"
+#include "app/fornecedores.hpp"
+#include "app/hotkeys_do_app.hpp"
+#include "app/janelas_do_app.hpp"
+#include "app/montagem_da_conta.hpp"
+#include "app/montagem_do_atualizador.hpp"
+#include "app/montagem_do_audio.hpp"
+#include "app/vigia.hpp"
+#include "atalhos/atalhos.hpp"
+#include "automatico/mapa.hpp"
+#include "base/tempo.hpp"
+#include "conta/conta.hpp"
+#include "dicionario/dicionario.hpp"
+#include "estatisticas/estatisticas.hpp"
+#include "estilos/estilo.hpp"
+#include "hotkey/combinacao.hpp"
+#include "hotkey/comandos.hpp"
+#include "lib/config.hpp"
+#include "lib/diario.hpp"
+#include "lib/resguardo.hpp"
+#include "lib/sons.hpp"
+
+namespace vozelo::app {
+
+using namespace lib;
+
+plataforma::AtributosDeJanela janela_principal() {
+  plataforma::AtributosDeJanela a;
+  a.rotulo = "main";
+  a.pagina = "index.html";
+  a.titulo = "Vozelo";
+  a.largura = 980;
+  a.altura = 700;
+  a.largura_minima = 720;
+  a.altura_minima = 560;
+  return a;
+}
+
+void registrar_comandos(Despachante& despachante) {
+  registrar_comandos_do_nucleo(despachante);
+  registrar_comandos_do_dicionario(despachante);
+  registrar_comandos_de_estilos(despachante);
+  registrar_comandos_automaticos(despachante);
+  registrar_comandos_de_atalhos(despachante);
+  registrar_comandos_de_estatisticas(despachante);
+  registrar_comandos_da_conta(despachante);
+  // Each area adds its own registration here as it joins the program.
+  hotkey::registrar_comandos_do_hotkey(despachante);
+  registrar_comandos_de_audio(despachante);
+  registrar_comandos_do_texto(despachante);
+  registrar_comandos_de_aprendizado(despachante);
+}
+
+void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
+                         plataforma::Janelas::Responder responder) {
+  // The page always sends an object; text that does not read holds no key, so the call is refused by the
+  // argument rules of the command it names.
+  auto lidos = base::json::ler(argumentos);
+  Chamada chamada{std::move(nome), lidos ? std::move(*lidos) : base::json::Valor(), false,
+                  [responder = std::move(responder)](Resposta r) {
+                    if (r)
+                      responder(true, std::move(*r));
+                    else
+                      responder(false, std::move(r.error()));
+                  }};
+  despachante.despachar(std::move(chamada));
+}
+
+void ligar_ponte(plataforma::Janelas& janelas, Despachante& despachante) {
+  janelas.ao_comando([&despachante](std::string nome, std::string argumentos, std::string,
+                                    plataforma::Janelas::Responder responder) {
+    despachar_da_pagina(despachante, std::move(nome), std::move(argumentos), std::move(responder));
+  });
+}
+
+std::expected<void, std::string> preparar_app(Aplicativo& app) {
+  auto pasta = app.aplicacao.pasta_de_dados();
+  if (!pasta) return std::unexpected(std::move(pasta.error()));
+  std::error_code ec;
+  std::filesystem::create_directories(*pasta, ec);
+  abrir_diario(*pasta);
+  escrever_no_diario(fmt::format("[app] iniciou, build {}, pid {}", VOZELO_BUILD_ROTULO, app.aplicacao.id_do_processo()));
+  app.processo.inicio_do_processo.marcar(app.relogio.monotono());
+  vigiar_tela_branca(app);
+
+  if (const int devolvidos = restaurar_resguardo(*pasta); devolvidos != 0)
+    escrever_no_diario(fmt::format("[resguardo] a pasta veio vazia, devolvi {} arquivo(s)", devolvidos));
+  resguardar_tudo(*pasta);
+
+  const Config config = carregar_config(*pasta, hotkey::validar_atalho);
+  auto estatisticas = estatisticas::carregar_estatisticas(*pasta);
+  auto dicionario = dicionario::carregar_dicionario_na_partida(*pasta, config.vocabulario, base::agora_em_segundos());
+  auto estilos = estilos::carregar_estilos(*pasta);
+  auto atalhos = atalhos::carregar_atalhos_na_partida(*pasta);
+  auto mapa_automatico = automatico::carregar_automatico(*pasta);
+
+  auto estado = std::make_unique<AppState>(*pasta);
+  estado->config.trocar(config);
+  estado->estatisticas.trocar(std::move(estatisticas));
+  estado->dicionario.trocar(std::move(dicionario));
+  estado->estilos.trocar(std::move(estilos));
+  estado->atalhos.trocar(std::move(atalhos));
+  estado->mapa_automatico.trocar(std::move(mapa_automatico));
+  estado->conta = montar_conta(app, *pasta);
+  estado->audio = montar_audio(app, *estado);
+  const auto da_conta = estado->conta;
+  AppState& guardado = *estado;
+  app.guardar_estado(std::move(estado));
+  iniciar_conta(app, da_conta);
+
+  if (auto hotkeys = iniciar_hotkeys_do_app(app, guardado, config.atalho); !hotkeys) return hotkeys;
+
+  if (auto bandeja = construir_bandeja(app); !bandeja) return bandeja;
+
+  app.processo.apresentacao_pendente.store(!config.onboarding_visto);
+  return {};
+}
+
+int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplicativo&)> ao_montar) {
+  Aplicativo app(p.aplicacao, tarefas, p.janelas, p.bandeja, nullptr,
+                 p.processo ? *p.processo : valores_do_processo(),
+                 p.relogio ? *p.relogio : base::relogio_do_sistema());
+  app.cliente_http = p.cliente_http;
+  app.protecao_de_sessao = p.protecao_de_sessao;
+  app.captador = p.captador;
+  app.flac = p.flac;
+  app.iniciar_fontes = p.iniciar_fontes;
+  app.teclado = p.teclado;
+  app.manipulador_de_teclas = p.manipulador_de_teclas;
+  instalar_tocador(p.tocador);
+
+  if (p.instancia) {
+    auto primeira = p.instancia->reivindicar(
+        [&app](const std::vector<std::string>& args, const std::filesystem::path& pasta) {
+          ao_abrir_de_novo(app, args, pasta);
+        });
+    if (!primeira)
+      std::fputs(fmt::format("[app] sem instancia unica: {}\n", primeira.error()).c_str(), stderr);
+    else if (!*primeira)
+      return 0;
+  }
+
+  if (p.janelas)
+    p.janelas->ao_evento([&app](plataforma::Janela& j, plataforma::EventoDeJanela& e) {
+      tratar_evento_de_janela(app, j, e);
+    });
+
+  Despachante despachante(tarefas);
+  fornecer_do_app(despachante, app);
+  registrar_comandos(despachante);
+  if (p.janelas)
+    ligar_ponte_com_o_shell(*p.janelas, despachante, montar_atualizador(app, p.sistema_de_atualizacao));
+
+  if (ao_montar) ao_montar(app);
+
+  return p.aplicacao.rodar([&]() -> std::expected<void, std::string> {
+    auto pronto = [&]() -> std::expected<void, std::string> {
+      if (p.janelas) {
+        if (auto j = p.janelas->criar(janela_principal()); !j) return std::unexpected(std::move(j.error()));
+      }
+      return preparar_app(app);
+    }();
+    if (!pronto) std::fputs(fmt::format("erro ao subir o Vozelo: {}\n", pronto.error()).c_str(), stderr);
+    return pronto;
+  });
+}
+
+}  // namespace vozelo::app

@@ -1,0 +1,63 @@
+// Start-up: `rodar_app` wires the application (single instance, window-event handler, command dispatcher,
+// setup step) and hands the main thread to the event loop; `preparar_app` is the setup step, run once on the
+// main thread when the loop is ready. Steps of areas that are not part of the program yet are absent (see
+// docs/DESIGN.md).
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/aplicativo.hpp"
+#include "lib/despacho.hpp"
+#include "plataforma/atualizador.hpp"
+#include "plataforma/instancia.hpp"
+#include "plataforma/som.hpp"
+
+namespace vozelo::app {
+
+// The platform facilities the program runs on. `instancia`, `janelas` and `bandeja` may be null (tests, the
+// dispatch host); `tocador` may be empty (no cues).
+struct Plataforma {
+  plataforma::Aplicacao& aplicacao;
+  plataforma::InstanciaUnica* instancia = nullptr;
+  plataforma::Janelas* janelas = nullptr;
+  plataforma::Bandeja* bandeja = nullptr;
+  std::shared_ptr<plataforma::TocadorDeSom> tocador;
+  ValoresDoProcesso* processo = nullptr;  // null: the process's own
+  base::Relogio* relogio = nullptr;       // null: the system clock
+  std::shared_ptr<plataforma::ClienteHttp> cliente_http = nullptr;              // null: no backend
+  std::shared_ptr<plataforma::ProtecaoDeSessao> protecao_de_sessao = nullptr;   // null: no backend
+  std::shared_ptr<plataforma::Captador> captador = nullptr;                      // null: no audio
+  std::shared_ptr<plataforma::CodificadorFlac> flac = nullptr;                   // null: uploads stay WAV
+  plataforma::IniciarFontes iniciar_fontes = {};                                 // empty: no key sources
+  std::shared_ptr<plataforma::TecladoSimulado> teclado = nullptr;                // null: no Ctrl tap
+  hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;                  // null: the process's
+  std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema_de_atualizacao = nullptr;  // null: no updater
+};
+
+// The panel window of the application description.
+plataforma::AtributosDeJanela janela_principal();
+
+// Registers every area's command handlers with the dispatcher.
+void registrar_comandos(lib::Despachante& despachante);
+
+// One page call, from the bridge, to the dispatcher: `argumentos` is the page's JSON text.
+void despachar_da_pagina(lib::Despachante& despachante, std::string nome, std::string argumentos,
+                         plataforma::Janelas::Responder responder);
+
+// Feeds the windows' page calls to the dispatcher.
+void ligar_ponte(plataforma::Janelas& janelas, lib::Despachante& despachante);
+
+// The setup step. Error: the data folder cannot be resolved, a hotkey thread cannot be started, or the tray
+// cannot be built.
+std::expected<void, std::string> preparar_app(Aplicativo& app);
+
+// Runs the program on the main thread and returns its exit code: 0 at once for a second launch that handed
+// over. `tarefas` is the task runtime, which must outlive every task it runs (the program never destroys it).
+// `ao_montar` (tests) is called with the application handle once everything is wired, before the loop runs.
+int rodar_app(Plataforma& plataforma, base::Agendador& tarefas,
+              std::function<void(Aplicativo&)> ao_montar = {});
+
+}  // namespace vozelo::app

@@ -1,0 +1,73 @@
+// Window, tray and second-launch handlers (see app/janelas_do_app.hpp).
+#include "app/janelas_do_app.hpp"
+
+#include <fmt/format.h>
+
+#include "lib/diario.hpp"
+
+namespace vozelo::app {
+
+using namespace lib;
+
+using plataforma::EventoDeJanela;
+
+void esconder_ao_fechar(plataforma::Janela& janela, EventoDeJanela& evento) {
+  if (evento.tipo != EventoDeJanela::Tipo::pedido_de_fechar) return;
+  evento.cancelar_fechamento = true;
+  (void)janela.esconder();
+}
+
+void acompanhar_foco_principal(Aplicativo& app, plataforma::Janela& janela, const EventoDeJanela& evento) {
+  if (janela.rotulo() != "main" || evento.tipo != EventoDeJanela::Tipo::foco) return;
+  AppState* estado = app.ler_estado();
+  if (!estado) return;
+  estado->janela_principal_focada.store(evento.ganhou_foco);
+  escrever_no_diario(fmt::format("[janela] principal {}", evento.ganhou_foco ? "ganhou o foco" : "perdeu o foco"));
+}
+
+void tratar_evento_de_janela(Aplicativo& app, plataforma::Janela& janela, EventoDeJanela& evento) {
+  acompanhar_foco_principal(app, janela, evento);
+  esconder_ao_fechar(janela, evento);
+}
+
+void mostrar_janela_principal(Aplicativo& app) {
+  if (!app.janelas) return;
+  plataforma::Janela* j = app.janelas->achar("main");
+  if (!j) return;
+  (void)j->mostrar();
+  (void)j->desminimizar();
+  (void)j->focar();
+}
+
+void ao_abrir_de_novo(Aplicativo& app, const std::vector<std::string>&, const std::filesystem::path&) {
+  mostrar_janela_principal(app);
+}
+
+void ao_menu_da_bandeja(Aplicativo& app, std::string_view id) {
+  if (id == "sair")
+    app.aplicacao.sair(0);
+  else if (id == "abrir")
+    mostrar_janela_principal(app);
+}
+
+void ao_clicar_na_bandeja(Aplicativo& app, const plataforma::EventoDaBandeja& e) {
+  using E = plataforma::EventoDaBandeja;
+  if (e.tipo == E::Tipo::clique && e.botao == E::Botao::esquerdo && e.subiu) mostrar_janela_principal(app);
+}
+
+std::expected<void, std::string> construir_bandeja(Aplicativo& app) {
+  if (!app.bandeja) return {};
+  plataforma::AtributosDaBandeja a;
+  a.id = "bandeja";
+  a.dica = "Vozelo: segure a tecla e fale";
+  a.menu = {{"abrir", "Abrir o Vozelo", true}, {"sair", "Sair", true}};
+  a.menu_no_clique_esquerdo = false;
+  a.ao_menu = [&app](std::string_view id) { ao_menu_da_bandeja(app, id); };
+  a.ao_clicar = [&app](const plataforma::EventoDaBandeja& e) { ao_clicar_na_bandeja(app, e); };
+  auto criada = app.bandeja->criar(std::move(a));
+  if (!criada) return std::unexpected(std::move(criada.error()));
+  if (!*criada) escrever_no_diario("[bandeja] sem area de notificacao nesta sessao; sigo sem icone");
+  return {};
+}
+
+}  // namespace vozelo::app

@@ -1,0 +1,30 @@
+// How the program lives in the background: a close request only hides the window, the focus of window
+// "main" is tracked, the tray brings the panel back or quits, and a second launch brings the running
+// instance's panel forward. All of it runs on the main thread; window requests that fail are dropped.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/aplicativo.hpp"
+
+namespace vozelo::app {
+
+void esconder_ao_fechar(plataforma::Janela& janela, plataforma::EventoDeJanela& evento);
+void acompanhar_foco_principal(Aplicativo& app, plataforma::Janela& janela, const plataforma::EventoDeJanela& evento);
+// The one window-event handler: the focus tracking first, then the close handling.
+void tratar_evento_de_janela(Aplicativo& app, plataforma::Janela& janela, plataforma::EventoDeJanela& evento);
+
+void mostrar_janela_principal(Aplicativo& app);
+void ao_abrir_de_novo(Aplicativo& app, const std::vector<std::string>& argumentos,
+                      const std::filesystem::path& pasta_de_trabalho);
+void ao_menu_da_bandeja(Aplicativo& app, std::string_view id);
+void ao_clicar_na_bandeja(Aplicativo& app, const plataforma::EventoDaBandeja& evento);
+
+// Builds the tray icon "bandeja" with the items "abrir" and "sair". No tray host is logged and not an error.
+std::expected<void, std::string> construir_bandeja(Aplicativo& app);
+
+}  // namespace vozelo::app

@@ -1,0 +1,25 @@
+// How the program builds its account state and hands the account commands to the dispatcher: the
+// `Conta` made from the application's HTTP client and session protection with the build's backend
+// settings, the stored session loaded, and the start-up quota read spawned as a task. Main thread, during
+// setup (the registration before the first call).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/aplicativo.hpp"
+#include "conta/conta.hpp"
+#include "lib/despacho.hpp"
+
+namespace vozelo::app {
+
+// Null when the application has no HTTP client or no session protection (a host without a backend).
+std::shared_ptr<conta::Conta> montar_conta(Aplicativo& app, const std::filesystem::path& pasta_de_dados);
+
+// The start-up quota read, as a task, whether or not a session is kept.
+void iniciar_conta(Aplicativo& app, const std::shared_ptr<conta::Conta>& conta);
+
+// conta_*, perfil_*, feedback_enviar, medir, origem_declarar, novidades, transformar_texto.
+void registrar_comandos_da_conta(lib::Despachante& despachante);
+
+}  // namespace vozelo::app

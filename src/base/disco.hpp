@@ -1,0 +1,25 @@
+// The file-system calls that standard C++ cannot make portably: opening a file by a path in the system's own
+// encoding, pushing a written file to the disk and replacing one file by another in a single step. The core
+// declares them; each system's port (`vozelo_disco`: plataforma/linux/disco.cpp, plataforma/windows/disco.cpp)
+// defines them. Any thread; they block on the disk.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace vozelo::base {
+
+// `std::fopen` with a stdio mode ("rb", "wb", "ab"), the path taken whole (wide on Windows); other processes
+// may read the file while it is open. Null on failure.
+std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo);
+
+// Flushes the stdio buffer and asks the system to put the file's bytes on the disk. False on failure.
+bool sincronizar_arquivo(std::FILE* arquivo);
+
+// Renames `origem` over `destino`, replacing it atomically where the system allows it. On failure, the
+// system's description of the error.
+bool substituir_arquivo(const std::filesystem::path& origem, const std::filesystem::path& destino,
+                        std::string& erro);
+
+}  // namespace vozelo::base

@@ -1,0 +1,84 @@
+// A value behind its own mutex (`Protegido`), and the ranks of the shared state's locks that may nest, with
+// the debug-build check of their order. Any thread.
+#pragma once
+
+#include <mutex>
+#include <utility>
+
+namespace vozelo::base {
+
+// The ranks of the shared state's locks that may nest, in their one order (a lock is only taken while every
+// ranked lock the thread holds has a lower rank). 0: a lock that never nests with another.
+namespace ordem {
+inline constexpr int nenhuma = 0;
+inline constexpr int lugares_visitados = 1;
+inline constexpr int config = 2;
+inline constexpr int ultimo_app = 3;
+inline constexpr int excecao_manual = 4;
+inline constexpr int mapa_automatico = 5;
+inline constexpr int estilos = 6;
+inline constexpr int dicionario = 7;
+inline constexpr int atalhos = 8;
+inline constexpr int estatisticas = 9;
+}  // namespace ordem
+
+// Debug builds keep, per thread, the ranks of the ranked locks it holds, and end the process with a message
+// when a lock is taken while one of equal or higher rank is held (a mistake that could deadlock). Release
+// builds do nothing.
+namespace ordem_de_travas {
+#ifdef NDEBUG
+inline void entrar(int) {}
+inline void sair(int) {}
+#else
+void entrar(int ordem);
+void sair(int ordem);
+#endif
+}  // namespace ordem_de_travas
+
+// A value behind its own mutex. `copia` takes the lock only to copy; `com` runs a short function on the
+// value under the lock (the function must not take another ranked lock out of order, write a file or wait).
+// `ordem` is the lock's rank (see `ordem`), checked in debug builds.
+template <class T>
+struct Protegido {
+  mutable std::mutex trava;
+  T valor{};
+  int ordem = ordem::nenhuma;
+
+  T copia() const {
+    Travado t(*this);
+    return valor;
+  }
+  void trocar(T novo) {
+    Travado t(*this);
+    valor = std::move(novo);
+  }
+  template <class F>
+  decltype(auto) com(F&& f) {
+    Travado t(*this);
+    return std::forward<F>(f)(valor);
+  }
+  template <class F>
+  decltype(auto) com(F&& f) const {
+    Travado t(*this);
+    return std::forward<F>(f)(valor);
+  }
+
+ private:
+  // The rank is checked before the mutex is taken, so taking it twice on one thread ends with the message
+  // instead of hanging.
+  struct Travado {
+    explicit Travado(const Protegido& p) : p_(p) {
+      ordem_de_travas::entrar(p_.ordem);
+      p_.trava.lock();
+    }
+    ~Travado() {
+      p_.trava.unlock();
+      ordem_de_travas::sair(p_.ordem);
+    }
+    Travado(const Travado&) = delete;
+    Travado& operator=(const Travado&) = delete;
+    const Protegido& p_;
+  };
+};
+
+}  // namespace vozelo::base

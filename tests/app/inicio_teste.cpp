@@ -1,0 +1,174 @@
+// Start-up against the platform doubles: the setup step, the single instance, the bridge to the dispatcher.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "apoio/mundo_do_app.hpp"
+#include "hotkey/manipulador.hpp"
+#include "app/inicio.hpp"
+#include "lib/resguardo.hpp"
+#include "plataforma/teste/instancia_falsa.hpp"
+
+namespace vozelo::app {
+using namespace lib;
+namespace {
+
+std::string ler(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+struct Resposta {
+  bool ok;
+  std::string texto;
+};
+
+class InicioTeste : public ::testing::Test {
+ protected:
+  Plataforma plataforma() {
+    Plataforma p{m_.aplicacao, &instancia_, &m_.janelas, &m_.bandeja, nullptr, &m_.processo, &m_.relogio};
+    p.manipulador_de_teclas = &manipulador_;  // the process's one would keep this test's flags past its end
+    return p;
+  }
+  int rodar(std::function<void(Aplicativo&)> durante = {}) {
+    Plataforma p = plataforma();
+    return rodar_app(p, m_.tarefas, [&](Aplicativo& app) {
+      // Everything that a running program would do happens inside the loop, after setup.
+      m_.aplicacao.postar([&app, durante] {
+        if (durante) durante(app);
+      });
+    });
+  }
+  Resposta chamar(const std::string& nome, const std::string& args) {
+    Resposta r{false, "sem resposta"};
+    m_.janelas.chamar(nome, args, "main", [&r](bool ok, std::string texto) { r = {ok, std::move(texto)}; });
+    return r;
+  }
+
+  teste::MundoDoApp m_;
+  plataforma::teste::InstanciaFalsa instancia_;
+  hotkey::ManipuladorDeTeclas manipulador_{m_.relogio};
+};
+
+TEST_F(InicioTeste, PrimeiraExecucaoPreparaTudoEmOrdem) {
+  testing::internal::CaptureStderr();
+  bool com_estado = false;
+  EXPECT_EQ(rodar([&](Aplicativo& app) {
+              AppState* estado = app.ler_estado();
+              ASSERT_NE(estado, nullptr);
+              com_estado = true;
+              EXPECT_EQ(estado->pasta_de_dados, m_.pasta);
+              EXPECT_EQ(estado->config.copia(), Config{});
+            }),
+            0);
+  const std::string diario = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(diario, "[app] iniciou, build dev, pid 4242\n");
+  EXPECT_TRUE(com_estado);
+  EXPECT_TRUE(std::filesystem::is_directory(m_.pasta));
+  EXPECT_TRUE(m_.processo.apresentacao_pendente.load());
+  EXPECT_TRUE(m_.processo.inicio_do_processo.ler().has_value());
+  EXPECT_EQ(m_.tarefas.atrasadas(), 1u);  // the watchdog
+  ASSERT_TRUE(m_.bandeja.atributos.has_value());
+  const auto* j = m_.janelas.falsa("main");
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(j->atributos().pagina, "index.html");
+  EXPECT_EQ(j->atributos().titulo, "Vozelo");
+  EXPECT_EQ(j->atributos().largura, 980);
+  EXPECT_EQ(j->atributos().altura, 700);
+  EXPECT_EQ(j->atributos().largura_minima, 720);
+  EXPECT_EQ(j->atributos().altura_minima, 560);
+}
+
+TEST_F(InicioTeste, PastaVaziaEhRestauradaDoResguardo) {
+  const auto resguardo = pasta_de_resguardo(m_.pasta);
+  Config salva;
+  salva.tema = "claro";
+  salva.onboarding_visto = true;
+  m_.raiz.escrever(resguardo / "config.json", texto_do_arquivo_de_config(salva));
+  testing::internal::CaptureStderr();
+  Config lida;
+  rodar([&](Aplicativo& app) { lida = app.ler_estado()->config.copia(); });
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("[resguardo] a pasta veio vazia, devolvi 1 arquivo(s)\n"),
+            std::string::npos);
+  EXPECT_EQ(lida, salva);
+  EXPECT_FALSE(m_.processo.apresentacao_pendente.load());
+}
+
+TEST_F(InicioTeste, SegundaExecucaoEntregaESaiComZero) {
+  instancia_.primeira = false;
+  EXPECT_EQ(rodar(), 0);
+  EXPECT_EQ(m_.janelas.falsa("main"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(m_.pasta));
+}
+
+TEST_F(InicioTeste, AberturaSeguinteTrazAPrincipal) {
+  rodar([&](Aplicativo&) {
+    m_.janelas.falsa("main")->minimizar();
+    instancia_.abrir_de_novo({"--x"}, "/");
+  });
+  EXPECT_EQ(m_.janelas.falsa("main")->pedidos(), (std::vector<std::string>{"mostrar", "desminimizar", "focar"}));
+}
+
+TEST_F(InicioTeste, FecharEscondeESairTerminaComZero) {
+  const int codigo = rodar([&](Aplicativo&) {
+    const auto e = m_.janelas.disparar("main", {plataforma::EventoDeJanela::Tipo::pedido_de_fechar});
+    EXPECT_TRUE(e.cancelar_fechamento);
+    EXPECT_FALSE(m_.janelas.falsa("main")->esta_visivel());
+    m_.bandeja.atributos->ao_menu("sair");
+  });
+  EXPECT_EQ(codigo, 0);
+  EXPECT_EQ(m_.aplicacao.codigo_de_saida(), 0);
+}
+
+TEST_F(InicioTeste, PastaQueNaoSeResolveEncerraComErro) {
+  plataforma::teste::AplicacaoFalsa sem_pasta;
+  Plataforma p{sem_pasta, nullptr, &m_.janelas, &m_.bandeja, nullptr, &m_.processo, &m_.relogio};
+  testing::internal::CaptureStderr();
+  EXPECT_NE(rodar_app(p, m_.tarefas), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "erro ao subir o Vozelo: sem pasta de dados\n");
+}
+
+TEST_F(InicioTeste, BandejaQueNaoSeConstroiEncerraComErro) {
+  m_.bandeja.erro = "sem menu";
+  testing::internal::CaptureStderr();
+  EXPECT_NE(rodar(), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("erro ao subir o Vozelo: sem menu\n"), std::string::npos);
+}
+
+TEST_F(InicioTeste, PaginaLeESalvaConfigPelaPonte) {
+  rodar([&](Aplicativo& app) {
+    const Resposta lida = chamar("ler_config", "{}");
+    ASSERT_TRUE(lida.ok);
+    EXPECT_EQ(lida.texto, serializar_config(Config{}));
+
+    const Resposta salva = chamar("salvar_config", R"({"nova": {"tema": "claro"}})");
+    ASSERT_TRUE(salva.ok) << salva.texto;
+    EXPECT_EQ(salva.texto, "null");
+    Config esperada;
+    esperada.tema = "claro";
+    EXPECT_EQ(app.ler_estado()->config.copia(), esperada);
+    EXPECT_EQ(ler(m_.pasta / "config.json"), texto_do_arquivo_de_config(esperada));
+    EXPECT_EQ(ler(pasta_de_resguardo(m_.pasta) / "config.json"), texto_do_arquivo_de_config(esperada));
+
+    const Resposta errada = chamar("salvar_config", R"({"nova": {"tema": false}})");
+    EXPECT_FALSE(errada.ok);
+    EXPECT_EQ(errada.texto,
+              "invalid args `nova` for command `salvar_config`: no campo `tema`: tipo inválido: booleano false, "
+              "esperava um texto");
+    EXPECT_EQ(app.ler_estado()->config.copia(), esperada);
+
+    const Resposta desconhecida = chamar("ler_Config", "{}");
+    EXPECT_FALSE(desconhecida.ok);
+    EXPECT_EQ(desconhecida.texto, "Command ler_Config not found");
+
+    const Resposta sem_chave = chamar("anota_no_diario", "{}");
+    EXPECT_EQ(sem_chave.texto,
+              "invalid args `texto` for command `anota_no_diario`: command anota_no_diario missing required key texto");
+  });
+}
+
+}  // namespace
+}  // namespace vozelo::app
