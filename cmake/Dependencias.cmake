@@ -18,3 +18,10 @@ if(CMAKE_CROSSCOMPILING)
   endif()
 endif()
 target_link_libraries(vozelo_terceiros INTERFACE Threads::Threads)
+
+# libspng decodes PNG pictures. Debian ships it for the native build only; the cross build goes without (and
+# refuses PNG pictures).
+if(NOT CMAKE_CROSSCOMPILING)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(VOZELO_SPNG REQUIRED IMPORTED_TARGET GLOBAL spng)
+endif()

@@ -10,9 +10,13 @@
 #include "app/inicio.hpp"
 #include "plataforma/linux/aplicacao_gtk.hpp"
 #include "plataforma/linux/atualizacao_linux.hpp"
+#include "plataforma/linux/area_de_transferencia_gtk.hpp"
 #include "plataforma/linux/bandeja_indicador.hpp"
 #include "plataforma/linux/http_curl.hpp"
+#include "plataforma/linux/injetor_xtest.hpp"
+#include "plataforma/linux/janela_em_foco_x11.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
+#include "plataforma/linux/midia_mpris.hpp"
 #include "plataforma/linux/protecao_secret.hpp"
 #include "plataforma/linux/captura_pulse.hpp"
 #include "plataforma/linux/flac.hpp"
@@ -52,6 +56,10 @@ int main(int argc, char** argv) {
   p.iniciar_fontes = plataforma::linux::fontes_x11();
   p.teclado = std::make_shared<TecladoNaPrimeiraVez>();
   p.sistema_de_atualizacao = plataforma::linux_::criar_sistema_de_atualizacao();
+  p.janela_em_foco = std::make_shared<plataforma::linux::JanelaEmFocoX11>();
+  p.injetor = std::make_shared<plataforma::linux::InjetorXTest>();
+  p.area_de_transferencia = std::make_shared<plataforma::linux::AreaDeTransferenciaGtk>(aplicacao);
+  p.midia = std::make_shared<plataforma::linux::SessoesMpris>();
   const int codigo = app::rodar_app(p, *tarefas);
   std::fflush(nullptr);
   std::_Exit(codigo);

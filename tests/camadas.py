@@ -25,7 +25,7 @@ CAMADAS = {
         "aprendizado", "atalhos", "atualizacao", "audio", "automatico", "conta", "dicionario", "estatisticas",
         "estilos", "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "texto",
         # areas still to come
-        "foco", "barra", "notas", "painel",
+        "foco", "barra", "notas", "painel", "historico", "atualizacao",
     )},
     "ditado": FLUXO,  # the flows that join many areas
     "app": APP,       # the composition root

@@ -14,11 +14,15 @@
 #include "base/tempo.hpp"
 #include "app/estado.hpp"
 #include "plataforma/aplicacao.hpp"
+#include "plataforma/area_de_transferencia.hpp"
 #include "plataforma/bandeja.hpp"
 #include "plataforma/eventos.hpp"
 #include "plataforma/fontes_de_teclas.hpp"
 #include "plataforma/http.hpp"
+#include "plataforma/injetor_de_teclas.hpp"
+#include "plataforma/janela_em_foco.hpp"
 #include "plataforma/janelas.hpp"
+#include "plataforma/midia.hpp"
 #include "plataforma/captura.hpp"
 #include "plataforma/flac.hpp"
 #include "plataforma/protecao.hpp"
@@ -71,6 +75,11 @@ struct Aplicativo {
   plataforma::IniciarFontes iniciar_fontes;
   std::shared_ptr<plataforma::TecladoSimulado> teclado;
   hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;
+  // The dictation's facilities: foreground window, paste keys, clipboard, media sessions (null: none).
+  std::shared_ptr<plataforma::JanelaEmFoco> janela_em_foco;
+  std::shared_ptr<plataforma::InjetorDeTeclas> injetor;
+  std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia;
+  std::shared_ptr<plataforma::SessoesDeMidia> midia;
 
   // Places the state; only the first call has an effect.
   void guardar_estado(std::unique_ptr<AppState> estado) {

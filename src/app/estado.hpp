@@ -35,6 +35,9 @@ class Conta;
 namespace vozelo::audio {
 struct ServicosDeAudio;
 }
+namespace vozelo::ditado {
+struct ServicosDoDitado;
+}
 
 namespace vozelo::app {
 
@@ -74,6 +77,9 @@ struct AppState {
   std::atomic<bool> liberado_fora{false};
   std::atomic<bool> janela_principal_focada{false};
   std::atomic<bool> sugestao_automatica_feita{false};  // the automatic-mode suggestion was made in this run
+  // The dictation's services (app/ditado/servicos.hpp); null in a host without a dictation. Last: its
+  // threads are joined before the members they use go.
+  std::shared_ptr<ditado::ServicosDoDitado> ditado;
 };
 
 // A monotonic instant that is set at most once (the first `marcar` wins). Any thread.

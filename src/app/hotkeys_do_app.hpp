@@ -2,8 +2,8 @@
 // actions and the pages' event emitter) and the setup step that registers both combinations and starts the
 // key sources and the event thread.
 //
-// The dictation itself is not part of the program yet: the four actions do nothing, so a hotkey press only
-// shows its keys to the pages ("vozelo:tecla") and logs them.
+// The four actions are the dictation's (app/ditado/acoes.hpp); key events of the dictation combination are
+// also shown to the pages ("vozelo:tecla").
 //
 // Threads: `iniciar_hotkeys_do_app` runs once, on the main thread, after the state is stored. The actions
 // run on the hotkey event thread. The running value is kept in `Aplicativo::hotkeys` until the application
@@ -14,24 +14,16 @@
 #include <memory>
 #include <string>
 
+#include "app/ditado/acoes.hpp"
 #include "hotkey/acoes_do_ditado.hpp"
 #include "hotkey/iniciar.hpp"
 #include "app/aplicativo.hpp"
 
 namespace vozelo::app {
 
-class AcoesDoAtalho final : public hotkey::AcoesDoDitado {
- public:
-  // The dictation flow plugs in here: start a recording, end it and hand it to the completion, switch to
-  // the next writing style, re-announce the hands-free recording.
-  void iniciar_ditado() override {}
-  void soltar_ditado() override {}
-  void trocar_modo_por_atalho() override {}
-  void emitir_estado_travado() override {}
-};
-
 struct HotkeysDoApp {
-  AcoesDoAtalho acoes;
+  explicit HotkeysDoApp(Aplicativo& app) : acoes(app) {}
+  ditado::AcoesDoAtalho acoes;
   std::unique_ptr<hotkey::HotkeysEmExecucao> em_execucao;  // after `acoes`: stops first
 };
 

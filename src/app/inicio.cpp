@@ -17,7 +17,10 @@
 #include "app/montagem_do_audio.hpp"
 #include "app/vigia.hpp"
 #include "atalhos/atalhos.hpp"
+#include "app/ditado/comandos.hpp"
+#include "app/ditado/montagem.hpp"
 #include "automatico/mapa.hpp"
+#include "base/arquivo.hpp"
 #include "base/tempo.hpp"
 #include "conta/conta.hpp"
 #include "dicionario/dicionario.hpp"
@@ -29,6 +32,9 @@
 #include "lib/diario.hpp"
 #include "lib/resguardo.hpp"
 #include "lib/sons.hpp"
+#include "app/comandos_de_notas.hpp"
+#include "app/montagem_da_sincronia.hpp"
+#include "painel/comandos.hpp"
 
 namespace vozelo::app {
 
@@ -59,6 +65,9 @@ void registrar_comandos(Despachante& despachante) {
   registrar_comandos_de_audio(despachante);
   registrar_comandos_do_texto(despachante);
   registrar_comandos_de_aprendizado(despachante);
+  painel::registrar_comandos_do_painel(despachante);
+  notas::registrar_comandos_de_notas(despachante);
+  ditado::registrar_comandos_do_ditado(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
@@ -86,8 +95,7 @@ void ligar_ponte(plataforma::Janelas& janelas, Despachante& despachante) {
 std::expected<void, std::string> preparar_app(Aplicativo& app) {
   auto pasta = app.aplicacao.pasta_de_dados();
   if (!pasta) return std::unexpected(std::move(pasta.error()));
-  std::error_code ec;
-  std::filesystem::create_directories(*pasta, ec);
+  (void)base::criar_pasta(*pasta);
   abrir_diario(*pasta);
   escrever_no_diario(fmt::format("[app] iniciou, build {}, pid {}", VOZELO_BUILD_ROTULO, app.aplicacao.id_do_processo()));
   app.processo.inicio_do_processo.marcar(app.relogio.monotono());
@@ -99,6 +107,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
 
   const Config config = carregar_config(*pasta, hotkey::validar_atalho);
   auto estatisticas = estatisticas::carregar_estatisticas(*pasta);
+  ditado::varrer_pendentes_na_partida(app, *pasta);
   auto dicionario = dicionario::carregar_dicionario_na_partida(*pasta, config.vocabulario, base::agora_em_segundos());
   auto estilos = estilos::carregar_estilos(*pasta);
   auto atalhos = atalhos::carregar_atalhos_na_partida(*pasta);
@@ -111,12 +120,15 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   estado->estilos.trocar(std::move(estilos));
   estado->atalhos.trocar(std::move(atalhos));
   estado->mapa_automatico.trocar(std::move(mapa_automatico));
-  estado->conta = montar_conta(app, *pasta);
+  const auto sinc = sincronia::montar_sincronia(app);
+  estado->conta = montar_conta(app, *pasta, [sinc] { sinc->pedir(); });
   estado->audio = montar_audio(app, *estado);
+  estado->ditado = ditado::montar_ditado(app, *estado);
   const auto da_conta = estado->conta;
   AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));
   iniciar_conta(app, da_conta);
+  sinc->pedir();
 
   if (auto hotkeys = iniciar_hotkeys_do_app(app, guardado, config.atalho); !hotkeys) return hotkeys;
 
@@ -137,6 +149,10 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   app.iniciar_fontes = p.iniciar_fontes;
   app.teclado = p.teclado;
   app.manipulador_de_teclas = p.manipulador_de_teclas;
+  app.janela_em_foco = p.janela_em_foco;
+  app.injetor = p.injetor;
+  app.area_de_transferencia = p.area_de_transferencia;
+  app.midia = p.midia;
   instalar_tocador(p.tocador);
 
   if (p.instancia) {

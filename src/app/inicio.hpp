@@ -34,6 +34,10 @@ struct Plataforma {
   plataforma::IniciarFontes iniciar_fontes = {};                                 // empty: no key sources
   std::shared_ptr<plataforma::TecladoSimulado> teclado = nullptr;                // null: no Ctrl tap
   hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;                  // null: the process's
+  std::shared_ptr<plataforma::JanelaEmFoco> janela_em_foco = nullptr;            // null: no foreground probe
+  std::shared_ptr<plataforma::InjetorDeTeclas> injetor = nullptr;                // null: no paste keys
+  std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia = nullptr;  // null: no clipboard
+  std::shared_ptr<plataforma::SessoesDeMidia> midia = nullptr;                   // null: no media pause
   std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema_de_atualizacao = nullptr;  // null: no updater
 };
 

@@ -14,7 +14,8 @@ namespace vozelo::app {
 using conta::Conta;
 using Resultado = std::expected<base::json::Valor, std::string>;
 
-std::shared_ptr<Conta> montar_conta(Aplicativo& app, const std::filesystem::path& pasta) {
+std::shared_ptr<Conta> montar_conta(Aplicativo& app, const std::filesystem::path& pasta,
+                                    std::function<void()> depois_de_entrar) {
   if (!app.cliente_http || !app.protecao_de_sessao) return nullptr;
   conta::Dependencias d;
   d.backend = nuvem::backend_da_construcao(app.cliente_http);
@@ -23,6 +24,7 @@ std::shared_ptr<Conta> montar_conta(Aplicativo& app, const std::filesystem::path
   d.emitir = [&app](std::string_view evento, const base::json::Valor& carga) { emitir(app, evento, carga); };
   d.agora_ms = [&app] { return app.relogio.unix_ms(); };
   d.endereco_das_novidades = nuvem::endereco_das_novidades_da_construcao();
+  d.depois_de_entrar = std::move(depois_de_entrar);
   auto conta = std::make_shared<Conta>(std::move(d));
   conta->carregar_do_arquivo();
   return conta;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/aplicativo.hpp"
@@ -14,7 +15,9 @@
 namespace vozelo::app {
 
 // Null when the application has no HTTP client or no session protection (a host without a backend).
-std::shared_ptr<conta::Conta> montar_conta(Aplicativo& app, const std::filesystem::path& pasta_de_dados);
+// `depois_de_entrar` runs after every completed sign-in (the settings synchronisation).
+std::shared_ptr<conta::Conta> montar_conta(Aplicativo& app, const std::filesystem::path& pasta_de_dados,
+                                           std::function<void()> depois_de_entrar = {});
 
 // The start-up quota read, as a task, whether or not a session is kept.
 void iniciar_conta(Aplicativo& app, const std::shared_ptr<conta::Conta>& conta);

@@ -6,12 +6,22 @@
 namespace vozelo::audio {
 
 std::vector<float> reamostrar_16k(std::span<const float> amostras, std::uint32_t taxa) {
-  if (amostras.empty() || taxa == 0) return {};
-  if (taxa == kTaxaDeEnvio) return {amostras.begin(), amostras.end()};
+  std::vector<float> saida;
+  reamostrar_16k_em(amostras, taxa, saida);
+  return saida;
+}
+
+void reamostrar_16k_em(std::span<const float> amostras, std::uint32_t taxa, std::vector<float>& saida) {
+  saida.clear();
+  if (amostras.empty() || taxa == 0) return;
+  if (taxa == kTaxaDeEnvio) {
+    saida.assign(amostras.begin(), amostras.end());
+    return;
+  }
 
   const double razao = static_cast<double>(taxa) / static_cast<double>(kTaxaDeEnvio);
   const auto n = static_cast<std::size_t>(std::floor(static_cast<double>(amostras.size()) / razao));
-  std::vector<float> saida(n);
+  saida.resize(n);
   const std::size_t ultimo = amostras.size() - 1;
   for (std::size_t i = 0; i < n; ++i) {
     const double pos = static_cast<double>(i) * razao;
@@ -23,7 +33,6 @@ std::vector<float> reamostrar_16k(std::span<const float> amostras, std::uint32_t
     const float proxima = k < ultimo ? amostras[k + 1] : atual;
     saida[i] = (proxima - atual) * fracao + atual;
   }
-  return saida;
 }
 
 double raiz_media_quadratica(std::span<const float> amostras) {

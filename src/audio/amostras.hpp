@@ -22,6 +22,8 @@ inline constexpr std::size_t kMargemDepois = 6;
 
 // Linear interpolation from `taxa` Hz to 16 kHz, without filtering. Empty input or rate 0: empty.
 std::vector<float> reamostrar_16k(std::span<const float> amostras, std::uint32_t taxa);
+// The same into `saida`, whose room is reused (the audio thread keeps one between recordings).
+void reamostrar_16k_em(std::span<const float> amostras, std::uint32_t taxa, std::vector<float>& saida);
 
 // Root mean square of the samples, accumulated in double; 0 for no samples.
 double raiz_media_quadratica(std::span<const float> amostras);

@@ -69,13 +69,17 @@ std::unique_ptr<plataforma::Dispositivo> escolher_dispositivo(plataforma::Captad
 
 std::expected<CapturaAberta, std::string> abrir_microfone(plataforma::Captador& captador,
                                                           std::shared_ptr<std::atomic<float>> nivel,
-                                                          std::string_view nome) {
+                                                          std::string_view nome, std::vector<float>& reserva) {
   using F = plataforma::FormatoDeAmostra;
   const auto dispositivo = escolher_dispositivo(captador, nome);
   if (!dispositivo) return std::unexpected("nenhum microfone encontrado");
   const auto config = dispositivo->configuracao_padrao();
   if (!config) return std::unexpected(config.error());
   auto captura = std::make_shared<Captura>(config->taxa);
+  if (reserva.capacity() > captura->amostras.capacity()) {
+    reserva.clear();
+    captura->amostras.swap(reserva);
+  }
   if (config->formato != F::I16 && config->formato != F::U16 && config->formato != F::F32)
     return std::unexpected(fmt::format("formato de audio nao suportado: {}", nome_do_formato(config->formato)));
 
@@ -93,9 +97,16 @@ std::expected<CapturaAberta, std::string> abrir_microfone(plataforma::Captador& 
 }  // namespace
 
 std::expected<Gravacao, std::string> processar_gravacao(const std::vector<float>& amostras, std::uint32_t taxa) {
+  std::vector<float> oficina;
+  return processar_gravacao(amostras, taxa, oficina);
+}
+
+std::expected<Gravacao, std::string> processar_gravacao(const std::vector<float>& amostras, std::uint32_t taxa,
+                                                        std::vector<float>& oficina) {
   Gravacao g;
   g.segundos = taxa == 0 ? 0.0f : static_cast<float>(amostras.size()) / static_cast<float>(taxa);
-  const auto reamostradas = reamostrar_16k(amostras, taxa);
+  reamostrar_16k_em(amostras, taxa, oficina);
+  const std::vector<float>& reamostradas = oficina;
   g.silencio = e_silencio(reamostradas);
   auto wav = escrever_wav(cortar_silencio(reamostradas));
   if (!wav) return std::unexpected(wav.error());
@@ -122,6 +133,9 @@ namespace {
 void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared_ptr<std::atomic<float>> nivel,
                 std::shared_ptr<plataforma::Captador> captador) {
   std::optional<CapturaAberta> aberta;
+  // Kept between recordings: the capture buffer's room and the resampling workspace.
+  std::vector<float> reserva;
+  std::vector<float> oficina;
   while (auto comando = comandos->receber()) {
     try {
       if (auto* iniciar = std::get_if<Iniciar>(&*comando)) {
@@ -129,7 +143,7 @@ void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared
           iniciar->resposta.responder({});
           continue;
         }
-        auto nova = abrir_microfone(*captador, nivel, iniciar->microfone);
+        auto nova = abrir_microfone(*captador, nivel, iniciar->microfone, reserva);
         if (!nova) {
           iniciar->resposta.responder(std::unexpected(nova.error()));
           continue;
@@ -147,7 +161,8 @@ void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared
         fechando.fluxo.reset();  // no callback runs after this
         nivel->store(0.0f, std::memory_order_relaxed);
         std::lock_guard trava(fechando.captura->trava);
-        parar.resposta.responder(processar_gravacao(fechando.captura->amostras, fechando.captura->taxa));
+        parar.resposta.responder(processar_gravacao(fechando.captura->amostras, fechando.captura->taxa, oficina));
+        reserva.swap(fechando.captura->amostras);
       }
     } catch (const std::exception& e) {
       // Out of memory in the chain, most likely; the command's reply channel closes unanswered.

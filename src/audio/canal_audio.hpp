@@ -54,5 +54,9 @@ std::vector<std::string> nomes_dos_microfones(plataforma::Captador& captador);
 
 // The stop chain on a finished buffer: `segundos`, resampling, the silence test, the trim and the WAV.
 std::expected<Gravacao, std::string> processar_gravacao(const std::vector<float>& amostras, std::uint32_t taxa);
+// The same with the resampled samples in `oficina`, whose room is reused: the audio thread keeps it (and the
+// capture buffer) between recordings, so a long recording does not pay for fresh memory pages at each stop.
+std::expected<Gravacao, std::string> processar_gravacao(const std::vector<float>& amostras, std::uint32_t taxa,
+                                                        std::vector<float>& oficina);
 
 }  // namespace vozelo::audio

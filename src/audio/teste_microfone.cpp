@@ -67,6 +67,10 @@ std::expected<void, std::string> TesteDoMicrofone::ligar() {
     return std::unexpected(aberto.error());
   }
   d_.emitir("vozelo:teste_erro", base::json::Valor(""));
+  {
+    std::lock_guard s(trava_da_soltura_);
+    segurando_ = true;
+  }
   d_.teste_microfone_ativo->store(true);
   try {
     linha_ = std::jthread([this](std::stop_token parada) { laco(parada); });
@@ -74,6 +78,7 @@ std::expected<void, std::string> TesteDoMicrofone::ligar() {
     // No thread to watch the recording: close it again rather than leave the microphone open.
     d_.teste_microfone_ativo->store(false);
     (void)parar_gravacao(d_.canal);
+    soltou();
     d_.emitir("vozelo:teste_erro", base::json::Valor(std::string(kTextoSemThread)));
     return std::unexpected(std::string(kTextoSemThread));
   }
@@ -89,7 +94,25 @@ void TesteDoMicrofone::desligar() {
   d_.emitir("vozelo:nivel", nivel_como_json(0.0f));
 }
 
+void TesteDoMicrofone::soltou() {
+  {
+    std::lock_guard s(trava_da_soltura_);
+    segurando_ = false;
+  }
+  soltura_.notify_all();
+}
+
+bool TesteDoMicrofone::aguardar_soltura(std::chrono::milliseconds limite) {
+  std::unique_lock s(trava_da_soltura_);
+  return soltura_.wait_for(s, limite, [this] { return !segurando_; });
+}
+
 void TesteDoMicrofone::laco(std::stop_token parada) {
+  // However the loop ends, its recording is stopped (or was lost) by then.
+  struct AoSair {
+    TesteDoMicrofone& t;
+    ~AoSair() { t.soltou(); }
+  } ao_sair{*this};
   using Instante = std::chrono::steady_clock::time_point;
   const auto ativo = [&] { return d_.teste_microfone_ativo->load() && !parada.stop_requested(); };
   Instante ultimo_alto = d_.relogio->monotono();
@@ -128,6 +151,11 @@ void TesteDoMicrofone::laco(std::stop_token parada) {
         for (int i = 0; i < kTentativasDeReabrir && !reaberto; ++i) {
           reaberto = iniciar_gravacao(d_.canal, microfone).has_value();
           if (!reaberto) d_.dormir(kEsperaEntreTentativas, parada);
+        }
+        if (reaberto && !ativo()) {
+          // Turned off while reopening: a dictation may be about to open the microphone.
+          (void)parar_gravacao(d_.canal);
+          return;
         }
         if (!reaberto) {
           lib::escrever_no_diario("[mic_teste] nao consegui reabrir o microfone");

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <expected>
 #include <functional>
 #include <mutex>
@@ -83,11 +84,20 @@ class TesteDoMicrofone {
   void desligar();
   // Waits for the test thread to end (tests; the destructor).
   void aguardar_fim();
+  // Waits at most `limite` until no test thread holds the microphone any more (it has stopped its recording
+  // and is ending); true when none does. Any thread; does not take the test's lock, so a dictation that has
+  // just cleared the flag can wait here while the thread finishes.
+  bool aguardar_soltura(std::chrono::milliseconds limite);
 
  private:
   void laco(std::stop_token parada);
 
+  void soltou();
+
   DependenciasDoTeste d_;
+  std::mutex trava_da_soltura_;
+  std::condition_variable soltura_;
+  bool segurando_ = false;  // a test thread has the microphone (under trava_da_soltura_)
   std::mutex trava_;
   std::jthread linha_;
 };

@@ -1,5 +1,7 @@
 #include "audio/transcricao.hpp"
 
+#include "nuvem/pedido.hpp"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -39,7 +41,7 @@ RespostaErro ler_recusa(const std::string& corpo) {
 
 }  // namespace
 
-DestinoDaTranscricao destino_da_construcao() { return {VOZELO_ENDERECO_BASE, VOZELO_CHAVE_PUBLICA}; }
+DestinoDaTranscricao destino_da_construcao() { return {endereco_base_da_construcao(), VOZELO_CHAVE_PUBLICA}; }
 
 std::string texto_do_erro(const ErroDeTranscricao& erro, std::int64_t agora_ms) {
   struct {

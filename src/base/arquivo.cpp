@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -73,10 +74,22 @@ std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::
 
 std::expected<void, std::string> criar_pasta(const fs::path& pasta) {
   std::error_code ec;
-  if (fs::is_directory(pasta, ec)) return {};
-  fs::create_directories(pasta, ec);
-  if (ec) return std::unexpected(ec.message());
-  fs::permissions(pasta, fs::perms::owner_all, fs::perm_options::replace, ec);
+  // The missing folders, innermost first; each one made here is private to the user.
+  std::vector<fs::path> faltam;
+  for (fs::path p = pasta; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    faltam.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto p = faltam.rbegin(); p != faltam.rend(); ++p) {
+    fs::create_directory(*p, ec);
+    if (ec && !fs::is_directory(*p)) return std::unexpected(ec.message());
+    fs::permissions(*p, fs::perms::owner_all, fs::perm_options::replace, ec);
+  }
+  if (!fs::is_directory(pasta, ec)) return std::unexpected(ec ? ec.message() : texto_do_errno(ENOTDIR));
+  // A folder that already exists keeps what its owner may do, and loses what others could.
+  const auto modo = fs::status(pasta, ec).permissions();
+  if (!ec && (modo & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+    fs::permissions(pasta, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
   return {};
 }
 

@@ -20,7 +20,8 @@ std::expected<std::string, std::string> ler_arquivo(const fs::path& caminho);
 // Writes `conteudo` atomically over `caminho` (its folder must exist). Failure: the system's text.
 std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::string_view conteudo);
 
-// Creates the folder and its missing parents, private to the user. Failure: the system's text.
+// Creates the folder and its missing parents, each private to the user (0700); a folder that exists already
+// loses what group and others may do. Failure: the system's text.
 std::expected<void, std::string> criar_pasta(const fs::path& pasta);
 
 // True when the file's metadata can be read (the file "exists" for the backup and the loaders).

@@ -49,6 +49,32 @@ namespace {
 
 using Nl = nlohmann::json;
 
+// Our words for what nlohmann's lexer and parser report; its own texts (and their "[json.exception...]"
+// tags) never reach the user.
+std::string_view motivo_do_erro(std::string_view texto) {
+  struct Motivo {
+    std::string_view trecho, texto;
+  };
+  static constexpr Motivo motivos[] = {
+      {"control character", "caractere de controle sem escape dentro de um texto"},
+      {"surrogate", "escape \\u de um par substituto incompleto"},
+      {"must be followed by 4 hex digits", "escape \\u sem quatro dígitos hexadecimais"},
+      {"forbidden character after backslash", "escape desconhecido depois de \\"},
+      {"missing closing quote", "texto sem as aspas de fechamento"},
+      {"ill-formed UTF-8", "UTF-8 malformado"},
+      {"number overflow", "número fora do alcance"},
+      {"invalid number", "número mal escrito"},
+      {"invalid literal", "valor desconhecido"},
+      {"invalid comment", "comentários não são JSON"},
+      {"unexpected end of input", "o texto acabou antes do fim do valor"},
+      {"expected end of input", "sobra texto depois do valor"},
+      {"syntax error", "sintaxe inválida"},
+  };
+  for (const Motivo& m : motivos)
+    if (texto.find(m.trecho) != std::string_view::npos) return m.texto;
+  return "texto que não é JSON";
+}
+
 // Builds our model from nlohmann's SAX events, enforcing the rules nlohmann itself does not.
 class Montador {
  public:
@@ -58,8 +84,9 @@ class Montador {
   bool number_unsigned(Nl::number_unsigned_t u) { return poe(Valor(static_cast<unsigned long long>(u))); }
   bool number_float(Nl::number_float_t d, const std::string& token) {
     if (token.find_first_of(".eE") == std::string::npos) {
-      // An integer token beyond 64 bits: still an integer, too large for any field.
-      return poe(Valor(Inteiro{!token.empty() && token[0] == '-', 0, true}));
+      // An integer token beyond 64 bits: still an integer, too large for any field; its digits are kept so
+      // that writing it back never turns it into something else.
+      return poe(Valor(Inteiro{!token.empty() && token[0] == '-', 0, true, token}));
     }
     return poe(Valor(static_cast<double>(d)));
   }
@@ -71,17 +98,16 @@ class Montador {
   bool end_array() { return fecha(); }
   bool key(std::string& k) {
     Nivel& n = pilha_.back();
-    if (!n.chaves.insert(k).second) return falha(fmt::format("chave repetida {}", literal(k)));
+    if (!n.chaves.insert(k).second) return falha(fmt::format("chave repetida {}", literal(eco(k))));
     n.chave = std::move(k);
     return true;
   }
-  bool parse_error(std::size_t posicao, const std::string&, const nlohmann::detail::exception& e) {
+  bool parse_error(std::size_t posicao, const std::string& ultimo, const nlohmann::detail::exception& e) {
     if (erro_.empty()) {
-      std::string motivo = e.what();
-      // nlohmann's text is "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
-      const auto dois_pontos = motivo.find(": ", motivo.find("parse error"));
-      motivo = dois_pontos == std::string::npos ? motivo : motivo.substr(dois_pontos + 2);
-      erro_ = fmt::format("JSON inválido na posição {}: {}", posicao, motivo);
+      erro_ = fmt::format("JSON inválido na posição {}: {}", posicao, motivo_do_erro(e.what()));
+      // The token the lexer stopped on, so the user can find the place; cut, since it may be a huge
+      // unterminated text.
+      if (!ultimo.empty()) erro_ += fmt::format(" perto de «{}»", eco(ultimo));
     }
     return false;
   }
@@ -160,7 +186,8 @@ void escrever(std::string& s, const Valor& v, int recuo, int nivel) {
     case Tipo::inteiro: {
       const Inteiro& i = *v.inteiro();
       if (i.excede) {
-        s += "null";
+        // Without the digits there is nothing faithful to write; the reader always keeps them.
+        s += i.digitos.empty() ? "null" : i.digitos;
       } else {
         if (i.negativo && i.modulo != 0) s += '-';
         fmt::format_to(std::back_inserter(s), "{}", i.modulo);
@@ -213,15 +240,34 @@ void escrever(std::string& s, const Valor& v, int recuo, int nivel) {
 }  // namespace
 
 std::expected<Valor, std::string> ler(std::string_view texto) {
+  // nlohmann's lexer takes a NUL for the end of the input, so whatever followed one would go unread.
+  if (const auto nulo = texto.find('\0'); nulo != std::string_view::npos)
+    return std::unexpected(fmt::format("JSON inválido na posição {}: byte nulo", nulo));
   // A byte-order mark is the file loaders' business (they drop one); the reader itself refuses it.
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") return std::unexpected("JSON inválido na posição 0: marca de ordem de bytes");
   const std::string saneado = utf8_saneado(texto);
+  // A value never starts with a non-ASCII character; said here, since nlohmann would call any leading 0xEF
+  // (U+FFFD's first byte among them) a broken byte-order mark.
+  if (!saneado.empty() && static_cast<unsigned char>(saneado[0]) >= 0x80) {
+    std::size_t fim = 0;
+    (void)proximo_ponto(saneado, fim);
+    return std::unexpected(
+        fmt::format("JSON inválido na posição 0: valor desconhecido perto de «{}»", saneado.substr(0, fim)));
+  }
   Montador montador;
   Nl::sax_parse(saneado, &montador, nlohmann::detail::input_format_t::json, true, false);
   return montador.resultado();
 }
 
-std::string literal(std::string_view t) {
+std::string literal(std::string_view texto) {
+  // Text that did not come through the reader (a device name, a server body) may be ill-formed; what the
+  // writer emits is always valid UTF-8.
+  std::string valido;
+  std::string_view t = texto;
+  if (!utf8_valido(t)) {
+    valido = utf8_saneado(t);
+    t = valido;
+  }
   std::string s;
   s.reserve(t.size() + 2);
   s += '"';

@@ -131,4 +131,13 @@ std::string_view cortar_em_bytes(std::string_view texto, std::size_t maximo) {
   return texto.substr(0, fim);
 }
 
+std::string eco(std::string_view texto, std::size_t maximo) {
+  // Cut first (a bounded cost for a huge text), then make valid: a cut never leaves half a sequence behind.
+  const bool cortado = texto.size() > maximo;
+  std::string saida = utf8_saneado(cortar_em_bytes(texto, maximo));
+  if (saida.size() > maximo) saida = std::string(cortar_em_bytes(saida, maximo));
+  if (cortado) saida += "\u2026";
+  return saida;
+}
+
 }  // namespace vozelo::base

@@ -31,4 +31,11 @@ std::string_view cortar_em_pontos(std::string_view texto, std::size_t maximo);
 // Cuts at most `maximo` bytes without splitting a sequence.
 std::string_view cortar_em_bytes(std::string_view texto, std::size_t maximo);
 
+// How much of an outside text an error text repeats: enough to recognise it, never the whole of a huge one.
+inline constexpr std::size_t kMaiorEco = 200;
+
+// Outside text quoted inside an error text: made valid, cut at `maximo` bytes on a character boundary, and
+// marked with "…" when cut.
+std::string eco(std::string_view texto, std::size_t maximo = kMaiorEco);
+
 }  // namespace vozelo::base

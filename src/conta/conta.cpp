@@ -107,9 +107,14 @@ bool Conta::encerrar_renovacao(std::uint64_t geracao) {
     if (geracao_ != geracao) return false;
   }
   apagar_sessao(d_.pasta_de_dados);
-  std::lock_guard t(trava_da_sessao_);
-  sessao_.reset();
-  ++geracao_;
+  {
+    std::lock_guard t(trava_da_sessao_);
+    sessao_.reset();
+    ++geracao_;
+  }
+  // Signed out as by `sair`: the quota was that account's and must not be shown as anyone's.
+  std::lock_guard c(trava_da_cota_);
+  cota_.reset();
   return true;
 }
 

@@ -86,8 +86,8 @@ class Conta {
   // keeps the renewed session. False when the session changed meanwhile (nothing is done).
   // `falha_ao_gravar` receives the write's failure text, if any.
   bool aplicar_renovacao(std::uint64_t geracao, Sessao renovada, std::optional<std::string>& falha_ao_gravar);
-  // Signs out after a refused renewal started from `geracao`, only if the session is still that one. The
-  // quota is left as it is. False when the session changed meanwhile.
+  // Signs out after a refused renewal started from `geracao`, only if the session is still that one, and
+  // drops the kept quota as `sair` does. False when the session changed meanwhile.
   bool encerrar_renovacao(std::uint64_t geracao);
 
   // Single flight of renewals (see conta/token.hpp).

@@ -3,9 +3,13 @@
 
 #include <exception>
 
+#include "base/utf8.hpp"
+
 namespace vozelo::lib {
 
-std::string texto_comando_nao_encontrado(std::string_view nome) { return fmt::format("Command {} not found", nome); }
+std::string texto_comando_nao_encontrado(std::string_view nome) {
+  return fmt::format("Command {} not found", base::eco(nome));
+}
 
 std::string texto_argumento_invalido(std::string_view chave, std::string_view comando, std::string_view interno) {
   return fmt::format("invalid args `{}` for command `{}`: {}", chave, comando, interno);

@@ -16,7 +16,14 @@ std::FILE* abrir_arquivo(const std::filesystem::path& caminho) {
   std::error_code ec;
   const auto tamanho = std::filesystem::file_size(caminho, ec);
   const bool esvaziar = !ec && tamanho > kLimiteDoDiario;
-  return base::abrir_arquivo(caminho, esvaziar ? "wb" : "ab");
+  std::FILE* f = base::abrir_arquivo(caminho, esvaziar ? "wb" : "ab");
+  // Made with the process's umask, or left wider by an older run: the log is private to the user.
+  if (f) {
+    std::error_code ignorado;
+    std::filesystem::permissions(caminho, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ignorado);
+  }
+  return f;
 }
 
 // The process's log lives to the very end (also past `main`), so a thread still logging at exit never
@@ -49,6 +56,12 @@ void abrir_diario(const std::filesystem::path& pasta_de_dados) {
 }
 
 void escrever_no_diario(std::string_view mensagem) {
+  // Every line is valid UTF-8, whatever a caller put in it.
+  std::string valida;
+  if (!base::utf8_valido(mensagem)) {
+    valida = base::utf8_saneado(mensagem);
+    mensagem = valida;
+  }
   std::fwrite(mensagem.data(), 1, mensagem.size(), stderr);
   std::fputc('\n', stderr);
   if (Diario* d = diario_do_processo.load()) d->escrever(mensagem);

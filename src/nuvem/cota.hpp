@@ -22,6 +22,7 @@ struct Cota {
   bool proximo_bloqueado = false;
   bool sem_limpeza = false;
   std::optional<std::int64_t> teto_duro;
+  bool admin = false;  // the account may read the service's dashboard (absent: false)
 
   bool operator==(const Cota&) const = default;
 };
@@ -50,6 +51,7 @@ struct vozelo::base::json::Descricao<vozelo::nuvem::Cota> {
       campo("proximo_bloqueado", &C::proximo_bloqueado),
       campo("sem_limpeza", &C::sem_limpeza),
       campo("teto_duro", &C::teto_duro),
+      campo("admin", &C::admin),
   };
 };
 

@@ -1,5 +1,7 @@
 #include "nuvem/pedido.hpp"
 
+#include <cstdlib>
+
 #include <fmt/format.h>
 
 namespace vozelo::nuvem {
@@ -17,10 +19,28 @@ namespace vozelo::nuvem {
 #define VOZELO_VERSAO "0.0.0"
 #endif
 
-Backend backend_da_construcao(std::shared_ptr<plataforma::ClienteHttp> cliente) {
-  return Backend{VOZELO_ENDERECO_BASE, VOZELO_CHAVE_PUBLICA, std::move(cliente)};
+namespace {
+
+// The baked-in value, or in a test build (and only there) the environment's when it is set, so each test
+// run points the program at a stand-in on a port of its own.
+std::string valor_da_construcao(const char* variavel, const char* construido) {
+#ifdef VOZELO_ENDERECOS_DO_AMBIENTE
+  if (const char* v = std::getenv(variavel); v && *v) return v;
+#else
+  (void)variavel;
+#endif
+  return construido;
 }
-std::string endereco_das_novidades_da_construcao() { return VOZELO_ENDERECO_NOVIDADES; }
+
+}  // namespace
+
+std::string endereco_base_da_construcao() { return valor_da_construcao("VOZELO_ENDERECO_BASE", VOZELO_ENDERECO_BASE); }
+Backend backend_da_construcao(std::shared_ptr<plataforma::ClienteHttp> cliente) {
+  return Backend{endereco_base_da_construcao(), VOZELO_CHAVE_PUBLICA, std::move(cliente)};
+}
+std::string endereco_das_novidades_da_construcao() {
+  return valor_da_construcao("VOZELO_ENDERECO_NOVIDADES", VOZELO_ENDERECO_NOVIDADES);
+}
 std::string versao_do_programa() { return VOZELO_VERSAO; }
 
 std::string_view frase_do_status(int s) {

@@ -26,7 +26,9 @@ struct Backend {
   std::shared_ptr<plataforma::ClienteHttp> cliente;
 };
 
-// The values baked in at build time.
+// The values baked in at build time. A test build (VOZELO_ENDERECOS_DO_AMBIENTE) takes the addresses from
+// VOZELO_ENDERECO_BASE and VOZELO_ENDERECO_NOVIDADES when they are set; a release build never does.
+std::string endereco_base_da_construcao();
 Backend backend_da_construcao(std::shared_ptr<plataforma::ClienteHttp> cliente);
 std::string endereco_das_novidades_da_construcao();
 std::string versao_do_programa();  // major.minor.patch

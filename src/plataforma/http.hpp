@@ -8,6 +8,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,18 @@ class ClienteHttp {
     if (r && r->corpo.size() > maior_corpo) return std::unexpected(FalhaHttp{"a resposta passou do tamanho esperado", false});
     if (r && progresso) progresso(r->corpo.size(), r->corpo.size());
     return r;
+  }
+
+  // Called with each request's position and outcome as it completes; false abandons the rest.
+  using AoConcluir = std::function<bool(std::size_t indice, std::expected<RespostaHttp, FalhaHttp> resultado)>;
+
+  // Sends every request at once and blocks the calling thread until each has its outcome or `ao_concluir`
+  // returns false; then the requests still running are cancelled (their connections closed, their replies
+  // never read) before this returns. `ao_concluir` runs on the calling thread, one outcome at a time. A
+  // client that cannot overlap requests sends them one after another (this default).
+  virtual void enviar_juntos(std::span<const PedidoHttp> pedidos, const AoConcluir& ao_concluir) {
+    for (std::size_t k = 0; k < pedidos.size(); ++k)
+      if (!ao_concluir(k, enviar(pedidos[k]))) return;
   }
 };
 

@@ -70,6 +70,8 @@ class Janela {
   // Closes the window for good (no close request is raised); the handle is invalid afterwards.
   virtual std::expected<void, std::string> destruir() = 0;
   virtual std::expected<bool, std::string> visivel() = 0;
+  // True while the window is minimised (iconified).
+  virtual std::expected<bool, std::string> minimizada() = 0;
   // Runs a script in the window's page without waiting for its result.
   virtual std::expected<void, std::string> rodar_script(std::string_view script) = 0;
   virtual std::expected<void, std::string> mover(Posicao posicao) = 0;

@@ -5,6 +5,7 @@
 namespace vozelo::plataforma::ponte {
 
 std::expected<Pedido, std::string> ler_pedido(std::string_view mensagem) {
+  if (mensagem.size() > kMaiorMensagem) return std::unexpected(std::string(kTextoMensagemGrandeDemais));
   auto valor = base::json::ler(mensagem);
   if (!valor) return std::unexpected("mensagem da página ilegível: " + valor.error());
   const base::json::Valor* nome = valor->objeto() ? valor->membro("cmd") : nullptr;

@@ -10,6 +10,7 @@
 // Pure functions; any thread.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -25,12 +26,19 @@ inline constexpr std::string_view kPoliticaDeConteudo =
     "img-src 'self' vozelo: data: blob:; font-src 'self' vozelo: data:; connect-src 'self' vozelo:; "
     "media-src 'self' vozelo:; object-src 'none'; frame-src 'none'; base-uri 'none'; form-action 'none'";
 
+// The largest message a page may post. The largest a page really sends is a 4 MiB picture in base64
+// (about 5.6 MiB); four times that bound is far above it and still keeps what one message can cost to
+// read in check.
+inline constexpr std::size_t kMaiorMensagem = 16 * 1024 * 1024;
+inline constexpr std::string_view kTextoMensagemGrandeDemais = "mensagem da página grande demais (mais de 16 MiB)";
+
 struct Pedido {
   std::string nome;
   std::string argumentos_json;  // compact; "{}" when the page sent no "args"
 };
 
-// A page's message. Failure: a Portuguese text for the rejection (the page's own bridge never sends one).
+// A page's message. Failure: a Portuguese text for the rejection (the page's own bridge never sends one);
+// a message longer than `kMaiorMensagem` is refused before it is read.
 std::expected<Pedido, std::string> ler_pedido(std::string_view mensagem);
 
 // The reply envelope: with `ok`, `texto` is the compact JSON of the value; otherwise the rejection text.

@@ -1,6 +1,8 @@
 // The synchronisation marks, "sincronia.json" in the data folder: per synchronised kind ("dicionario",
 // "estilos", "atalhos") the fingerprint of the local text and the account's time stamp at the last exchange,
-// and the time of the last local save. Never copied to the backup folder.
+// the time of the last local save, and the user id of the account that exchange was with (absent while the
+// kind was never exchanged), so another account's sign-in does not read the stamps as its own. Never copied
+// to the backup folder.
 //
 // Thread contract: any thread. Every read-modify-write of the file (each `marcar_mudanca`, and the
 // synchronisation's own pass) holds `trava_de_marcas()`, so a local save made while a synchronisation runs
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -24,6 +27,7 @@ struct Marca {
   std::uint64_t impressao = 0;
   std::int64_t servidor_em = 0;
   std::uint64_t local_em = 0;
+  std::optional<std::string> conta;  // the user id of the exchange; none: never exchanged
   bool operator==(const Marca&) const = default;
 };
 
@@ -48,5 +52,5 @@ template <>
 struct vozelo::base::json::Descricao<vozelo::sincronia::Marca> {
   using M = vozelo::sincronia::Marca;
   static constexpr auto campos = std::tuple{campo("impressao", &M::impressao), campo("servidor_em", &M::servidor_em),
-                                            campo("local_em", &M::local_em)};
+                                            campo("local_em", &M::local_em), campo_omissivel("conta", &M::conta)};
 };

@@ -67,7 +67,7 @@ TEST_F(JanelasDoAppTeste, AbrirDeNovoMostraDesminimizaEFocaAPrincipal) {
   ao_abrir_de_novo(m_.app, {"--qualquer", "coisa"}, "/tmp");
   EXPECT_EQ(principal().pedidos(), (Pedidos{"mostrar", "desminimizar", "focar"}));
   EXPECT_TRUE(principal().esta_visivel());
-  EXPECT_FALSE(principal().minimizada());
+  EXPECT_FALSE(principal().esta_minimizada());
   EXPECT_TRUE(m_.janelas.falsa("barra")->pedidos().empty());
 }
 

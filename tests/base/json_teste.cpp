@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/utf8.hpp"
+
 #include "base/json.hpp"
 #include "base/registro.hpp"
 
@@ -69,7 +71,93 @@ TEST(Json, Utf8InvalidoViraSubstitutoEOEscritorNuncaFalha) {
   const auto v = ler("\"a\xFF\xC3(b\"");
   ASSERT_TRUE(v);
   EXPECT_EQ(*v->texto(), "a\xEF\xBF\xBD\xEF\xBF\xBD(b");
-  EXPECT_EQ(compacto(Valor(std::string("x\xFFy"))).size(), 5u);  // raw bytes out, no throw
+  // Text that never went through the reader is made valid on the way out, too.
+  EXPECT_EQ(compacto(Valor(std::string("x\xFFy"))), "\"x\xEF\xBF\xBDy\"");
+}
+
+// The hard cases: each text either reads and writes back as `saida`, or is refused with `saida` in its
+// error text.
+TEST(Json, CasosDificeisDeConformidade) {
+  struct Caso {
+    std::string texto;
+    bool le;
+    std::string saida;
+  };
+  const Caso casos[] = {
+      {std::string(100000, '[') + std::string(100000, ']'), false, "além de 128 níveis"},
+      {R"("\ud83d\ude00")", true, "\"😀\""},
+      {R"("\ud83d")", false, "par substituto incompleto"},
+      {R"("\ude00x")", false, "par substituto incompleto"},
+      {R"("\ud83d\u0041")", false, "par substituto incompleto"},
+      {"\"\xC0\xAF\"", true, "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},        // overlong '/'
+      {"\"\xED\xA0\x80\"", true, "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // raw surrogate
+      {"\"a\xE2\x82\"", true, "\"a\xEF\xBF\xBD\""},                     // truncated sequence
+      {"NaN", false, "valor desconhecido"},
+      {"[Infinity]", false, "valor desconhecido"},
+      {"-Infinity", false, "número mal escrito"},
+      {"012", false, "sobra texto depois do valor"},
+      {"-0", true, "0"},
+      {"-0.0", true, "-0.0"},
+      {"1e999", false, "número fora do alcance"},
+      {"-1e999", false, "número fora do alcance"},
+      {"1e-999", true, "0.0"},
+      {"[123456789012345678901234567890,-98765432109876543210987]", true,
+       "[123456789012345678901234567890,-98765432109876543210987]"},
+      {"[1,]", false, "sintaxe inválida"},
+      {R"({"a":1,})", false, "sintaxe inválida"},
+      {"[1]//x", false, "valor desconhecido"},
+      {"/*x*/[1]", false, "valor desconhecido"},
+      {"\xEF\xBB\xBF[1]", false, "marca de ordem de bytes"},
+      {R"({"a":1,"a":1})", false, "chave repetida \"a\""},
+      {std::string("[1]\0lixo", 8), false, "posição 3: byte nulo"},
+      {std::string("{\"cmd\":\"ler_config\"}\0{", 22), false, "byte nulo"},
+      {std::string("\"a\0b\"", 5), false, "posição 2: byte nulo"},
+      {R"("a\u0000b")", true, R"("a\u0000b")"},
+      {"\"\x01\"", false, "caractere de controle"},
+      {R"("\x")", false, "escape desconhecido"},
+      {R"("\u12")", false, "quatro dígitos"},
+      {"\"aberto", false, "aspas de fechamento"},
+      {"[", false, "acabou antes do fim"},
+  };
+  for (const Caso& c : casos) {
+    const auto r = ler(c.texto);
+    const std::string rotulo = std::string(cortar_em_bytes(c.texto, 40));
+    ASSERT_EQ(r.has_value(), c.le) << rotulo << " -> " << (r ? compacto(*r) : r.error());
+    if (r) {
+      EXPECT_EQ(compacto(*r), c.saida) << rotulo;
+    } else {
+      EXPECT_NE(r.error().find(c.saida), std::string::npos) << rotulo << " -> " << r.error();
+      EXPECT_TRUE(utf8_valido(r.error())) << rotulo;
+      EXPECT_EQ(r.error().find("json.exception"), std::string::npos) << r.error();
+    }
+  }
+  // A too-large integer is never a field's value, however optional the field.
+  const auto grande = ler_de_texto<Item>(R"({"nome":"a","n":123456789012345678901234567890})");
+  ASSERT_FALSE(grande);
+  EXPECT_NE(grande.error().find("fora do intervalo"), std::string::npos) << grande.error();
+  EXPECT_FALSE(ler_de_texto<Item>(R"({"nome":"a","peso":1e999})"));
+}
+
+// Error texts are ours, valid UTF-8 and short, whatever the input: the token where reading stopped is cut
+// on a character boundary and marked as cut.
+TEST(Json, TextosDeErroValidosECurtos) {
+  const std::string enorme_aberto = "\"" + std::string(1'000'000, 'x');
+  const std::string chave_enorme = "{\"" + std::string(100'000, 'k') + "\":1,\"" + std::string(100'000, 'k') + "\":2}";
+  for (const std::string& ruim :
+       {std::string("{\"cmd\":\xC3\xA9}"), std::string("\xFF"), std::string("[\xF0\x9F\x98\x80"),
+        std::string("\xF0\x9F\x98\x80"), std::string("{\"a\":tru\xC3\xA9}"), std::string("[1,\xE2\x82]"),
+        std::string("[\"") + std::string(300, 'a') + "\xC3\xA9" + std::string(300, 'b'), enorme_aberto, chave_enorme}) {
+    const auto r = ler(ruim);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(utf8_valido(r.error())) << r.error();
+    EXPECT_LT(r.error().size(), 400u) << r.error().substr(0, 100);
+    EXPECT_TRUE(r.error().starts_with("JSON inválido na posição ") || r.error().starts_with("chave repetida"))
+        << r.error();
+    EXPECT_EQ(r.error().find("BOM"), std::string::npos) << r.error();
+    EXPECT_EQ(r.error().find("last read"), std::string::npos) << r.error();
+  }
+  EXPECT_NE(ler(enorme_aberto).error().find("x…»"), std::string::npos);
+  EXPECT_EQ(ler("\xFF").error(), "JSON inválido na posição 0: valor desconhecido perto de «\xEF\xBF\xBD»");
 }
 
 TEST(Json, EscritaCompactaEBonitaNaOrdemDasChaves) {

@@ -2,7 +2,8 @@
 // folder, then reads one request per line on standard input, {"cmd": "...", "args": {...}} (an "id" of any
 // kind is echoed in its reply), and prints one JSON line per reply, {"ok": VALUE} or {"erro": "TEXT"}, and
 // per event, {"evento": "NAME", "dados": VALUE}. At the end of the input it waits for every task command to
-// answer, then exits 0. The log goes to DATA_FOLDER/vozelo.log and standard error.
+// answer, then exits 0. The log goes to DATA_FOLDER/vozelo.log and standard error. A line longer than a page's
+// largest message is refused unread.
 //
 // Threads: the main thread reads, dispatches and runs posted work; task commands answer from task threads;
 // one lock keeps output lines whole.
@@ -30,6 +31,7 @@
 #include "lib/despacho.hpp"
 #include "app/fornecedores.hpp"
 #include "app/inicio.hpp"
+#include "plataforma/ponte_das_paginas.hpp"
 #ifdef VOZELO_DESPACHO_COM_BACKEND
 #include "plataforma/linux/http_curl.hpp"
 #include "plataforma/linux/protecao_secret.hpp"
@@ -137,6 +139,35 @@ class AplicacaoDoHost final : public vozelo::plataforma::Aplicacao {
   std::optional<int> codigo_;
 };
 
+enum class Linha { lida, longa, fim };
+
+// Reads one line without its end. Past `maximo` bytes the rest of the line is read and dropped, so one huge
+// line never sits in memory.
+Linha ler_linha(std::istream& entrada, std::string& linha, std::size_t maximo) {
+  linha.clear();
+  bool longa = false, alguma = false;
+  char bloco[65536];
+  for (;;) {
+    entrada.getline(bloco, sizeof bloco);
+    const auto n = static_cast<std::size_t>(entrada.gcount());
+    if (n > 0) alguma = true;
+    const bool fim = entrada.eof();
+    const bool cheio = entrada.fail() && !fim;  // the block filled up and the line goes on
+    const std::size_t dados = (cheio || fim || n == 0) ? n : n - 1;  // gcount counts the '\n'
+    if (!longa && linha.size() + dados > maximo) {
+      longa = true;
+      std::string().swap(linha);
+    }
+    if (!longa) linha.append(bloco, dados);
+    if (cheio) {
+      entrada.clear();
+      continue;
+    }
+    if (fim && !alguma) return Linha::fim;
+    return longa ? Linha::longa : Linha::lida;
+  }
+}
+
 std::string resposta(const vozelo::lib::Resposta& r, const Valor* id) {
   std::string s = "{";
   if (id) s += fmt::format("\"id\":{},", json::compacto(*id));
@@ -170,8 +201,15 @@ int main(int argc, char** argv) {
 
   if (const int r = aplicacao.rodar([&app] { return vozelo::app::preparar_app(app); }); r != 0) return r;
 
+  constexpr std::size_t kMaiorLinha = vozelo::plataforma::ponte::kMaiorMensagem;
   std::string linha;
-  while (!aplicacao.codigo() && std::getline(std::cin, linha)) {
+  while (!aplicacao.codigo()) {
+    const Linha lida = ler_linha(std::cin, linha, kMaiorLinha);
+    if (lida == Linha::fim) break;
+    if (lida == Linha::longa) {
+      saida.linha(resposta(std::unexpected(std::string("pedido grande demais (mais de 16 MiB)")), nullptr));
+      continue;
+    }
     if (!linha.empty() && linha.back() == '\r') linha.pop_back();
     if (linha.find_first_not_of(" \t") == std::string::npos) continue;
     auto pedido = json::ler(linha);

@@ -89,6 +89,9 @@ TEST(Cota, LeituraEstrita) {
       {R"({"usadas":5,"proximo_bloqueado":false,"teto":2e3})", false},
       {R"({"usadas":5,"usadas":6,"proximo_bloqueado":false})", false},
       {R"([5,false])", false},
+      {R"({"usadas":5,"proximo_bloqueado":false,"admin":true})", true},
+      {R"({"usadas":5,"proximo_bloqueado":false,"admin":null})", false},
+      {R"({"usadas":5,"proximo_bloqueado":false,"admin":1})", false},
   };
   for (const auto& c : casos) {
     auto v = base::json::ler(c.json);
@@ -97,8 +100,10 @@ TEST(Cota, LeituraEstrita) {
   }
   auto q = ler_cota(*base::json::ler(R"({"usadas":5,"proximo_bloqueado":true})"));
   EXPECT_FALSE(q->sem_limpeza);
+  EXPECT_FALSE(q->admin);
+  EXPECT_TRUE(ler_cota(*base::json::ler(R"({"usadas":5,"proximo_bloqueado":true,"admin":true})"))->admin);
   EXPECT_EQ(base::json::texto_compacto(*q),
-            R"({"teto":null,"usadas":5,"restantes":null,"reinicia_em":null,"aviso":null,"motivo":null,"proximo_bloqueado":true,"sem_limpeza":false,"teto_duro":null})");
+            R"({"teto":null,"usadas":5,"restantes":null,"reinicia_em":null,"aviso":null,"motivo":null,"proximo_bloqueado":true,"sem_limpeza":false,"teto_duro":null,"admin":false})");
 }
 
 TEST(Status, FraseConhecidaOuDesconhecida) {

@@ -95,6 +95,7 @@ TEST(Foto, BmpViraPngELerFotoDevolveDataUrlPng) {
 }
 
 TEST(Foto, AceitaBase64NuEMarcaDeOutroTipoComEspacosNasPontas) {
+  if (!png_disponivel()) GTEST_SKIP() << "esta construção não decodifica PNG";
   teste::PastaTemporaria pasta;
   const std::string png = *para_png(bmp(2, 2));
   EXPECT_TRUE(salvar_foto(pasta.caminho(), base64_de(png)));

@@ -33,6 +33,20 @@ TEST(PonteDasPaginas, MensagemTortaEhRecusada) {
   }
 }
 
+// One byte past the largest message a page may post is refused before any reading, and a NUL never hides
+// what follows it.
+TEST(PonteDasPaginas, MensagemGrandeDemaisOuComNuloEhRecusada) {
+  const std::string cabeca = R"({"cmd":"perfil_salvar_foto","args":{"dados":")", rabo = "\"}}";
+  const std::string alem = cabeca + std::string(kMaiorMensagem + 1 - cabeca.size() - rabo.size(), 'A') + rabo;
+  ASSERT_EQ(alem.size(), kMaiorMensagem + 1);
+  const auto grande = ler_pedido(alem);
+  ASSERT_FALSE(grande);
+  EXPECT_EQ(grande.error(), kTextoMensagemGrandeDemais);
+  const auto nulo = ler_pedido(std::string("{\"cmd\":\"ler_config\"}\0{\"cmd\":\"x\"}", 32));
+  ASSERT_FALSE(nulo);
+  EXPECT_NE(nulo.error().find("byte nulo"), std::string::npos) << nulo.error();
+}
+
 TEST(PonteDasPaginas, EnvelopeDaResposta) {
   EXPECT_EQ(envelope(true, "null"), R"({"ok":null})");
   EXPECT_EQ(envelope(true, R"({"tema":"claro"})"), R"({"ok":{"tema":"claro"}})");

@@ -318,8 +318,12 @@ TEST(Substituto, ProcedimentosDeSincroniaVaziosEConferenciaDeChaveEToken) {
   };
   EXPECT_EQ(chamar("meus_ajustes", token)->corpo, "[]");
   EXPECT_EQ(chamar("meus_insights", token)->corpo, "{}");
-  auto carimbo = base::json::ler(chamar("salvar_ajuste", token)->corpo);
+  base::json::Valor ajuste{base::json::Objeto{}};
+  ajuste.por("p_dados", base::json::Valor(base::json::Lista{})).por("p_tipo", "atalhos");
+  auto carimbo = base::json::ler(
+      b.cliente->enviar(nuvem::pedido_assinado(b, "POST", "/rest/v1/rpc/salvar_ajuste", token, &ajuste, 5s))->corpo);
   ASSERT_TRUE(carimbo && carimbo->inteiro());
+  EXPECT_EQ(chamar("salvar_ajuste", token)->status, 400);  // a copy needs its kind and its data
   EXPECT_EQ(chamar("meus_ajustes", "token-falso")->status, 401);
   nuvem::Backend sem_chave = b;
   sem_chave.chave_publica = "outra";

@@ -128,7 +128,7 @@ TEST(ContaNoFio, CadastroConfirmacaoEntradaESaida) {
   auto entrou = comandos::conta_confirmar_email(*a.conta, " Novo@Exemplo.com", "código: " + codigo);
   ASSERT_TRUE(entrou) << entrou.error();
   EXPECT_EQ(base::json::compacto(*entrou),
-            R"({"entrou":true,"email":"novo@exemplo.com","cota":{"teto":100,"usadas":7,"restantes":null,"reinicia_em":null,"aviso":null,"motivo":null,"proximo_bloqueado":false,"sem_limpeza":false,"teto_duro":null},"confirmar":false})");
+            R"({"entrou":true,"email":"novo@exemplo.com","cota":{"teto":100,"usadas":7,"restantes":null,"reinicia_em":null,"aviso":null,"motivo":null,"proximo_bloqueado":false,"sem_limpeza":false,"teto_duro":null,"admin":false},"confirmar":false})");
   EXPECT_TRUE(a.tem_arquivo_de_sessao());
   EXPECT_EQ(a.sincronizacoes.load(), 1);
   EXPECT_EQ(a.servidor.pedidos_a("GET", "/functions/v1/transcrever").size(), 1u);

@@ -1,5 +1,6 @@
-// The dispatch host against the stand-in on the port of the build's backend address: sign-up,
-// confirmation and sign-in as the panel would make them, one request at a time.
+// The dispatch host against a stand-in on a free port of its own, handed to the host through the
+// environment (test builds only): sign-up, confirmation and sign-in as the panel would make them, one
+// request at a time.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +11,8 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "apoio/pasta_temporaria.hpp"
 #include "base/json.hpp"
@@ -23,7 +26,7 @@ namespace {
 
 class Host {
  public:
-  explicit Host(const std::filesystem::path& pasta) {
+  Host(const std::filesystem::path& pasta, const std::string& endereco_base) {
     int entrada[2], saida[2];
     if (pipe(entrada) != 0 || pipe(saida) != 0) return;
     posix_spawn_file_actions_t a;
@@ -35,7 +38,16 @@ class Host {
     posix_spawn_file_actions_addclose(&a, saida[0]);
     std::string exe = VOZELO_DESPACHO_EXE, p = pasta.string();
     char* argv[] = {exe.data(), p.data(), nullptr};
-    ok_ = posix_spawn(&pid_, exe.c_str(), &a, nullptr, argv, environ) == 0;
+    // The environment, with the addresses pointing at this test's stand-in.
+    std::vector<std::string> ambiente;
+    for (char** e = environ; *e; ++e)
+      if (!std::string_view(*e).starts_with("VOZELO_ENDERECO_")) ambiente.emplace_back(*e);
+    ambiente.push_back("VOZELO_ENDERECO_BASE=" + endereco_base);
+    ambiente.push_back("VOZELO_ENDERECO_NOVIDADES=" + endereco_base + "/atualiza/novidades.json");
+    std::vector<char*> envp;
+    for (auto& e : ambiente) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ok_ = posix_spawn(&pid_, exe.c_str(), &a, nullptr, argv, envp.data()) == 0;
     posix_spawn_file_actions_destroy(&a);
     close(entrada[0]);
     close(saida[1]);
@@ -70,15 +82,14 @@ class Host {
 };
 
 TEST(HostDeDespacho, CadastroConfirmacaoEEntradaContraOSubstituto) {
-  const std::string base = nuvem::backend_da_construcao(nullptr).endereco_base;
-  const auto dois_pontos = base.rfind(':');
-  if (!base.starts_with("http://127.0.0.1:") || dois_pontos == std::string::npos)
-    GTEST_SKIP() << "o endereço do backend desta construção não é o substituto local: " << base;
-  teste::ServidorDeTeste servidor(std::stoi(base.substr(dois_pontos + 1)), nuvem::backend_da_construcao(nullptr).chave_publica);
-  if (!servidor.rodando()) GTEST_SKIP() << "a porta de " << base << " está ocupada";
+#ifndef VOZELO_ENDERECOS_DO_AMBIENTE
+  GTEST_SKIP() << "esta construção não lê o endereço do backend do ambiente";
+#endif
+  teste::ServidorDeTeste servidor(0, nuvem::backend_da_construcao(nullptr).chave_publica);
+  ASSERT_TRUE(servidor.rodando());
 
   teste::PastaTemporaria pasta;
-  Host host(pasta / "dados");
+  Host host(pasta / "dados", servidor.endereco());
   ASSERT_TRUE(host.ok());
   EXPECT_EQ(host.pedir("conta_cadastrar", R"({"email":"ze@exemplo.com","senha":"12345678"})"),
             R"({"ok":{"entrou":false,"email":"ze@exemplo.com","cota":null,"confirmar":true}})");

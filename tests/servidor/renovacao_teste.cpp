@@ -80,7 +80,7 @@ TEST(TokenValido, RefreshTokenVazioEncerraSemPedido) {
   EXPECT_TRUE(a.servidor.diario().empty());
   EXPECT_EQ(a.log(), std::vector<std::string>{"[conta] nao consegui renovar a sessao: Sessão sem refresh token."});
   EXPECT_FALSE(a.conta->sessao());
-  EXPECT_TRUE(a.conta->cota());  // the quota is left as it was
+  EXPECT_FALSE(a.conta->cota());  // signed out: the previous account's quota goes with it
   EXPECT_FALSE(a.tem_arquivo_de_sessao());
   EXPECT_EQ(a.emitidos(), (std::vector<std::pair<std::string, std::string>>{{"vozelo:conta", "null"}}));
 }
@@ -89,9 +89,17 @@ TEST(TokenValido, RecusaDoRefreshTokenEncerraASessao) {
   AmbienteDoBackend a;
   a.entrar_como("ana@exemplo.com", 0);
   a.servidor.programar("POST", kRenovar, {400, R"({"error_code":"invalid_credentials","msg":"x"})"}, 1);
+  nuvem::Cota cota;
+  cota.usadas = 3;
+  a.conta->trocar_cota(cota);
   EXPECT_FALSE(token_valido(*a.conta));
   EXPECT_FALSE(a.conta->sessao());
   EXPECT_FALSE(a.tem_arquivo_de_sessao());
+  // The account status answers signed out with no quota, as after `conta_sair`.
+  const EstadoDaConta estado = estado_da_conta(*a.conta);
+  EXPECT_FALSE(estado.entrou);
+  EXPECT_FALSE(estado.cota);
+  EXPECT_FALSE(a.conta->cota());
   ASSERT_EQ(a.log().size(), 1u);
   EXPECT_EQ(a.log()[0], "[conta] nao consegui renovar a sessao: E-mail ou senha não batem.");
   EXPECT_EQ(a.emitidos().size(), 1u);

@@ -2,11 +2,17 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <fstream>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
@@ -81,6 +87,22 @@ struct ServidorDeTeste::Interno {
   std::optional<std::string> perfis;
   std::string novidades = R"({"notas":[]})";
   std::int64_t carimbo = 1'700'000'000;
+  std::set<std::string> admins{std::string(kEmailAdmin)};
+  json::Valor painel;
+  std::vector<std::string> abandonados;
+
+  std::string linhas_do_painel(std::string_view procedimento) const;
+  std::optional<std::string> corpo_errado(std::string_view procedimento, const std::string& corpo) const;
+  std::map<std::string, std::map<std::string, ServidorDeTeste::Ajuste>> ajustes;  // e-mail -> kind -> copy
+  std::map<std::string, std::string> insights;                                   // e-mail -> figures
+
+  // Unix seconds, one more than the last stamp when the clock has not moved on.
+  std::int64_t proximo_carimbo() {
+    const std::int64_t agora = std::chrono::duration_cast<std::chrono::seconds>(
+                                   std::chrono::system_clock::now().time_since_epoch()).count();
+    carimbo = std::max(carimbo + 1, agora);
+    return carimbo;
+  }
 
   // --- helpers (under m) ---
   std::string novo_id(std::string_view prefixo) { return fmt::format("{}-{:06}", prefixo, ++contador); }
@@ -136,6 +158,7 @@ struct ServidorDeTeste::Interno {
   }
 
   void tratar(const httplib::Request& req, httplib::Response& res);
+  void aos_poucos(const httplib::Request& req, httplib::Response& res, std::chrono::milliseconds atraso);
   void embutido(const httplib::Request& req, httplib::Response& res);
   void controle(const httplib::Request& req, httplib::Response& res);
 
@@ -172,7 +195,10 @@ void ServidorDeTeste::Interno::tratar(const httplib::Request& req, httplib::Resp
     }
   }
 
-  if (programada) {
+  if (programada && programada->aos_poucos && programada->status == 0 && !programada->derrubar) {
+    aos_poucos(req, res, programada->atraso);
+    p.status = res.status;
+  } else if (programada) {
     if (programada->atraso.count() > 0) {
       std::unique_lock t(m);
       cv_parada.wait_for(t, programada->atraso, [&] { return parando; });
@@ -205,6 +231,92 @@ void ServidorDeTeste::Interno::tratar(const httplib::Request& req, httplib::Resp
     f = ao_registrar;
   }
   if (f) f(p);
+}
+
+void ServidorDeTeste::Interno::aos_poucos(const httplib::Request& req, httplib::Response& res,
+                                         std::chrono::milliseconds atraso) {
+  httplib::Response pronta;
+  {
+    std::lock_guard t(m);
+    embutido(req, pronta);
+  }
+  res.status = pronta.status;
+  const std::string tipo = pronta.has_header("Content-Type") ? pronta.get_header_value("Content-Type") : "application/json";
+  // A known length, one blank per 5 ms step of the delay and then the body: the library's chunked writer
+  // races between connections under the thread checker.
+  constexpr auto kPasso = std::chrono::milliseconds(5);
+  const std::size_t brancos = static_cast<std::size_t>(atraso / kPasso) + 1;
+  const std::string corpo = pronta.body;
+  res.set_content_provider(
+      brancos + corpo.size(), tipo,
+      [this, brancos, corpo, caminho = req.path, passo = kPasso](std::size_t posicao, std::size_t,
+                                                                 httplib::DataSink& sink) {
+        const auto abandonou = [&] {
+          std::lock_guard t(m);
+          abandonados.push_back(caminho);
+          return false;
+        };
+        if (posicao < brancos) {
+          bool parou;
+          {
+            std::unique_lock t(m);
+            parou = cv_parada.wait_for(t, passo, [&] { return parando; });
+          }
+          // JSON allows blanks before the value; a peer that closed makes the second write after it fail.
+          const std::string pedaco(parou ? brancos - posicao : 1, ' ');
+          return sink.write(pedaco.data(), pedaco.size()) ? true : abandonou();
+        }
+        const std::size_t k = posicao - brancos;
+        if (k < corpo.size() && !sink.write(corpo.data() + k, corpo.size() - k)) return abandonou();
+        return true;
+      });
+}
+
+std::string ServidorDeTeste::Interno::linhas_do_painel(std::string_view procedimento) const {
+  static constexpr std::pair<std::string_view, std::string_view> chaves[] = {
+      {"admin_resumo", "resumo"},        {"admin_funil_lp", "funil"},          {"admin_dia_a_dia", "dias"},
+      {"admin_conteudos", "conteudos"},  {"admin_uso", "uso"},                 {"admin_canais", "canais"},
+      {"admin_dispositivos", "dispositivos"}, {"admin_usuarios", "usuarios"}, {"saude_dos_motores", "motores"},
+      {"escada_dos_motores", "escada"},  {"admin_feedbacks", "feedbacks"},   {"admin_feedback_resumo", "feedback_resumo"}};
+  for (const auto& [nome, chave] : chaves) {
+    if (nome != procedimento) continue;
+    const json::Valor* v = painel.membro(chave);
+    if (!v) return "[]";
+    if (v->objeto()) return json::compacto(json::Valor(json::Lista{*v}));
+    return json::compacto(*v);
+  }
+  return {};
+}
+
+// Why a procedure's body is not the one the program must send; nothing when it is.
+std::optional<std::string> ServidorDeTeste::Interno::corpo_errado(std::string_view procedimento,
+                                                                  const std::string& corpo) const {
+  static const std::pair<std::string_view, std::vector<std::string_view>> parametros[] = {
+      {"admin_resumo", {"p_incluir_admins"}},
+      {"admin_funil_lp", {"p_dias", "p_incluir_admins"}},
+      {"admin_dia_a_dia", {"p_dias", "p_incluir_admins"}},
+      {"admin_conteudos", {"p_dias"}},
+      {"admin_uso", {"p_dias", "p_incluir_admins"}},
+      {"admin_canais", {"p_dias", "p_incluir_admins"}},
+      {"admin_dispositivos", {"p_dias", "p_incluir_admins"}},
+      {"admin_usuarios", {"p_busca", "p_incluir_admins", "p_limite", "p_offset"}},
+      {"saude_dos_motores", {}},
+      {"escada_dos_motores", {}},
+      {"admin_feedbacks", {"p_limite"}},
+      {"admin_feedback_resumo", {}}};
+  const auto v = json::ler(corpo);
+  if (!v || !v->objeto()) return "o corpo não é um objeto JSON";
+  if (json::compacto(*v) != corpo) return "o corpo não é JSON compacto";
+  for (const auto& [nome, esperadas] : parametros) {
+    if (nome != procedimento) continue;
+    const auto& o = *v->objeto();
+    if (o.size() != esperadas.size()) return "parâmetros a mais ou a menos";
+    std::size_t k = 0;
+    for (const auto chave : esperadas)
+      if (o[k++].first != chave) return "parâmetros fora de ordem ou desconhecidos";
+    return std::nullopt;
+  }
+  return "procedimento desconhecido";
 }
 
 void ServidorDeTeste::Interno::embutido(const httplib::Request& req, httplib::Response& res) {
@@ -341,10 +453,49 @@ void ServidorDeTeste::Interno::embutido(const httplib::Request& req, httplib::Re
     }
     if (alvo == "POST /rest/v1/rpc/enviar_feedback" || alvo == "POST /rest/v1/rpc/declarar_origem")
       return responder(res, 204, "");
-    if (alvo == "POST /rest/v1/rpc/meus_ajustes") return responder(res, 200, "[]");
-    if (alvo == "POST /rest/v1/rpc/salvar_ajuste") return responder(res, 200, std::to_string(++carimbo));
-    if (alvo == "POST /rest/v1/rpc/meus_insights") return responder(res, 200, "{}");
-    if (alvo == "GET /functions/v1/transcrever") return responder(res, 200, R"({"cota":)" + cota + "}");
+    if (alvo == "POST /rest/v1/rpc/meus_ajustes") {
+      json::Lista linhas;
+      for (const auto& [tipo, a] : ajustes[*quem]) {
+        json::Valor linha{json::Objeto{}};
+        auto dados = json::ler(a.dados);
+        linha.por("tipo", tipo).por("dados", dados ? std::move(*dados) : json::Valor()).por("em", static_cast<long long>(a.em));
+        linhas.push_back(std::move(linha));
+      }
+      return responder(res, 200, json::compacto(json::Valor(std::move(linhas))));
+    }
+    if (alvo == "POST /rest/v1/rpc/salvar_ajuste") {
+      const std::string* tipo = texto_de(b, "p_tipo");
+      const json::Valor* dados = b.membro("p_dados");
+      if (!tipo || !dados) return responder(res, 400, R"({"code":"PGRST202","message":"faltou p_tipo ou p_dados"})");
+      const std::int64_t em = proximo_carimbo();
+      ajustes[*quem][*tipo] = ServidorDeTeste::Ajuste{json::compacto(*dados), em};
+      return responder(res, 200, std::to_string(em));
+    }
+    if (alvo == "POST /rest/v1/rpc/meus_insights") {
+      auto it = insights.find(*quem);
+      return responder(res, 200, it == insights.end() ? "{}" : it->second);
+    }
+    if (req.method == "POST" && caminho.starts_with("/rest/v1/rpc/")) {
+      const std::string procedimento = caminho.substr(std::string_view("/rest/v1/rpc/").size());
+      std::string linhas = linhas_do_painel(procedimento);
+      if (!linhas.empty()) {
+        if (!admins.count(*quem))
+          return responder(res, 403, R"({"code":"42501","message":"permission denied: not an administrator"})");
+        if (auto motivo = corpo_errado(procedimento, req.body))
+          return responder(res, 400, fmt::format(R"({{"message":{}}})", json::literal(*motivo)));
+        return responder(res, 200, std::move(linhas));
+      }
+    }
+    if (alvo == "GET /functions/v1/transcrever") {
+      auto q = json::ler(cota);
+      if (admins.count(*quem) && q && q->objeto()) {
+        auto& o = *q->objeto();
+        std::erase_if(o, [](const auto& par) { return par.first == "admin"; });
+        o.emplace_back("admin", json::Valor(true));
+        return responder(res, 200, R"({"cota":)" + json::compacto(*q) + "}");
+      }
+      return responder(res, 200, R"({"cota":)" + cota + "}");
+    }
     if (alvo == "POST /functions/v1/transcrever") return transcrever(req, res);
     if (alvo == "POST /functions/v1/transformar") {
       const std::string* texto = texto_de(b, "texto");
@@ -400,7 +551,21 @@ void ServidorDeTeste::Interno::controle(const httplib::Request& req, httplib::Re
 ServidorDeTeste::ServidorDeTeste(int porta, std::string chave) : interno_(std::make_unique<Interno>()) {
   Interno& i = *interno_;
   i.chave = std::move(chave);
+  {
+    std::ifstream f(VOZELO_AMOSTRA_DO_PAINEL, std::ios::binary);
+    std::stringstream texto;
+    texto << f.rdbuf();
+    if (auto v = json::ler(texto.str())) i.painel = std::move(*v);
+    else std::fprintf(stderr, "[servidor] amostra do painel ilegível: %s\n", v.error().c_str());
+  }
   i.http.new_task_queue = [] { return new httplib::ThreadPool(16); };
+  // The library listens with a backlog of 5; a client opening a dozen connections at once would see the
+  // rest of its SYNs dropped and retried a second later. Listening again on the same socket raises it.
+  std::atomic<socket_t> escuta{INVALID_SOCKET};
+  i.http.set_socket_options([&escuta](socket_t sock) {
+    httplib::default_socket_options(sock);
+    escuta = sock;
+  });
   const auto h = [&i](const httplib::Request& req, httplib::Response& res) { i.tratar(req, res); };
   i.http.Get(".*", h);
   i.http.Post(".*", h);
@@ -415,6 +580,7 @@ ServidorDeTeste::ServidorDeTeste(int porta, std::string chave) : interno_(std::m
     i.porta = -1;
   }
   if (i.porta > 0) {
+    if (escuta != INVALID_SOCKET) ::listen(escuta, 128);
     i.fio = std::thread([&i] { i.http.listen_after_bind(); });
     for (int k = 0; k < 2000 && !i.http.is_running(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -445,6 +611,19 @@ std::vector<PedidoRecebido> ServidorDeTeste::pedidos_a(std::string_view metodo, 
   for (const auto& p : interno_->diario)
     if (p.metodo == metodo && p.alvo == alvo) saida.push_back(p);
   return saida;
+}
+std::vector<std::string> ServidorDeTeste::abandonados() const {
+  std::lock_guard t(interno_->m);
+  return interno_->abandonados;
+}
+void ServidorDeTeste::tornar_admin(std::string email) {
+  std::lock_guard t(interno_->m);
+  interno_->admins.insert(std::move(email));
+}
+void ServidorDeTeste::definir_painel(std::string j) {
+  std::lock_guard t(interno_->m);
+  auto v = json::ler(j);
+  interno_->painel = v ? std::move(*v) : json::Valor();
 }
 void ServidorDeTeste::limpar_diario() {
   std::lock_guard t(interno_->m);
@@ -506,6 +685,23 @@ void ServidorDeTeste::definir_perfis(std::string j) {
 void ServidorDeTeste::definir_novidades(std::string j) {
   std::lock_guard t(interno_->m);
   interno_->novidades = std::move(j);
+}
+
+void ServidorDeTeste::definir_ajuste(std::string_view email, std::string tipo, std::string j, std::int64_t em) {
+  std::lock_guard t(interno_->m);
+  interno_->ajustes[std::string(email)][std::move(tipo)] = Ajuste{std::move(j), em};
+}
+std::optional<ServidorDeTeste::Ajuste> ServidorDeTeste::ajuste(std::string_view email, std::string_view tipo) const {
+  std::lock_guard t(interno_->m);
+  auto u = interno_->ajustes.find(std::string(email));
+  if (u == interno_->ajustes.end()) return std::nullopt;
+  auto a = u->second.find(std::string(tipo));
+  if (a == u->second.end()) return std::nullopt;
+  return a->second;
+}
+void ServidorDeTeste::definir_insights(std::string_view email, std::string j) {
+  std::lock_guard t(interno_->m);
+  interno_->insights[std::string(email)] = std::move(j);
 }
 
 void ServidorDeTeste::definir_transcricoes(std::vector<std::string> textos) {

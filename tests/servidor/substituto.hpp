@@ -6,10 +6,16 @@
 //   grant, e-mailed sign-in codes, recovery codes, password change, and refresh-token rotation in which a
 //   refresh token works once (a reused one is refused).
 // - Tables and procedures under /rest/v1 and functions under /functions/v1, each checking `apikey` and the
-//   Bearer token; the synchronisation procedures answer empty unless told otherwise.
+//   Bearer token. The synchronisation procedures keep each user's copies: `salvar_ajuste` stores one per kind
+//   under a stamp in Unix seconds that strictly increases from upload to upload (two in one second differ),
+//   `meus_ajustes` lists them, `meus_insights` answers the user's figures ("{}" unless set).
 // - A journal of every request (method, target, headers, body bytes) for assertions.
 // - Scripted replies per method and target (status, body, delay, dropped connection), used before the
 //   built-in behaviour, once or a given number of times, or for good.
+// - The administrator procedures under /rest/v1/rpc/ (the dashboard's twelve): rows from the dashboard
+//   sample (tests/dados/painel_admin.json, or `definir_painel`) for an administrator account, 403 for any
+//   other, 400 for a body that is not the compact object of the procedure's parameters in byte order. The
+//   quota of an administrator account carries "admin": true.
 //
 // Thread contract: the server answers on its own threads; every public member may be called from any
 // thread while it runs. The destructor stops the server and wakes any scripted delay in progress.
@@ -46,6 +52,9 @@ struct RespostaProgramada {
   bool derrubar = false;                // the connection is dropped in the middle of the reply
   std::string tipo = "application/json";
   std::vector<std::pair<std::string, std::string>> cabecalhos = {};  // extra reply headers (a Location, say)
+  // With status 0 and a delay: the built-in status and headers go at once and the body after the delay,
+  // trickled as blanks meanwhile, so a client that goes away is noticed at once (`abandonados`).
+  bool aos_poucos = false;
 };
 
 // One upload to the transcription function, as the stand-in read it.
@@ -60,6 +69,7 @@ struct TranscricaoRecebida {
 class ServidorDeTeste {
  public:
   static constexpr std::string_view kChave = "chave-publica-de-teste-0123456789abcdefghijklmn";
+  static constexpr std::string_view kEmailAdmin = "admin@vozelo.teste";  // an administrator from the start
 
   // Port 0: any free port. The publishable key the server accepts is `chave`.
   explicit ServidorDeTeste(int porta = 0, std::string chave = std::string(kChave));
@@ -76,6 +86,8 @@ class ServidorDeTeste {
   std::vector<PedidoRecebido> diario() const;
   std::vector<PedidoRecebido> pedidos_a(std::string_view metodo, std::string_view alvo) const;
   void limpar_diario();
+  // Paths of the requests whose client went away before an `aos_poucos` reply was complete.
+  std::vector<std::string> abandonados() const;
   // Called for every request after it is answered (the standalone program prints it).
   void ao_registrar(std::function<void(const PedidoRecebido&)> f);
 
@@ -98,6 +110,20 @@ class ServidorDeTeste {
   void definir_cota(std::string json_da_cota);  // the `cota` of GET /functions/v1/transcrever ("null" too)
   void definir_perfis(std::string json_da_lista);  // the reply of GET /rest/v1/perfis (else the user's row)
   void definir_novidades(std::string json);        // the body of GET /atualiza/novidades.json
+  void tornar_admin(std::string email);
+  // The dashboard behind the administrator procedures, in the reply's own shape (`resumo` and
+  // `feedback_resumo` one row each, the other keys lists); a key that is not a list or an object is sent
+  // as it is, so tests can hand out malformed rows.
+  void definir_painel(std::string json);
+
+  // The account's copies of the synchronised kinds: `dados` as JSON text, stamped `em`.
+  struct Ajuste {
+    std::string dados;  // compact JSON
+    std::int64_t em = 0;
+  };
+  void definir_ajuste(std::string_view email, std::string tipo, std::string json_dos_dados, std::int64_t em);
+  std::optional<Ajuste> ajuste(std::string_view email, std::string_view tipo) const;
+  void definir_insights(std::string_view email, std::string json);
 
   // The transcription function (POST /functions/v1/transcrever): each upload takes the next scripted
   // transcript ("texto de teste" once none is left) and gets it back with the quota of `definir_cota`. An

@@ -22,8 +22,8 @@ TEST(Marcas, SegundaMarcaMudaSoOLocalDoTipo) {
   marcar_mudanca(pasta.caminho(), "estilos", 50);
   const Marcas m = carregar_marcas(pasta.caminho());
   ASSERT_EQ(m.size(), 2u);
-  EXPECT_EQ(m.at("estilos"), (Marca{7, 9, 50}));
-  EXPECT_EQ(m.at("atalhos"), (Marca{3, 0, 0}));  // absent keys read as 0
+  EXPECT_EQ(m.at("estilos"), (Marca{7, 9, 50, {}}));
+  EXPECT_EQ(m.at("atalhos"), (Marca{3, 0, 0, {}}));  // absent keys read as 0
 }
 
 TEST(Marcas, ChaveRepetidaNaoLeNadaEAProximaMarcaReescreve) {
@@ -34,7 +34,7 @@ TEST(Marcas, ChaveRepetidaNaoLeNadaEAProximaMarcaReescreve) {
   marcar_mudanca(pasta.caminho(), "atalhos", 5);
   const Marcas m = carregar_marcas(pasta.caminho());
   ASSERT_EQ(m.size(), 1u);
-  EXPECT_EQ(m.at("atalhos"), (Marca{0, 0, 5}));
+  EXPECT_EQ(m.at("atalhos"), (Marca{0, 0, 5, {}}));
 }
 
 }  // namespace

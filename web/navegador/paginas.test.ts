@@ -2,70 +2,17 @@
 // free port and opened in Debian's Chromium, with the fake program side of the bridge put in first. Every
 // page must render, without a console error, a page error or a refused request (a policy violation shows as
 // a console error), and its screenshot goes to build/artefatos/.
-import { mkdirSync, existsSync, readFileSync } from "node:fs";
-import { createServer, type Server } from "node:http";
-import type { AddressInfo } from "node:net";
-import { extname, join, normalize, resolve } from "node:path";
-import { chromium, type Browser } from "playwright-core";
-import { build } from "vite";
+import { mkdirSync, existsSync } from "node:fs";
+import type { Server } from "node:http";
+import { join } from "node:path";
+import type { Browser } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { ChamadaFeita } from "../src/teste/ponte_falsa";
-
-const web = resolve(__dirname, "..");
-const dist = join(web, "dist");
-const artefatos = process.env.VOZELO_ARTEFATOS ?? resolve(web, "..", "build", "artefatos");
-const navegador = process.env.VOZELO_CHROMIUM ?? "/usr/bin/chromium";
-
-const tipos: Record<string, string> = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".css": "text/css; charset=utf-8",
-  ".svg": "image/svg+xml",
-  ".png": "image/png",
-  ".woff2": "font/woff2",
-};
-
-function servir(): Promise<{ servidor: Server; endereco: string }> {
-  const servidor = createServer((pedido, resposta) => {
-    const caminho = normalize(decodeURIComponent(new URL(pedido.url ?? "/", "http://x").pathname));
-    // Chromium asks every site for an icon by itself; the pages have none and the program never asks.
-    if (caminho === "/favicon.ico") {
-      resposta.writeHead(204).end();
-      return;
-    }
-    const arquivo = join(dist, caminho);
-    if (!arquivo.startsWith(dist + "/") || !existsSync(arquivo)) {
-      resposta.writeHead(404).end();
-      return;
-    }
-    resposta.writeHead(200, { "Content-Type": tipos[extname(arquivo)] ?? "application/octet-stream" });
-    resposta.end(readFileSync(arquivo));
-  });
-  return new Promise((pronto) =>
-    servidor.listen(0, "127.0.0.1", () =>
-      pronto({ servidor, endereco: `http://127.0.0.1:${(servidor.address() as AddressInfo).port}` }),
-    ),
-  );
-}
-
-async function ponteFalsaEmbrulhada(): Promise<string> {
-  const saida = await build({
-    configFile: false,
-    logLevel: "silent",
-    build: {
-      write: false,
-      minify: false,
-      lib: { entry: join(__dirname, "injetar.ts"), formats: ["iife"], name: "vozeloPonteFalsa" },
-    },
-  });
-  const resultado = Array.isArray(saida) ? saida[0]! : saida;
-  if (!("output" in resultado)) throw new Error("o build da ponte falsa não deu código");
-  return resultado.output[0].code;
-}
+import { abrirNavegador, artefatos, dist, ponteFalsaEmbrulhada, servir } from "./comum";
 
 const paginas = [
   { arquivo: "index.html", largura: 1100, altura: 720, pronta: "#raiz .painel .conteudo h1" },
-  { arquivo: "barra.html", largura: 360, altura: 96, pronta: "#raiz .barra" },
+  { arquivo: "barra.html", largura: 392, altura: 112, pronta: "#barra .palco" },
   { arquivo: "notepad.html", largura: 480, altura: 600, pronta: "#raiz .notepad" },
 ];
 
@@ -79,19 +26,7 @@ beforeAll(async () => {
   mkdirSync(artefatos, { recursive: true });
   ({ servidor, endereco } = await servir());
   injetar = await ponteFalsaEmbrulhada();
-  browser = await chromium.launch({
-    executablePath: navegador,
-    headless: true,
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-    ],
-  });
+  browser = await abrirNavegador();
 });
 
 afterAll(async () => {
@@ -131,6 +66,11 @@ describe.each(paginas)("$arquivo", ({ arquivo, largura, altura, pronta }) => {
         ),
       );
       expect(await pagina.locator(".conteudo h1").textContent()).toBe("Ditado");
+    } else if (arquivo === "notepad.html") {
+      expect(chamadas.map((c) => c.nome).sort()).toEqual(["ler_config", "listar_notas"]);
+    } else if (arquivo === "barra.html") {
+      // The bar asks for its profile and the dictation state at load, and nothing else.
+      expect(chamadas.every((c) => ["ler_perfil_barra", "estado_atual"].includes(c.nome))).toBe(true);
     } else {
       expect(chamadas).toEqual([]);
     }

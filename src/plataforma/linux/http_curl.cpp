@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vozelo::plataforma::linux_ {
 namespace {
@@ -101,31 +104,28 @@ struct Mime {
   ~Mime() { curl_mime_free(m); }
 };
 
-class ClienteCurl final : public ClienteHttp {
+// One request on its own easy handle: prepared from a `PedidoHttp`, performed alone or inside a multi
+// handle, then turned into the reply or the failure. Not movable: curl keeps pointers into it.
+class Transferencia {
  public:
-  explicit ClienteCurl(std::chrono::milliseconds limite) : limite_(limite) { iniciar_curl_uma_vez(); }
+  Transferencia() = default;
+  Transferencia(const Transferencia&) = delete;
+  Transferencia& operator=(const Transferencia&) = delete;
 
-  std::expected<RespostaHttp, FalhaHttp> enviar(const PedidoHttp& pedido) override {
-    return pedir(pedido, kMaiorResposta, nullptr);
+  CURL* handle() const { return facil_.h; }
+
+  // A download: the body's own bound (instead of the general one) and its progress, told as it arrives.
+  // Called before `preparar`; `progresso` outlives the transfer.
+  void como_download(std::uint64_t maior, const ClienteHttp::Progresso* progresso) {
+    coleta_.maior = maior;
+    coleta_.progresso = progresso;
   }
-  std::expected<RespostaHttp, FalhaHttp> baixar(const PedidoHttp& pedido, std::uint64_t maior_corpo,
-                                                const Progresso& progresso) override {
-    return pedir(pedido, maior_corpo, &progresso);
-  }
 
- private:
-  std::expected<RespostaHttp, FalhaHttp> pedir(const PedidoHttp& pedido, std::uint64_t maior, const Progresso* progresso) {
-    Facil facil;
-    if (!facil.h) return std::unexpected(FalhaHttp{"não consegui preparar o pedido HTTP", false});
-    CURL* h = facil.h;
-    char erro[CURL_ERROR_SIZE] = {};
-    Coleta coleta;
-    coleta.maior = maior;
-    coleta.progresso = progresso;
-    Lista cabecalhos;
-    Mime mime;
-
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro);
+  // Nothing when the handle is ready to perform.
+  std::optional<FalhaHttp> preparar(const PedidoHttp& pedido, std::chrono::milliseconds limite_geral) {
+    if (!facil_.h) return FalhaHttp{"não consegui preparar o pedido HTTP", false};
+    CURL* h = facil_.h;
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro_);
     curl_easy_setopt(h, CURLOPT_URL, pedido.url.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
@@ -133,32 +133,32 @@ class ClienteCurl final : public ClienteHttp {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "");
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>((pedido.limite ? *pedido.limite : limite_).count()));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>((pedido.limite ? *pedido.limite : limite_geral).count()));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &ao_receber_corpo);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &coleta);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &coleta_);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &ao_receber_cabecalho);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &coleta);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &coleta_);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, nullptr);
 
     bool ok = true;
-    for (const auto& [nome, valor] : pedido.cabecalhos) ok = ok && cabecalhos.juntar(nome + ": " + valor);
+    for (const auto& [nome, valor] : pedido.cabecalhos) ok = ok && cabecalhos_.juntar(nome + ": " + valor);
     // curl adds these on its own; the backend sees only the headers the caller chose.
-    ok = ok && cabecalhos.juntar("Accept:") && cabecalhos.juntar("Expect:");
-    if (!ok) return std::unexpected(FalhaHttp{"não consegui preparar o pedido HTTP", false});
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos.l);
+    ok = ok && cabecalhos_.juntar("Accept:") && cabecalhos_.juntar("Expect:");
+    if (!ok) return FalhaHttp{"não consegui preparar o pedido HTTP", false};
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos_.l);
 
     const bool tem_corpo = !pedido.partes.empty() || !pedido.corpo.empty() || pedido.metodo == "POST" ||
                            pedido.metodo == "PUT" || pedido.metodo == "PATCH";
     if (!pedido.partes.empty()) {
-      mime.m = curl_mime_init(h);
+      mime_.m = curl_mime_init(h);
       for (const auto& p : pedido.partes) {
-        curl_mimepart* parte = curl_mime_addpart(mime.m);
+        curl_mimepart* parte = curl_mime_addpart(mime_.m);
         curl_mime_name(parte, p.nome.c_str());
         curl_mime_data(parte, p.dados.data(), p.dados.size());
         if (p.nome_arquivo) curl_mime_filename(parte, p.nome_arquivo->c_str());
         if (p.tipo) curl_mime_type(parte, p.tipo->c_str());
       }
-      curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.m);
+      curl_easy_setopt(h, CURLOPT_MIMEPOST, mime_.m);
     } else if (tem_corpo) {
       curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo.size()));
       curl_easy_setopt(h, CURLOPT_POSTFIELDS, pedido.corpo.data());
@@ -169,20 +169,111 @@ class ClienteCurl final : public ClienteHttp {
       curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     else if (pedido.metodo != "POST")
       curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, pedido.metodo.c_str());
+    return std::nullopt;
+  }
 
-    const CURLcode r = curl_easy_perform(h);
+  std::expected<RespostaHttp, FalhaHttp> concluir(CURLcode r) {
     if (r != CURLE_OK) {
-      if (coleta.excedeu && progresso)
+      if (coleta_.excedeu && coleta_.progresso)
         return std::unexpected(FalhaHttp{"a resposta passou do tamanho esperado", false});
-      if (coleta.excedeu) return std::unexpected(FalhaHttp{"a resposta do servidor é grande demais", false});
+      if (coleta_.excedeu) return std::unexpected(FalhaHttp{"a resposta do servidor é grande demais", false});
       std::string texto = curl_easy_strerror(r);
-      if (erro[0] != '\0') texto += std::string(" (") + uma_linha(erro) + ")";
+      if (erro_[0] != '\0') texto += std::string(" (") + uma_linha(erro_) + ")";
       return std::unexpected(FalhaHttp{uma_linha(std::move(texto)), r == CURLE_OPERATION_TIMEDOUT});
     }
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    coleta.resposta.status = static_cast<int>(status);
-    return std::move(coleta.resposta);
+    curl_easy_getinfo(facil_.h, CURLINFO_RESPONSE_CODE, &status);
+    coleta_.resposta.status = static_cast<int>(status);
+    return std::move(coleta_.resposta);
+  }
+
+ private:
+  Facil facil_;
+  char erro_[CURL_ERROR_SIZE] = {};
+  Coleta coleta_;
+  Lista cabecalhos_;
+  Mime mime_;
+};
+
+struct Multi {
+  CURLM* m = curl_multi_init();
+  ~Multi() {
+    if (m) curl_multi_cleanup(m);
+  }
+};
+
+class ClienteCurl final : public ClienteHttp {
+ public:
+  explicit ClienteCurl(std::chrono::milliseconds limite) : limite_(limite) { iniciar_curl_uma_vez(); }
+
+  std::expected<RespostaHttp, FalhaHttp> enviar(const PedidoHttp& pedido) override {
+    Transferencia t;
+    if (auto falha = t.preparar(pedido, limite_)) return std::unexpected(std::move(*falha));
+    return t.concluir(curl_easy_perform(t.handle()));
+  }
+
+  std::expected<RespostaHttp, FalhaHttp> baixar(const PedidoHttp& pedido, std::uint64_t maior_corpo,
+                                                const Progresso& progresso) override {
+    Transferencia t;
+    t.como_download(maior_corpo, &progresso);
+    if (auto falha = t.preparar(pedido, limite_)) return std::unexpected(std::move(*falha));
+    return t.concluir(curl_easy_perform(t.handle()));
+  }
+
+  void enviar_juntos(std::span<const PedidoHttp> pedidos, const AoConcluir& ao_concluir) override {
+    // Every handle leaves the multi handle before either is cleaned up (`sair` on an early return).
+    Multi multi;
+    std::vector<std::unique_ptr<Transferencia>> transferencias;
+    std::vector<bool> no_multi(pedidos.size(), false);
+    const auto sair = [&] {
+      for (std::size_t k = 0; k < transferencias.size(); ++k)
+        if (no_multi[k]) curl_multi_remove_handle(multi.m, transferencias[k]->handle());
+    };
+    if (!multi.m) {
+      for (std::size_t k = 0; k < pedidos.size(); ++k)
+        if (!ao_concluir(k, std::unexpected(FalhaHttp{"não consegui preparar o pedido HTTP", false}))) return;
+      return;
+    }
+    std::size_t em_curso = 0;
+    for (std::size_t k = 0; k < pedidos.size(); ++k) {
+      transferencias.push_back(std::make_unique<Transferencia>());
+      Transferencia& t = *transferencias.back();
+      std::optional<FalhaHttp> falha = t.preparar(pedidos[k], limite_);
+      if (!falha) {
+        curl_easy_setopt(t.handle(), CURLOPT_PRIVATE, reinterpret_cast<void*>(k));
+        if (curl_multi_add_handle(multi.m, t.handle()) == CURLM_OK) {
+          no_multi[k] = true;
+          ++em_curso;
+          continue;
+        }
+        falha = FalhaHttp{"não consegui preparar o pedido HTTP", false};
+      }
+      if (!ao_concluir(k, std::unexpected(std::move(*falha)))) return sair();
+    }
+    while (em_curso > 0) {
+      int correndo = 0;
+      if (curl_multi_perform(multi.m, &correndo) != CURLM_OK) break;
+      int na_fila = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi.m, &na_fila)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        void* privado = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &privado);
+        const auto k = reinterpret_cast<std::size_t>(privado);
+        const CURLcode r = msg->data.result;
+        curl_multi_remove_handle(multi.m, msg->easy_handle);
+        no_multi[k] = false;
+        --em_curso;
+        if (!ao_concluir(k, transferencias[k]->concluir(r))) return sair();
+      }
+      if (em_curso > 0 && curl_multi_poll(multi.m, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+    }
+    // The multi handle itself failed: every request still running gets that failure.
+    for (std::size_t k = 0; k < transferencias.size(); ++k) {
+      if (!no_multi[k]) continue;
+      curl_multi_remove_handle(multi.m, transferencias[k]->handle());
+      no_multi[k] = false;
+      if (!ao_concluir(k, std::unexpected(FalhaHttp{"falha interna do cliente HTTP", false}))) return sair();
+    }
   }
 
   std::chrono::milliseconds limite_;

@@ -1,5 +1,7 @@
 // The HTTPS client on libcurl. One easy handle per request, so any number of threads may send at once
 // through one client; each call blocks its own thread until the reply or a transport failure.
+// `enviar_juntos` drives its requests together on one multi handle in the calling thread; an abandoned
+// request's handle is removed at once, which closes its connection.
 // Certificates are always verified against the system's store, redirects are never followed, only http and
 // https are spoken. `limite_geral` applies to a request that sets no limit of its own.
 #pragma once

@@ -78,6 +78,11 @@ class JanelaGtk final : public Janela {
     if (!janela_) return perdida_de<bool>();
     return static_cast<bool>(gtk_widget_get_visible(janela_));
   }
+  std::expected<bool, std::string> minimizada() override {
+    if (!janela_) return perdida_de<bool>();
+    GdkWindow* g = gtk_widget_get_window(janela_);
+    return g && (gdk_window_get_state(g) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  }
   std::expected<void, std::string> rodar_script(std::string_view script) override {
     if (!vista_) return perdida();
     const std::string s(script);

@@ -1,3 +1,8 @@
 // In-memory doubles of the platform interfaces, for core tests. Each double is deterministic and
 // thread-safe; a test drives time and events by hand.
 #pragma once
+
+#include "plataforma/teste/area_de_transferencia_falsa.hpp"
+#include "plataforma/teste/injetor_gravado.hpp"
+#include "plataforma/teste/janela_em_foco_falsa.hpp"
+#include "plataforma/teste/midia_falsa.hpp"

@@ -33,6 +33,11 @@ class JanelaFalsa final : public Janela {
     if (falhar_) return std::unexpected("janela indisponível");
     return visivel_;
   }
+  std::expected<bool, std::string> minimizada() override {
+    std::lock_guard t(trava_);
+    if (falhar_) return std::unexpected("janela indisponível");
+    return minimizada_;
+  }
   std::expected<void, std::string> rodar_script(std::string_view script) override {
     return pedir(fmt::format("script:{}", script), [] {});
   }
@@ -74,7 +79,7 @@ class JanelaFalsa final : public Janela {
     std::lock_guard t(trava_);
     return visivel_;
   }
-  bool minimizada() const {
+  bool esta_minimizada() const {
     std::lock_guard t(trava_);
     return minimizada_;
   }

@@ -1,0 +1,22 @@
+// What the hotkey event thread reaches of the dictation: the four actions over the application handle.
+// Hotkey event thread; they block it as the flow does and never throw.
+#pragma once
+
+#include "hotkey/acoes_do_ditado.hpp"
+#include "app/aplicativo.hpp"
+
+namespace vozelo::ditado {
+
+class AcoesDoAtalho final : public hotkey::AcoesDoDitado {
+ public:
+  explicit AcoesDoAtalho(app::Aplicativo& app) : app_(app) {}
+  void iniciar_ditado() override;
+  void soltar_ditado() override;
+  void trocar_modo_por_atalho() override;
+  void emitir_estado_travado() override;
+
+ private:
+  app::Aplicativo& app_;
+};
+
+}  // namespace vozelo::ditado

@@ -1,0 +1,58 @@
+#include "app/ditado/comandos.hpp"
+
+#include "app/ditado/colagem.hpp"
+#include "app/ditado/ditado.hpp"
+#include "app/ditado/recuperacao.hpp"
+#include "app/ditado/servicos.hpp"
+#include "historico/historico.hpp"
+#include "lib/despacho.hpp"
+
+namespace vozelo::ditado {
+
+EstadoDoDitado estado_atual(const app::AppState& e) {
+  const bool gravando = e.em_ditado.load();
+  const bool travado = e.travado.load();
+  return {gravando ? Estado::gravando : Estado::ocioso, std::nullopt, std::nullopt, std::nullopt, gravando && travado};
+}
+
+std::expected<void, std::string> testar_colagem(app::Aplicativo& app, app::AppState& e, const std::string& t) {
+  if (!e.ditado) return std::unexpected(lib::texto_estado_ausente("ditado", "testar_colagem"));
+  return colar_texto(*e.ditado, app.tarefas, app.relogio, t, plataforma::Chamador::linha_principal);
+}
+
+base::json::Valor ler_historico(const app::AppState& e) {
+  return base::json::Conversor<historico::Lista>::escrever(historico::carregar_historico(e.pasta_de_dados));
+}
+
+std::expected<void, std::string> limpar_historico(app::Aplicativo& app, const app::AppState& e) {
+  return historico::alterar_historico(
+      e.pasta_de_dados,
+      [](historico::Lista& l) {
+        l.clear();
+        return true;
+      },
+      segundos_agora(app));
+}
+
+std::expected<bool, std::string> corrigir_ditado(app::Aplicativo& app, const app::AppState& e, std::size_t indice,
+                                                 const std::string& antes, const std::string& depois) {
+  return historico::aplicar_correcao_no_historico(e.pasta_de_dados, indice, antes, depois, segundos_agora(app));
+}
+
+void registrar_comandos_do_ditado(lib::Despachante& d) {
+  d.registrar_comando("estado_atual", [](app::AppState& e) { return estado_atual(e); });
+  d.registrar_comando("testar_colagem", [](app::Aplicativo& app, app::AppState& e, std::string t) {
+    return testar_colagem(app, e, t);
+  });
+  d.registrar_comando("ler_historico", [](app::AppState& e) { return ler_historico(e); });
+  d.registrar_comando("limpar_historico", [](app::Aplicativo& app, app::AppState& e) { return limpar_historico(app, e); });
+  d.registrar_comando("corrigir_ditado", [](app::Aplicativo& app, app::AppState& e, std::size_t indice,
+                                            std::string antes, std::string depois) {
+    return corrigir_ditado(app, e, indice, antes, depois);
+  });
+  d.registrar_comando("recupera_pendente", [](app::Aplicativo& app, app::AppState& e, std::string id) {
+    return recupera_pendente(app, e, id);
+  });
+}
+
+}  // namespace vozelo::ditado

@@ -1,0 +1,55 @@
+// The visible state of a dictation ("vozelo:estado" and the reply of `estado_atual`) and the payload of
+// "vozelo:modo-do-ditado". All five keys of `EstadoDoDitado` are always written, absent ones as null, in
+// declared order; compact JSON. Pure; any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/registro.hpp"
+
+namespace vozelo::ditado {
+
+enum class Estado { ocioso, gravando, transcrevendo, colando, erro };
+
+struct EstadoDoDitado {
+  Estado estado = Estado::ocioso;
+  std::optional<std::string> texto;
+  std::optional<std::string> erro;
+  std::optional<std::uint64_t> ms;
+  bool travado = false;
+  bool operator==(const EstadoDoDitado&) const = default;
+};
+
+struct ModoDoDitado {
+  std::string app;
+  std::string modo_rotulo;
+};
+
+std::string_view texto_do_estado(Estado e);
+
+// The record as the JSON text of a command reply.
+std::string serializar_estado(const EstadoDoDitado& e);
+
+}  // namespace vozelo::ditado
+
+template <>
+struct vozelo::base::json::Conversor<vozelo::ditado::Estado> {
+  static std::expected<vozelo::ditado::Estado, std::string> ler(const Valor& v);
+  static Valor escrever(vozelo::ditado::Estado e) { return Valor(std::string(vozelo::ditado::texto_do_estado(e))); }
+};
+
+template <>
+struct vozelo::base::json::Descricao<vozelo::ditado::EstadoDoDitado> {
+  using R = vozelo::ditado::EstadoDoDitado;
+  static constexpr auto campos = std::tuple{campo("estado", &R::estado), campo("texto", &R::texto),
+                                            campo("erro", &R::erro), campo("ms", &R::ms),
+                                            campo("travado", &R::travado)};
+};
+
+template <>
+struct vozelo::base::json::Descricao<vozelo::ditado::ModoDoDitado> {
+  using R = vozelo::ditado::ModoDoDitado;
+  static constexpr auto campos = std::tuple{campo("app", &R::app), campo("modo_rotulo", &R::modo_rotulo)};
+};

@@ -1,0 +1,108 @@
+// What the dictation keeps for the whole run besides `AppState`'s flags and stores: the platform
+// facilities it drives, the backend operations (injected, so tests script them), how its work is started
+// (each completion on a thread of its own, media calls on the pool for blocking work, the level loop), the
+// paste lock and the saved clipboard text (D12), the recoveries in flight (D16) and the dictation number
+// that tells a late media pause its key was already released (D14). `AppState::ditado` holds one; null in a
+// host without a dictation.
+//
+// Threads: the facilities and functions follow their own contracts; the paste state is guarded by its lock,
+// the recoveries by theirs, the number is atomic. `LinhasDoDitado` joins every thread it started when it
+// goes (the state is destroyed only after them).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "audio/canal_audio.hpp"
+#include "base/chave_unica.hpp"
+#include "nuvem/cota.hpp"
+#include "audio/transcricao.hpp"
+#include "plataforma/area_de_transferencia.hpp"
+#include "plataforma/flac.hpp"
+#include "plataforma/injetor_de_teclas.hpp"
+#include "plataforma/janela_em_foco.hpp"
+#include "plataforma/midia.hpp"
+
+namespace vozelo::ditado {
+
+using Transcrever = std::function<std::expected<audio::Resultado, audio::ErroDeTranscricao>(
+    std::string_view token, audio::PedidoDeTranscricao pedido)>;
+using Executar = std::function<void(std::function<void()>)>;
+
+// Threads of the dictation's own: one per completion (so none waits behind another, D19) and the level loop
+// of the recording in progress. Any thread; the destructor stops the level loop and joins everything.
+class LinhasDoDitado {
+ public:
+  LinhasDoDitado() = default;
+  ~LinhasDoDitado();
+  LinhasDoDitado(const LinhasDoDitado&) = delete;
+  LinhasDoDitado& operator=(const LinhasDoDitado&) = delete;
+
+  // Starts `tarefa` on a new thread; threads that have ended are joined first. Throws what std::thread throws.
+  void lancar(std::function<void()> tarefa);
+  // Stops and joins the previous level loop, then starts this one.
+  void trocar_nivel(std::function<void(std::stop_token)> laco);
+
+ private:
+  struct Linha {
+    std::shared_ptr<std::atomic<bool>> terminou = std::make_shared<std::atomic<bool>>(false);
+    std::jthread linha;
+  };
+  std::mutex trava_;
+  std::list<Linha> linhas_;
+  std::mutex trava_do_nivel_;
+  std::jthread nivel_;
+};
+
+// The paste lock and what a pending restore will write back (D12).
+struct EstadoDaColagem {
+  std::mutex trava;
+  std::optional<std::string> do_usuario;  // the user's clipboard text, when one was saved
+  bool restauro_pendente = false;
+  std::uint64_t geracao = 0;  // of the latest restore scheduled; only that one writes
+};
+
+// Always held by a `shared_ptr` (delayed restores keep it alive until they have run).
+struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
+  std::shared_ptr<plataforma::JanelaEmFoco> foco;
+  std::shared_ptr<plataforma::InjetorDeTeclas> injetor;
+  std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia;
+  std::shared_ptr<plataforma::SessoesDeMidia> midia;
+  std::optional<audio::CanalAudio> canal;  // none: no audio (every start fails)
+  std::uint64_t meu_pid = 0;
+
+  // Waits, at most the given time, until a stopped microphone test has let the microphone go (D15).
+  std::function<void(std::chrono::milliseconds)> esperar_teste_soltar;
+  std::function<std::optional<std::string>()> token_valido;  // none: signed out
+  Transcrever transcrever;
+  std::function<void(const std::optional<nuvem::Cota>&)> publicar_cota;
+  std::shared_ptr<plataforma::CodificadorFlac> flac;
+  std::function<std::string()> nova_chave = [] { return base::chave_unica(); };
+
+  Executar lancar_conclusao;                                   // empty: run inline
+  Executar bloqueante;                                         // empty: run inline
+  std::function<void(std::function<void(std::stop_token)>)> lancar_nivel;  // empty: no level loop
+  std::function<void()> mostrar_barra;                         // empty until the bar lands
+
+  EstadoDaColagem colagem;
+  std::mutex trava_de_recuperacao;
+  std::set<std::string> recuperando;  // ids whose recovery runs (D16)
+  std::atomic<std::uint64_t> numero_do_ditado{0};
+
+  // Declared last: its threads end before the rest goes.
+  std::unique_ptr<LinhasDoDitado> linhas;
+};
+
+}  // namespace vozelo::ditado

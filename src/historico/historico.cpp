@@ -1,0 +1,127 @@
+#include "historico/historico.hpp"
+
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "base/arquivo.hpp"
+#include "lib/diario.hpp"
+#include "lib/resguardo.hpp"
+
+namespace vozelo::historico {
+namespace json = base::json;
+
+std::expected<Lista, std::string> ler_historico_de_texto(std::string_view texto) {
+  auto v = json::ler(base::sem_bom(texto));
+  if (!v) return std::unexpected(std::move(v.error()));
+  const json::Lista* l = v->lista();
+  if (!l) return std::unexpected(json::tipo_invalido(*v, "uma lista"));
+  Lista saida;
+  saida.reserve(l->size());
+  for (std::size_t k = 0; k < l->size(); ++k) {
+    const json::Valor& e = (*l)[k];
+    const json::Objeto* o = e.objeto();
+    if (!o) return std::unexpected(fmt::format("no item {}: {}", k, json::tipo_invalido(e, "um objeto")));
+    for (const std::string_view chave : {"texto", "ms", "em"}) {
+      bool tem = false;
+      for (const auto& [c, _] : *o) tem = tem || c == chave;
+      if (!tem) return std::unexpected(fmt::format("no item {}: falta o campo `{}`", k, chave));
+    }
+    auto item = json::ler_registro<Item>(e);
+    if (!item) return std::unexpected(fmt::format("no item {}: {}", k, item.error()));
+    saida.push_back(std::move(*item));
+  }
+  return saida;
+}
+
+namespace {
+
+std::filesystem::path caminho(const std::filesystem::path& pasta) { return pasta / kArquivoDoHistorico; }
+
+}  // namespace
+
+Lista carregar_historico(const std::filesystem::path& pasta_de_dados) {
+  auto texto = base::ler_arquivo(caminho(pasta_de_dados));
+  if (!texto) return {};
+  auto lista = ler_historico_de_texto(*texto);
+  return lista ? std::move(*lista) : Lista{};
+}
+
+std::expected<void, std::string> salvar_historico(const std::filesystem::path& pasta_de_dados, const Lista& lista) {
+  if (auto p = base::criar_pasta(pasta_de_dados); !p) return p;
+  if (auto e = base::escrever_atomico(caminho(pasta_de_dados), json::texto_bonito(lista)); !e) return e;
+  lib::copiar_para_resguardo(pasta_de_dados, kArquivoDoHistorico);
+  return {};
+}
+
+Lista empilhar_no_historico(Lista lista, Item novo) {
+  lista.insert(lista.begin(), std::move(novo));
+  if (lista.size() > kMaximoDoHistorico) lista.resize(kMaximoDoHistorico);
+  return lista;
+}
+
+Lista resolver_pendente_no_historico(Lista lista, std::string_view id, std::string_view texto) {
+  for (auto& item : lista)
+    if (item.pendente && *item.pendente == id) {
+      item.texto = std::string(texto);
+      item.pendente.reset();
+      item.falha.reset();
+    }
+  return lista;
+}
+
+std::mutex& trava_do_historico() {
+  static std::mutex* m = new std::mutex;  // never destroyed: a task may still write during exit
+  return *m;
+}
+
+std::expected<void, std::string> alterar_historico(const std::filesystem::path& pasta_de_dados,
+                                                   const std::function<bool(Lista&)>& mudar,
+                                                   std::uint64_t agora_em_segundos) {
+  std::lock_guard trava(trava_do_historico());
+  const auto arquivo = caminho(pasta_de_dados);
+  Lista lista;
+  if (auto texto = base::ler_arquivo(arquivo)) {
+    if (auto lida = ler_historico_de_texto(*texto)) {
+      lista = std::move(*lida);
+    } else {
+      const auto aparte = pasta_de_dados / fmt::format("{}.danificado-{}", kArquivoDoHistorico, agora_em_segundos);
+      std::error_code ec;
+      std::filesystem::rename(arquivo, aparte, ec);
+      if (ec) return std::unexpected(fmt::format("não consegui pôr de lado o histórico danificado: {}", ec.message()));
+      lib::escrever_no_diario(fmt::format("[historico] o arquivo nao lia ({}); guardei como {}",
+                                          lib::texto_de_fora(lida.error()), aparte.filename().string()));
+    }
+  } else if (base::existe(arquivo)) {
+    // There but unreadable (rights, a folder in its place): overwriting it could lose what it holds.
+    return std::unexpected(std::move(texto.error()));
+  }
+  if (!mudar(lista)) return {};
+  return salvar_historico(pasta_de_dados, lista);
+}
+
+std::expected<bool, std::string> aplicar_correcao_no_historico(const std::filesystem::path& pasta_de_dados,
+                                                               std::size_t indice, std::string_view antes,
+                                                               std::string_view depois,
+                                                               std::uint64_t agora_em_segundos) {
+  bool corrigido = false;
+  bool andou = false;
+  auto salvo = alterar_historico(
+      pasta_de_dados,
+      [&](Lista& lista) {
+        if (indice >= lista.size()) return false;
+        if (lista[indice].texto != antes) {
+          andou = true;
+          return false;
+        }
+        lista[indice].texto = std::string(depois);
+        corrigido = true;
+        return true;
+      },
+      agora_em_segundos);
+  if (andou) lib::escrever_no_diario("[correcao] a lista andou desde que a edicao abriu: nao gravei");
+  if (!salvo) return std::unexpected(std::move(salvo.error()));
+  return corrigido;
+}
+
+}  // namespace vozelo::historico

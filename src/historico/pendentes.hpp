@@ -1,0 +1,78 @@
+// Pending recordings: a dictation whose upload failed is kept in the folder "pendentes" of the data folder as
+// two files named after its id, the WAV and its `Meta` (two-space JSON), so it can be sent again from the
+// history. No backup copy. Every function checks the id before it builds a file name from it.
+//
+// Threads: any thread; calls block on the disk. The files of one id are written once, read by its recovery
+// and removed by the recovery or the start-up scan; a recovery is single-flight per id (its caller's
+// business), so the files need no lock of their own.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/registro.hpp"
+
+namespace vozelo::historico {
+
+inline constexpr std::string_view kPastaDePendentes = "pendentes";
+inline constexpr std::uint64_t kIdadeMaximaDoPendente = 604'800;  // seconds: 7 days
+inline constexpr std::size_t kPendentesGuardados = 12;
+inline constexpr std::string_view kIdInvalido = "id de pendente invalido";
+inline constexpr std::string_view kAudioVazio = "o audio guardado esta vazio";
+
+struct Meta {
+  std::string id;
+  float segundos = 0.0f;
+  std::uint64_t em = 0;
+  std::string vocabulario;
+  std::string instrucao;
+  bool limpar = false;
+  std::string modelo_stt;
+  std::string modelo_limpeza;
+  bool operator==(const Meta&) const = default;
+};
+
+// 1 to 64 characters, each "-", a digit or an ASCII letter.
+bool id_de_pendente_valido(std::string_view id);
+
+// The strict reading (all eight keys present; a BOM skipped).
+std::expected<Meta, std::string> ler_meta_de_texto(std::string_view texto);
+
+// Creates the folder, writes ID.wav, then ID.json. Failure: "id de pendente invalido", or the first system or
+// writer error. A JSON file that cannot be written takes its WAV away again, so no recording is left that the
+// scan would keep without its metadata.
+std::expected<void, std::string> gravar_pendente(const std::filesystem::path& pasta_de_dados, const Meta& meta,
+                                                 std::string_view wav);
+
+// The `Meta` and the WAV bytes. Failure: the invalid-id text, a read or parse error, or "o audio guardado esta
+// vazio".
+std::expected<std::pair<Meta, std::string>, std::string> ler_pendente(const std::filesystem::path& pasta_de_dados,
+                                                                      std::string_view id);
+
+// Removes ID.wav, then ID.json; every error ignored; an invalid id does nothing.
+void apagar_pendente(const std::filesystem::path& pasta_de_dados, std::string_view id);
+
+// The start-up scan: removes the recordings whose metadata does not read, kept 0 or more than 7 days before
+// `agora` (Unix seconds), and all but the 12 newest. Other files are left alone.
+void varrer_pendentes(const std::filesystem::path& pasta_de_dados, std::uint64_t agora);
+
+}  // namespace vozelo::historico
+
+template <>
+struct vozelo::base::json::Descricao<vozelo::historico::Meta> {
+  using R = vozelo::historico::Meta;
+  static constexpr auto campos = std::tuple{
+      campo("id", &R::id),
+      campo("segundos", &R::segundos),
+      campo("em", &R::em),
+      campo("vocabulario", &R::vocabulario),
+      campo("instrucao", &R::instrucao),
+      campo("limpar", &R::limpar),
+      campo("modelo_stt", &R::modelo_stt),
+      campo("modelo_limpeza", &R::modelo_limpeza),
+  };
+};

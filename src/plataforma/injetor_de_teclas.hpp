@@ -1,0 +1,39 @@
+// Simulated keystrokes for the dictation: the paste keystroke and Esc, sent to the window that has the
+// keyboard focus as if typed. The injected events are ordinary key events for every program (the hotkey's
+// key sources see them too).
+//
+// `colar` sends the paste keystroke the target window understands: Ctrl+V, or Ctrl+Shift+V where Ctrl+V
+// inserts a control character instead (terminal emulators; the port picks it from the window's class with
+// `plataforma::atalho_de_colar`). `esc` clicks Esc once. Every key a call pressed is released again before it
+// returns, also when a later step failed, so no key stays down.
+//
+// Failure: a `FalhaDeTecla` says whether the injector could not be set up at all (no display, extension
+// missing: `ao_preparar`) or a key event was refused, with the system's text.
+//
+// Threads: any thread but the main one; calls may come from several threads and are serialised by the
+// port. Blocks only for the round trips of the key events.
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "plataforma/janela_em_foco.hpp"
+
+namespace vozelo::plataforma {
+
+struct FalhaDeTecla {
+  bool ao_preparar = false;  // the injector could not be created; otherwise one key event failed
+  std::string texto;
+};
+
+class InjetorDeTeclas {
+ public:
+  virtual ~InjetorDeTeclas() = default;
+
+  // `alvo`: the window that will receive the keys, read just before (its class picks the keystroke); 0 when
+  // unknown, then Ctrl+V.
+  virtual std::expected<void, FalhaDeTecla> colar(IdDeJanela alvo) = 0;
+  virtual std::expected<void, FalhaDeTecla> esc() = 0;
+};
+
+}  // namespace vozelo::plataforma

@@ -1,0 +1,135 @@
+#include "plataforma/linux/area_de_transferencia_gtk.hpp"
+
+#include <gtk/gtk.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "plataforma/linux/porta_c.hpp"
+
+namespace vozelo::plataforma::linux {
+namespace {
+
+constexpr const char* kSemTexto = "a área de transferência não tem texto";
+constexpr const char* kLacoEncerrado = "o laço principal já terminou";
+constexpr const char* kSemResposta = "o laço principal não respondeu a tempo";
+constexpr const char* kRecusada = "não consegui tomar a área de transferência";
+
+// The answer of one posted operation; the first one given counts.
+template <class T>
+class Resposta {
+ public:
+  void dar(T valor) {
+    {
+      std::lock_guard t(m_);
+      if (valor_) return;
+      valor_ = std::move(valor);
+    }
+    cv_.notify_all();
+  }
+  std::optional<T> esperar(std::chrono::milliseconds limite) {
+    std::unique_lock t(m_);
+    cv_.wait_for(t, limite, [&] { return valor_.has_value(); });
+    return valor_;
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::optional<T> valor_;
+};
+
+// Held by everything that may still answer (the posted function, GTK's pending request); the last holder
+// to go answers "no answer" when nobody did, so a dropped post never leaves the caller waiting.
+template <class T>
+struct Pedido {
+  std::shared_ptr<Resposta<T>> resposta = std::make_shared<Resposta<T>>();
+  T sem_resposta;
+  explicit Pedido(T sem) : sem_resposta(std::move(sem)) {}
+  ~Pedido() { resposta->dar(std::move(sem_resposta)); }
+  Pedido(const Pedido&) = delete;
+  Pedido& operator=(const Pedido&) = delete;
+};
+
+using Leitura = std::expected<std::string, std::string>;
+using Escrita = std::expected<void, std::string>;
+
+GtkClipboard* area() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
+
+bool na_linha_principal() { return g_main_context_is_owner(g_main_context_default()) != FALSE; }
+
+Leitura ler_agora() {
+  gchar* texto = gtk_clipboard_wait_for_text(area());
+  if (!texto) return std::unexpected(std::string(kSemTexto));
+  std::string s(texto);
+  g_free(texto);
+  return s;
+}
+
+void ao_obter(GtkClipboard*, GtkSelectionData* dados, guint, gpointer texto) {
+  pela_porta("clipboard", [&] {
+    const auto* s = static_cast<const std::string*>(texto);
+    gtk_selection_data_set_text(dados, s->data(), static_cast<gint>(s->size()));
+  });
+}
+
+void ao_limpar(GtkClipboard*, gpointer texto) {
+  pela_porta("clipboard", [&] { delete static_cast<std::string*>(texto); });
+}
+
+Escrita escrever_agora(std::string_view texto) {
+  GtkTargetList* lista = gtk_target_list_new(nullptr, 0);
+  gtk_target_list_add_text_targets(lista, 0);
+  gint n = 0;
+  GtkTargetEntry* alvos = gtk_target_table_new_from_list(lista, &n);
+  gtk_target_list_unref(lista);
+  auto* dono = new std::string(texto);
+  const gboolean tomou = gtk_clipboard_set_with_data(area(), alvos, static_cast<guint>(n), ao_obter, ao_limpar, dono);
+  gtk_target_table_free(alvos, n);
+  if (!tomou) {
+    delete dono;  // GTK keeps the data only when it took the selection
+    return std::unexpected(std::string(kRecusada));
+  }
+  return {};
+}
+
+}  // namespace
+
+AreaDeTransferenciaGtk::AreaDeTransferenciaGtk(Aplicacao& laco, std::chrono::milliseconds limite)
+    : laco_(laco), limite_(limite) {}
+
+std::expected<std::string, std::string> AreaDeTransferenciaGtk::ler_texto(Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal()) return ler_agora();
+  auto pedido = std::make_shared<Pedido<Leitura>>(std::unexpected(std::string(kLacoEncerrado)));
+  auto resposta = pedido->resposta;
+  laco_.postar([pedido] {
+    // GTK holds the request (and so the answer) until the owner of the selection replies.
+    auto* dados = new std::shared_ptr<Pedido<Leitura>>(pedido);
+    gtk_clipboard_request_text(
+        area(),
+        [](GtkClipboard*, const gchar* texto, gpointer d) {
+          pela_porta("clipboard", [&] {
+            std::unique_ptr<std::shared_ptr<Pedido<Leitura>>> p(static_cast<std::shared_ptr<Pedido<Leitura>>*>(d));
+            (*p)->resposta->dar(texto ? Leitura(texto) : Leitura(std::unexpected(std::string(kSemTexto))));
+          });
+        },
+        dados);
+  });
+  pedido.reset();
+  if (auto r = resposta->esperar(limite_)) return std::move(*r);
+  return std::unexpected(std::string(kSemResposta));
+}
+
+std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_texto(std::string_view texto, Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_agora(texto);
+  auto pedido = std::make_shared<Pedido<Escrita>>(std::unexpected(std::string(kLacoEncerrado)));
+  auto resposta = pedido->resposta;
+  laco_.postar([pedido, copia = std::string(texto)] { pedido->resposta->dar(escrever_agora(copia)); });
+  pedido.reset();
+  if (auto r = resposta->esperar(limite_)) return std::move(*r);
+  return std::unexpected(std::string(kSemResposta));
+}
+
+}  // namespace vozelo::plataforma::linux

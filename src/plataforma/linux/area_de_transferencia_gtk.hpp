@@ -1,0 +1,33 @@
+// The clipboard's text on GTK (the CLIPBOARD selection). GTK's clipboard lives on the main loop: the text
+// written is offered from there, and only when another program asks for it (X11 sends the bytes at the
+// paste, not at the write), so the loop must keep running after a write.
+//
+// A caller on another thread posts the read or the write to the main loop (`Aplicacao::postar`) and waits
+// for the answer at most `limite`; a post the loop drops (it has ended) answers at once. A caller on the main
+// thread runs inline (a read of another program's selection runs a nested loop until it answers) and never
+// waits on a worker. A call marked as from another thread that is in fact made on the main loop runs inline
+// too, rather than wait for itself.
+//
+// Threads: any; GTK is only touched on the main thread.
+#pragma once
+
+#include <chrono>
+
+#include "plataforma/aplicacao.hpp"
+#include "plataforma/area_de_transferencia.hpp"
+
+namespace vozelo::plataforma::linux {
+
+class AreaDeTransferenciaGtk final : public AreaDeTransferencia {
+ public:
+  explicit AreaDeTransferenciaGtk(Aplicacao& laco, std::chrono::milliseconds limite = std::chrono::seconds(2));
+
+  std::expected<std::string, std::string> ler_texto(Chamador chamador) override;
+  std::expected<void, std::string> escrever_texto(std::string_view texto, Chamador chamador) override;
+
+ private:
+  Aplicacao& laco_;
+  std::chrono::milliseconds limite_;
+};
+
+}  // namespace vozelo::plataforma::linux

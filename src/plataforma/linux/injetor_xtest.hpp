@@ -1,0 +1,52 @@
+// Simulated keys on X11 through the XTEST extension, on an XCB connection of its own: the paste keystroke
+// the target window takes (Ctrl+V, or Ctrl+Shift+V for terminal emulators, chosen from the window's
+// WM_CLASS by `atalho_de_colar`) and Esc. Each key event is a checked request, so a refused one fails the
+// call at once; every key pressed before it is released again before the call returns.
+//
+// Threads: any thread; one lock around the connection.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "plataforma/injetor_de_teclas.hpp"
+
+namespace vozelo::plataforma::linux {
+
+class ConexaoXcb;
+
+// One key of a keystroke: its keycode and its name for the failure text.
+struct TeclaDoGesto {
+  std::uint8_t codigo;
+  const char* nome;
+};
+
+// Sends a keystroke: each key pressed in order, then released in reverse order. `enviar` sends one event
+// (code, pressed?) and says why it failed. On the first failure the keys still down are released (their own
+// failures ignored) and that failure is returned.
+std::expected<void, std::string> enviar_gesto(
+    std::span<const TeclaDoGesto> teclas,
+    const std::function<std::expected<void, std::string>(std::uint8_t, bool)>& enviar);
+
+class InjetorXTest final : public InjetorDeTeclas {
+ public:
+  InjetorXTest();
+  ~InjetorXTest() override;
+  InjetorXTest(const InjetorXTest&) = delete;
+  InjetorXTest& operator=(const InjetorXTest&) = delete;
+
+  std::expected<void, FalhaDeTecla> colar(IdDeJanela alvo) override;
+  std::expected<void, FalhaDeTecla> esc() override;
+
+ private:
+  std::expected<void, FalhaDeTecla> tocar(std::span<const unsigned> keysyms, std::span<const char* const> nomes);
+
+  std::mutex trava_;
+  std::unique_ptr<ConexaoXcb> x_;
+};
+
+}  // namespace vozelo::plataforma::linux

@@ -1,0 +1,40 @@
+// Media sessions on Linux: MPRIS players on the session bus, through GDBus. Players are the bus names
+// under "org.mpris.MediaPlayer2."; the current session is the first player whose PlaybackStatus is
+// "Playing", else the one this program paused last (kept by its unique bus name, so a player that quit and
+// came back is not taken for it). Each operation has one time limit (5 s by default) shared by all its D-Bus
+// calls, so a hung player fails the call instead of holding the thread.
+//
+// Threads: any thread but the main one (the calls are synchronous); one lock serialises the operations.
+// GDBus's own thread carries the messages, so no main loop has to run.
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <string>
+
+#include "plataforma/midia.hpp"
+
+typedef struct _GDBusConnection GDBusConnection;
+
+namespace vozelo::plataforma::linux {
+
+class SessoesMpris final : public SessoesDeMidia {
+ public:
+  explicit SessoesMpris(std::chrono::milliseconds limite = kLimiteDaMidia);
+  ~SessoesMpris() override;
+  SessoesMpris(const SessoesMpris&) = delete;
+  SessoesMpris& operator=(const SessoesMpris&) = delete;
+
+  std::expected<bool, std::string> pausar() override;
+  std::expected<void, std::string> retomar() override;
+
+ private:
+  std::expected<GDBusConnection*, std::string> barramento();
+
+  std::chrono::milliseconds limite_;
+  std::mutex trava_;
+  GDBusConnection* barramento_ = nullptr;
+  std::string pausado_;  // unique bus name of the player this program paused; empty: none
+};
+
+}  // namespace vozelo::plataforma::linux

@@ -1,0 +1,59 @@
+#include "plataforma/nomes_dos_programas.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace vozelo::plataforma {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kApelidos{{
+    {"google-chrome", "chrome.exe"},
+    {"google-chrome-stable", "chrome.exe"},
+    {"google-chrome-beta", "chrome.exe"},
+    {"chromium", "chrome.exe"},
+    {"chromium-browser", "chrome.exe"},
+    {"firefox-esr", "firefox.exe"},
+    {"firefox-bin", "firefox.exe"},
+    {"microsoft-edge", "msedge.exe"},
+    {"microsoft-edge-stable", "msedge.exe"},
+    {"brave-browser", "brave.exe"},
+    {"vivaldi-bin", "vivaldi.exe"},
+    {"code-insiders", "code - insiders.exe"},
+    {"codium", "code.exe"},
+    {"sublime_text", "sublime_text.exe"},
+    {"wezterm-gui", "wezterm-gui.exe"},
+    {"telegram-desktop", "telegram.exe"},
+    {"thunderbird-bin", "thunderbird.exe"},
+}};
+
+// Classes (the class part of WM_CLASS) of terminal emulators whose paste keystroke is Ctrl+Shift+V.
+constexpr std::array<std::string_view, 20> kTerminais{
+    "gnome-terminal", "gnome-terminal-server", "kgx", "org.gnome.console", "xfce4-terminal", "konsole",
+    "mate-terminal", "lxterminal", "qterminal", "tilix", "terminator", "alacritty",
+    "kitty", "org.wezfurlong.wezterm", "foot", "sakura", "terminology", "guake",
+    "tilda", "st-256color"};
+
+bool igual_sem_caixa(std::string_view a, std::string_view b) {
+  const auto baixa = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::ranges::equal(a, b, [&](char x, char y) { return baixa(x) == baixa(y); });
+}
+
+}  // namespace
+
+std::string nome_de_executavel(std::string_view nome_base) {
+  if (nome_base.empty()) return {};
+  for (const auto& [de, para] : kApelidos)
+    if (nome_base == de) return std::string(para);
+  if (nome_base.size() > 4 && igual_sem_caixa(nome_base.substr(nome_base.size() - 4), ".exe"))
+    return std::string(nome_base);
+  return std::string(nome_base) + ".exe";
+}
+
+AtalhoDeColar atalho_de_colar(std::string_view classe) {
+  for (const auto t : kTerminais)
+    if (igual_sem_caixa(classe, t)) return AtalhoDeColar::ctrl_shift_v;
+  return AtalhoDeColar::ctrl_v;
+}
+
+}  // namespace vozelo::plataforma

@@ -1,0 +1,64 @@
+// Double of the clipboard: one text (or none, as when it holds an image), every write recorded in order with
+// the caller's side, and scripted failures of the next read or writes. Thread-safe.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plataforma/area_de_transferencia.hpp"
+
+namespace vozelo::plataforma::teste {
+
+class AreaDeTransferenciaFalsa final : public AreaDeTransferencia {
+ public:
+  std::expected<std::string, std::string> ler_texto(Chamador c) override {
+    std::lock_guard t(m_);
+    chamadores_.push_back(c);
+    if (!texto_) return std::unexpected("a área de transferência não tem texto");
+    return *texto_;
+  }
+  std::expected<void, std::string> escrever_texto(std::string_view texto, Chamador c) override {
+    std::lock_guard t(m_);
+    chamadores_.push_back(c);
+    if (falhas_de_escrita_ > 0) {
+      --falhas_de_escrita_;
+      return std::unexpected("recusada");
+    }
+    texto_ = std::string(texto);
+    escritas_.emplace_back(texto);
+    return {};
+  }
+
+  void por(std::optional<std::string> texto) {
+    std::lock_guard t(m_);
+    texto_ = std::move(texto);
+  }
+  std::optional<std::string> texto() const {
+    std::lock_guard t(m_);
+    return texto_;
+  }
+  void falhar_escritas(int quantas) {
+    std::lock_guard t(m_);
+    falhas_de_escrita_ = quantas;
+  }
+  std::vector<std::string> escritas() const {
+    std::lock_guard t(m_);
+    return escritas_;
+  }
+  std::vector<Chamador> chamadores() const {
+    std::lock_guard t(m_);
+    return chamadores_;
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::optional<std::string> texto_;
+  int falhas_de_escrita_ = 0;
+  std::vector<std::string> escritas_;
+  std::vector<Chamador> chamadores_;
+};
+
+}  // namespace vozelo::plataforma::teste

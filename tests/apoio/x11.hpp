@@ -1,0 +1,31 @@
+// X11 facts a test waits for, read over a short XCB connection of its own.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vozelo::teste {
+
+// Whether an EWMH window manager runs: the root names a check window (that names itself).
+inline bool ha_gerenciador_de_janelas() {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  bool ha = false;
+  if (xcb_connection_has_error(c) == 0) {
+    const xcb_window_t raiz = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const char* nome = "_NET_SUPPORTING_WM_CHECK";
+    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
+                                    nullptr);
+    if (a) {
+      auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, raiz, a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      ha = r && xcb_get_property_value_length(r) == 4;
+      std::free(r);
+      std::free(a);
+    }
+  }
+  xcb_disconnect(c);
+  return ha;
+}
+
+}  // namespace vozelo::teste

@@ -1,0 +1,170 @@
+// The history file and the pending recordings on a real temporary folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "apoio/pasta_temporaria.hpp"
+#include "base/arquivo.hpp"
+#include "base/registro.hpp"
+#include "historico/historico.hpp"
+#include "historico/pendentes.hpp"
+
+namespace vozelo::historico {
+namespace {
+
+namespace fs = std::filesystem;
+
+void escrever(const fs::path& p, std::string_view texto) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << texto;
+}
+
+Meta meta_de(std::string id, std::uint64_t em = 1) { return Meta{std::move(id), 1.0f, em, "", "", false, "", ""}; }
+
+struct Historico : testing::Test {
+  teste::PastaTemporaria raiz;
+  fs::path pasta = raiz / "dados";
+  fs::path arquivo = pasta / "historico.json";
+};
+
+TEST_F(Historico, SemArquivoLeVazioELimparCriaListaVazia) {
+  EXPECT_TRUE(carregar_historico(pasta).empty());
+  ASSERT_TRUE(alterar_historico(pasta, [](Lista& l) { l.clear(); return true; }, 1));
+  EXPECT_EQ(*base::ler_arquivo(arquivo), "[]");
+}
+
+TEST_F(Historico, LeituraToleraBomERecusaItemRuim) {
+  struct Caso {
+    std::string texto;
+    std::size_t itens;
+  };
+  const std::vector<Caso> casos{
+      {"\xEF\xBB\xBF[{\"texto\":\"a\",\"ms\":1,\"em\":2}]", 1},
+      {R"([{"texto":"a","ms":1,"em":2,"extra":true,"pendente":null}])", 1},
+      {R"([{"texto":"a","ms":1,"em":2},{"texto":"b","ms":1}])", 0},  // one entry without `em`
+      {R"([{"texto":"a","ms":1.5,"em":2}])", 0},
+      {R"({"texto":"a"})", 0},
+      {"não é json", 0},
+  };
+  for (const auto& c : casos) {
+    escrever(arquivo, c.texto);
+    EXPECT_EQ(carregar_historico(pasta).size(), c.itens) << c.texto;
+  }
+}
+
+TEST_F(Historico, QuarentaItensOMaisVelhoSaiESemPendenteNaoEscreveAChave) {
+  Lista l;
+  for (std::uint64_t i = 0; i < 41; ++i) l = empilhar_no_historico(std::move(l), {fmt::format("t{}", i), i, i, {}, {}});
+  ASSERT_EQ(l.size(), 40u);
+  EXPECT_EQ(l.front().texto, "t40");
+  EXPECT_EQ(l.back().texto, "t1");
+  ASSERT_TRUE(salvar_historico(pasta, l));
+  const std::string texto = *base::ler_arquivo(arquivo);
+  EXPECT_EQ(texto.find("pendente"), std::string::npos);
+  EXPECT_NE(texto.find("  {\n    \"texto\": \"t40\",\n    \"ms\": 40,\n    \"em\": 40\n  }"), std::string::npos);
+  EXPECT_EQ(carregar_historico(pasta), l);
+}
+
+TEST_F(Historico, ResolverPendenteMantemMsEmEOrdem) {
+  Lista l{{"", 5, 6, "id-1", "falhou"}, {"x", 1, 2, {}, {}}};
+  EXPECT_EQ(resolver_pendente_no_historico(l, "id-1", "ok"), (Lista{{"ok", 5, 6, {}, {}}, {"x", 1, 2, {}, {}}}));
+  EXPECT_EQ(resolver_pendente_no_historico(l, "outro", "ok"), l);
+}
+
+TEST_F(Historico, CorrecaoForaDaListaOuComListaQueAndou) {
+  ASSERT_TRUE(salvar_historico(pasta, {{"novo", 1, 1, {}, {}}, {"velho", 1, 1, {}, {}}}));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(aplicar_correcao_no_historico(pasta, 2, "velho", "x", 9), false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(aplicar_correcao_no_historico(pasta, 0, "velho", "x", 9), false);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("[correcao] a lista andou desde que a edicao abriu: nao gravei"),
+            std::string::npos);
+  EXPECT_EQ(aplicar_correcao_no_historico(pasta, 1, "velho", "corrigido", 9), true);
+  EXPECT_EQ(carregar_historico(pasta)[1].texto, "corrigido");
+}
+
+TEST_F(Historico, ArquivoDanificadoVaiParaOLadoAntesDeSerSobrescrito) {
+  escrever(arquivo, "[{\"texto\": \"meu ditado\"");
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(alterar_historico(pasta, [](Lista& l) { l.push_back({"novo", 1, 1, {}, {}}); return true; }, 1234));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(*base::ler_arquivo(pasta / "historico.json.danificado-1234"), "[{\"texto\": \"meu ditado\"");
+  EXPECT_EQ(carregar_historico(pasta).size(), 1u);
+}
+
+TEST(Pendentes, IdsValidos) {
+  const std::vector<std::pair<std::string, bool>> casos{
+      {"18a2b-0", true},          {std::string(64, 'a'), true}, {std::string(65, 'a'), false}, {"", false},
+      {"a/b", false},             {"..", false},                {"a.b", false},                {"ABC-09", true},
+      {"ç", false}};
+  for (const auto& [id, valido] : casos) {
+    EXPECT_EQ(id_de_pendente_valido(id), valido) << id;
+    if (!valido) {
+      teste::PastaTemporaria p;
+      EXPECT_EQ(gravar_pendente(p.caminho(), meta_de(id), "wav").error(), kIdInvalido);
+      EXPECT_EQ(ler_pendente(p.caminho(), id).error(), kIdInvalido);
+    }
+  }
+}
+
+TEST(Pendentes, GravarLerApagarEJsonQueFalhaLevaOWav) {
+  teste::PastaTemporaria p;
+  const Meta m{"abc-1", 2.5f, 100, "voc", "inst", true, "stt", "limpa"};
+  ASSERT_TRUE(gravar_pendente(p.caminho(), m, "RIFF"));
+  auto lido = ler_pendente(p.caminho(), "abc-1");
+  ASSERT_TRUE(lido) << lido.error();
+  EXPECT_EQ(lido->first, m);
+  EXPECT_EQ(lido->second, "RIFF");
+  apagar_pendente(p.caminho(), "abc-1");
+  EXPECT_FALSE(fs::exists(p / "pendentes" / "abc-1.wav"));
+  EXPECT_FALSE(ler_pendente(p.caminho(), "abc-1"));
+
+  ASSERT_TRUE(gravar_pendente(p.caminho(), meta_de("vazio"), ""));
+  EXPECT_EQ(ler_pendente(p.caminho(), "vazio").error(), kAudioVazio);
+
+  // A folder where the JSON file would go: its write fails, and the WAV does not stay behind alone.
+  fs::create_directories(p / "pendentes" / "preso.json" / "dentro");
+  EXPECT_FALSE(gravar_pendente(p.caminho(), meta_de("preso"), "RIFF"));
+  EXPECT_FALSE(fs::exists(p / "pendentes" / "preso.wav"));
+}
+
+TEST(Pendentes, VarreduraSeteDiasEDozeMaisNovos) {
+  teste::PastaTemporaria p;
+  const std::uint64_t agora = 10'000'000;
+  const auto guardar = [&](std::string id, std::uint64_t em) { ASSERT_TRUE(gravar_pendente(p.caminho(), meta_de(id, em), "RIFF")); };
+  guardar("limite", agora - 604'800);
+  guardar("velho", agora - 604'801);
+  guardar("zero", 0);
+  guardar("futuro", agora + 50);
+  for (int i = 0; i < 12; ++i) guardar(fmt::format("n{}", i), agora - 1000 - static_cast<std::uint64_t>(i));
+  escrever(p / "pendentes" / "quebrado.json", "{");
+  escrever(p / "pendentes" / "quebrado.wav", "RIFF");
+  escrever(p / "pendentes" / "sozinho.wav", "RIFF");
+  escrever(p / "pendentes" / "nota.txt", "x");
+  varrer_pendentes(p.caminho(), agora);
+  const auto existe = [&](std::string_view id) { return fs::exists(p / "pendentes" / fmt::format("{}.json", id)); };
+  // 14 young ones (limite, futuro, n0..n11): the 2 oldest of them (limite, then n11) go.
+  EXPECT_TRUE(existe("futuro"));
+  for (int i = 0; i < 11; ++i) EXPECT_TRUE(existe(fmt::format("n{}", i))) << i;
+  EXPECT_FALSE(existe("n11"));
+  EXPECT_FALSE(existe("limite"));
+  EXPECT_FALSE(existe("velho"));
+  EXPECT_FALSE(existe("zero"));
+  EXPECT_FALSE(existe("quebrado"));
+  EXPECT_FALSE(fs::exists(p / "pendentes" / "quebrado.wav"));
+  EXPECT_TRUE(fs::exists(p / "pendentes" / "sozinho.wav"));
+  EXPECT_TRUE(fs::exists(p / "pendentes" / "nota.txt"));
+}
+
+TEST(Pendentes, SeteDiasExatosFica) {
+  teste::PastaTemporaria p;
+  ASSERT_TRUE(gravar_pendente(p.caminho(), meta_de("limite", 1000), "RIFF"));
+  ASSERT_TRUE(gravar_pendente(p.caminho(), meta_de("passou", 999), "RIFF"));
+  varrer_pendentes(p.caminho(), 1000 + 604'800);
+  EXPECT_TRUE(fs::exists(p / "pendentes" / "limite.json"));
+  EXPECT_FALSE(fs::exists(p / "pendentes" / "passou.json"));
+}
+
+}  // namespace
+}  // namespace vozelo::historico

@@ -1,0 +1,118 @@
+// Simulated keys through XTEST against the test session's X server, read back by the RECORD key source as
+// the hotkey sees them; and the release of every key still down when a step of a keystroke fails.
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plataforma/linux/injetor_xtest.hpp"
+#include "plataforma/linux/teclas_x11.hpp"
+
+namespace vozelo::plataforma::linux {
+namespace {
+
+using namespace std::chrono_literals;
+using Evento = std::pair<std::uint32_t, bool>;
+
+constexpr std::uint32_t kCtrl = 162, kShift = 160, kV = 'V', kEsc = 27;
+
+struct CasoDeGesto {
+  const char* nome;
+  int falha_no_evento;  // index of the event that fails; -1: none
+  std::vector<std::pair<std::uint8_t, bool>> enviados;
+};
+
+TEST(EnviarGesto, SoltaTudoOQueFicouApertadoQuandoUmPassoFalha) {
+  const TeclaDoGesto teclas[] = {{37, "Ctrl"}, {50, "Shift"}, {55, "V"}};
+  const CasoDeGesto casos[] = {
+      {"tudo_certo", -1, {{37, true}, {50, true}, {55, true}, {55, false}, {50, false}, {37, false}}},
+      {"primeira_recusada", 0, {{37, true}}},
+      {"terceira_recusada", 2, {{37, true}, {50, true}, {55, true}, {50, false}, {37, false}}},
+      {"soltura_recusada", 3, {{37, true}, {50, true}, {55, true}, {55, false}, {50, false}, {37, false}}},
+  };
+  for (const auto& c : casos) {
+    std::vector<std::pair<std::uint8_t, bool>> enviados;
+    const auto r = enviar_gesto(teclas, [&](std::uint8_t codigo, bool baixa) -> std::expected<void, std::string> {
+      enviados.emplace_back(codigo, baixa);
+      if (static_cast<int>(enviados.size()) - 1 == c.falha_no_evento) return std::unexpected(std::string("recusada"));
+      return {};
+    });
+    EXPECT_EQ(enviados, c.enviados) << c.nome;
+    EXPECT_EQ(r.has_value(), c.falha_no_evento < 0) << c.nome;
+    if (!r) {
+      EXPECT_EQ(r.error(), "recusada") << c.nome;
+    }
+  }
+}
+
+// Every key event the RECORD source reports.
+class Gravador {
+ public:
+  void operator()(std::uint32_t tecla, bool baixa) {
+    {
+      std::lock_guard t(m_);
+      eventos_.emplace_back(tecla, baixa);
+    }
+    cv_.notify_all();
+  }
+  // The events up to and including `ultimo`, waiting for it at most a few seconds (a failing run).
+  std::vector<Evento> ate(Evento ultimo) {
+    std::unique_lock t(m_);
+    cv_.wait_for(t, 5s, [&] { return std::find(eventos_.begin(), eventos_.end(), ultimo) != eventos_.end(); });
+    auto v = std::exchange(eventos_, {});
+    return v;
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<Evento> eventos_;
+};
+
+// A window whose WM_CLASS the injector reads to pick the keystroke.
+xcb_window_t janela_de_classe(xcb_connection_t* c, std::string_view wm_class) {
+  const xcb_window_t w = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0, 10, 10,
+                    0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                      static_cast<std::uint32_t>(wm_class.size()), wm_class.data());
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  return w;
+}
+
+TEST(InjetorXTest, ColarComOAtalhoDaClasseEEsc) {
+  Gravador gravador;
+  auto fontes = iniciar_fontes_x11(std::ref(gravador), {true, false});
+  ASSERT_EQ(fontes->esperar_instalacao(), 1);
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const xcb_window_t editor = janela_de_classe(c, std::string("gedit\0Gedit\0", 12));
+  const xcb_window_t terminal = janela_de_classe(c, std::string("kitty\0kitty\0", 12));
+  InjetorXTest injetor;
+
+  ASSERT_TRUE(injetor.colar(editor).has_value());
+  EXPECT_EQ(gravador.ate({kCtrl, false}), (std::vector<Evento>{{kCtrl, true}, {kV, true}, {kV, false}, {kCtrl, false}}));
+  ASSERT_TRUE(injetor.colar(terminal).has_value());
+  EXPECT_EQ(gravador.ate({kCtrl, false}), (std::vector<Evento>{{kCtrl, true}, {kShift, true}, {kV, true}, {kV, false},
+                                                              {kShift, false}, {kCtrl, false}}));
+  // No window, or one gone since: Ctrl+V.
+  xcb_destroy_window(c, terminal);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  for (const IdDeJanela alvo : {IdDeJanela{0}, IdDeJanela{terminal}}) {
+    ASSERT_TRUE(injetor.colar(alvo).has_value());
+    EXPECT_EQ(gravador.ate({kCtrl, false}),
+              (std::vector<Evento>{{kCtrl, true}, {kV, true}, {kV, false}, {kCtrl, false}}));
+  }
+  ASSERT_TRUE(injetor.esc().has_value());
+  EXPECT_EQ(gravador.ate({kEsc, false}), (std::vector<Evento>{{kEsc, true}, {kEsc, false}}));
+  xcb_disconnect(c);
+}
+
+}  // namespace
+}  // namespace vozelo::plataforma::linux

@@ -1,0 +1,55 @@
+// vozelo-janela-de-texto FILE TITLE: the target window of the end-to-end test, a GTK window with one text
+// field. It prints its X window id on standard output once it is on screen, and writes the field's whole
+// text to FILE (a temporary file renamed over it) after every change, so the test reads what was pasted.
+// Ends on SIGTERM.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Alvo {
+  std::string arquivo;
+};
+
+void gravar(GtkTextBuffer* buffer, gpointer dados) {
+  const auto* alvo = static_cast<const Alvo*>(dados);
+  GtkTextIter inicio, fim;
+  gtk_text_buffer_get_bounds(buffer, &inicio, &fim);
+  gchar* texto = gtk_text_buffer_get_text(buffer, &inicio, &fim, FALSE);
+  const std::string temporario = alvo->arquivo + ".tmp";
+  if (std::FILE* f = std::fopen(temporario.c_str(), "wb")) {
+    std::fputs(texto, f);
+    std::fclose(f);
+    std::rename(temporario.c_str(), alvo->arquivo.c_str());
+  }
+  g_free(texto);
+}
+
+gboolean ao_mostrar(GtkWidget* janela, GdkEvent*, gpointer) {
+  std::printf("%lu\n", static_cast<unsigned long>(gdk_x11_window_get_xid(gtk_widget_get_window(janela))));
+  std::fflush(stdout);
+  return FALSE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  gtk_init(&argc, &argv);
+  Alvo alvo{argv[1]};
+  GtkWidget* janela = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(janela), argv[2]);
+  gtk_window_set_default_size(GTK_WINDOW(janela), 400, 200);
+  GtkWidget* campo = gtk_text_view_new();
+  gtk_container_add(GTK_CONTAINER(janela), campo);
+  g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(campo)), "changed", G_CALLBACK(gravar), &alvo);
+  g_signal_connect(janela, "map-event", G_CALLBACK(ao_mostrar), nullptr);
+  g_signal_connect(janela, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk_widget_show_all(janela);
+  gtk_widget_grab_focus(campo);
+  gtk_main();
+  return 0;
+}

@@ -1,0 +1,147 @@
+// The bar page in Debian's Chromium: every phase of the preview in both themes as screenshots
+// (build/artefatos/barra/), and, with the fake program side, the paint report and the rest call driven by
+// the program's events on Playwright's fake clock.
+import { mkdirSync } from "node:fs";
+import type { Server } from "node:http";
+import { join } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { ChamadaFeita } from "../src/teste/ponte_falsa";
+import { abrirNavegador, artefatos, ponteFalsaEmbrulhada, servir } from "./comum";
+
+const FASES = ["parado", "gravando", "transcrevendo", "colando", "pronto", "vazio", "erro", "modo", "ajuste"];
+const pasta = join(artefatos, "barra");
+
+let servidor: Server;
+let endereco: string;
+let browser: Browser;
+let injetar: string;
+
+beforeAll(async () => {
+  mkdirSync(pasta, { recursive: true });
+  ({ servidor, endereco } = await servir());
+  injetar = await ponteFalsaEmbrulhada();
+  browser = await abrirNavegador();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await new Promise((fim) => servidor?.close(fim));
+});
+
+async function abrir(erros: string[]): Promise<Page> {
+  const contexto = await browser.newContext({ viewport: { width: 392, height: 112 } });
+  const pagina = await contexto.newPage();
+  pagina.on("console", (m) => {
+    if (m.type() === "error") erros.push(`console: ${m.text()}`);
+  });
+  pagina.on("pageerror", (e) => erros.push(`página: ${e.message}`));
+  return pagina;
+}
+
+describe("preview, outside the program", () => {
+  // One page for every picture: each one is a fresh load of its own address.
+  const erros: string[] = [];
+  let pagina: Page;
+  beforeAll(async () => {
+    pagina = await abrir(erros);
+  });
+  afterAll(async () => {
+    await pagina?.context().close();
+  });
+
+  it.each(FASES.flatMap((fase) => ["escuro", "claro"].map((tema) => [fase, tema])))(
+    "%s, %s theme",
+    async (fase, tema) => {
+      erros.length = 0;
+      await pagina.goto(`${endereco}/barra.html?fase=${fase}`);
+      await pagina.waitForSelector(`#barra .fase-${fase}`, { state: "attached" });
+      // A desktop-like backdrop behind the transparent window, so the glass reads in the picture.
+      await pagina.evaluate((t) => {
+        if (t === "claro") document.documentElement.setAttribute("data-tema", "claro");
+        document.body.style.background = t === "claro" ? "#c9d3d0" : "#3b4542";
+      }, tema);
+      await pagina.waitForTimeout(700); // the entry animations settle before the picture
+      await pagina.screenshot({ path: join(pasta, `${fase}-${tema}.png`) });
+      expect(erros).toEqual([]);
+    },
+  );
+});
+
+describe("inside the program, with the fake bridge", () => {
+  it("reports the paint, shows the result, fades and rests once", async () => {
+    const erros: string[] = [];
+    const pagina = await abrir(erros);
+    await pagina.clock.install({ time: 0 });
+    const respostas = {
+      ler_perfil_barra: { atalho: "Ctrl+Alt", modo: "cru", modo_rotulo: "Cru", sempre: false, tema: "claro" },
+      estado_atual: { estado: "ocioso", texto: null, erro: null, ms: null, travado: false },
+      barra_pintou: null,
+      barra_repousa: null,
+    };
+    await pagina.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(respostas)};\n${injetar}` });
+    await pagina.goto(`${endereco}/barra.html`);
+    await pagina.waitForSelector("#barra .palco.oculto", { state: "attached" });
+    // From here the page's time moves only when the test moves it, however slow the machine.
+    await pagina.clock.pauseAt(60_000);
+    const chamadas = () =>
+      pagina.evaluate(() => (window as unknown as { __ponte_falsa: { chamadas: ChamadaFeita[] } }).__ponte_falsa.chamadas);
+    const emitir = (evento: string, dados: unknown) =>
+      pagina.evaluate(
+        ([e, d]) => (window as unknown as { __ponte_falsa: { emitir(e: string, d: unknown): void } }).__ponte_falsa.emitir(e, d),
+        [evento, dados] as const,
+      );
+    await pagina.waitForFunction(() => document.documentElement.getAttribute("data-tema") === "claro");
+
+    await emitir("vozelo:estado", { estado: "gravando", texto: null, erro: null, ms: null, travado: false });
+    for (let i = 0; i < 10; i++) await emitir("vozelo:nivel", 0.8);
+    await pagina.clock.runFor(3100);
+    expect(await pagina.locator(".relogio").textContent()).toBe("0:03");
+    expect(await pagina.locator(".chip").textContent()).toBe("Cru");
+    const pintou = (await chamadas()).filter((c) => c.nome === "barra_pintou");
+    expect(pintou).toHaveLength(1);
+    expect(Number.isInteger(pintou[0]!.args.ms)).toBe(true);
+    await pagina.screenshot({ path: join(pasta, "ponte-gravando.png") });
+
+    await emitir("vozelo:estado", { estado: "ocioso", texto: "três palavras aqui", erro: null, ms: 1420, travado: false });
+    await pagina.clock.runFor(100);
+    expect(await pagina.locator(".pilula .rotulo").textContent()).toBe("3 palavras coladas");
+    expect(await pagina.locator(".pilula .relogio").textContent()).toBe("1.4s");
+    await pagina.screenshot({ path: join(pasta, "ponte-pronto.png") });
+    await pagina.clock.runFor(1850);
+    expect(await pagina.locator(".pilula.saindo").count()).toBe(1);
+    expect((await chamadas()).filter((c) => c.nome === "barra_repousa")).toHaveLength(0);
+    await pagina.clock.runFor(300);
+    expect((await chamadas()).filter((c) => c.nome === "barra_repousa")).toHaveLength(1);
+    expect(await pagina.locator("#barra .palco.oculto").count()).toBe(1);
+
+    // A press outside adjust mode is no drag; inside it, the drag asks for the work area once.
+    const area = async () => (await chamadas()).filter((c) => c.nome === "barra_area").length;
+    await pagina.evaluate(() => {
+      const w = window as unknown as { __ponte_falsa: { responder(n: string, r: unknown): void } };
+      w.__ponte_falsa.responder("barra_area", { x: 0, y: 0, largura: 1920, altura: 1040 });
+    });
+    await pagina.mouse.move(100, 56);
+    await pagina.mouse.down();
+    await pagina.mouse.up();
+    expect(await area()).toBe(0);
+    await emitir("vozelo:barra-ajuste", true);
+    await pagina.clock.runFor(50);
+    await pagina.mouse.down();
+    await pagina.mouse.move(140, 60, { steps: 3 });
+    await pagina.mouse.up();
+    await pagina.clock.runFor(50);
+    expect(await area()).toBe(1);
+    await emitir("vozelo:barra-ajuste", false);
+
+    // With sempre the idle bar stays as the collapsed bubble.
+    await emitir("vozelo:barra", { ...respostas.ler_perfil_barra, sempre: true });
+    await pagina.clock.runFor(400);
+    await pagina.waitForTimeout(500); // CSS transitions run on the real clock
+    expect(await pagina.locator("#barra .palco.oculto").count()).toBe(0);
+    await pagina.screenshot({ path: join(pasta, "ponte-parado-sempre.png") });
+    expect((await chamadas()).filter((c) => c.nome === "barra_repousa")).toHaveLength(1);
+    expect(erros).toEqual([]);
+    await pagina.context().close();
+  });
+});

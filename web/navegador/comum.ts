@@ -1,0 +1,76 @@
+// What the browser tests share: the built pages served on a free loopback port, the fake program side
+// bundled for injection, and Debian's Chromium launched headless.
+import { existsSync, readFileSync } from "node:fs";
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
+import { extname, join, normalize, resolve } from "node:path";
+import { chromium, type Browser } from "playwright-core";
+import { build } from "vite";
+
+const web = resolve(__dirname, "..");
+export const dist = join(web, "dist");
+export const artefatos = process.env.VOZELO_ARTEFATOS ?? resolve(web, "..", "build", "artefatos");
+const navegador = process.env.VOZELO_CHROMIUM ?? "/usr/bin/chromium";
+
+const tipos: Record<string, string> = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+  ".woff2": "font/woff2",
+};
+
+export function servir(): Promise<{ servidor: Server; endereco: string }> {
+  const servidor = createServer((pedido, resposta) => {
+    const caminho = normalize(decodeURIComponent(new URL(pedido.url ?? "/", "http://x").pathname));
+    // Chromium asks every site for an icon by itself; the pages have none and the program never asks.
+    if (caminho === "/favicon.ico") {
+      resposta.writeHead(204).end();
+      return;
+    }
+    const arquivo = join(dist, caminho);
+    if (!arquivo.startsWith(dist + "/") || !existsSync(arquivo)) {
+      resposta.writeHead(404).end();
+      return;
+    }
+    resposta.writeHead(200, { "Content-Type": tipos[extname(arquivo)] ?? "application/octet-stream" });
+    resposta.end(readFileSync(arquivo));
+  });
+  return new Promise((pronto) =>
+    servidor.listen(0, "127.0.0.1", () =>
+      pronto({ servidor, endereco: `http://127.0.0.1:${(servidor.address() as AddressInfo).port}` }),
+    ),
+  );
+}
+
+export async function ponteFalsaEmbrulhada(): Promise<string> {
+  const saida = await build({
+    configFile: false,
+    logLevel: "silent",
+    build: {
+      write: false,
+      minify: false,
+      lib: { entry: join(__dirname, "injetar.ts"), formats: ["iife"], name: "vozeloPonteFalsa" },
+    },
+  });
+  const resultado = Array.isArray(saida) ? saida[0]! : saida;
+  if (!("output" in resultado)) throw new Error("o build da ponte falsa não deu código");
+  return resultado.output[0].code;
+}
+
+export function abrirNavegador(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: navegador,
+    headless: true,
+    args: [
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+    ],
+  });
+}

@@ -1,0 +1,51 @@
+// What the notepad and the Rascunho tab derive from a note list: the order, the plain text, the title and
+// preview, and the new note. Lengths count characters (code points), so an emoji is never cut in half.
+import type { Nota } from "../registros";
+
+export const TITULO_SEM_NOME = "Nota sem título";
+
+// Pinned first; within each group the most recently changed first (ISO texts compare as dates; an empty
+// one sorts last). The sort is stable, so equal notes keep the list's order.
+export function ordenarNotas(notas: readonly Nota[]): Nota[] {
+  return [...notas].sort((a, b) => {
+    if (a.fixada !== b.fixada) return a.fixada ? -1 : 1;
+    if (a.atualizada_em === b.atualizada_em) return 0;
+    return a.atualizada_em > b.atualizada_em ? -1 : 1;
+  });
+}
+
+// Read in an inert document, so a body is never loaded into the live page just to count its words.
+export function textoPlano(html: string): string {
+  if (!html) return "";
+  const doc = new DOMParser().parseFromString(`<!doctype html><body>${html}`, "text/html");
+  for (const el of [...doc.body.querySelectorAll("script, style, template")]) el.remove();
+  return (doc.body.textContent ?? "").replace(/\s+/g, " ").trim();
+}
+
+export function primeiros(texto: string, n: number): string {
+  return Array.from(texto).slice(0, n).join("");
+}
+
+export function tituloDaNota(nota: Nota, tamanho = 40): string {
+  const t = nota.titulo.trim();
+  if (t) return t;
+  return primeiros(textoPlano(nota.corpo), tamanho) || TITULO_SEM_NOME;
+}
+
+export function previaDaNota(nota: Nota, vazia = "vazia"): string {
+  return primeiros(textoPlano(nota.corpo), 60) || vazia;
+}
+
+export function agoraIso(agora: () => Date = () => new Date()): string {
+  return agora().toISOString();
+}
+
+export function novoId(): string {
+  const c = globalThis.crypto as Crypto | undefined;
+  if (c && typeof c.randomUUID === "function") return c.randomUUID();
+  return `n-${Date.now()}`;
+}
+
+export function novaNota(quando: string): Nota {
+  return { id: novoId(), titulo: "", corpo: "", fixada: false, criada_em: quando, atualizada_em: quando };
+}

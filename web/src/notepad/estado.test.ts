@@ -1,0 +1,102 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Nota } from "../registros";
+import { criarNotepad, type Servicos } from "./estado";
+
+const nota = (id: string, p: Partial<Nota> = {}): Nota => ({ id, titulo: "", corpo: "", fixada: false, criada_em: "", atualizada_em: "", ...p });
+
+function montar(lista: Nota[], salvar: Servicos["salvar"] = () => Promise.resolve(null)) {
+  const salvas: Nota[][] = [];
+  const np = criarNotepad({
+    listar: () => Promise.resolve(lista),
+    salvar: (l) => {
+      salvas.push(l);
+      return salvar(l);
+    },
+    copiar: () => Promise.resolve(null),
+    agora: () => new Date("2025-05-01T12:00:00.000Z"),
+  });
+  return { np, salvas };
+}
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+describe("notepad state", () => {
+  it("drops the echo of its own save and takes a different list", async () => {
+    const { np, salvas } = montar([nota("a"), nota("b")]);
+    await np.iniciar();
+    np.editarTitulo("Novo");
+    expect(salvas).toHaveLength(1);
+    const enviada = JSON.parse(JSON.stringify(salvas[0]));
+    const antes = np.loja.ler().notas;
+    np.receber(enviada);
+    expect(np.loja.ler().notas).toBe(antes);
+    np.receber([nota("c")]);
+    expect(np.loja.ler().notas.map((n) => n.id)).toEqual(["c"]);
+    expect(np.loja.ler().selecionada).toBe("c");
+  });
+
+  it("saves the body 600 ms after the last keystroke, even with the page hidden", async () => {
+    const { np, salvas } = montar([nota("a")]);
+    await np.iniciar();
+    np.editarCorpo("<p>o</p>");
+    vi.advanceTimersByTime(300);
+    np.editarCorpo("<p>oi</p>");
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+    vi.advanceTimersByTime(599);
+    expect(salvas).toHaveLength(0);
+    vi.advanceTimersByTime(1);
+    expect(salvas).toEqual([[nota("a", { corpo: "<p>oi</p>", atualizada_em: "2025-05-01T12:00:00.000Z" })]]);
+  });
+
+  it("a pending body goes to the note it was typed in, not the one selected next", async () => {
+    const { np, salvas } = montar([nota("a"), nota("b")]);
+    await np.iniciar();
+    np.editarCorpo("<p>de a</p>");
+    np.selecionar("b");
+    vi.advanceTimersByTime(600);
+    expect(salvas).toHaveLength(1);
+    expect(salvas[0]!.find((n) => n.id === "a")!.corpo).toBe("<p>de a</p>");
+    expect(salvas[0]!.find((n) => n.id === "b")!.corpo).toBe("");
+  });
+
+  it("deletes on a second click within 3000 ms; another note disarms the first", async () => {
+    const { np, salvas } = montar([nota("a", { atualizada_em: "2" }), nota("b", { atualizada_em: "1" })]);
+    await np.iniciar();
+    np.clicarApagar("a");
+    np.clicarApagar("b");
+    np.clicarApagar("a");
+    expect(salvas).toHaveLength(0);
+    expect(np.loja.ler().armada).toBe("a");
+    vi.advanceTimersByTime(3000);
+    expect(np.loja.ler().armada).toBeNull();
+    np.clicarApagar("a");
+    vi.advanceTimersByTime(2999);
+    np.clicarApagar("a");
+    expect(salvas.at(-1)!.map((n) => n.id)).toEqual(["b"]);
+    expect(np.loja.ler().selecionada).toBe("b");
+  });
+
+  it("a failed save keeps the text and says so until a save succeeds", async () => {
+    let falhar = true;
+    const { np } = montar([nota("a")], () => (falhar ? Promise.reject("disco cheio") : Promise.resolve(null)));
+    await np.iniciar();
+    np.editarTitulo("Roteiro");
+    await vi.runAllTimersAsync();
+    expect(np.loja.ler().naoSalvou).toBe(true);
+    expect(np.loja.ler().notas[0]!.titulo).toBe("Roteiro");
+    falhar = false;
+    np.editarTitulo("Roteiro 2");
+    await vi.runAllTimersAsync();
+    expect(np.loja.ler().naoSalvou).toBe(false);
+  });
+
+  it("a new note goes first, is saved and selected", async () => {
+    const { np, salvas } = montar([]);
+    await np.iniciar();
+    const n = np.nova();
+    expect(salvas[0]).toEqual([n]);
+    expect(np.loja.ler().selecionada).toBe(n.id);
+  });
+});
