@@ -1,6 +1,9 @@
 #include "app/montagem_do_atualizador.hpp"
 
+#include <cstdlib>
+
 #include "lib/diario.hpp"
+#include "app/ditado/ditado.hpp"
 #include "app/inicio.hpp"
 
 #ifndef VOZELO_ATUALIZACAO_ENDERECO
@@ -17,10 +20,25 @@
 #endif
 
 namespace vozelo::app {
+namespace {
+
+// The baked-in address, or in a test build (and only there) the environment's when it is set, as the
+// backend's: each test run points the program at a stand-in on a port of its own.
+std::string endereco_da_construcao(const char* variavel, const char* construido) {
+#ifdef VOZELO_ENDERECOS_DO_AMBIENTE
+  if (const char* v = std::getenv(variavel); v && *v) return v;
+#else
+  (void)variavel;
+#endif
+  return construido;
+}
+
+}  // namespace
 
 atualizacao::ConfiguracaoDoAtualizador configuracao_do_atualizador() {
   atualizacao::ConfiguracaoDoAtualizador c;
-  c.enderecos = {VOZELO_ATUALIZACAO_ENDERECO, VOZELO_ATUALIZACAO_RESERVA};
+  c.enderecos = {endereco_da_construcao("VOZELO_ATUALIZACAO_ENDERECO", VOZELO_ATUALIZACAO_ENDERECO),
+                 endereco_da_construcao("VOZELO_ATUALIZACAO_RESERVA", VOZELO_ATUALIZACAO_RESERVA)};
   c.chave_publica = VOZELO_ATUALIZACAO_CHAVE;
   c.versao_atual = VOZELO_VERSAO;
   return c;
@@ -33,7 +51,7 @@ atualizacao::FacilidadesDoShell montar_atualizador(Aplicativo& app,
   shell.portao = std::make_shared<atualizacao::PortaoDoDitado>(
       [&app] {
         const AppState* s = app.ler_estado();
-        return s && s->em_ditado.load();
+        return s && ditado::ditado_em_curso(*s);
       },
       app.tarefas);
   shell.tarefas = &app.tarefas;
