@@ -22,9 +22,10 @@
 namespace vozelo::app {
 namespace {
 
-// The baked-in address, or in a test build (and only there) the environment's when it is set, as the
-// backend's: each test run points the program at a stand-in on a port of its own.
-std::string endereco_da_construcao(const char* variavel, const char* construido) {
+// The baked-in value, or in a test build (and only there) the environment's when it is set, as the
+// backend's: each test run points the program at a stand-in on a port of its own, signed with a key made
+// for that run.
+std::string valor_da_construcao(const char* variavel, const char* construido) {
 #ifdef VOZELO_ENDERECOS_DO_AMBIENTE
   if (const char* v = std::getenv(variavel); v && *v) return v;
 #else
@@ -37,9 +38,9 @@ std::string endereco_da_construcao(const char* variavel, const char* construido)
 
 atualizacao::ConfiguracaoDoAtualizador configuracao_do_atualizador() {
   atualizacao::ConfiguracaoDoAtualizador c;
-  c.enderecos = {endereco_da_construcao("VOZELO_ATUALIZACAO_ENDERECO", VOZELO_ATUALIZACAO_ENDERECO),
-                 endereco_da_construcao("VOZELO_ATUALIZACAO_RESERVA", VOZELO_ATUALIZACAO_RESERVA)};
-  c.chave_publica = VOZELO_ATUALIZACAO_CHAVE;
+  c.enderecos = {valor_da_construcao("VOZELO_ATUALIZACAO_ENDERECO", VOZELO_ATUALIZACAO_ENDERECO),
+                 valor_da_construcao("VOZELO_ATUALIZACAO_RESERVA", VOZELO_ATUALIZACAO_RESERVA)};
+  c.chave_publica = valor_da_construcao("VOZELO_ATUALIZACAO_CHAVE", VOZELO_ATUALIZACAO_CHAVE);
   c.versao_atual = VOZELO_VERSAO;
   return c;
 }

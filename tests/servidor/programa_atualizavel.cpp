@@ -4,9 +4,13 @@
 // GTK program does: by running its starting path again, which now holds the installed version.
 //
 //   vozelo-atualizavel --relatorio ARQUIVO [--manifesto ENDERECO --chave HEX]
+//
+// Started without `--relatorio` (in place of a program restarting with its own arguments), it writes to the
+// file named by VOZELO_RELATORIO_DO_SUBSTITUTO.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -32,6 +36,8 @@ int main(int argc, char** argv) {
     if (a == "--manifesto") manifesto = argv[i + 1];
     if (a == "--chave") chave = argv[i + 1];
   }
+  if (relatorio.empty())
+    if (const char* v = std::getenv("VOZELO_RELATORIO_DO_SUBSTITUTO")) relatorio = v;
   std::ofstream saida(relatorio, std::ios::app);
   auto anotar = [&](std::string_view l) { saida << l << '\n' << std::flush; };
   anotar(std::string("versao ") + kVersao);
