@@ -77,16 +77,39 @@ TEST(PonteDoAtualizador, VerificaInstalaComProgressoEReinicia) {
 }
 
 TEST(PonteDoAtualizador, ReinicioEsperaODitadoTerminar) {
+  // Recording, then (released) transcribing or pasting: both hold the restart.
+  for (const bool gravando : {true, false}) {
+    Ponte p;
+    if (gravando)
+      p.estado.em_ditado = true;
+    else
+      p.estado.ditados_em_curso = 1;
+    EXPECT_EQ(p.chamar("plugin:processo|reiniciar"), (std::pair{true, std::string("null")}));
+    p.w.tarefas.avancar(10s);
+    p.w.aplicacao.rodar_postadas();
+    EXPECT_EQ(p.w.aplicacao.reinicios(), 0) << gravando;
+    p.estado.em_ditado = false;
+    p.estado.ditados_em_curso = 0;
+    p.w.tarefas.avancar(500ms);
+    p.w.aplicacao.rodar_postadas();
+    EXPECT_EQ(p.w.aplicacao.reinicios(), 1) << gravando;
+  }
+}
+
+TEST(PonteDoAtualizador, AtualizacaoOferecidaDuranteUmDitadoSoInstalaDepois) {
   Ponte p;
-  p.estado.em_ditado = true;
-  EXPECT_EQ(p.chamar("plugin:processo|reiniciar"), (std::pair{true, std::string("null")}));
+  p.estado.ditados_em_curso = 1;  // released, still transcribing
+  std::optional<std::pair<bool, std::string>> r;
+  p.w.janelas.chamar("plugin:atualizador|baixar_e_instalar", R"({"versao":"0.2.0"})", "main",
+                     [&](bool ok, std::string texto) { r = {ok, std::move(texto)}; });
+  p.w.tarefas.rodar_prontas();
   p.w.tarefas.avancar(10s);
-  p.w.aplicacao.rodar_postadas();
-  EXPECT_EQ(p.w.aplicacao.reinicios(), 0);
-  p.estado.em_ditado = false;
+  EXPECT_FALSE(r);
+  EXPECT_TRUE(p.sistema->instalados().empty());
+  p.estado.ditados_em_curso = 0;
   p.w.tarefas.avancar(500ms);
-  p.w.aplicacao.rodar_postadas();
-  EXPECT_EQ(p.w.aplicacao.reinicios(), 1);
+  EXPECT_EQ(r, (std::pair{true, std::string("null")}));
+  EXPECT_EQ(p.sistema->instalados().size(), 1u);
 }
 
 TEST(PonteDoAtualizador, PedidosRuinsEComandosComuns) {
