@@ -80,6 +80,20 @@ describe("update chip", () => {
     expect(outra.efeitos.at(-1)).toEqual({ tipo: "verificar", motivo: "repeticao" });
   });
 
+  it("an installation the system updates is never downloaded; the chip says so", () => {
+    const doSistema = { ...nova, pelo_sistema: true };
+    for (const motivo of ["inicio", "periodica"] as const) {
+      const r = rodar([[0, { tipo: "verificado", motivo, atualizacao: doSistema }], [1, { tipo: "clique" }]]);
+      expect(r.efeitos, motivo).toEqual([]);
+      expect(chipDaAtualizacao(r.estado), motivo).toEqual({
+        rotulo: "Versão 2.0.0 pelo sistema",
+        botao: null,
+        dica: "Esta instalação do Vozelo é atualizada pelo sistema: instale a nova versão pelo gerenciador de pacotes.",
+        desativado: true,
+      });
+    }
+  });
+
   it("a retry whose check finds nothing shows the failure", () => {
     const baixando = rodar([[0, { tipo: "verificado", motivo: "inicio", atualizacao: nova }], [1, { tipo: "falhou", erro: "x" }]]).estado;
     expect(chipDaAtualizacao(rodar([[2, { tipo: "verificado", motivo: "repeticao", atualizacao: null }]], baixando).estado)?.rotulo).toBe(

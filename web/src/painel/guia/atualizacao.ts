@@ -4,12 +4,17 @@
 // install), the log (`anota_no_diario`) and the process restart. Timers are state (`verificarEm`,
 // `periodicaEm`), so every delay is testable with a fake clock.
 
-export type Fase = "tem" | "baixando" | "pronta" | "falhou";
+// "sistema": a newer version exists, but this installation is the system's packages' to update.
+export type Fase = "tem" | "baixando" | "pronta" | "falhou" | "sistema";
 
 export interface Atualizacao {
   versao: string;
   notas: string;
+  pelo_sistema?: boolean; // as the shell's check answers it
 }
+
+export const TEXTO_PELO_SISTEMA =
+  "Esta instalação do Vozelo é atualizada pelo sistema: instale a nova versão pelo gerenciador de pacotes.";
 
 // Why a check was made: its answer is handled by that reason.
 export type Motivo = "inicio" | "periodica" | "repeticao";
@@ -77,7 +82,9 @@ export function passoDaAtualizacao(
       if (ev.motivo === "repeticao") {
         s = a ? instalar(s, a, true) : { ...s, fase: "falhou" };
       } else if (a && s.fase !== "baixando" && s.fase !== "pronta") {
-        if (ev.motivo === "inicio") s = instalar(s, a, false);
+        // Nothing to download where the user may not replace the program: the chip says who updates it.
+        if (a.pelo_sistema) s = { ...s, pendente: a, fase: "sistema" };
+        else if (ev.motivo === "inicio") s = instalar(s, a, false);
         else if (s.pendente === null) s = { ...s, pendente: a, fase: "tem" };
       }
       break;
@@ -125,5 +132,7 @@ export function chipDaAtualizacao(e: EstadoDaAtualizacao): Chip | null {
       return { rotulo: "Instalando… o app reabre sozinho", botao: null, dica: null, desativado: true };
     case "falhou":
       return { rotulo: "Não consegui atualizar", botao: "Tentar de novo", dica: null, desativado: false };
+    case "sistema":
+      return { rotulo: `Versão ${e.pendente?.versao ?? ""} pelo sistema`, botao: null, dica: TEXTO_PELO_SISTEMA, desativado: true };
   }
 }
