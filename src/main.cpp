@@ -9,6 +9,7 @@
 #include "base/tarefas.hpp"
 #include "app/inicio.hpp"
 #include "plataforma/linux/aplicacao_gtk.hpp"
+#include "plataforma/linux/atualizacao_linux.hpp"
 #include "plataforma/linux/area_de_transferencia_gtk.hpp"
 #include "plataforma/linux/bandeja_indicador.hpp"
 #include "plataforma/linux/http_curl.hpp"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   p.flac = std::make_shared<plataforma::linux::CodificadorFlacLinux>();
   p.iniciar_fontes = plataforma::linux::fontes_x11();
   p.teclado = std::make_shared<TecladoNaPrimeiraVez>();
+  p.sistema_de_atualizacao = plataforma::linux_::criar_sistema_de_atualizacao();
   p.janela_em_foco = std::make_shared<plataforma::linux::JanelaEmFocoX11>();
   p.injetor = std::make_shared<plataforma::linux::InjetorXTest>();
   p.area_de_transferencia = std::make_shared<plataforma::linux::AreaDeTransferenciaGtk>(aplicacao);

@@ -22,8 +22,8 @@ CAMADAS = {
     "plataforma": PLATAFORMA,
     "lib": LIB,
     **{area: AREA for area in (
-        "aprendizado", "atalhos", "audio", "automatico", "conta", "dicionario", "estatisticas", "estilos",
-        "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "texto",
+        "aprendizado", "atalhos", "atualizacao", "audio", "automatico", "conta", "dicionario", "estatisticas",
+        "estilos", "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "texto",
         # areas still to come
         "foco", "barra", "notas", "painel", "historico", "atualizacao",
     )},

@@ -70,6 +70,9 @@ struct AppState {
   std::shared_ptr<audio::ServicosDeAudio> audio;
 
   std::atomic<bool> em_ditado{false};
+  // Dictations between their start and the end of their completion (paste included): `em_ditado` ends at
+  // the release, while the transcription and the paste still run. The updater waits for this to reach 0.
+  std::atomic<int> ditados_em_curso{0};
   std::atomic<bool> travado{false};
   std::atomic<bool> fora_do_app{false};
   std::atomic<bool> teste_microfone_ativo{false};

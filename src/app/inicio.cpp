@@ -13,6 +13,7 @@
 #include "app/hotkeys_do_app.hpp"
 #include "app/janelas_do_app.hpp"
 #include "app/montagem_da_conta.hpp"
+#include "app/montagem_do_atualizador.hpp"
 #include "app/montagem_do_audio.hpp"
 #include "app/vigia.hpp"
 #include "atalhos/atalhos.hpp"
@@ -196,7 +197,8 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   Despachante& despachante = *do_despachante;
   fornecer_do_app(despachante, app);
   registrar_comandos(despachante);
-  if (p.janelas) ligar_ponte(*p.janelas, despachante);
+  if (p.janelas)
+    ligar_ponte_com_o_shell(*p.janelas, despachante, montar_atualizador(app, p.sistema_de_atualizacao));
 
   if (ao_montar) ao_montar(app);
 

@@ -12,6 +12,7 @@
 
 #include "app/aplicativo.hpp"
 #include "lib/despacho.hpp"
+#include "plataforma/atualizador.hpp"
 #include "plataforma/instancia.hpp"
 #include "plataforma/som.hpp"
 
@@ -38,6 +39,7 @@ struct Plataforma {
   std::shared_ptr<plataforma::InjetorDeTeclas> injetor = nullptr;                // null: no paste keys
   std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia = nullptr;  // null: no clipboard
   std::shared_ptr<plataforma::SessoesDeMidia> midia = nullptr;                   // null: no media pause
+  std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema_de_atualizacao = nullptr;  // null: no updater
   // At the end, how long to wait for the tasks still running before the application and the dispatcher go.
   std::chrono::milliseconds espera_ao_sair{2000};
   // Takes the application and the dispatcher when a task still ran past `espera_ao_sair` (tests keep them

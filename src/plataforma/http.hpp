@@ -56,6 +56,19 @@ class ClienteHttp {
   // Any HTTP status is a reply (the caller judges it); only a transport failure is an error.
   virtual std::expected<RespostaHttp, FalhaHttp> enviar(const PedidoHttp& pedido) = 0;
 
+  // Bytes of the body so far, and its announced total (0: unknown).
+  using Progresso = std::function<void(std::uint64_t recebidos, std::uint64_t total)>;
+  // A download: as `enviar`, but a body longer than `maior_corpo` ends the request as a transport failure
+  // (a port stops receiving at once, so nothing beyond it is held) and `progresso` (may be empty) is told
+  // on the calling thread as the body arrives. This default, for doubles, holds the reply first.
+  virtual std::expected<RespostaHttp, FalhaHttp> baixar(const PedidoHttp& pedido, std::uint64_t maior_corpo,
+                                                        const Progresso& progresso) {
+    auto r = enviar(pedido);
+    if (r && r->corpo.size() > maior_corpo) return std::unexpected(FalhaHttp{"a resposta passou do tamanho esperado", false});
+    if (r && progresso) progresso(r->corpo.size(), r->corpo.size());
+    return r;
+  }
+
   // Called with each request's position and outcome as it completes; false abandons the rest.
   using AoConcluir = std::function<bool(std::size_t indice, std::expected<RespostaHttp, FalhaHttp> resultado)>;
 

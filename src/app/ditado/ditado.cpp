@@ -30,6 +30,19 @@ std::uint64_t segundos_agora(const app::Aplicativo& app) {
 
 namespace {
 
+// One dictation counted in `ditados_em_curso` from its release to the end of its completion, wherever that
+// ends (a drop, a failure to hand it over, or the completion task itself).
+class DitadoEmCurso {
+ public:
+  explicit DitadoEmCurso(app::AppState& e) : e_(e) {}
+  DitadoEmCurso(const DitadoEmCurso&) = delete;
+  DitadoEmCurso& operator=(const DitadoEmCurso&) = delete;
+  ~DitadoEmCurso() { e_.ditados_em_curso.fetch_sub(1); }
+
+ private:
+  app::AppState& e_;
+};
+
 void executar(const Executar& onde, std::function<void()> f) {
   if (onde)
     onde(std::move(f));
@@ -51,6 +64,7 @@ void iniciar_ditado(app::Aplicativo& app) {
   if (!e || !e->ditado) return;
   ServicosDoDitado& s = *e->ditado;
   if (e->em_ditado.exchange(true)) return;
+  e->ditados_em_curso.fetch_add(1);
   const std::uint64_t numero = ++s.numero_do_ditado;
 
   const CopiaDoInicio c = e->config.com([](const lib::Config& k) {
@@ -93,7 +107,7 @@ void iniciar_ditado(app::Aplicativo& app) {
   auto aberto = s.canal ? audio::iniciar_gravacao(*s.canal, c.microfone)
                         : std::expected<void, std::string>(std::unexpected("sem audio neste programa"));
   if (!aberto) {
-    e->em_ditado.store(false);
+    if (e->em_ditado.exchange(false)) e->ditados_em_curso.fetch_sub(1);
     e->travado.store(false);
     if (c.barra && liberado && s.mostrar_barra) s.mostrar_barra();
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("microfone: {}", aberto.error()), std::nullopt, false});
@@ -126,6 +140,7 @@ void soltar_ditado(app::Aplicativo& app) {
   const bool travado_na_soltura = e->travado.exchange(false);
   const plataforma::IdDeJanela alvo = e->janela_alvo.copia();
   if (!e->em_ditado.exchange(false)) return;
+  auto em_curso = std::make_shared<DitadoEmCurso>(*e);
   if (e->musica_pausada.exchange(false) && s.midia) executar(s.bloqueante, [&s] { retomar_midia(*s.midia); });
   const bool som = e->config.com([](const lib::Config& k) { return k.som_ligado; });
 
@@ -141,15 +156,22 @@ void soltar_ditado(app::Aplicativo& app) {
     return;
   }
   emitir_estado(app, {Estado::transcrevendo, std::nullopt, std::nullopt, std::nullopt, false});
-  auto tarefa = [&app, g = std::make_shared<audio::Gravacao>(std::move(*gravacao)), travado_na_soltura, alvo] {
-    concluir_ditado(app, std::move(*g), travado_na_soltura, alvo);
-  };
+  auto tarefa = [&app, g = std::make_shared<audio::Gravacao>(std::move(*gravacao)), travado_na_soltura, alvo,
+                 em_curso = std::move(em_curso)] { concluir_ditado(app, std::move(*g), travado_na_soltura, alvo); };
   try {
     executar(s.lancar_conclusao, std::move(tarefa));
   } catch (const std::exception& x) {
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("não consegui transcrever: {}", x.what()),
                         std::nullopt, false});
   }
+}
+
+bool ditado_em_curso(const app::AppState& e) {
+  if (e.em_ditado.load() || e.ditados_em_curso.load() > 0) return true;
+  if (!e.ditado) return false;
+  // Held across a paste's keystrokes: whoever holds it is pasting.
+  std::unique_lock t(e.ditado->colagem.trava, std::try_to_lock);
+  return !t.owns_lock() || e.ditado->colagem.restauro_pendente;
 }
 
 void trocar_modo_por_atalho(app::Aplicativo& app) {

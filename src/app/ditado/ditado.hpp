@@ -27,6 +27,10 @@ void trocar_modo_por_atalho(app::Aplicativo& app);
 // The hands-free lock engaged: "gravando" with `travado` true, only while a recording runs (D18).
 void emitir_estado_travado(app::Aplicativo& app);
 
+// A dictation records, transcribes or pastes, or the user's clipboard text is still to come back after a
+// paste: nothing that would cut it short (an update's install and restart) may run now. Any thread.
+bool ditado_em_curso(const app::AppState& estado);
+
 // The whole Unix seconds of the application's clock; 0 before 1970.
 std::uint64_t segundos_agora(const app::Aplicativo& app);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "plataforma/linux/caminho_do_programa.hpp"
 #include "plataforma/pastas.hpp"
 
 namespace vozelo::plataforma {
@@ -19,6 +20,7 @@ AplicacaoGtk::AplicacaoGtk(int argc, char** argv)
     : argc_(argc),
       argv_(argv),
       app_(gtk_application_new(kIdentificador, G_APPLICATION_HANDLES_COMMAND_LINE)) {
+  (void)linux_::caminho_do_programa();  // taken now, before an update can rename the running image away
   g_signal_connect(app_, "command-line", G_CALLBACK(+[](GApplication* a, GApplicationCommandLine* l, gpointer eu) {
                      return linha_de_comando(a, l, eu);
                    }),
@@ -74,7 +76,10 @@ int AplicacaoGtk::rodar(std::function<std::expected<void, std::string>()> ao_fic
   terminou_ = true;
   if (reiniciar_) {
     // The bus name goes with the old image's connection (close-on-exec), so the new one becomes the instance.
-    execv("/proc/self/exe", argv_);
+    // The path the program started from, which an update may have filled with the new version since;
+    // /proc/self/exe would run the old image again.
+    const std::string programa = linux_::caminho_do_programa().string();
+    execv(programa.empty() ? "/proc/self/exe" : programa.c_str(), argv_);
     std::perror("[app] reinicio falhou");
   }
   return codigo_.value_or(status);

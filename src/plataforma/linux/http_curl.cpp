@@ -23,17 +23,21 @@ void iniciar_curl_uma_vez() {
 
 struct Coleta {
   RespostaHttp resposta;
+  std::uint64_t maior = kMaiorResposta;
+  const ClienteHttp::Progresso* progresso = nullptr;
+  std::uint64_t total = 0;
   bool excedeu = false;
 };
 
 std::size_t ao_receber_corpo(char* dados, std::size_t tamanho, std::size_t n, void* usuario) {
   auto* c = static_cast<Coleta*>(usuario);
   const std::size_t total = tamanho * n;
-  if (c->resposta.corpo.size() + total > kMaiorResposta) {
+  if (total > c->maior - c->resposta.corpo.size()) {
     c->excedeu = true;
     return 0;
   }
   c->resposta.corpo.append(dados, total);
+  if (c->progresso && *c->progresso) (*c->progresso)(c->resposta.corpo.size(), c->total);
   return total;
 }
 
@@ -57,6 +61,18 @@ std::size_t ao_receber_cabecalho(char* dados, std::size_t tamanho, std::size_t n
   std::string nome(linha.substr(0, dois_pontos));
   std::transform(nome.begin(), nome.end(), nome.begin(), [](unsigned char ch) { return std::tolower(ch); });
   c->resposta.cabecalhos.emplace_back(aparado(nome), aparado(linha.substr(dois_pontos + 1)));
+  if (c->resposta.cabecalhos.back().first == "content-length") {
+    const std::string& v = c->resposta.cabecalhos.back().second;
+    std::uint64_t n = 0;
+    bool ok = !v.empty() && v.size() <= 19;
+    for (char ch : v) ok = ok && ch >= '0' && ch <= '9', n = n * 10 + static_cast<std::uint64_t>(ch - '0');
+    c->total = ok ? n : 0;
+    // A body announced beyond the bound is refused before any of it arrives.
+    if (ok && n > c->maior) {
+      c->excedeu = true;
+      return 0;
+    }
+  }
   return total;
 }
 
@@ -97,6 +113,13 @@ class Transferencia {
   Transferencia& operator=(const Transferencia&) = delete;
 
   CURL* handle() const { return facil_.h; }
+
+  // A download: the body's own bound (instead of the general one) and its progress, told as it arrives.
+  // Called before `preparar`; `progresso` outlives the transfer.
+  void como_download(std::uint64_t maior, const ClienteHttp::Progresso* progresso) {
+    coleta_.maior = maior;
+    coleta_.progresso = progresso;
+  }
 
   // Nothing when the handle is ready to perform.
   std::optional<FalhaHttp> preparar(const PedidoHttp& pedido, std::chrono::milliseconds limite_geral) {
@@ -151,6 +174,8 @@ class Transferencia {
 
   std::expected<RespostaHttp, FalhaHttp> concluir(CURLcode r) {
     if (r != CURLE_OK) {
+      if (coleta_.excedeu && coleta_.progresso)
+        return std::unexpected(FalhaHttp{"a resposta passou do tamanho esperado", false});
       if (coleta_.excedeu) return std::unexpected(FalhaHttp{"a resposta do servidor é grande demais", false});
       std::string texto = curl_easy_strerror(r);
       if (erro_[0] != '\0') texto += std::string(" (") + uma_linha(erro_) + ")";
@@ -183,6 +208,14 @@ class ClienteCurl final : public ClienteHttp {
 
   std::expected<RespostaHttp, FalhaHttp> enviar(const PedidoHttp& pedido) override {
     Transferencia t;
+    if (auto falha = t.preparar(pedido, limite_)) return std::unexpected(std::move(*falha));
+    return t.concluir(curl_easy_perform(t.handle()));
+  }
+
+  std::expected<RespostaHttp, FalhaHttp> baixar(const PedidoHttp& pedido, std::uint64_t maior_corpo,
+                                                const Progresso& progresso) override {
+    Transferencia t;
+    t.como_download(maior_corpo, &progresso);
     if (auto falha = t.preparar(pedido, limite_)) return std::unexpected(std::move(*falha));
     return t.concluir(curl_easy_perform(t.handle()));
   }
@@ -243,7 +276,6 @@ class ClienteCurl final : public ClienteHttp {
     }
   }
 
- private:
   std::chrono::milliseconds limite_;
 };
 

@@ -104,6 +104,41 @@ TEST(Ditado, MicrofoneQueNaoAbre) {
   EXPECT_TRUE(w.e.em_ditado.load());
 }
 
+// An update waits for this: from the press to the user's clipboard coming back, whichever way it ends.
+TEST(Ditado, EmCursoDaPressaoAteOTextoDoUsuarioVoltar) {
+  MundoDoDitado w;
+  w.area->por("do usuário");
+  EXPECT_FALSE(ditado_em_curso(w.e));
+  std::vector<bool> na_transcricao;
+  w.responder = [&](const audio::PedidoDeTranscricao&) {
+    na_transcricao.push_back(ditado_em_curso(w.e));
+    return texto("olá");
+  };
+  capturar([&] { iniciar_ditado(w.m.app); });
+  EXPECT_TRUE(ditado_em_curso(w.e));
+  ASSERT_TRUE(w.falar(16'000));
+  capturar([&] { soltar_ditado(w.m.app); });
+  EXPECT_EQ(na_transcricao, std::vector<bool>{true});
+  EXPECT_EQ(w.injetor->colagens(), 1);
+  EXPECT_TRUE(ditado_em_curso(w.e));  // the user's text is still to come back
+  w.m.tarefas.avancar(std::chrono::milliseconds(250));
+  EXPECT_EQ(w.area->texto(), "do usuário");
+  EXPECT_FALSE(ditado_em_curso(w.e));
+
+  // Too short to send, and a microphone that does not open: idle again at once.
+  capturar([&] { iniciar_ditado(w.m.app); });
+  capturar([&] { soltar_ditado(w.m.app); });
+  EXPECT_FALSE(ditado_em_curso(w.e));
+  {
+    std::lock_guard t(w.captador->estado().trava);
+    w.captador->estado().dispositivos[0].falha_ao_abrir = "dispositivo ocupado";
+  }
+  capturar([&] { iniciar_ditado(w.m.app); });
+  EXPECT_FALSE(ditado_em_curso(w.e));
+  capturar([&] { soltar_ditado(w.m.app); });
+  EXPECT_EQ(w.e.ditados_em_curso.load(), 0);
+}
+
 TEST(Ditado, MenuIniciarFechadoComEsc) {
   for (const bool esc_falha : {false, true}) {
     MundoDoDitado w;

@@ -1,0 +1,77 @@
+#include "app/montagem_do_atualizador.hpp"
+
+#include <cstdlib>
+
+#include "lib/diario.hpp"
+#include "app/ditado/ditado.hpp"
+#include "app/inicio.hpp"
+
+#ifndef VOZELO_ATUALIZACAO_ENDERECO
+#define VOZELO_ATUALIZACAO_ENDERECO ""
+#endif
+#ifndef VOZELO_ATUALIZACAO_RESERVA
+#define VOZELO_ATUALIZACAO_RESERVA ""
+#endif
+#ifndef VOZELO_ATUALIZACAO_CHAVE
+#define VOZELO_ATUALIZACAO_CHAVE ""
+#endif
+#ifndef VOZELO_VERSAO
+#define VOZELO_VERSAO "0.0.0"
+#endif
+
+namespace vozelo::app {
+namespace {
+
+// The baked-in value, or in a test build (and only there) the environment's when it is set, as the
+// backend's: each test run points the program at a stand-in on a port of its own, signed with a key made
+// for that run.
+std::string valor_da_construcao(const char* variavel, const char* construido) {
+#ifdef VOZELO_ENDERECOS_DO_AMBIENTE
+  if (const char* v = std::getenv(variavel); v && *v) return v;
+#else
+  (void)variavel;
+#endif
+  return construido;
+}
+
+}  // namespace
+
+atualizacao::ConfiguracaoDoAtualizador configuracao_do_atualizador() {
+  atualizacao::ConfiguracaoDoAtualizador c;
+  c.enderecos = {valor_da_construcao("VOZELO_ATUALIZACAO_ENDERECO", VOZELO_ATUALIZACAO_ENDERECO),
+                 valor_da_construcao("VOZELO_ATUALIZACAO_RESERVA", VOZELO_ATUALIZACAO_RESERVA)};
+  c.chave_publica = valor_da_construcao("VOZELO_ATUALIZACAO_CHAVE", VOZELO_ATUALIZACAO_CHAVE);
+  c.versao_atual = VOZELO_VERSAO;
+  return c;
+}
+
+atualizacao::FacilidadesDoShell montar_atualizador(Aplicativo& app,
+                                                   std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema) {
+  atualizacao::FacilidadesDoShell shell;
+  // Busy from the start of a dictation to the end of its paste; before setup there is no dictation.
+  shell.portao = std::make_shared<atualizacao::PortaoDoDitado>(
+      [&app] {
+        const AppState* s = app.ler_estado();
+        return s && ditado::ditado_em_curso(*s);
+      },
+      app.tarefas);
+  shell.tarefas = &app.tarefas;
+  shell.emitir = [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); };
+  shell.reiniciar = [&app] { app.aplicacao.postar([&app] { app.aplicacao.reiniciar(); }); };
+  if (sistema && app.cliente_http)
+    shell.atualizador = std::make_shared<atualizacao::Atualizador>(
+        configuracao_do_atualizador(), app.cliente_http, std::move(sistema), shell.portao,
+        [](std::string_view linha) { lib::escrever_no_diario(linha); });
+  return shell;
+}
+
+void ligar_ponte_com_o_shell(plataforma::Janelas& janelas, lib::Despachante& despachante,
+                             atualizacao::FacilidadesDoShell shell) {
+  janelas.ao_comando([&despachante, shell = std::move(shell)](std::string nome, std::string argumentos, std::string,
+                                                              plataforma::Janelas::Responder responder) {
+    if (atualizacao::tratar_mensagem_do_shell(shell, nome, argumentos, responder)) return;
+    despachar_da_pagina(despachante, std::move(nome), std::move(argumentos), std::move(responder));
+  });
+}
+
+}  // namespace vozelo::app
