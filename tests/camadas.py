@@ -23,9 +23,9 @@ CAMADAS = {
     "lib": LIB,
     **{area: AREA for area in (
         "aprendizado", "atalhos", "audio", "automatico", "conta", "dicionario", "estatisticas", "estilos",
-        "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "texto",
+        "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "texto", "barra",
         # areas still to come
-        "foco", "barra", "notas", "painel", "historico", "atualizacao",
+        "foco", "notas", "painel", "historico", "atualizacao",
     )},
     "ditado": FLUXO,  # the flows that join many areas
     "app": APP,       # the composition root
