@@ -114,6 +114,9 @@ class BarraX11 : public ::testing::Test {
   void SetUp() override {
     static const bool gtk = gtk_init_check(nullptr, nullptr);
     ASSERT_TRUE(gtk);
+    // Mapped before the window manager starts, which then takes it over with the windows it finds.
+    abrir_janela_de_baixo();
+    ASSERT_TRUE(rodar_ate([&] { return xid(abaixo_) && x_.mapeada(xid(abaixo_)); }));
     gerenciador_ = std::make_unique<teste::ProcessoFilho>(std::vector<std::string>{"openbox", "--sm-disable"}, false,
                                                          true);
     ASSERT_TRUE(gerenciador_->iniciou());
@@ -130,6 +133,7 @@ class BarraX11 : public ::testing::Test {
     app::registrar_comandos_da_barra(despachante_);
     janelas_.ao_comando([this](std::string nome, std::string args, std::string, plataforma::Janelas::Responder r) {
       if (nome == "barra_pintou") ++pinturas_;
+      if (nome == "ler_perfil_barra") pagina_pronta_ = true;
       app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(r));
     });
   }
@@ -200,12 +204,14 @@ class BarraX11 : public ::testing::Test {
   GtkWidget* acima_ = nullptr;
   int cliques_embaixo_ = 0;
   int pinturas_ = 0;
+  bool pagina_pronta_ = false;
 };
 
 TEST_F(BarraX11, JanelaDeVerdade) {
-  abrir_janela_de_baixo();
-  ASSERT_TRUE(rodar_ate([&] { return xid(abaixo_) && x_.mapeada(xid(abaixo_)); }))
-      << xid(abaixo_) << " gtk=" << gtk_widget_get_mapped(abaixo_) << " wm=" << teste::ha_gerenciador_de_janelas();
+  ASSERT_TRUE(rodar_ate([&] {
+    const auto todas = x_.janelas_da_raiz("_NET_CLIENT_LIST");
+    return std::find(todas.begin(), todas.end(), xid(abaixo_)) != todas.end() && x_.mapeada(xid(abaixo_));
+  }));
   // Asked of the window manager as a pager would: a new window's own request may lose to focus rules.
   ASSERT_TRUE(rodar_ate([&] {
     if (x_.ativa() == xid(abaixo_)) return true;
@@ -228,6 +234,28 @@ TEST_F(BarraX11, JanelaDeVerdade) {
   }
   EXPECT_EQ(x_.ativa(), foco) << "showing the bar takes no focus";
   drenar();  // the bar has seen its own map
+
+  // The bar while recording, as the screen shows it (no compositor here: the corners are black),
+  // then idle again.
+  ASSERT_TRUE(rodar_ate([&] { return pagina_pronta_; }));
+  const int antes = pinturas_;
+  janelas_.entregar("vozelo:estado", R"({"estado":"gravando","texto":null,"erro":null,"ms":null,"travado":false})");
+  janelas_.entregar("vozelo:nivel", "0.6");
+  // The picture waits for the page's paint report (two frames after leaving idle); it is a record to look
+  // at, so a slow frame only makes it later.
+  rodar_ate([&] { return pinturas_ > antes; });
+  drenar();
+  const std::filesystem::path artefatos = VOZELO_ARTEFATOS;
+  std::filesystem::create_directories(artefatos);
+  const auto g = x_.geometria(barra());
+  ASSERT_TRUE(g);
+  const auto imagem = artefatos / "barra_janela_gravando.png";
+  const std::string capturar = fmt::format("import -window root -crop {}x{}+{}+{} '{}' >/dev/null 2>&1", g->largura,
+                                           g->altura, g->x, g->y, imagem.string());
+  EXPECT_EQ(std::system(capturar.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(imagem));
+  janelas_.entregar("vozelo:estado", R"({"estado":"ocioso","texto":null,"erro":null,"ms":null,"travado":false})");
+  drenar();
 
   // Outside adjust mode a click on the bar lands on the window below it.
   xdotool("mousemove 640 734 click 1");
@@ -294,24 +322,6 @@ TEST_F(BarraX11, JanelaDeVerdade) {
   gtk_widget_destroy(std::exchange(acima_, nullptr));
   EXPECT_EQ(x_.ativa(), foco);
 
-  // The bar while recording, as the screen shows it (no compositor here: the corners are black).
-  const int antes = pinturas_;
-  janelas_.entregar("vozelo:estado", R"({"estado":"gravando","texto":null,"erro":null,"ms":null,"travado":false})");
-  janelas_.entregar("vozelo:nivel", "0.6");
-  // The picture waits for the page's paint report (two frames after leaving idle); it is a record to look
-  // at, so a slow frame only makes it later.
-  rodar_ate([&] { return pinturas_ > antes; });
-  drenar();
-  const std::filesystem::path artefatos = VOZELO_ARTEFATOS;
-  std::filesystem::create_directories(artefatos);
-  const auto g = x_.geometria(barra());
-  ASSERT_TRUE(g);
-  const auto imagem = artefatos / "barra_janela_gravando.png";
-  EXPECT_EQ(std::system(fmt::format("import -window root -crop {}x{}+{}+{} '{}' >/dev/null 2>&1", g->largura,
-                                    g->altura, g->x, g->y, imagem.string())
-                            .c_str()),
-            0);
-  EXPECT_TRUE(std::filesystem::exists(imagem));
 }
 
 }  // namespace
