@@ -22,10 +22,10 @@ CAMADAS = {
     "plataforma": PLATAFORMA,
     "lib": LIB,
     **{area: AREA for area in (
-        "aprendizado", "atalhos", "atualizacao", "audio", "automatico", "conta", "dicionario", "estatisticas",
+        "aprendizado", "atalhos", "atualizacao", "barra", "audio", "automatico", "conta", "dicionario", "estatisticas",
         "estilos", "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "texto",
         # areas still to come
-        "foco", "barra", "notas", "painel", "historico", "atualizacao",
+        "foco", "notas", "painel", "historico", "atualizacao",
     )},
     "ditado": FLUXO,  # the flows that join many areas
     "app": APP,       # the composition root

@@ -4,6 +4,7 @@
 #include "automatico/mapa.hpp"
 #include "hotkey/comandos.hpp"
 #include "app/emissor.hpp"
+#include "barra/barra.hpp"
 
 namespace vozelo::app {
 
@@ -16,7 +17,10 @@ std::expected<void, std::string> aplicar_config(Aplicativo& app, AppState& estad
   if (auto gravado = gravar_config(estado.pasta_de_dados, nova); !gravado) return gravado;
   const bool pendente = !nova.onboarding_visto;
   const std::string atalho_modo = nova.atalho_modo;
+  std::optional<Config> para_a_barra;
+  if (estado.barra) para_a_barra = nova;
   estado.config.trocar(std::move(nova));
+  if (para_a_barra) estado.barra->agendar_criar(std::move(*para_a_barra));
   if (app.manipulador_de_teclas)
     hotkey::registrar_atalho_modo_da_config(*app.manipulador_de_teclas, atalho_modo);
   else

@@ -34,4 +34,8 @@ void registrar_comandos_do_texto(lib::Despachante& despachante);
 // o_que_aprendi.
 void registrar_comandos_de_aprendizado(lib::Despachante& despachante);
 
+// barra_area, barra_repousa, barra_pintou, barra_ajustar, barra_fixar_posicao, ler_perfil_barra. Without a
+// bar in the shared state every one but ler_perfil_barra answers as for a missing window.
+void registrar_comandos_da_barra(lib::Despachante& despachante);
+
 }  // namespace vozelo::app

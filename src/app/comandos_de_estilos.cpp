@@ -3,10 +3,20 @@
 
 #include "app/emissor.hpp"
 #include "app/estado.hpp"
+#include "barra/barra.hpp"
 #include "estilos/comandos.hpp"
 #include "lib/despacho.hpp"
 
 namespace vozelo::app {
+
+namespace {
+
+estilos::AtualizarBarra perfil_da_barra_de(AppState& s) {
+  if (!s.barra) return {};
+  return [barra = s.barra](const estilos::ListaDeEstilos& l) { barra->emitir_perfil(l); };
+}
+
+}  // namespace
 
 void registrar_comandos_de_estilos(lib::Despachante& d) {
   using namespace estilos;
@@ -14,12 +24,12 @@ void registrar_comandos_de_estilos(lib::Despachante& d) {
   d.registrar_comando("listar_modos", [](AppState& s) { return listar_modos(s.estilos); });
   d.registrar_comando("novo_id_de_estilo",
                       [](AppState& s, std::string nome) { return novo_id_de_estilo(s.estilos, nome); });
-  // The bar refresh joins with the bar's area (its profile and "vozelo:barra").
+  // A renamed style reaches the bar page at once (its profile, "vozelo:barra").
   d.registrar_comando("salvar_estilos", [](AppState& s, ListaDeEstilos novos) {
-    return salvar_estilos(s.pasta_de_dados, s.estilos, std::move(novos), {});
+    return salvar_estilos(s.pasta_de_dados, s.estilos, std::move(novos), perfil_da_barra_de(s));
   });
   d.registrar_comando("restaurar_estilos",
-                      [](AppState& s) { return restaurar_estilos(s.pasta_de_dados, s.estilos, {}); });
+                      [](AppState& s) { return restaurar_estilos(s.pasta_de_dados, s.estilos, perfil_da_barra_de(s)); });
   d.registrar_comando("aprender_regra", [](Aplicativo& app, AppState& s, std::string modo,
                                            std::string regra) {
     return aprender_regra(s.pasta_de_dados, s.estilos, modo, regra, emissor_do_app(app));

@@ -38,6 +38,9 @@ struct ServicosDeAudio;
 namespace vozelo::ditado {
 struct ServicosDoDitado;
 }
+namespace vozelo::barra {
+class Barra;
+}
 
 namespace vozelo::app {
 
@@ -68,6 +71,9 @@ struct AppState {
   // The audio thread's channel, the capture facility and the microphone test (audio/comandos.hpp); null in a
   // host without audio. Built after `conta`, whose valid token the test's snippets use.
   std::shared_ptr<audio::ServicosDeAudio> audio;
+
+  // The floating bar window (barra/barra.hpp); null in a host without windows.
+  std::shared_ptr<barra::Barra> barra;
 
   std::atomic<bool> em_ditado{false};
   // Dictations between their start and the end of their completion (paste included): `em_ditado` ends at

@@ -12,13 +12,16 @@
 #include "app/fornecedores.hpp"
 #include "app/hotkeys_do_app.hpp"
 #include "app/janelas_do_app.hpp"
+#include "app/montagem_da_barra.hpp"
 #include "app/montagem_da_conta.hpp"
 #include "app/montagem_do_atualizador.hpp"
 #include "app/montagem_do_audio.hpp"
 #include "app/vigia.hpp"
 #include "atalhos/atalhos.hpp"
+#include "barra/barra.hpp"
 #include "app/ditado/comandos.hpp"
 #include "app/ditado/montagem.hpp"
+#include "app/ditado/servicos.hpp"
 #include "automatico/mapa.hpp"
 #include "base/arquivo.hpp"
 #include "base/tempo.hpp"
@@ -68,6 +71,7 @@ void registrar_comandos(Despachante& despachante) {
   painel::registrar_comandos_do_painel(despachante);
   notas::registrar_comandos_de_notas(despachante);
   ditado::registrar_comandos_do_ditado(despachante);
+  registrar_comandos_da_barra(despachante);
 }
 
 void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
@@ -124,6 +128,11 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   estado->conta = montar_conta(app, *pasta, [sinc] { sinc->pedir(); });
   estado->audio = montar_audio(app, *estado);
   estado->ditado = ditado::montar_ditado(app, *estado);
+  estado->barra = montar_barra(app, *estado);
+  if (estado->ditado && estado->barra)
+    estado->ditado->mostrar_barra = [barra = std::weak_ptr<barra::Barra>(estado->barra)] {
+      if (auto b = barra.lock()) b->mostrar();
+    };
   const auto da_conta = estado->conta;
   AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));
@@ -133,6 +142,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   if (auto hotkeys = iniciar_hotkeys_do_app(app, guardado, config.atalho); !hotkeys) return hotkeys;
 
   if (auto bandeja = construir_bandeja(app); !bandeja) return bandeja;
+  if (guardado.barra) guardado.barra->agendar_criar(config);
 
   app.processo.apresentacao_pendente.store(!config.onboarding_visto);
   return {};

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plataforma/eventos.hpp"
 
@@ -30,7 +31,8 @@ struct AtributosDeJanela {
   bool sempre_no_topo = false;
   bool visivel = true;          // false: created hidden
   bool focada = true;           // false: never takes the focus when shown
-  bool na_barra_de_tarefas = true;
+  bool na_barra_de_tarefas = true;  // false: also left out of the pager and the window switcher
+  bool ignora_mouse = false;        // true: the pointer passes through from the start (`ignorar_mouse`)
 };
 
 struct Posicao {
@@ -80,6 +82,11 @@ class Janela {
   // true: the pointer passes through the window to whatever lies below.
   virtual std::expected<void, std::string> ignorar_mouse(bool ignorar) = 0;
   virtual std::expected<void, std::string> manter_no_topo(bool no_topo) = 0;
+  // Puts the window back above every other window of its stacking layer, without activating it.
+  virtual std::expected<void, std::string> elevar() = 0;
+  // true: a press of the first button on the window starts moving it with the pointer (the window system
+  // drives the move; the page does not see that press). false: presses reach the page again.
+  virtual std::expected<void, std::string> arrastar_com_o_mouse(bool ligar) = 0;
   // The native window handle as a number (0 when there is none yet).
   virtual std::uintptr_t identificador_nativo() = 0;
 };
@@ -112,6 +119,8 @@ class Janelas : public DestinoDeEventos {
   virtual Janela* achar(std::string_view rotulo) = 0;
   // The primary monitor; none when there is none or the query fails.
   virtual std::optional<Monitor> monitor_principal() = 0;
+  // The whole area of every monitor (panels included), physical pixels; empty when the query fails.
+  virtual std::vector<Retangulo> monitores() = 0;
 };
 
 }  // namespace vozelo::plataforma

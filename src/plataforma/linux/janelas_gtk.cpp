@@ -1,12 +1,14 @@
 // GTK windows with WebKitGTK pages, the vozelo:// scheme and the bridge (see janelas_gtk.hpp).
 #include "plataforma/linux/janelas_gtk.hpp"
 
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -109,20 +111,43 @@ class JanelaGtk final : public Janela {
   std::expected<void, std::string> ignorar_mouse(bool ignorar) override {
     if (!janela_) return perdida();
     gtk_widget_realize(janela_);
-    GdkWindow* g = gtk_widget_get_window(janela_);
-    if (!g) return std::unexpected("a janela não tem superfície");
-    if (ignorar) {
-      cairo_region_t* vazia = cairo_region_create();
-      gdk_window_input_shape_combine_region(g, vazia, 0, 0);
-      cairo_region_destroy(vazia);
-    } else {
-      gdk_window_input_shape_combine_region(g, nullptr, 0, 0);
-    }
+    if (!gtk_widget_get_window(janela_)) return std::unexpected("a janela não tem superfície");
+    ignorar_mouse_ = ignorar;
+    aplicar_forma_de_entrada();
     return {};
   }
   std::expected<void, std::string> manter_no_topo(bool no_topo) override {
     if (!janela_) return perdida();
     gtk_window_set_keep_above(GTK_WINDOW(janela_), no_topo);
+    return {};
+  }
+  std::expected<void, std::string> elevar() override {
+    if (!janela_) return perdida();
+    GdkWindow* g = gtk_widget_get_window(janela_);
+    if (!g || !gtk_widget_get_visible(janela_)) return {};
+    // The stacking request goes to the window manager as a pager's would: a client's own raise request
+    // may be refused by focus-stealing rules, and activating the window would take the focus.
+    if (GDK_IS_X11_WINDOW(g)) {
+      GdkDisplay* d = gdk_window_get_display(g);
+      Display* x = GDK_DISPLAY_XDISPLAY(d);
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = GDK_WINDOW_XID(g);
+      e.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(d, "_NET_RESTACK_WINDOW");
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = 2;  // source: a pager
+      e.xclient.data.l[1] = 0;  // no sibling
+      e.xclient.data.l[2] = Above;
+      XSendEvent(x, GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_window_get_screen(g))), False,
+                 SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    gtk_window_set_keep_above(GTK_WINDOW(janela_), TRUE);
+    gdk_window_raise(g);
+    return {};
+  }
+  std::expected<void, std::string> arrastar_com_o_mouse(bool ligar) override {
+    if (!janela_) return perdida();
+    arrastar_ = ligar;
     return {};
   }
   std::uintptr_t identificador_nativo() override {
@@ -134,6 +159,25 @@ class JanelaGtk final : public Janela {
   GtkWidget* vista() const { return vista_; }
 
  private:
+  // The window manager copies the input shape to its frame only when told of a change after it took the
+  // window (every map), so the shape is set again on each map.
+  void aplicar_forma_de_entrada() {
+    GdkWindow* g = janela_ ? gtk_widget_get_window(janela_) : nullptr;
+    if (!g) return;
+    if (ignorar_mouse_) {
+      cairo_region_t* vazia = cairo_region_create();
+      gdk_window_input_shape_combine_region(g, vazia, 0, 0);
+      cairo_region_destroy(vazia);
+    } else {
+      gdk_window_input_shape_combine_region(g, nullptr, 0, 0);
+    }
+  }
+  static gboolean ao_mapear(GtkWidget*, GdkEvent*, gpointer eu) {
+    auto* j = static_cast<JanelaGtk*>(eu);
+    if (j->ignorar_mouse_) j->aplicar_forma_de_entrada();
+    return FALSE;
+  }
+
   static std::unexpected<std::string> perdida() { return std::unexpected<std::string>("a janela já foi fechada"); }
   template <class T>
   static std::expected<T, std::string> perdida_de() {
@@ -153,6 +197,7 @@ class JanelaGtk final : public Janela {
   static gboolean ao_fechar(GtkWidget*, GdkEvent*, gpointer eu);
   static gboolean ao_focar(GtkWidget*, GdkEventFocus* e, gpointer eu);
   static void ao_destruir(GtkWidget*, gpointer eu);
+  static void ao_pressionar(GtkGestureMultiPress* gesto, gint n, gdouble x, gdouble y, gpointer eu);
   static gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer eu);
   static gboolean ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,
                               gpointer eu);
@@ -161,6 +206,9 @@ class JanelaGtk final : public Janela {
   std::string rotulo_;
   GtkWidget* janela_ = nullptr;
   GtkWidget* vista_ = nullptr;
+  bool arrastar_ = false;
+  bool ignorar_mouse_ = false;
+  GtkGesture* pressao_ = nullptr;  // owned: a GTK 3 gesture is not owned by its widget
 };
 
 JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono), rotulo_(a.rotulo) {
@@ -199,6 +247,13 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(vista_), &nada);
   }
   g_signal_connect(vista_, "decide-policy", G_CALLBACK(ao_decidir), this);
+  // Seen on the way down to the view (capture phase), so a press that starts a move never reaches the page.
+  pressao_ = gtk_gesture_multi_press_new(janela_);
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(pressao_), GTK_PHASE_CAPTURE);
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(pressao_), 1);
+  g_signal_connect(pressao_, "pressed", G_CALLBACK(ao_pressionar), this);
+  // A window of fixed size is exactly its page's size (a fixed-size window ignores its default size).
+  if (!a.redimensionavel) gtk_widget_set_size_request(vista_, a.largura, a.altura);
   gtk_container_add(GTK_CONTAINER(janela_), vista_);
   gtk_widget_show(vista_);
 
@@ -206,13 +261,20 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   g_signal_connect(janela_, "focus-in-event", G_CALLBACK(ao_focar), this);
   g_signal_connect(janela_, "focus-out-event", G_CALLBACK(ao_focar), this);
   g_signal_connect(janela_, "destroy", G_CALLBACK(ao_destruir), this);
+  g_signal_connect(janela_, "map-event", G_CALLBACK(ao_mapear), this);
 
   const std::string uri = fmt::format("{}app/{}", kPrefixo, a.pagina);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(vista_), uri.c_str());
+  // The empty input shape is set before the window is first mapped, so not one click lands on it.
+  if (a.ignora_mouse) (void)ignorar_mouse(true);
   if (a.visivel) gtk_widget_show(janela_);
 }
 
 JanelaGtk::~JanelaGtk() {
+  if (pressao_) {
+    g_signal_handlers_disconnect_by_data(pressao_, this);
+    g_object_unref(std::exchange(pressao_, nullptr));
+  }
   if (janela_) {
     g_signal_handlers_disconnect_by_data(janela_, this);
     GtkWidget* j = janela_;
@@ -240,6 +302,20 @@ void JanelaGtk::ao_destruir(GtkWidget*, gpointer eu_) {
   eu->janela_ = nullptr;
   eu->vista_ = nullptr;
   eu->dono_.esquecer(*eu);  // deletes eu
+}
+
+void JanelaGtk::ao_pressionar(GtkGestureMultiPress* gesto, gint, gdouble, gdouble, gpointer eu_) {
+  auto* eu = static_cast<JanelaGtk*>(eu_);
+  if (!eu->arrastar_ || !eu->janela_) return;
+  const guint botao = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesto));
+  const GdkEvent* e = gtk_gesture_get_last_event(GTK_GESTURE(gesto),
+                                                 gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(gesto)));
+  gdouble x = 0, y = 0;
+  if (botao != 1 || !e || !gdk_event_get_root_coords(e, &x, &y)) return;
+  // Claimed, the press never reaches the page.
+  gtk_gesture_set_state(GTK_GESTURE(gesto), GTK_EVENT_SEQUENCE_CLAIMED);
+  gtk_window_begin_move_drag(GTK_WINDOW(eu->janela_), static_cast<gint>(botao), static_cast<gint>(x),
+                             static_cast<gint>(y), gdk_event_get_time(e));
 }
 
 gboolean JanelaGtk::ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer eu_) {
@@ -367,6 +443,21 @@ std::optional<Monitor> JanelasGtk::monitor_principal() {
   gdk_monitor_get_workarea(m, &r);
   const int e = std::max(1, gdk_monitor_get_scale_factor(m));
   return Monitor{{r.x * e, r.y * e, r.width * e, r.height * e}, static_cast<double>(e)};
+}
+
+std::vector<Retangulo> JanelasGtk::monitores() {
+  std::vector<Retangulo> todos;
+  GdkDisplay* d = gdk_display_get_default();
+  if (!d) return todos;
+  for (int i = 0, n = gdk_display_get_n_monitors(d); i < n; ++i) {
+    GdkMonitor* m = gdk_display_get_monitor(d, i);
+    if (!m) continue;
+    GdkRectangle r;
+    gdk_monitor_get_geometry(m, &r);
+    const int e = std::max(1, gdk_monitor_get_scale_factor(m));
+    todos.push_back({r.x * e, r.y * e, r.width * e, r.height * e});
+  }
+  return todos;
 }
 
 void JanelasGtk::entregar(std::string_view evento, std::string_view dados_json) {

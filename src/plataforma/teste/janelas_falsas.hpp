@@ -3,6 +3,7 @@
 // through the installed handler, and read the events delivered to the pages. Thread-safe.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,7 +28,12 @@ class JanelaFalsa final : public Janela {
     return pedir("desminimizar", [&] { minimizada_ = false; });
   }
   std::expected<void, std::string> focar() override { return pedir("focar", [] {}); }
-  std::expected<void, std::string> destruir() override { return pedir("destruir", [&] { visivel_ = false; }); }
+  // The window leaves its set, as a real one does; the object stays valid for the test.
+  std::expected<void, std::string> destruir() override {
+    auto r = pedir("destruir", [&] { visivel_ = false; });
+    if (r && ao_destruir_) ao_destruir_(*this);
+    return r;
+  }
   std::expected<bool, std::string> visivel() override {
     std::lock_guard t(trava_);
     if (falhar_) return std::unexpected("janela indisponível");
@@ -60,6 +66,10 @@ class JanelaFalsa final : public Janela {
   std::expected<void, std::string> manter_no_topo(bool no_topo) override {
     return pedir(fmt::format("manter_no_topo:{}", no_topo), [] {});
   }
+  std::expected<void, std::string> elevar() override { return pedir("elevar", [] {}); }
+  std::expected<void, std::string> arrastar_com_o_mouse(bool ligar) override {
+    return pedir(fmt::format("arrastar:{}", ligar), [] {});
+  }
   std::uintptr_t identificador_nativo() override { return reinterpret_cast<std::uintptr_t>(this); }
 
   // Test controls.
@@ -88,6 +98,7 @@ class JanelaFalsa final : public Janela {
     return pedidos_;
   }
   const AtributosDeJanela& atributos() const { return atributos_; }
+  void ao_destruir(std::function<void(JanelaFalsa&)> f) { ao_destruir_ = std::move(f); }
 
  private:
   template <class F>
@@ -106,6 +117,7 @@ class JanelaFalsa final : public Janela {
   bool falhar_ = false;
   Posicao posicao_;
   std::vector<std::string> pedidos_;
+  std::function<void(JanelaFalsa&)> ao_destruir_;
 };
 
 class JanelasFalsas final : public Janelas {
@@ -128,12 +140,17 @@ class JanelasFalsas final : public Janelas {
     if (janelas_.contains(a.rotulo)) return std::unexpected(fmt::format("já existe a janela {}", a.rotulo));
     auto& j = janelas_[a.rotulo];
     j = std::make_unique<JanelaFalsa>(a);
+    j->ao_destruir([this](JanelaFalsa& f) { sumir(f.rotulo()); });
     return j.get();
   }
   Janela* achar(std::string_view rotulo) override { return falsa(rotulo); }
   std::optional<Monitor> monitor_principal() override {
     std::lock_guard t(trava_);
     return monitor_;
+  }
+  std::vector<Retangulo> monitores() override {
+    std::lock_guard t(trava_);
+    return monitores_;
   }
   void entregar(std::string_view evento, std::string_view dados) override {
     std::lock_guard t(trava_);
@@ -169,6 +186,18 @@ class JanelasFalsas final : public Janelas {
     std::lock_guard t(trava_);
     monitor_ = m;
   }
+  void definir_monitores(std::vector<Retangulo> m) {
+    std::lock_guard t(trava_);
+    monitores_ = std::move(m);
+  }
+  // Closes a window as the window system would on its own (the handle is gone).
+  void sumir(std::string_view rotulo) {
+    std::lock_guard t(trava_);
+    auto it = janelas_.find(rotulo);
+    if (it == janelas_.end()) return;
+    fechadas_.push_back(std::move(it->second));
+    janelas_.erase(it);
+  }
   std::vector<Entregue> entregues() const {
     std::lock_guard t(trava_);
     return entregues_;
@@ -180,6 +209,8 @@ class JanelasFalsas final : public Janelas {
   Tratador tratador_;
   AoComando ao_comando_;
   std::optional<Monitor> monitor_ = Monitor{{0, 0, 1280, 770}, 1.0};
+  std::vector<Retangulo> monitores_{{0, 0, 1280, 800}};
+  std::vector<std::unique_ptr<JanelaFalsa>> fechadas_;  // kept so that stale pointers in a test stay valid
   std::vector<Entregue> entregues_;
 };
 

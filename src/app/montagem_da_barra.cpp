@@ -1,0 +1,15 @@
+// The floating bar's assembly (see app/montagem_da_barra.hpp).
+#include "app/montagem_da_barra.hpp"
+
+namespace vozelo::app {
+
+std::shared_ptr<barra::Barra> montar_barra(Aplicativo& app, AppState& estado) {
+  if (!app.janelas) return nullptr;
+  barra::FontesDaBarra fontes;
+  fontes.config = [&estado] { return estado.config.copia(); };
+  fontes.estilos = [&estado] { return estado.estilos.copia(); };
+  fontes.ditado_liberado = [&estado] { return ditado_liberado(estado); };
+  return barra::Barra::nova(app.aplicacao, app.janelas, app.eventos, app.tarefas, app.relogio, std::move(fontes));
+}
+
+}  // namespace vozelo::app

@@ -1,0 +1,235 @@
+// The floating bar window (see barra/barra.hpp).
+#include "barra/barra.hpp"
+
+#include "barra/geometria.hpp"
+#include "barra/perfil.hpp"
+#include "lib/diario.hpp"
+#include "lib/eventos.hpp"
+
+namespace vozelo::barra {
+
+using lib::escrever_no_diario;
+
+plataforma::AtributosDeJanela atributos_da_barra() {
+  plataforma::AtributosDeJanela a;
+  a.rotulo = std::string(kRotuloDaBarra);
+  a.pagina = "barra.html";
+  a.titulo = "Vozelo";
+  a.largura = kLarguraLogica;
+  a.altura = kAlturaLogica;
+  a.sem_moldura = true;
+  a.transparente = true;
+  a.redimensionavel = false;
+  a.sempre_no_topo = true;
+  a.visivel = false;
+  a.focada = false;
+  a.na_barra_de_tarefas = false;
+  // An idle bar nobody placed yet must never eat a click meant for the window below it.
+  a.ignora_mouse = true;
+  return a;
+}
+
+std::shared_ptr<Barra> Barra::nova(plataforma::Aplicacao& aplicacao, plataforma::Janelas* janelas,
+                                   plataforma::DestinoDeEventos* eventos, base::Agendador& tarefas,
+                                   base::Relogio& relogio, FontesDaBarra fontes) {
+  return std::make_shared<Barra>(aplicacao, janelas, eventos, tarefas, relogio, std::move(fontes));
+}
+
+Barra::Barra(plataforma::Aplicacao& aplicacao, plataforma::Janelas* janelas, plataforma::DestinoDeEventos* eventos,
+             base::Agendador& tarefas, base::Relogio& relogio, FontesDaBarra fontes)
+    : aplicacao_(aplicacao),
+      janelas_(janelas),
+      eventos_(eventos),
+      tarefas_(tarefas),
+      relogio_(relogio),
+      fontes_(std::move(fontes)) {}
+
+plataforma::Janela* Barra::janela() { return janelas_ ? janelas_->achar(kRotuloDaBarra) : nullptr; }
+
+void Barra::no_laco(std::function<void(Barra&)> f) {
+  aplicacao_.postar([fraca = weak_from_this(), f = std::move(f)] {
+    if (auto eu = fraca.lock()) f(*eu);
+  });
+}
+
+void Barra::agendar_criar(lib::Config config) {
+  no_laco([config = std::move(config)](Barra& b) { b.criar_barra(config); });
+}
+
+void Barra::criar_barra(const lib::Config& config) {
+  if (!janelas_) return;
+  if (!config.barra_ligada) {
+    destruir_agora();
+    return;
+  }
+  if (!criar_janela()) {
+    escrever_no_diario("[barra] nao consegui criar a janela");
+    return;
+  }
+  posicionar(config.barra_ancora, posicao_salva(config.barra_x, config.barra_y));
+  if (eventos_) emitir_barra(*eventos_, perfil_da_barra(config, fontes_.estilos ? fontes_.estilos() : estilos::ListaDeEstilos{}));
+  if (fontes_.ditado_liberado && fontes_.ditado_liberado())
+    garantir();
+  else
+    esconder_agora();
+}
+
+std::expected<void, std::string> Barra::criar_janela() {
+  if (!janelas_) return std::unexpected(std::string("o programa não tem janelas"));
+  if (janela()) return {};
+  auto criada = janelas_->criar(atributos_da_barra());
+  if (!criada) return std::unexpected(std::move(criada.error()));
+  // A new window is placed at once, wherever it is re-created from; the window system's own placement
+  // could put it anywhere.
+  if (fontes_.config) {
+    const lib::Config c = fontes_.config();
+    posicionar(c.barra_ancora, posicao_salva(c.barra_x, c.barra_y));
+  }
+  return {};
+}
+
+void Barra::posicionar(std::string_view ancora, std::optional<plataforma::Posicao> salva) {
+  plataforma::Janela* j = janela();
+  if (!j) return;
+  const auto monitores = janelas_->monitores();
+  const auto destino = destino_da_barra(ancora, salva, janelas_->monitor_principal(), monitores);
+  if (destino) (void)j->mover(*destino);
+}
+
+void Barra::garantir() {
+  if (!janelas_) return;
+  plataforma::Janela* j = janela();
+  if (!j) {
+    escrever_no_diario("[barra] a janela tinha sumido, recriando");
+    if (!criar_janela() || !(j = janela())) {
+      escrever_no_diario("[barra] nao consegui recriar a janela");
+      return;
+    }
+  }
+  (void)j->mostrar();
+  (void)j->manter_no_topo(true);
+  (void)j->elevar();
+}
+
+void Barra::mostrar() {
+  no_laco([](Barra& b) { b.garantir(); });
+  acordar_vigia_e_marcar();
+}
+
+void Barra::acordar_vigia_e_marcar() {
+  if (!vigia_ativo_.exchange(true)) {
+    const std::uint64_t geracao = ++geracao_do_vigia_;
+    tarefas_.depois(kCicloDoVigia, [fraca = weak_from_this(), geracao] {
+      if (auto eu = fraca.lock()) eu->vigiar(geracao, 1);
+    });
+  }
+  pedido_de_pintura_.marcar(relogio_.monotono());
+}
+
+void Barra::vigiar(std::uint64_t geracao, int ciclo) {
+  if (!vigia_ativo_.load() || geracao_do_vigia_.load() != geracao) return;
+  no_laco([](Barra& b) {
+    if (plataforma::Janela* j = b.janela()) (void)j->elevar();
+  });
+  if (ciclo < kCiclosDoVigia) {
+    tarefas_.depois(kCicloDoVigia, [fraca = weak_from_this(), geracao, ciclo] {
+      if (auto eu = fraca.lock()) eu->vigiar(geracao, ciclo + 1);
+    });
+    return;
+  }
+  vigia_ativo_.store(false);
+  escrever_no_diario("[barra] o vigia do topo se aposentou por tempo");
+}
+
+void Barra::esconder() {
+  vigia_ativo_.store(false);
+  no_laco([](Barra& b) {
+    if (plataforma::Janela* j = b.janela()) (void)j->esconder();
+  });
+}
+
+void Barra::esconder_agora() {
+  vigia_ativo_.store(false);
+  if (plataforma::Janela* j = janela()) (void)j->esconder();
+}
+
+void Barra::destruir() {
+  no_laco([](Barra& b) { b.destruir_agora(); });
+}
+
+void Barra::destruir_agora() {
+  if (plataforma::Janela* j = janela()) (void)j->destruir();
+}
+
+void Barra::repousar() { vigia_ativo_.store(false); }
+
+bool Barra::registrar_pintura(std::int32_t ms_da_pagina) {
+  return pedido_de_pintura_.registrar(ms_da_pagina, relogio_.monotono());
+}
+
+void Barra::recriar_parada() {
+  no_laco([](Barra& b) {
+    escrever_no_diario("[barra] o compositor parou: recriando a janela no lugar dela");
+    // The window system destroys the window within this call, so the set-up below makes a new one.
+    b.destruir_agora();
+    if (b.fontes_.config) b.criar_barra(b.fontes_.config());
+  });
+}
+
+void Barra::ajustar(bool ligar) {
+  no_laco([ligar](Barra& b) {
+    (void)b.criar_janela();
+    b.ajustar_mouse(ligar);
+    if (ligar) {
+      b.garantir();
+      b.acordar_vigia_e_marcar();
+    } else {
+      b.vigia_ativo_.store(false);
+    }
+    if (b.eventos_) lib::emitir(*b.eventos_, kEventoDeAjuste, base::json::Valor(ligar));
+  });
+}
+
+void Barra::preparar_janela(bool mostrar) {
+  no_laco([mostrar](Barra& b) {
+    if (!b.janelas_) return;
+    if (!b.criar_janela()) {
+      escrever_no_diario("[barra] nao consegui criar a janela");
+      return;
+    }
+    if (mostrar) b.garantir();
+  });
+}
+
+void Barra::emitir_perfil(const estilos::ListaDeEstilos& estilos) {
+  if (eventos_ && fontes_.config) emitir_barra(*eventos_, perfil_da_barra(fontes_.config(), estilos));
+}
+
+void Barra::ajustar_mouse(bool ligar) {
+  plataforma::Janela* j = janela();
+  if (!j) return;
+  (void)j->ignorar_mouse(!ligar);
+  (void)j->arrastar_com_o_mouse(ligar);
+}
+
+std::optional<plataforma::Posicao> Barra::posicao() {
+  plataforma::Janela* j = janela();
+  if (!j) return std::nullopt;
+  auto p = j->posicao_externa();
+  if (!p) return std::nullopt;
+  return *p;
+}
+
+std::optional<plataforma::Retangulo> Barra::area() {
+  if (!janela()) return std::nullopt;
+  const auto m = janelas_->monitor_principal();
+  if (!m) return std::nullopt;
+  return m->area_de_trabalho;
+}
+
+std::uintptr_t Barra::janela_nativa() {
+  plataforma::Janela* j = janela();
+  return j ? j->identificador_nativo() : 0;
+}
+
+}  // namespace vozelo::barra
