@@ -23,7 +23,7 @@ CAMADAS = {
     "lib": LIB,
     **{area: AREA for area in (
         "aprendizado", "atalhos", "audio", "automatico", "conta", "dicionario", "estatisticas", "estilos",
-        "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "texto",
+        "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "sistema", "texto",
         # areas still to come
         "foco", "barra", "notas", "painel", "historico", "atualizacao",
     )},

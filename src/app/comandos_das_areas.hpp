@@ -34,4 +34,7 @@ void registrar_comandos_do_texto(lib::Despachante& despachante);
 // o_que_aprendi.
 void registrar_comandos_de_aprendizado(lib::Despachante& despachante);
 
+// copiar, copiar_imagem, salvar_imagem, salvar_imagem_em, abrir_url, onboarding_libera_fora.
+void registrar_comandos_de_sistema(lib::Despachante& despachante);
+
 }  // namespace vozelo::app

@@ -2,7 +2,7 @@
 import { render } from "preact";
 import { chamar, invoke, ouvir } from "../ponte";
 import { criarNotepad } from "./estado";
-import { janelaSemInterface } from "./janela";
+import { janelaPelaPonte } from "./janela";
 import { Notepad } from "./Notepad";
 
 const notepad = criarNotepad({
@@ -26,4 +26,4 @@ const abrirLink = (url: string) => {
 };
 
 const raiz = document.getElementById("raiz");
-if (raiz) render(<Notepad notepad={notepad} janela={janelaSemInterface} abrirLink={abrirLink} />, raiz);
+if (raiz) render(<Notepad notepad={notepad} janela={janelaPelaPonte()} abrirLink={abrirLink} />, raiz);
