@@ -54,12 +54,14 @@ std::expected<std::filesystem::path, std::string> gravar_sem_substituir(const st
   std::filesystem::create_directories(pasta, ec);  // a failure shows in the write below
   for (int n = 1; n <= kMaisTentativas; ++n) {
     const auto caminho = caminho_de(pasta, n == 1 ? std::string(nome) : nome_numerado(nome, n));
-    errno = 0;
-    std::FILE* f = base::abrir_arquivo(caminho, "wbx");
+    bool ja_existe = false;
+    std::string erro;
+    std::FILE* f = base::criar_arquivo_novo(caminho, ja_existe, erro);
     if (!f) {
-      if (errno == EEXIST) continue;
-      return std::unexpected(std::string(std::strerror(errno ? errno : EIO)));
+      if (ja_existe) continue;
+      return std::unexpected(std::move(erro));
     }
+    errno = 0;
     const bool escreveu = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool fechou = std::fclose(f) == 0;
     if (!escreveu || !fechou) {

@@ -22,6 +22,12 @@ namespace json = base::json;
 namespace fs = std::filesystem;
 using perfil::codificar_base64;
 
+// The path as the commands answer it: UTF-8 on every system.
+std::string utf8(const fs::path& p) {
+  const auto u = p.u8string();
+  return {u.begin(), u.end()};
+}
+
 class ComandosDeSistemaTeste : public ::testing::Test {
  protected:
   ComandosDeSistemaTeste() : d_(agendador_, [this] { return m_.app.ler_estado(); }, &m_.app) {
@@ -46,7 +52,7 @@ class ComandosDeSistemaTeste : public ::testing::Test {
     return chamar("salvar_imagem", json::Valor(json::Objeto{{"nome", nome}, {"base64", b64}}));
   }
   lib::Resposta salvar_em(const fs::path& caminho, std::string b64) {
-    return chamar("salvar_imagem_em", json::Valor(json::Objeto{{"caminho", caminho.string()}, {"base64", b64}}));
+    return chamar("salvar_imagem_em", json::Valor(json::Objeto{{"caminho", utf8(caminho)}, {"base64", b64}}));
   }
   // The save dialog as a page opens it; the dialog double answers `resposta`.
   lib::Resposta escolher(std::optional<fs::path> resposta) {
@@ -159,11 +165,11 @@ TEST_F(ComandosDeSistemaTeste, SalvarImagemLimpaONomeENuncaSubstitui) {
     const auto r = salvar_imagem(c.nome, b64);
     ASSERT_TRUE(r.has_value()) << r.error();
     const fs::path esperado = downloads() / fs::path(std::u8string(c.arquivo.begin(), c.arquivo.end()));
-    EXPECT_EQ(*r, json::literal(esperado.string()));
+    EXPECT_EQ(*r, json::literal(utf8(esperado)));
     EXPECT_EQ(m_.raiz.ler(esperado), bytes);
   }
   m_.raiz.escrever(downloads() / "foto", "meu");
-  EXPECT_EQ(salvar_imagem("foto", b64), json::literal((downloads() / "foto-2").string()));
+  EXPECT_EQ(salvar_imagem("foto", b64), json::literal(utf8(downloads() / "foto-2")));
   EXPECT_EQ(m_.raiz.ler(downloads() / "foto"), "meu");
 }
 
@@ -190,7 +196,7 @@ TEST_F(ComandosDeSistemaTeste, SalvarImagemEmSoNoCaminhoQueOJanelaDeSalvarDeuESo
   EXPECT_FALSE(fs::exists(escolhido));
 
   EXPECT_EQ(escolher(std::nullopt), "null");  // cancelled: nothing is recorded
-  EXPECT_EQ(escolher(escolhido), json::literal(escolhido.string()));
+  EXPECT_EQ(escolher(escolhido), json::literal(utf8(escolhido)));
   ASSERT_EQ(dialogo_->perguntas().size(), 2u);
   EXPECT_EQ(dialogo_->perguntas()[1].nome_sugerido, "vozelo.png");
   ASSERT_EQ(dialogo_->perguntas()[1].filtros.size(), 1u);
@@ -226,7 +232,7 @@ TEST_F(ComandosDeSistemaTeste, SalvarImagemEmSoNoCaminhoQueOJanelaDeSalvarDeuESo
 TEST_F(ComandosDeSistemaTeste, SalvarImagemEmNaoCriaPasta) {
   if (!perfil::png_disponivel()) GTEST_SKIP() << "esta construção não decodifica PNG";
   const fs::path escolhido = m_.raiz / "sumiu" / "cartao.png";
-  ASSERT_EQ(escolher(escolhido), json::literal(escolhido.string()));
+  ASSERT_EQ(escolher(escolhido), json::literal(utf8(escolhido)));
   const auto r = salvar_em(escolhido, codificar_base64(teste::png(2, 2)));
   ASSERT_FALSE(r.has_value());
   EXPECT_TRUE(r.error().starts_with("não deu pra salvar: ")) << r.error();
