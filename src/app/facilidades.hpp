@@ -27,6 +27,7 @@ struct Aplicativo;
 inline constexpr std::string_view kPrefixoDoShell = "plugin:";
 
 // Answers `nome` and returns true, or returns false with `responder` untouched when the name is not its own.
+// A facility that answers later takes the responder (moves it out).
 using TratarFacilidade = std::function<bool(std::string_view nome, std::string_view argumentos_json,
                                             std::string_view rotulo, plataforma::Janelas::Responder& responder)>;
 
