@@ -32,9 +32,11 @@ class CaminhosDoDialogo {
     std::lock_guard t(m_);
     caminhos_.insert(caminho.native());
   }
+  // `caminho` as the page sends it: UTF-8 text.
   bool contem(std::string_view caminho) const {
+    const std::filesystem::path p(std::u8string(caminho.begin(), caminho.end()));
     std::lock_guard t(m_);
-    return caminhos_.contains(std::filesystem::path(caminho).native());
+    return caminhos_.contains(p.native());
   }
 
  private:
