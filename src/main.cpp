@@ -8,11 +8,14 @@
 
 #include "base/tarefas.hpp"
 #include "app/inicio.hpp"
+#include "plataforma/linux/ambiente_gio.hpp"
 #include "plataforma/linux/aplicacao_gtk.hpp"
 #include "plataforma/linux/atualizacao_linux.hpp"
 #include "plataforma/linux/area_de_transferencia_gtk.hpp"
 #include "plataforma/linux/bandeja_indicador.hpp"
+#include "plataforma/linux/dialogo_gtk.hpp"
 #include "plataforma/linux/http_curl.hpp"
+#include "plataforma/linux/inicio_automatico_xdg.hpp"
 #include "plataforma/linux/injetor_xtest.hpp"
 #include "plataforma/linux/janela_em_foco_x11.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
@@ -60,6 +63,9 @@ int main(int argc, char** argv) {
   p.injetor = std::make_shared<plataforma::linux::InjetorXTest>();
   p.area_de_transferencia = std::make_shared<plataforma::linux::AreaDeTransferenciaGtk>(aplicacao);
   p.midia = std::make_shared<plataforma::linux::SessoesMpris>();
+  p.dialogo = std::make_shared<plataforma::DialogoGtk>();
+  p.inicio_automatico = plataforma::criar_inicio_automatico();
+  p.ambiente = std::make_shared<plataforma::linux::AmbienteGio>();
   const int codigo = app::rodar_app(p, *tarefas);
   std::fflush(nullptr);
   std::_Exit(codigo);

@@ -23,7 +23,7 @@ CAMADAS = {
     "lib": LIB,
     **{area: AREA for area in (
         "aprendizado", "atalhos", "atualizacao", "barra", "audio", "automatico", "conta", "dicionario", "estatisticas",
-        "estilos", "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "texto",
+        "estilos", "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "sistema", "texto",
         # areas still to come
         "foco", "notas", "painel", "historico", "atualizacao",
     )},

@@ -8,11 +8,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <expected>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "base/tarefas.hpp"
 #include "base/tempo.hpp"
 #include "app/estado.hpp"
+#include "plataforma/ambiente.hpp"
 #include "plataforma/aplicacao.hpp"
 #include "plataforma/area_de_transferencia.hpp"
 #include "plataforma/bandeja.hpp"
@@ -24,9 +28,12 @@
 #include "plataforma/janelas.hpp"
 #include "plataforma/midia.hpp"
 #include "plataforma/captura.hpp"
+#include "plataforma/dialogos.hpp"
+#include "plataforma/inicio_automatico.hpp"
 #include "plataforma/flac.hpp"
 #include "plataforma/protecao.hpp"
 #include "plataforma/teclado.hpp"
+#include "sistema/arquivos_de_imagem.hpp"
 
 namespace vozelo::hotkey {
 class ManipuladorDeTeclas;
@@ -73,6 +80,17 @@ struct Aplicativo {
   std::shared_ptr<plataforma::InjetorDeTeclas> injetor;
   std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia;
   std::shared_ptr<plataforma::SessoesDeMidia> midia;
+  // The shell's facilities for the pages: the native save dialog (main thread), start with the session, the
+  // user's desktop (browser, downloads folder); null: none.
+  std::shared_ptr<plataforma::DialogoDeSalvar> dialogo;
+  std::shared_ptr<plataforma::InicioAutomatico> inicio_automatico;
+  std::shared_ptr<plataforma::AmbienteDoUsuario> ambiente;
+  // The paths the save dialog answered with in this run: the only ones a page may have written.
+  sistema::CaminhosDoDialogo caminhos_do_dialogo;
+  // The bar window's creation and showing, set by the bar's assembly; empty until the bar is part of the
+  // program. Any thread.
+  std::function<std::expected<void, std::string>()> criar_janela_barra;
+  std::function<void()> garantir_barra;
 
   // Places the state; only the first call has an effect.
   void guardar_estado(std::unique_ptr<AppState> estado) {

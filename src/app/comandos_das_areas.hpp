@@ -38,4 +38,7 @@ void registrar_comandos_de_aprendizado(lib::Despachante& despachante);
 // bar in the shared state every one but ler_perfil_barra answers as for a missing window.
 void registrar_comandos_da_barra(lib::Despachante& despachante);
 
+// copiar, copiar_imagem, salvar_imagem, salvar_imagem_em, abrir_url, onboarding_libera_fora.
+void registrar_comandos_de_sistema(lib::Despachante& despachante);
+
 }  // namespace vozelo::app

@@ -9,12 +9,15 @@
 
 #include "app/comandos.hpp"
 #include "app/comandos_das_areas.hpp"
+#include "app/descricao.hpp"
+#include "app/facilidades.hpp"
 #include "app/fornecedores.hpp"
 #include "app/hotkeys_do_app.hpp"
 #include "app/janelas_do_app.hpp"
 #include "app/montagem_da_barra.hpp"
 #include "app/montagem_da_conta.hpp"
 #include "app/montagem_do_atualizador.hpp"
+#include "atualizacao/ponte.hpp"
 #include "app/montagem_do_audio.hpp"
 #include "app/vigia.hpp"
 #include "atalhos/atalhos.hpp"
@@ -38,6 +41,7 @@
 #include "app/comandos_de_notas.hpp"
 #include "app/montagem_da_sincronia.hpp"
 #include "painel/comandos.hpp"
+#include "plataforma/linha_com_pilha.hpp"
 
 namespace vozelo::app {
 
@@ -68,6 +72,7 @@ void registrar_comandos(Despachante& despachante) {
   registrar_comandos_de_audio(despachante);
   registrar_comandos_do_texto(despachante);
   registrar_comandos_de_aprendizado(despachante);
+  registrar_comandos_de_sistema(despachante);
   painel::registrar_comandos_do_painel(despachante);
   notas::registrar_comandos_de_notas(despachante);
   ditado::registrar_comandos_do_ditado(despachante);
@@ -87,13 +92,6 @@ void despachar_da_pagina(Despachante& despachante, std::string nome, std::string
                       responder(false, std::move(r.error()));
                   }};
   despachante.despachar(std::move(chamada));
-}
-
-void ligar_ponte(plataforma::Janelas& janelas, Despachante& despachante) {
-  janelas.ao_comando([&despachante](std::string nome, std::string argumentos, std::string,
-                                    plataforma::Janelas::Responder responder) {
-    despachar_da_pagina(despachante, std::move(nome), std::move(argumentos), std::move(responder));
-  });
 }
 
 std::expected<void, std::string> preparar_app(Aplicativo& app) {
@@ -185,6 +183,9 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   app.injetor = p.injetor;
   app.area_de_transferencia = p.area_de_transferencia;
   app.midia = p.midia;
+  app.dialogo = p.dialogo;
+  app.inicio_automatico = p.inicio_automatico;
+  app.ambiente = p.ambiente;
   instalar_tocador(p.tocador);
 
   if (p.instancia) {
@@ -198,6 +199,21 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
       return 0;
   }
 
+  // The settings store, the updater, process control and the native dialogs, then (after the focus handler,
+  // which the window-event handler below runs first) start with the session.
+  FacilidadesDoApp facilidades({"main", "barra", "notepad"});
+  TratarFacilidade atualizador = p.atualizador;
+  if (!atualizador) {
+    // Its "plugin:processo|reiniciar" waits for the dictation to end, so it comes before process control's.
+    atualizador = [shell = montar_atualizador(app, p.sistema_de_atualizacao)](
+                      std::string_view nome, std::string_view argumentos, std::string_view,
+                      plataforma::Janelas::Responder& responder) {
+      return atualizacao::tratar_mensagem_do_shell(shell, nome, argumentos, responder);
+    };
+  }
+  registrar_facilidades(facilidades, app, std::move(atualizador));
+
+  // Focus tracking, then close-hides, for every event of every window.
   if (p.janelas)
     p.janelas->ao_evento([&app](plataforma::Janela& j, plataforma::EventoDeJanela& e) {
       tratar_evento_de_janela(app, j, e);
@@ -207,15 +223,24 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   Despachante& despachante = *do_despachante;
   fornecer_do_app(despachante, app);
   registrar_comandos(despachante);
-  if (p.janelas)
-    ligar_ponte_com_o_shell(*p.janelas, despachante, montar_atualizador(app, p.sistema_de_atualizacao));
+  if (p.janelas) ligar_ponte(*p.janelas, despachante, facilidades);
+
+  // The description is built on a thread of its own with a large stack; the main thread waits for it.
+  DescricaoDoApp descricao;
+  if (auto linha = plataforma::rodar_em_linha_propria(kLinhaDaDescricao, kPilhaDaDescricao,
+                                                       [&descricao] { descricao = descrever_app(); });
+      !linha) {
+    std::fputs(fmt::format("erro ao subir o Vozelo: {}\n", linha.error()).c_str(), stderr);
+    return 1;
+  }
 
   if (ao_montar) ao_montar(app);
 
   const int codigo = p.aplicacao.rodar([&]() -> std::expected<void, std::string> {
     auto pronto = [&]() -> std::expected<void, std::string> {
       if (p.janelas) {
-        if (auto j = p.janelas->criar(janela_principal()); !j) return std::unexpected(std::move(j.error()));
+        for (const auto& janela : descricao.janelas)
+          if (auto j = p.janelas->criar(janela); !j) return std::unexpected(std::move(j.error()));
       }
       return preparar_app(app);
     }();

@@ -1,6 +1,7 @@
-// Start-up: `rodar_app` wires the application (single instance, window-event handler, command dispatcher,
-// setup step) and hands the main thread to the event loop; `preparar_app` is the setup step, run once on the
-// main thread when the loop is ready. Steps of areas that are not part of the program yet are absent (see
+// Start-up: `rodar_app` wires the application (single instance, the shell's facilities, window-event handler,
+// command dispatcher, setup step), builds the application description on its own thread and hands the main
+// thread to the event loop; `preparar_app` is the setup step, run once on the main thread when the loop is
+// ready. Steps of areas that are not part of the program yet are absent (see
 // docs/DESIGN.md).
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "app/aplicativo.hpp"
+#include "app/facilidades.hpp"
 #include "lib/despacho.hpp"
 #include "plataforma/atualizador.hpp"
 #include "plataforma/instancia.hpp"
@@ -39,6 +41,10 @@ struct Plataforma {
   std::shared_ptr<plataforma::InjetorDeTeclas> injetor = nullptr;                // null: no paste keys
   std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia = nullptr;  // null: no clipboard
   std::shared_ptr<plataforma::SessoesDeMidia> midia = nullptr;                   // null: no media pause
+  std::shared_ptr<plataforma::DialogoDeSalvar> dialogo = nullptr;                // null: no save dialog
+  std::shared_ptr<plataforma::InicioAutomatico> inicio_automatico = nullptr;     // null: no start with the session
+  std::shared_ptr<plataforma::AmbienteDoUsuario> ambiente = nullptr;             // null: no browser, no downloads
+  TratarFacilidade atualizador = {};  // the updater's bridge messages; empty: none (its check finds nothing)
   std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema_de_atualizacao = nullptr;  // null: no updater
   // At the end, how long to wait for the tasks still running before the application and the dispatcher go.
   std::chrono::milliseconds espera_ao_sair{2000};
@@ -57,8 +63,6 @@ void registrar_comandos(lib::Despachante& despachante);
 void despachar_da_pagina(lib::Despachante& despachante, std::string nome, std::string argumentos,
                          plataforma::Janelas::Responder responder);
 
-// Feeds the windows' page calls to the dispatcher.
-void ligar_ponte(plataforma::Janelas& janelas, lib::Despachante& despachante);
 
 // The setup step. Error: the data folder cannot be resolved, a hotkey thread cannot be started, or the tray
 // cannot be built.

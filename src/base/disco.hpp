@@ -14,6 +14,11 @@ namespace vozelo::base {
 // may read the file while it is open. Null on failure.
 std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo);
 
+// Creates `caminho` and opens it for binary writing only when nothing of that name exists (one step, so a
+// file that appears meanwhile is never opened). Null on failure; `ja_existe` is set when the name was taken,
+// otherwise `erro` holds the system's text.
+std::FILE* criar_arquivo_novo(const std::filesystem::path& caminho, bool& ja_existe, std::string& erro);
+
 // Flushes the stdio buffer and asks the system to put the file's bytes on the disk. False on failure.
 bool sincronizar_arquivo(std::FILE* arquivo);
 

@@ -1,4 +1,4 @@
-// The system clipboard, text only: read the current text, replace it with a text.
+// The system clipboard: read the current text, replace it with a text or with an image.
 //
 // Threads: the clipboard belongs to the main loop (GTK serves the selection from there when another program
 // asks for it). Each call says where it is made from:
@@ -9,22 +9,37 @@
 //     another thread.
 //
 // `ler_texto` fails when the clipboard holds no text (empty, an image...) or its owner does not answer;
-// `escrever_texto` fails when the text cannot be offered. The failure is a short system text.
+// `escrever_texto` and `escrever_imagem` fail when the content cannot be offered. The failure is a short
+// system text.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vozelo::plataforma {
 
 enum class Chamador { outra_linha, linha_principal };
+
+// 8-bit RGBA pixels, rows top down, no padding: `pixels.size() == largura * altura * 4`.
+struct ImagemRgba {
+  std::uint32_t largura = 0;
+  std::uint32_t altura = 0;
+  std::vector<std::uint8_t> pixels;
+};
 
 class AreaDeTransferencia {
  public:
   virtual ~AreaDeTransferencia() = default;
   virtual std::expected<std::string, std::string> ler_texto(Chamador chamador) = 0;
   virtual std::expected<void, std::string> escrever_texto(std::string_view texto, Chamador chamador) = 0;
+  // Replaces the content with the image (offered as the desktop's image types). A clipboard that cannot
+  // hold images says so.
+  virtual std::expected<void, std::string> escrever_imagem(const ImagemRgba&, Chamador) {
+    return std::unexpected(std::string("esta área de transferência não aceita imagens"));
+  }
 };
 
 }  // namespace vozelo::plataforma

@@ -89,6 +89,16 @@ class Janela {
   virtual std::expected<void, std::string> arrastar_com_o_mouse(bool ligar) = 0;
   // The native window handle as a number (0 when there is none yet).
   virtual std::uintptr_t identificador_nativo() = 0;
+  // What a frameless page asks of its own window: minimise, maximise or restore, and a move that follows
+  // the pointer from where it is until the button that is down is let go (the window manager's own drag).
+  virtual std::expected<void, std::string> minimizar() { return std::unexpected(std::string(kSemEssaOperacao)); }
+  virtual std::expected<void, std::string> alternar_maximizada() {
+    return std::unexpected(std::string(kSemEssaOperacao));
+  }
+  virtual std::expected<void, std::string> arrastar() { return std::unexpected(std::string(kSemEssaOperacao)); }
+
+ protected:
+  static constexpr std::string_view kSemEssaOperacao = "esta janela não oferece essa operação";
 };
 
 struct EventoDeJanela {

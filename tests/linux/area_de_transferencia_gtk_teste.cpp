@@ -8,10 +8,14 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/processo_filho.hpp"
+#include "apoio/imagens.hpp"
+#include "perfil/decodificador.hpp"
 #include "plataforma/linux/area_de_transferencia_gtk.hpp"
+#include "sistema/imagem_da_pagina.hpp"
 
 namespace vozelo::plataforma::linux {
 namespace {
@@ -39,9 +43,11 @@ class LacoGlib final : public Aplicacao {
   bool descartar = false;  // as a loop that has ended
 };
 
-// What another program reads from the clipboard, through xclip.
-std::string lido_por_outro_programa() {
-  teste::ProcessoFilho xclip({"xclip", "-o", "-selection", "clipboard"}, true);
+// What another program reads from the clipboard, through xclip (as text, or as the given type).
+std::string lido_por_outro_programa(const char* tipo = nullptr) {
+  std::vector<std::string> argv{"xclip", "-o", "-selection", "clipboard"};
+  if (tipo) argv.insert(argv.end(), {"-t", tipo});
+  teste::ProcessoFilho xclip(argv, true);
   std::string s = xclip.ler_saida();
   xclip.esperar();
   return s;
@@ -80,6 +86,36 @@ TEST_F(AreaDeTransferenciaGtkTeste, TextoEscritoNumaLinhaDeTrabalhoEServidoQuand
       EXPECT_EQ(area_.ler_texto(Chamador::outra_linha), texto);
     }
   });
+}
+
+// A page's picture, as `copiar_imagem` hands it over, comes back pixel for pixel to another program that asks
+// for a PNG, from either side of the loop.
+TEST_F(AreaDeTransferenciaGtkTeste, ImagemEscritaEServidaComoPngAOutroPrograma) {
+  auto imagem = sistema::ler_imagem_rgba(teste::bmp(5, 3));
+  ASSERT_TRUE(imagem.has_value()) << imagem.error();
+  imagem->pixels[3] = 0x40;  // a translucent pixel keeps its alpha
+  for (const Chamador chamador : {Chamador::linha_principal, Chamador::outra_linha}) {
+    if (chamador == Chamador::linha_principal) {
+      ASSERT_TRUE(area_.escrever_imagem(*imagem, chamador).has_value());
+    }
+    std::string png;
+    numa_linha_de_trabalho([&] {
+      if (chamador == Chamador::outra_linha) {
+        ASSERT_TRUE(area_.escrever_imagem(*imagem, chamador).has_value());
+      }
+      png = lido_por_outro_programa("image/png");
+    });
+    auto lida = perfil::decodificar_imagem(png);
+    ASSERT_TRUE(lida.has_value()) << "o outro programa não recebeu um PNG";
+    ASSERT_EQ(lida->canais, 4);
+    EXPECT_EQ(lida->largura, 5u);
+    EXPECT_EQ(lida->altura, 3u);
+    EXPECT_EQ(lida->pixels, imagem->pixels);
+    // The image replaced the text: a text read now finds none.
+    EXPECT_FALSE(area_.ler_texto(Chamador::linha_principal).has_value());
+  }
+  plataforma::ImagemRgba torta{2, 2, std::vector<std::uint8_t>(15)};
+  EXPECT_FALSE(area_.escrever_imagem(torta, Chamador::linha_principal).has_value());
 }
 
 TEST_F(AreaDeTransferenciaGtkTeste, LeOTextoDeOutroProgramaENaoTextoEFalha) {

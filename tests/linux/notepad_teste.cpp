@@ -18,6 +18,8 @@
 #include "app/aplicativo.hpp"
 #include "lib/despacho.hpp"
 #include "app/comandos_de_notas.hpp"
+#include "app/facilidades.hpp"
+#include "app/inicio.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
 #include "plataforma/paginas.hpp"
 #include "plataforma/teste/agendador_manual.hpp"
@@ -145,6 +147,28 @@ TEST_F(NotepadTeste, AbreEscondeEVoltaComFoco) {
   EXPECT_TRUE(rodar_ate([&] { return mapeada(w) && com_foco() == w; }));
   EXPECT_EQ(j->visivel().value_or(false), true);
   EXPECT_EQ(j->minimizada().value_or(true), false);
+}
+
+// The page's own "×" reaches its window through the bridge and the shell's window facility.
+TEST_F(NotepadTeste, OFecharDaPaginaEscondeAJanela) {
+  app::FacilidadesDoApp facilidades({"main", "barra", "notepad"});
+  app::registrar_facilidades(facilidades, app_);
+  app::ligar_ponte(janelas_, d_, facilidades);
+  abrir();
+  plataforma::Janela* j = janelas_.achar("notepad");
+  ASSERT_NE(j, nullptr);
+  ASSERT_TRUE(rodar_ate([&] { return j->identificador_nativo() != 0 && mapeada(j->identificador_nativo()); }));
+  const Window w = j->identificador_nativo();
+  // Clicked again until the page has drawn its bar and the click lands.
+  auto ultimo = std::chrono::steady_clock::time_point{};
+  EXPECT_TRUE(rodar_ate([&] {
+    if (std::chrono::steady_clock::now() - ultimo > 200ms) {
+      (void)j->rodar_script("document.querySelector('button[title=\"Fechar\"]')?.click();");
+      ultimo = std::chrono::steady_clock::now();
+    }
+    return !mapeada(w);
+  }));
+  EXPECT_EQ(j->visivel().value_or(true), false);
 }
 
 }  // namespace

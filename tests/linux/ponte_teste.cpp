@@ -19,6 +19,8 @@
 #include "apoio/despachante_do_app.hpp"
 #include "app/aplicativo.hpp"
 #include "app/comandos.hpp"
+#include "app/comandos_das_areas.hpp"
+#include "app/facilidades.hpp"
 #include "lib/eventos.hpp"
 #include "app/inicio.hpp"
 #include "app/janelas_do_app.hpp"
@@ -45,6 +47,15 @@ const char kTeste[] = R"(
   const chamar = async (cmd, args) => JSON.parse(await m.postMessage(JSON.stringify({cmd, args})));
   const relatar = (args) => m.postMessage(JSON.stringify({cmd: 'relatorio', args}));
   window.__vozelo_evento = (nome, dados) => relatar({evento: nome, dados});
+  if (location.pathname === '/shell.html') {
+    const s = {};
+    s.versao = await chamar('plugin:app|versao', {});
+    s.fora = await chamar('abrir_url', {url: 'https://example.invalid/'});
+    s.maximizar = await chamar('plugin:janela|alternar_maximizada', {});
+    s.nada = await chamar('plugin:nada|x', {});
+    relatar(s);
+    return;
+  }
   if (location.pathname !== '/chamadas.html') { relatar({pronta: true}); return; }
   const r = {};
   r.ler = await chamar('ler_config', {});
@@ -65,7 +76,7 @@ const char kTeste[] = R"(
 )";
 
 std::optional<plataforma::Pagina> paginas_de_teste(std::string_view caminho) {
-  if (caminho == "/chamadas.html" || caminho == "/ouvinte.html")
+  if (caminho == "/chamadas.html" || caminho == "/ouvinte.html" || caminho == "/shell.html")
     return plataforma::Pagina{bytes(kPagina), "text/html; charset=utf-8"};
   if (caminho == "/teste.js") return plataforma::Pagina{bytes(kTeste), "text/javascript; charset=utf-8"};
   return std::nullopt;
@@ -88,6 +99,8 @@ class PonteTeste : public ::testing::Test {
     EXPECT_TRUE(gtk);
     app_.guardar_estado(std::make_unique<app::AppState>(raiz_ / "dados"));
     app::registrar_comandos_do_nucleo(despachante_);
+    app::registrar_comandos_de_sistema(despachante_);
+    app::registrar_facilidades(facilidades_, app_);
     // A slow task command: it answers only after the page's synchronous call has been answered.
     despachante_.registrar_comando("o_que_aprendi", [this](const std::string& antes, const std::string&) {
       liberar_.get_future().wait();
@@ -100,6 +113,7 @@ class PonteTeste : public ::testing::Test {
         responder(true, "null");
         return;
       }
+      if (facilidades_.tratar(nome, args, rotulo, responder)) return;
       const bool libera = nome == "listar_ancoras";
       app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(responder));
       if (libera) liberar_.set_value();
@@ -130,6 +144,7 @@ class PonteTeste : public ::testing::Test {
   plataforma::JanelasGtk janelas_;
   app::Aplicativo app_;
   teste::DespachanteDoApp despachante_;
+  app::FacilidadesDoApp facilidades_{{"main", "barra", "notepad"}};
   std::promise<void> liberar_;
   std::vector<std::pair<std::string, Valor>> relatorios_;
 };
@@ -155,6 +170,19 @@ TEST_F(PonteTeste, ChamadasDaPaginaRecebemOsValoresEOsTextosExatos) {
   EXPECT_EQ(r.membro("rapida")->membro("ok")->lista()->size(), 7u);
   EXPECT_EQ(*r.membro("lenta")->membro("ok"), Valor("devagar"));
   EXPECT_EQ(base::json::compacto(*r.membro("ordem")), R"(["sincrona","tarefa"])");
+}
+
+// The shell's reserved names travel the real bridge like commands, with the calling window's label; a page
+// cannot open an address outside the allow-list.
+TEST_F(PonteTeste, FacilidadesDoShellPelaPonteDaPagina) {
+  liberar_.set_value();
+  abrir("notepad", "shell.html");
+  ASSERT_TRUE(rodar_ate([&] { return !relatorios_.empty(); }));
+  const Valor& r = relatorios_[0].second;
+  EXPECT_EQ(*r.membro("versao")->membro("ok"), Valor(VOZELO_VERSAO));
+  EXPECT_EQ(*r.membro("fora")->membro("erro"), Valor("endereço fora da lista"));
+  EXPECT_TRUE(r.membro("maximizar")->membro("ok")->e_nulo());
+  EXPECT_EQ(*r.membro("nada")->membro("erro"), Valor("Command plugin:nada|x not found"));
 }
 
 TEST_F(PonteTeste, UmEventoChegaAsDuasJanelas) {

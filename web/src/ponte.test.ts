@@ -175,3 +175,23 @@ describe("events", () => {
     expect(segundo).toHaveBeenCalledTimes(1);
   });
 });
+
+describe("shell", () => {
+  it("posts the facility's reserved name like a command and unwraps its answer", async () => {
+    const { janela, enviados } = janelaDoPrograma((p) =>
+      p.cmd === "plugin:dialogo|salvar" ? '{"ok":"/tmp/cartao.png"}' : '{"erro":"recusado"}',
+    );
+    const ponte = criarPonte(janela, true);
+    await expect(ponte.shell("plugin:dialogo|salvar", { nome: "vozelo.png" })).resolves.toBe("/tmp/cartao.png");
+    await expect(ponte.shell("plugin:processo|reiniciar")).rejects.toBe("recusado");
+    expect(enviados).toEqual([
+      '{"cmd":"plugin:dialogo|salvar","args":{"nome":"vozelo.png"}}',
+      '{"cmd":"plugin:processo|reiniciar","args":{}}',
+    ]);
+  });
+
+  it("rejects outside the program even in a development build", async () => {
+    const ponte = criarPonte({}, true);
+    await expect(ponte.shell("plugin:app|versao")).rejects.toBe(TEXTO_FORA_DO_PROGRAMA);
+  });
+});

@@ -25,6 +25,26 @@ export type ArgumentosDaChamada<N extends NomeDeComando> =
 
 export type Ouvinte = (dados: unknown) => void;
 
+// The shell's own facilities, which the command table never holds: sent and answered like a command, under
+// names "plugin:FACILIDADE|OPERACAO". Outside the program they reject like any call.
+export type MensagemDoShell =
+  | "plugin:app|versao"
+  | "plugin:janela|minimizar"
+  | "plugin:janela|alternar_maximizada"
+  | "plugin:janela|esconder"
+  | "plugin:janela|arrastar"
+  | "plugin:loja|ler"
+  | "plugin:loja|gravar"
+  | "plugin:loja|apagar"
+  | "plugin:atualizador|verificar"
+  | "plugin:atualizador|baixar_e_instalar"
+  | "plugin:processo|sair"
+  | "plugin:processo|reiniciar"
+  | "plugin:dialogo|salvar"
+  | "plugin:inicio_automatico|ligar"
+  | "plugin:inicio_automatico|desligar"
+  | "plugin:inicio_automatico|ligado";
+
 interface ManipuladorDeMensagens {
   postMessage(mensagem: string): Promise<unknown> | unknown;
 }
@@ -50,6 +70,7 @@ export interface Ponte {
     ...args: ArgumentosDaChamada<N>
   ): Promise<ResultadoDe<N>>;
   ouvir(evento: string, fn: Ouvinte): () => void;
+  shell<T = unknown>(nome: MensagemDoShell, args?: object): Promise<T>;
 }
 
 function desembrulhar(resposta: unknown): { ok: true; valor: unknown } | { ok: false; texto: string } {
@@ -143,7 +164,9 @@ export function criarPonte(janela: JanelaDaPonte, desenvolvimento: boolean): Pon
     };
   };
 
-  return { dentroDoPrograma, invoke, chamar, ouvir };
+  const shell = <T = unknown>(nome: MensagemDoShell, args: object = {}) => postar<T>(nome, args);
+
+  return { dentroDoPrograma, invoke, chamar, ouvir, shell };
 }
 
 const ponte = criarPonte(globalThis as unknown as JanelaDaPonte, import.meta.env.DEV);
@@ -152,3 +175,4 @@ export const dentroDoPrograma = ponte.dentroDoPrograma;
 export const invoke = ponte.invoke;
 export const chamar = ponte.chamar;
 export const ouvir = ponte.ouvir;
+export const shell = ponte.shell;

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@ constexpr const char* kSemTexto = "a área de transferência não tem texto";
 constexpr const char* kLacoEncerrado = "o laço principal já terminou";
 constexpr const char* kSemResposta = "o laço principal não respondeu a tempo";
 constexpr const char* kRecusada = "não consegui tomar a área de transferência";
+constexpr const char* kImagemMalFormada = "a imagem não tem o tamanho que diz ter";
 
 // The answer of one posted operation; the first one given counts.
 template <class T>
@@ -95,6 +97,22 @@ Escrita escrever_agora(std::string_view texto) {
   return {};
 }
 
+Escrita escrever_imagem_agora(const ImagemRgba& imagem) {
+  const std::uint64_t linha = std::uint64_t{imagem.largura} * 4;
+  if (imagem.largura == 0 || imagem.altura == 0 || linha > static_cast<std::uint64_t>(G_MAXINT) ||
+      imagem.altura > static_cast<std::uint32_t>(G_MAXINT) || imagem.pixels.size() != linha * imagem.altura)
+    return std::unexpected(std::string(kImagemMalFormada));
+  // The pixbuf holds its own copy: GTK keeps serving the image after this call has returned.
+  GBytes* bytes = g_bytes_new(imagem.pixels.data(), imagem.pixels.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(imagem.largura),
+                                                static_cast<int>(imagem.altura), static_cast<int>(linha));
+  g_bytes_unref(bytes);
+  if (!pixbuf) return std::unexpected(std::string(kImagemMalFormada));
+  gtk_clipboard_set_image(area(), pixbuf);
+  g_object_unref(pixbuf);
+  return {};
+}
+
 }  // namespace
 
 AreaDeTransferenciaGtk::AreaDeTransferenciaGtk(Aplicacao& laco, std::chrono::milliseconds limite)
@@ -127,6 +145,20 @@ std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_texto(std::str
   auto pedido = std::make_shared<Pedido<Escrita>>(std::unexpected(std::string(kLacoEncerrado)));
   auto resposta = pedido->resposta;
   laco_.postar([pedido, copia = std::string(texto)] { pedido->resposta->dar(escrever_agora(copia)); });
+  pedido.reset();
+  if (auto r = resposta->esperar(limite_)) return std::move(*r);
+  return std::unexpected(std::string(kSemResposta));
+}
+
+}  // namespace vozelo::plataforma::linux
+
+namespace vozelo::plataforma::linux {
+
+std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_imagem(const ImagemRgba& imagem, Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_imagem_agora(imagem);
+  auto pedido = std::make_shared<Pedido<Escrita>>(std::unexpected(std::string(kLacoEncerrado)));
+  auto resposta = pedido->resposta;
+  laco_.postar([pedido, copia = imagem] { pedido->resposta->dar(escrever_imagem_agora(copia)); });
   pedido.reset();
   if (auto r = resposta->esperar(limite_)) return std::move(*r);
   return std::unexpected(std::string(kSemResposta));

@@ -1,4 +1,5 @@
-// The clipboard's text on GTK (the CLIPBOARD selection). GTK's clipboard lives on the main loop: the text
+// The clipboard's text and images on GTK (the CLIPBOARD selection; an image is offered in every format
+// GdkPixbuf can write, PNG first). GTK's clipboard lives on the main loop: the text
 // written is offered from there, and only when another program asks for it (X11 sends the bytes at the
 // paste, not at the write), so the loop must keep running after a write.
 //
@@ -24,6 +25,7 @@ class AreaDeTransferenciaGtk final : public AreaDeTransferencia {
 
   std::expected<std::string, std::string> ler_texto(Chamador chamador) override;
   std::expected<void, std::string> escrever_texto(std::string_view texto, Chamador chamador) override;
+  std::expected<void, std::string> escrever_imagem(const ImagemRgba& imagem, Chamador chamador) override;
 
  private:
   Aplicacao& laco_;

@@ -2,12 +2,30 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace vozelo::base {
 
 std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo) {
   return std::fopen(caminho.c_str(), modo);
+}
+
+std::FILE* criar_arquivo_novo(const std::filesystem::path& caminho, bool& ja_existe, std::string& erro) {
+  ja_existe = false;
+  const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    ja_existe = errno == EEXIST;
+    erro = std::strerror(errno);
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    erro = std::strerror(errno);
+    ::close(fd);
+    ::unlink(caminho.c_str());
+  }
+  return f;
 }
 
 bool sincronizar_arquivo(std::FILE* arquivo) {

@@ -150,6 +150,32 @@ class JanelaGtk final : public Janela {
     arrastar_ = ligar;
     return {};
   }
+  std::expected<void, std::string> minimizar() override {
+    if (!janela_) return perdida();
+    gtk_window_iconify(GTK_WINDOW(janela_));
+    return {};
+  }
+  std::expected<void, std::string> alternar_maximizada() override {
+    if (!janela_) return perdida();
+    if (gtk_window_is_maximized(GTK_WINDOW(janela_)))
+      gtk_window_unmaximize(GTK_WINDOW(janela_));
+    else
+      gtk_window_maximize(GTK_WINDOW(janela_));
+    return {};
+  }
+  std::expected<void, std::string> arrastar() override {
+    if (!janela_) return perdida();
+    // The page asks on the button press, so the button is still down: the window manager's move follows the
+    // pointer from where it is now until that button is let go.
+    GdkDisplay* tela = gtk_widget_get_display(janela_);
+    GdkSeat* assento = tela ? gdk_display_get_default_seat(tela) : nullptr;
+    GdkDevice* ponteiro = assento ? gdk_seat_get_pointer(assento) : nullptr;
+    if (!ponteiro) return std::unexpected("sem ponteiro nesta sessão");
+    gint x = 0, y = 0;
+    gdk_device_get_position(ponteiro, nullptr, &x, &y);
+    gtk_window_begin_move_drag(GTK_WINDOW(janela_), 1, x, y, GDK_CURRENT_TIME);
+    return {};
+  }
   std::uintptr_t identificador_nativo() override {
     GdkWindow* g = janela_ ? gtk_widget_get_window(janela_) : nullptr;
     if (g && GDK_IS_X11_WINDOW(g)) return static_cast<std::uintptr_t>(GDK_WINDOW_XID(g));

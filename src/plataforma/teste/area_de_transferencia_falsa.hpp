@@ -1,5 +1,5 @@
 // Double of the clipboard: one text (or none, as when it holds an image), every write recorded in order with
-// the caller's side, and scripted failures of the next read or writes. Thread-safe.
+// the caller's side, the images written, and scripted failures of the next writes. Thread-safe.
 #pragma once
 
 #include <mutex>
@@ -32,6 +32,22 @@ class AreaDeTransferenciaFalsa final : public AreaDeTransferencia {
     return {};
   }
 
+  std::expected<void, std::string> escrever_imagem(const ImagemRgba& imagem, Chamador c) override {
+    std::lock_guard t(m_);
+    chamadores_.push_back(c);
+    if (falhas_de_escrita_ > 0) {
+      --falhas_de_escrita_;
+      return std::unexpected("recusada");
+    }
+    texto_.reset();
+    imagens_.push_back(imagem);
+    return {};
+  }
+  std::vector<ImagemRgba> imagens() const {
+    std::lock_guard t(m_);
+    return imagens_;
+  }
+
   void por(std::optional<std::string> texto) {
     std::lock_guard t(m_);
     texto_ = std::move(texto);
@@ -58,6 +74,7 @@ class AreaDeTransferenciaFalsa final : public AreaDeTransferencia {
   std::optional<std::string> texto_;
   int falhas_de_escrita_ = 0;
   std::vector<std::string> escritas_;
+  std::vector<ImagemRgba> imagens_;
   std::vector<Chamador> chamadores_;
 };
 

@@ -81,9 +81,20 @@ class JanelaFalsa final : public Janela {
     std::lock_guard t(trava_);
     visivel_ = v;
   }
-  void minimizar() {
+  // Both the page's request and the test's control (as the user minimising it); not recorded.
+  std::expected<void, std::string> minimizar() override {
     std::lock_guard t(trava_);
+    if (falhar_) return std::unexpected("janela indisponível");
     minimizada_ = true;
+    return {};
+  }
+  std::expected<void, std::string> alternar_maximizada() override {
+    return pedir("alternar_maximizada", [&] { maximizada_ = !maximizada_; });
+  }
+  std::expected<void, std::string> arrastar() override { return pedir("arrastar", [] {}); }
+  bool esta_maximizada() const {
+    std::lock_guard t(trava_);
+    return maximizada_;
   }
   bool esta_visivel() const {
     std::lock_guard t(trava_);
@@ -114,6 +125,7 @@ class JanelaFalsa final : public Janela {
   AtributosDeJanela atributos_;
   bool visivel_;
   bool minimizada_ = false;
+  bool maximizada_ = false;
   bool falhar_ = false;
   Posicao posicao_;
   std::vector<std::string> pedidos_;

@@ -4,7 +4,9 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <share.h>
 #include <windows.h>
 
@@ -13,6 +15,25 @@ namespace vozelo::base {
 std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo) {
   const std::wstring m(modo, modo + std::strlen(modo));
   return ::_wfsopen(caminho.c_str(), m.c_str(), _SH_DENYNO);
+}
+
+std::FILE* criar_arquivo_novo(const std::filesystem::path& caminho, bool& ja_existe, std::string& erro) {
+  ja_existe = false;
+  int fd = -1;
+  if (const errno_t e = ::_wsopen_s(&fd, caminho.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
+                                    _S_IREAD | _S_IWRITE);
+      e != 0) {
+    ja_existe = e == EEXIST;
+    erro = std::strerror(e);
+    return nullptr;
+  }
+  std::FILE* f = ::_fdopen(fd, "wb");
+  if (!f) {
+    erro = std::strerror(errno);
+    ::_close(fd);
+    ::_wremove(caminho.c_str());
+  }
+  return f;
 }
 
 bool sincronizar_arquivo(std::FILE* arquivo) {

@@ -1,5 +1,7 @@
-// The requests the notepad makes of its own frameless window. The window layer offers no page interface for
-// them yet; until it does these do nothing, and the page stays usable.
+// The requests the notepad makes of its own frameless window, through the shell's window facility. A request
+// that fails (outside the program, a window manager that refuses) changes nothing and the page stays usable.
+import { shell, type MensagemDoShell } from "../ponte";
+
 export interface JanelaDoNotepad {
   minimizar(): void;
   alternarMaximizado(): void;
@@ -7,9 +9,14 @@ export interface JanelaDoNotepad {
   arrastar(): void;
 }
 
-export const janelaSemInterface: JanelaDoNotepad = {
-  minimizar() {},
-  alternarMaximizado() {},
-  esconder() {},
-  arrastar() {},
-};
+export function janelaPelaPonte(pedir: (nome: MensagemDoShell) => Promise<unknown> = shell): JanelaDoNotepad {
+  const mandar = (nome: MensagemDoShell) => {
+    pedir(nome).catch(() => {});
+  };
+  return {
+    minimizar: () => mandar("plugin:janela|minimizar"),
+    alternarMaximizado: () => mandar("plugin:janela|alternar_maximizada"),
+    esconder: () => mandar("plugin:janela|esconder"),
+    arrastar: () => mandar("plugin:janela|arrastar"),
+  };
+}

@@ -3,7 +3,7 @@ import { render } from "preact";
 import { CONFIG_PADRAO } from "../config_padrao";
 import { chamar, invoke, ouvir } from "../ponte";
 import { criarNotepad } from "./estado";
-import { janelaSemInterface } from "./janela";
+import { janelaPelaPonte } from "./janela";
 import { Notepad } from "./Notepad";
 
 const notepad = criarNotepad({
@@ -27,4 +27,4 @@ const abrirLink = (url: string) => {
 };
 
 const raiz = document.getElementById("raiz");
-if (raiz) render(<Notepad notepad={notepad} janela={janelaSemInterface} abrirLink={abrirLink} />, raiz);
+if (raiz) render(<Notepad notepad={notepad} janela={janelaPelaPonte()} abrirLink={abrirLink} />, raiz);
