@@ -4,7 +4,6 @@
 import { useCallback, useEffect, useState } from "preact/hooks";
 import type { TargetedKeyboardEvent } from "preact";
 import { chamar, ouvir } from "../../../ponte";
-import { TituloDaAba } from "./TituloDaAba";
 import { AvisoDoSalvamento } from "./AvisoDoSalvamento";
 import { DICIONARIO_DE_AMOSTRA, PACOTES_DE_AMOSTRA } from "./amostras";
 import {
@@ -65,9 +64,7 @@ export function Dicionario() {
     void salvamento.salvar(novo);
   };
 
-  if (!dicionario) return <section class="aba aba-dicionario" data-aba="dicionario">
-        <TituloDaAba>Dicionário</TituloDaAba>
-      </section>;
+  if (!dicionario) return <section class="aba aba-dicionario" data-aba="dicionario" />;
 
   const ligados = pacotes.filter((p) => p.ligado).length;
   const limite = notaDoLimite(dicionario, pacotes);
@@ -99,7 +96,6 @@ export function Dicionario() {
 
   return (
     <section class="aba aba-dicionario" data-aba="dicionario">
-      <TituloDaAba>Dicionário</TituloDaAba>
       <AvisoDoSalvamento estado={salvamento.estado} />
 
       <div class="secao" data-guia="dic-pacotes">
