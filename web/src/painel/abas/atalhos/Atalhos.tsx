@@ -66,13 +66,13 @@ export function Atalhos() {
 
         <div class="novo-atalho" data-guia="atalho-novo">
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={gatilho}
             placeholder="O que você fala (ex: minha assinatura)"
             onInput={(e) => definirGatilho(e.currentTarget.value)}
           />
           <textarea
-            class="entrada"
+            class="campo-da-aba"
             rows={3}
             value={texto}
             placeholder="O que entra no lugar. Pode ter várias linhas."

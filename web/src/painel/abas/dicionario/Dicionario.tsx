@@ -162,7 +162,7 @@ export function Dicionario() {
         </p>
         <div class="linha-de-entrada">
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={termo}
             placeholder="Ex: Ana Paula, Acme, Projeto Aurora"
             onInput={(e) => definirTermo(e.currentTarget.value)}
@@ -212,7 +212,7 @@ export function Dicionario() {
         </p>
         <div class="linha-de-entrada">
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={de}
             placeholder="o que sai errado"
             onInput={(e) => definirDe(e.currentTarget.value)}
@@ -220,7 +220,7 @@ export function Dicionario() {
           />
           <span class="vira">vira</span>
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={para}
             placeholder="o certo"
             onInput={(e) => definirPara(e.currentTarget.value)}
@@ -264,7 +264,7 @@ export function Dicionario() {
         <p class="secao-nota">Vê o que as correções e os atalhos fariam com um texto, sem gastar um ditado.</p>
         <div class="linha-de-entrada">
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={frase}
             placeholder="Digite como o ditado costuma sair errado"
             onInput={(e) => definirFrase(e.currentTarget.value)}

@@ -363,19 +363,19 @@ function CartaoDoEstilo(p: PropsDoCartao) {
       {edicao && (
         <div class="editor-de-estilo">
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={edicao.nome}
             placeholder="Nome do estilo"
             onInput={(ev) => p.editar({ ...edicao, nome: ev.currentTarget.value })}
           />
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={edicao.quando}
             placeholder="Quando usar (aparece embaixo do nome)"
             onInput={(ev) => p.editar({ ...edicao, quando: ev.currentTarget.value })}
           />
           <textarea
-            class="entrada"
+            class="campo-da-aba"
             rows={5}
             value={edicao.instrucao}
             placeholder="Fala com a IA como você falaria com um redator. Tipo: mensagem de WhatsApp, tom falado e curto, sem saudação formal."
