@@ -1,10 +1,10 @@
 // The panel in Chromium with the fake bridge recording every call: the sign-in flows, the history's
 // recovery and correction, the hotkey capture, the profile photo, outside text with markup, a rejected
-// save, and screenshots of the sign-in, the Ditado, Rascunho and Perfil tabs and the settings modal in both
-// themes (build/artefatos/painel/).
+// save, and screenshots of the sign-in, every tab in the frame (the administrator's too) and the settings
+// modal in both themes (build/artefatos/painel/).
 import { existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import type { Server } from "node:http";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { ChamadaFeita, RespostasFalsas } from "../src/teste/ponte_falsa";
@@ -275,6 +275,45 @@ describe("Ditado", () => {
     expect(await a.p.locator(".conteudo img").count()).toBe(0);
     expect(await a.p.evaluate(() => (window as unknown as Janela).__xss)).toBeUndefined();
     await a.p.screenshot({ path: join(artefatos, "marcacao-literal.png") });
+    semErros(a);
+    await a.fechar();
+  });
+
+  it.each(["escuro", "claro"])("every tab in the frame, the administrator's included (%s)", async (tema) => {
+    const admin = JSON.parse(readFileSync(resolve(__dirname, "..", "..", "tests", "dados", "painel_admin.json"), "utf8"));
+    const a = await abrir(
+      basicas({
+        ler_config: config({ tema }) as never,
+        conta_estado: { ...dentro, cota: { ...dentro.cota, admin: true } } as never,
+        ler_dicionario: { termos: ["Vozelo", "Kubernetes"], correcoes: [{ de: "cloud code", para: "Claude Code" }], pacotes: [] } as never,
+        ler_pacotes: [{ id: "tecnologia", nome: "Tecnologia", sobre: "Ferramentas do dia a dia.", termos: ["GitHub"], correcoes: 0, ligado: false }] as never,
+        ler_estilos: [
+          { id: "prompt", nome: "Prompt de IA", instrucao: "", embutido: true, quando: "Pra conversar com assistentes de IA", aprendidos: [] },
+          { id: "whatsapp", nome: "WhatsApp", instrucao: "", embutido: true, quando: "Mensagem curta", aprendidos: [] },
+        ] as never,
+        lugares_vistos: [],
+        ler_atalhos: [{ gatilho: "meu email", texto: "ana@exemplo.com.br", ligado: true }] as never,
+        admin_painel: admin,
+      }),
+      { tema },
+    );
+    await noPainel(a);
+    const abas = ["ditado", "rascunho", "dicionario", "estilos", "atalhos", "insights", "perfil", "admin"];
+    expect(await a.p.locator(".item-da-aba").evaluateAll((bs) => bs.map((b) => b.getAttribute("data-aba")))).toEqual(abas);
+    for (const aba of abas) {
+      await a.p.locator(`.item-da-aba[data-aba="${aba}"]`).click();
+      await a.p.waitForSelector(`section.aba[data-aba="${aba}"] > *`);
+      // One title on screen: the header's.
+      expect(await a.p.locator(".conteudo h1").count()).toBe(1);
+      await a.p.screenshot({ path: join(artefatos, `quadro-${aba}-${tema}.png`) });
+    }
+    // The style picked in the header's switcher is the Estilos tab's active card at once.
+    await a.p.locator('.item-da-aba[data-aba="estilos"]').click();
+    await a.p.waitForSelector('.cartao-estilo.ativo[data-estilo="prompt"]');
+    await a.p.locator(".troca-de-estilo-botao").click();
+    await a.p.locator(".linha-de-estilo", { hasText: "WhatsApp" }).click();
+    await a.p.waitForSelector('.cartao-estilo.ativo[data-estilo="whatsapp"]');
+    expect((await a.chamadas("salvar_config")).map((c) => (c.args.nova as { modo: string }).modo)).toEqual(["whatsapp"]);
     semErros(a);
     await a.fechar();
   });

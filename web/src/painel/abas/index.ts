@@ -15,17 +15,17 @@
 //   a rejection shows in the frame and the stored settings are read back), `painel.recarregar("estilos",
 //   ...)` and `painel.recarregarHistorico()` to read lists again, and `painel.casca` for the program's own
 //   facilities. After a save of a list that the command rejects, show the text and call `recarregar`.
+// - A tab that can also run alone takes the frame's copy through a small adapter (noQuadro.tsx).
 // - Outside text (server replies, list entries) is rendered as JSX text, never as HTML.
 import type { ComponentType } from "preact";
 import type { LojaDoPainel } from "../estado";
 import { Ditado } from "./ditado/Ditado";
 import { Rascunho } from "./rascunho/Rascunho";
 import { Dicionario } from "./dicionario/Dicionario";
-import { Estilos } from "./estilos/Estilos";
 import { Atalhos } from "./atalhos/Atalhos";
-import { Insights } from "./insights/Insights";
 import { Perfil } from "./perfil/Perfil";
 import { Admin } from "./admin/Admin";
+import { EstilosDoQuadro, InsightsDoQuadro } from "./noQuadro";
 
 export type ChaveDaAba = "ditado" | "rascunho" | "dicionario" | "estilos" | "atalhos" | "insights" | "perfil" | "admin";
 
@@ -44,9 +44,9 @@ export const ABAS: readonly Aba[] = [
   { chave: "ditado", titulo: "Ditado", grupo: "Escrever", Componente: Ditado },
   { chave: "rascunho", titulo: "Rascunho", grupo: "Escrever", Componente: Rascunho },
   { chave: "dicionario", titulo: "Dicionário", grupo: "Ajustar", Componente: Dicionario },
-  { chave: "estilos", titulo: "Estilos", grupo: "Ajustar", Componente: Estilos },
+  { chave: "estilos", titulo: "Estilos", grupo: "Ajustar", Componente: EstilosDoQuadro },
   { chave: "atalhos", titulo: "Atalhos", grupo: "Ajustar", Componente: Atalhos },
-  { chave: "insights", titulo: "Insights", grupo: "Acompanhar", Componente: Insights },
+  { chave: "insights", titulo: "Insights", grupo: "Acompanhar", Componente: InsightsDoQuadro },
   { chave: "perfil", titulo: "Perfil", grupo: "Acompanhar", Componente: Perfil },
   { chave: "admin", titulo: "Painel", grupo: null, Componente: Admin },
 ];

@@ -58,7 +58,6 @@ export function AbaAdmin({ buscar, relogio }: { buscar: Buscar; relogio: () => D
   if (carga.erro !== "") {
     return (
       <section class="aba admin" data-aba="admin">
-        <h1>Painel</h1>
         <p class="entrar-erro">{carga.erro}</p>
       </section>
     );
@@ -66,15 +65,12 @@ export function AbaAdmin({ buscar, relogio }: { buscar: Buscar; relogio: () => D
   const r = carga.resposta;
   if (r === null)
     return (
-      <section class="aba admin" data-aba="admin">
-        <h1>Painel</h1>
-      </section>
+      <section class="aba admin" data-aba="admin" />
     );
   const agora = relogio();
 
   return (
     <section class="aba admin" data-aba="admin">
-      <h1>Painel</h1>
       <div class="filtros">
         {JANELAS.map((n) => (
           <button

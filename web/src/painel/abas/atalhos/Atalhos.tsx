@@ -3,7 +3,6 @@
 // refused save. Main thread.
 import { useCallback, useEffect, useState } from "preact/hooks";
 import { chamar, ouvir } from "../../../ponte";
-import { TituloDaAba } from "../dicionario/TituloDaAba";
 import { AvisoDoSalvamento } from "../dicionario/AvisoDoSalvamento";
 import { useSalvamento } from "../dicionario/salvamento";
 import { ATALHOS_DE_AMOSTRA } from "./amostras";
@@ -32,9 +31,7 @@ export function Atalhos() {
     return salvamento.salvar(novos);
   };
 
-  if (!lista) return <section class="aba aba-atalhos" data-aba="atalhos">
-        <TituloDaAba>Atalhos</TituloDaAba>
-      </section>;
+  if (!lista) return <section class="aba aba-atalhos" data-aba="atalhos" />;
 
   const criar = () => {
     const r = criarAtalho(gatilho, texto, lista);
@@ -57,7 +54,6 @@ export function Atalhos() {
 
   return (
     <section class="aba aba-atalhos" data-aba="atalhos">
-      <TituloDaAba>Atalhos</TituloDaAba>
       <AvisoDoSalvamento estado={salvamento.estado} />
       <div class="secao">
         <div class="secao-cabeca">
@@ -70,13 +66,13 @@ export function Atalhos() {
 
         <div class="novo-atalho" data-guia="atalho-novo">
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={gatilho}
             placeholder="O que você fala (ex: minha assinatura)"
             onInput={(e) => definirGatilho(e.currentTarget.value)}
           />
           <textarea
-            class="entrada"
+            class="campo-da-aba"
             rows={3}
             value={texto}
             placeholder="O que entra no lugar. Pode ter várias linhas."

@@ -4,7 +4,6 @@
 import { useCallback, useEffect, useState } from "preact/hooks";
 import type { TargetedKeyboardEvent } from "preact";
 import { chamar, ouvir } from "../../../ponte";
-import { TituloDaAba } from "./TituloDaAba";
 import { AvisoDoSalvamento } from "./AvisoDoSalvamento";
 import { DICIONARIO_DE_AMOSTRA, PACOTES_DE_AMOSTRA } from "./amostras";
 import {
@@ -65,9 +64,7 @@ export function Dicionario() {
     void salvamento.salvar(novo);
   };
 
-  if (!dicionario) return <section class="aba aba-dicionario" data-aba="dicionario">
-        <TituloDaAba>Dicionário</TituloDaAba>
-      </section>;
+  if (!dicionario) return <section class="aba aba-dicionario" data-aba="dicionario" />;
 
   const ligados = pacotes.filter((p) => p.ligado).length;
   const limite = notaDoLimite(dicionario, pacotes);
@@ -99,7 +96,6 @@ export function Dicionario() {
 
   return (
     <section class="aba aba-dicionario" data-aba="dicionario">
-      <TituloDaAba>Dicionário</TituloDaAba>
       <AvisoDoSalvamento estado={salvamento.estado} />
 
       <div class="secao" data-guia="dic-pacotes">
@@ -166,7 +162,7 @@ export function Dicionario() {
         </p>
         <div class="linha-de-entrada">
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={termo}
             placeholder="Ex: Ana Paula, Acme, Projeto Aurora"
             onInput={(e) => definirTermo(e.currentTarget.value)}
@@ -216,7 +212,7 @@ export function Dicionario() {
         </p>
         <div class="linha-de-entrada">
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={de}
             placeholder="o que sai errado"
             onInput={(e) => definirDe(e.currentTarget.value)}
@@ -224,7 +220,7 @@ export function Dicionario() {
           />
           <span class="vira">vira</span>
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={para}
             placeholder="o certo"
             onInput={(e) => definirPara(e.currentTarget.value)}
@@ -268,7 +264,7 @@ export function Dicionario() {
         <p class="secao-nota">Vê o que as correções e os atalhos fariam com um texto, sem gastar um ditado.</p>
         <div class="linha-de-entrada">
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={frase}
             placeholder="Digite como o ditado costuma sair errado"
             onInput={(e) => definirFrase(e.currentTarget.value)}

@@ -10,7 +10,6 @@
 import type { ComponentChildren, TargetedKeyboardEvent } from "preact";
 import { useCallback, useEffect, useState } from "preact/hooks";
 import { chamar, ouvir } from "../../../ponte";
-import { TituloDaAba } from "../dicionario/TituloDaAba";
 import type { Config } from "../../../registros";
 import { CONFIG_PADRAO } from "../../../config_padrao";
 import { AvisoDoSalvamento } from "../dicionario/AvisoDoSalvamento";
@@ -41,6 +40,8 @@ export interface PropsDosEstilos {
   modo?: string;
   modoAutomatico?: boolean;
   salvarAgora?: (mudancas: { modo: string }) => Promise<unknown> | void;
+  // Told once the program kept a change of the styles or of their apps, so a copy elsewhere is read again.
+  aoGuardar?: () => void;
 }
 
 const lerConfig = () => chamar("ler_config", import.meta.env.DEV ? CONFIG_DE_AMOSTRA : CONFIG_PADRAO);
@@ -76,7 +77,7 @@ function useModoProprio(ativo: boolean) {
   return { config, escolher, estado: salvamento.estado };
 }
 
-export function Estilos({ modo, modoAutomatico, salvarAgora }: PropsDosEstilos = {}) {
+export function Estilos({ modo, modoAutomatico, salvarAgora, aoGuardar }: PropsDosEstilos = {}) {
   const doQuadro = modo !== undefined && salvarAgora !== undefined;
   const proprio = useModoProprio(!doQuadro);
   const modoAtivo = doQuadro ? modo : proprio.config?.modo;
@@ -116,15 +117,16 @@ export function Estilos({ modo, modoAutomatico, salvarAgora }: PropsDosEstilos =
     return ouvir("vozelo:sincronizou", tudo);
   }, [lerLista, lerLugaresVistos, lerApps]);
 
-  const salvamento = useSalvamento<EstiloDaPagina[]>((novos) => chamar("salvar_estilos", null, { novos }), lerLista);
+  const salvamento = useSalvamento<EstiloDaPagina[]>(
+    (novos) => chamar("salvar_estilos", null, { novos }).then(() => aoGuardar?.()),
+    lerLista,
+  );
   const salvar = (novos: EstiloDaPagina[]) => {
     definirEstilos(novos);
     void salvamento.salvar(novos);
   };
 
-  if (!estilos) return <section class="aba aba-estilos" data-aba="estilos">
-        <TituloDaAba>Estilos</TituloDaAba>
-      </section>;
+  if (!estilos) return <section class="aba aba-estilos" data-aba="estilos" />;
 
   const novo = () => {
     chamar("novo_id_de_estilo", import.meta.env.DEV ? `estilo-novo-${Date.now()}` : "", { nome: NOME_DO_ESTILO_NOVO }).then((id) => {
@@ -138,6 +140,7 @@ export function Estilos({ modo, modoAutomatico, salvarAgora }: PropsDosEstilos =
     chamar("app_fora_do_modo", {}, { chave }).then((v) => {
       definirApps(lerAppsPorModo(v));
       lerLugaresVistos().catch(() => {});
+      aoGuardar?.();
     }, () => {});
   };
 
@@ -146,6 +149,7 @@ export function Estilos({ modo, modoAutomatico, salvarAgora }: PropsDosEstilos =
       definirApps(lerAppsPorModo(v));
       definirLugares((ls) => levarLugar(ls, lugar.chave, estilo.nome));
       definirEscolhendoApp(null);
+      aoGuardar?.();
     }, () => {});
   };
 
@@ -153,7 +157,6 @@ export function Estilos({ modo, modoAutomatico, salvarAgora }: PropsDosEstilos =
 
   return (
     <section class="aba aba-estilos" data-aba="estilos">
-      <TituloDaAba>Estilos</TituloDaAba>
       <AvisoDoSalvamento estado={salvamento.estado} />
       {estadoDoModo && estadoDoModo.fase === "recusado" && <AvisoDoSalvamento estado={estadoDoModo} />}
       <div class="secao">
@@ -360,19 +363,19 @@ function CartaoDoEstilo(p: PropsDoCartao) {
       {edicao && (
         <div class="editor-de-estilo">
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={edicao.nome}
             placeholder="Nome do estilo"
             onInput={(ev) => p.editar({ ...edicao, nome: ev.currentTarget.value })}
           />
           <input
-            class="entrada"
+            class="campo-da-aba"
             value={edicao.quando}
             placeholder="Quando usar (aparece embaixo do nome)"
             onInput={(ev) => p.editar({ ...edicao, quando: ev.currentTarget.value })}
           />
           <textarea
-            class="entrada"
+            class="campo-da-aba"
             rows={5}
             value={edicao.instrucao}
             placeholder="Fala com a IA como você falaria com um redator. Tipo: mensagem de WhatsApp, tom falado e curto, sem saudação formal."

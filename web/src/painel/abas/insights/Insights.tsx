@@ -5,7 +5,6 @@
 import type { ComponentChildren } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { chamar, ouvir } from "../../../ponte";
-import { TituloDaAba } from "../dicionario/TituloDaAba";
 import type { EstatisticasLidas } from "../../../registros";
 import { ESTATISTICAS_DE_AMOSTRA } from "./amostras";
 import {
@@ -62,13 +61,10 @@ function useEstatisticas(doQuadro: EstatisticasLidas | null | undefined): Numero
 
 export function Insights({ estatisticas }: PropsDoInsights = {}) {
   const numeros = useEstatisticas(estatisticas);
-  if (numeros === undefined) return <section class="aba aba-insights" data-aba="insights">
-        <TituloDaAba>Insights</TituloDaAba>
-      </section>;
+  if (numeros === undefined) return <section class="aba aba-insights" data-aba="insights" />;
   if (!numeros || numeros.ditados === 0)
     return (
       <section class="aba aba-insights" data-aba="insights">
-      <TituloDaAba>Insights</TituloDaAba>
         <div class="insights-vazio">
           <h2>Ainda não tem número aqui</h2>
           <p>Dita algumas vezes e isto aqui enche: seus dias, seus horários e quanto tempo você deixou de digitar.</p>
@@ -94,7 +90,6 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
 
   return (
     <section class="aba aba-insights" data-aba="insights">
-      <TituloDaAba>Insights</TituloDaAba>
       <div class="insights-marco" data-guia="insights-marco">
         <p class="marco-rotulo">{linha.rotulo}</p>
         <h2 class="marco-manchete">{linha.manchete}</h2>
