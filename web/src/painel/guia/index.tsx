@@ -1,9 +1,11 @@
 // The place the guidance (onboarding, guided tours, banners, release notes, the update chip) takes in the
 // frame. Each slot is a component the frame renders where that guidance belongs; until the guidance lands
-// they render nothing, and with no onboarding a signed-in user goes straight to the panel.
+// a slot renders nothing, and with no onboarding a signed-in user goes straight to the panel.
 import type { ComponentType } from "preact";
 import type { ChaveDaAba } from "../abas";
 import type { LojaDoPainel } from "../estado";
+import { ChipDaAtualizacao } from "./ChipDaAtualizacao";
+import { DialogoDasNovidades } from "./DialogoDasNovidades";
 
 export interface PropsDaGuia {
   loja: LojaDoPainel;
@@ -24,10 +26,10 @@ export function GuiaNosBanners(_: PropsDaGuia) {
 
 // In the side bar's footer, above "Ajustes": the update chip.
 export function GuiaNaLateral(_: PropsDaGuia) {
-  return null;
+  return <ChipDaAtualizacao />;
 }
 
 // Over the panel: the tour in progress and the release-notes dialog.
 export function GuiaPorCima(_: PropsDaGuia) {
-  return null;
+  return <DialogoDasNovidades />;
 }
