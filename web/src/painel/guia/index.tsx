@@ -6,6 +6,7 @@ import type { ChaveDaAba } from "../abas";
 import type { LojaDoPainel } from "../estado";
 import { ChipDaAtualizacao } from "./ChipDaAtualizacao";
 import { DialogoDasNovidades } from "./DialogoDasNovidades";
+import { BotaoDoTour, TourPorCima } from "./Tour";
 
 export interface PropsDaGuia {
   loja: LojaDoPainel;
@@ -15,8 +16,8 @@ export interface PropsDaGuia {
 export const Onboarding: ComponentType<PropsDaGuia> | null = null;
 
 // In the header, beside the title: the "?" that replays the current tab's tour.
-export function GuiaNoCabecalho(_: PropsDaGuia & { aba: ChaveDaAba }) {
-  return null;
+export function GuiaNoCabecalho({ aba }: PropsDaGuia & { aba: ChaveDaAba }) {
+  return <BotaoDoTour aba={aba} />;
 }
 
 // Between the header and the tab: the suggestion, notice and invite banners.
@@ -31,5 +32,10 @@ export function GuiaNaLateral(_: PropsDaGuia) {
 
 // Over the panel: the tour in progress and the release-notes dialog.
 export function GuiaPorCima(_: PropsDaGuia) {
-  return <DialogoDasNovidades />;
+  return (
+    <>
+      <TourPorCima />
+      <DialogoDasNovidades />
+    </>
+  );
 }

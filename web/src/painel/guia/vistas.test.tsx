@@ -10,6 +10,7 @@ import { instalarPonteFalsa, type PonteFalsa } from "../../teste/ponte_falsa";
 import type { AtualizacaoOferecida, Casca } from "../casca";
 import { criarControleDoPainel, type ControleDoPainel } from "../controle";
 import { Painel } from "../Painel";
+import { TOURS } from "./tours";
 
 let raiz: HTMLElement;
 let janela: JanelaDaPonte;
@@ -169,5 +170,53 @@ describe("release notes", () => {
     );
     await act(() => raiz.querySelector<HTMLButtonElement>("[aria-label=Fechar]")!.click());
     expect(raiz.querySelector(".dialogo-das-novidades")).toBeNull();
+  });
+});
+
+describe("guided tours", () => {
+  it("a tab's tour starts once after the delay, walks its steps, and Escape marks the tab seen", async () => {
+    vi.useFakeTimers();
+    falsa.responder("ler_config", { ...CONFIG_PADRAO, onboarding_visto: true, abas_vistas: ["rascunho"] });
+    falsa.responder("salvar_config", null);
+    const p = montar(cascaRoteirizada(), { abas_vistas: ["rascunho"] });
+    expect(raiz.querySelector(".balao-do-tour")).toBeNull();
+    await passar(420);
+    expect(raiz.querySelector(".contador-do-tour")?.textContent).toBe(`1 de ${TOURS.ditado!.length}`);
+    expect(raiz.querySelector(".balao-do-tour h3")?.textContent).toBe("A tela que você mais vai ver");
+    expect(raiz.querySelector(".veu-do-tour")).not.toBeNull();
+    expect(botao("Voltar")).toBeUndefined();
+    await act(() => {
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight" }));
+    });
+    expect(raiz.querySelector(".balao-do-tour h3")?.textContent).toBe("Dois jeitos de ditar");
+    expect(raiz.querySelector(".balao-do-tour p b")?.textContent).toBe("Segure");
+    expect(raiz.querySelectorAll(".pontos-do-tour .marcado")).toHaveLength(2);
+    await act(() => {
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }));
+    });
+    await passar(0);
+    expect(raiz.querySelector(".balao-do-tour")).toBeNull();
+    expect(falsa.chamadasDe("salvar_config").map((a) => (a.nova as Config).abas_vistas)).toEqual([["rascunho", "ditado"]]);
+    // Leaving and coming back in the same load does not start it again; the "?" does.
+    await act(() => p.loja.definir({ aba: "perfil" }));
+    await act(() => p.loja.definir({ aba: "ditado" }));
+    await passar(1000);
+    expect(raiz.querySelector(".balao-do-tour")).toBeNull();
+    const ajuda = raiz.querySelector<HTMLButtonElement>(".botao-do-tour")!;
+    expect(ajuda.title).toBe("Como funciona a aba Ditado");
+    await act(() => ajuda.click());
+    expect(raiz.querySelector(".contador-do-tour")?.textContent).toBe(`1 de ${TOURS.ditado!.length}`);
+  });
+
+  it("a tab already seen starts no tour, and switching away before the delay cancels it", async () => {
+    vi.useFakeTimers();
+    const p = montar(cascaRoteirizada(), { abas_vistas: ["ditado"] });
+    await passar(1000);
+    expect(raiz.querySelector(".balao-do-tour")).toBeNull();
+    await act(() => p.loja.definir({ aba: "estilos" }));
+    await passar(200);
+    await act(() => p.loja.definir({ aba: "ditado" }));
+    await passar(1000);
+    expect(raiz.querySelector(".balao-do-tour")).toBeNull();
   });
 });
