@@ -141,6 +141,32 @@ describe("release notes", () => {
   });
 });
 
+describe("guided tour", () => {
+  it("starts once on a tab not yet seen, moves with the arrows, and Escape marks the tab seen", async () => {
+    const a = await abrir(basicas({ ler_config: config({ abas_vistas: ["rascunho"] }) as never }));
+    await noPainel(a);
+    await a.p.waitForSelector(".balao-do-tour");
+    expect(await a.p.locator(".balao-do-tour h3").textContent()).toBe("A tela que você mais vai ver");
+    // Centred in the window, as its first step has no mark to point at.
+    const caixa = (await a.p.locator(".balao-do-tour").boundingBox())!;
+    expect(caixa.width).toBe(360);
+    expect(Math.abs(caixa.x + caixa.width / 2 - 600)).toBeLessThanOrEqual(1);
+    await a.p.screenshot({ path: join(artefatos, "tour-centro.png") });
+    await a.p.keyboard.press("ArrowRight");
+    await a.p.waitForFunction(() => document.querySelector(".balao-do-tour h3")?.textContent === "Dois jeitos de ditar");
+    expect(await a.p.locator(".contador-do-tour").textContent()).toBe("2 de 7");
+    await a.p.keyboard.press("Escape");
+    await a.p.waitForSelector(".balao-do-tour", { state: "detached" });
+    await a.p.waitForFunction(() =>
+      (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config"),
+    );
+    const salvas = (await a.chamadas("salvar_config")).map((c) => (c.args.nova as { abas_vistas: string[] }).abas_vistas);
+    expect(salvas).toEqual([["rascunho", "ditado"]]);
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+});
+
 describe("update chip", () => {
   it("an update retried once and failing again shows that it could not update", async () => {
     const a = await abrir(

@@ -71,6 +71,9 @@ export function BotaoDoTour({ aba }: { aba: string }) {
 // "**negrito**" in a step's text, as bold; the rest as plain text.
 const comNegrito = (texto: string) => texto.split("**").map((parte, i) => (i % 2 === 1 ? <b>{parte}</b> : parte));
 
+// Lengths carry their unit: the renderer adds none to numbers.
+const px = (n: number) => `${Math.round(n)}px`;
+
 const janela = () => ({ largura: window.innerWidth, altura: window.innerHeight });
 
 export function TourPorCima() {
@@ -137,7 +140,7 @@ export function TourPorCima() {
       {caixa ? (
         <div
           class="destaque-do-tour"
-          style={{ left: caixa.x, top: caixa.y, width: caixa.largura, height: caixa.altura }}
+          style={{ left: px(caixa.x), top: px(caixa.y), width: px(caixa.largura), height: px(caixa.altura) }}
           onClick={fechar}
         />
       ) : (
@@ -147,7 +150,7 @@ export function TourPorCima() {
         ref={balao}
         class={`balao-do-tour lado-${pos.lado}`}
         role="dialog"
-        style={{ left: pos.x, top: pos.y, width: larguraDoBalao(janela()) }}
+        style={{ left: px(pos.x), top: px(pos.y), width: px(larguraDoBalao(janela())) }}
       >
         <button type="button" class="fechar-do-tour" aria-label="Fechar a apresentação" onClick={fechar}>
           ×
