@@ -32,9 +32,10 @@ afterAll(async () => {
 const MARCACAO = `<img src=x onerror="window.__xss=1"><b>negrito</b>`;
 const agora = Math.floor(Date.now() / 1000);
 
+// Every tab's tour already seen, so no tour covers what these flows click; guia.test.ts has the tours.
 const config = (mudancas: Record<string, unknown> = {}) => ({
   modelo_stt: "m", modelo_limpeza: "l", atalho: "Win+Alt", modo: "prompt", modo_automatico: false, sugeriu_automatico: false,
-  abas_vistas: [], convite_feedback_visto: false, convite_instagram_visto: false, atalho_modo: "", tema: "escuro",
+  abas_vistas: ["ditado", "rascunho", "dicionario", "estilos", "atalhos", "insights", "perfil"], convite_feedback_visto: false, convite_instagram_visto: false, atalho_modo: "", tema: "escuro",
   vocabulario: "", limpeza_ligada: true, som_ligado: true, pausar_musica: true, microfone: "", onboarding_visto: true,
   nota_vista: "", instalacao: "id-1", barra_ligada: true, barra_sempre: true, barra_ancora: "rodape", barra_x: 0, barra_y: 0,
   ...mudancas,

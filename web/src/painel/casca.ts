@@ -10,12 +10,26 @@ export const NOMES_DA_CASCA = {
   inicioLigado: "plugin:inicio_automatico|ligado",
   inicioLigar: "plugin:inicio_automatico|ligar",
   inicioDesligar: "plugin:inicio_automatico|desligar",
+  atualizacaoVerificar: "plugin:atualizador|verificar",
+  atualizacaoInstalar: "plugin:atualizador|baixar_e_instalar",
+  reiniciar: "plugin:processo|reiniciar",
 } as const;
+
+// What the updater's check answers: null when there is nothing newer.
+export interface AtualizacaoOferecida {
+  versao: string;
+  notas: string;
+  pelo_sistema?: boolean;
+}
 
 export interface Casca {
   versao(): Promise<string>;
   inicioAutomaticoLigado(): Promise<boolean>;
   ligarInicioAutomatico(ligar: boolean): Promise<void>;
+  // The updater and the process restart; a shell without them offers no updates.
+  verificarAtualizacao?(): Promise<AtualizacaoOferecida | null>;
+  instalarAtualizacao?(versao: string): Promise<void>;
+  reiniciar?(): Promise<void>;
 }
 
 type Postar = (nome: string, args?: object) => Promise<unknown>;
@@ -36,6 +50,20 @@ export function criarCasca(ponte: Ponte, desenvolvimento: boolean): Casca {
     ligarInicioAutomatico: async (ligar) => {
       if (fora()) return;
       await postar(ligar ? NOMES_DA_CASCA.inicioLigar : NOMES_DA_CASCA.inicioDesligar);
+    },
+    verificarAtualizacao: async () => {
+      if (fora()) return null;
+      const a = (await postar(NOMES_DA_CASCA.atualizacaoVerificar)) as Partial<AtualizacaoOferecida> | null;
+      if (a === null || typeof a !== "object" || typeof a.versao !== "string") return null;
+      return { versao: a.versao, notas: typeof a.notas === "string" ? a.notas : "", pelo_sistema: a.pelo_sistema === true };
+    },
+    instalarAtualizacao: async (versao) => {
+      if (fora()) return;
+      await postar(NOMES_DA_CASCA.atualizacaoInstalar, { versao });
+    },
+    reiniciar: async () => {
+      if (fora()) return;
+      await postar(NOMES_DA_CASCA.reiniciar);
     },
   };
 }

@@ -1,9 +1,12 @@
 // The place the guidance (onboarding, guided tours, banners, release notes, the update chip) takes in the
 // frame. Each slot is a component the frame renders where that guidance belongs; until the guidance lands
-// they render nothing, and with no onboarding a signed-in user goes straight to the panel.
+// a slot renders nothing, and with no onboarding a signed-in user goes straight to the panel.
 import type { ComponentType } from "preact";
 import type { ChaveDaAba } from "../abas";
 import type { LojaDoPainel } from "../estado";
+import { ChipDaAtualizacao } from "./ChipDaAtualizacao";
+import { DialogoDasNovidades } from "./DialogoDasNovidades";
+import { BotaoDoTour, TourPorCima } from "./Tour";
 
 export interface PropsDaGuia {
   loja: LojaDoPainel;
@@ -13,8 +16,8 @@ export interface PropsDaGuia {
 export const Onboarding: ComponentType<PropsDaGuia> | null = null;
 
 // In the header, beside the title: the "?" that replays the current tab's tour.
-export function GuiaNoCabecalho(_: PropsDaGuia & { aba: ChaveDaAba }) {
-  return null;
+export function GuiaNoCabecalho({ aba }: PropsDaGuia & { aba: ChaveDaAba }) {
+  return <BotaoDoTour aba={aba} />;
 }
 
 // Between the header and the tab: the suggestion, notice and invite banners.
@@ -24,10 +27,15 @@ export function GuiaNosBanners(_: PropsDaGuia) {
 
 // In the side bar's footer, above "Ajustes": the update chip.
 export function GuiaNaLateral(_: PropsDaGuia) {
-  return null;
+  return <ChipDaAtualizacao />;
 }
 
 // Over the panel: the tour in progress and the release-notes dialog.
 export function GuiaPorCima(_: PropsDaGuia) {
-  return null;
+  return (
+    <>
+      <TourPorCima />
+      <DialogoDasNovidades />
+    </>
+  );
 }
