@@ -63,12 +63,13 @@ std::size_t ao_receber_cabecalho(char* dados, std::size_t tamanho, std::size_t n
   c->resposta.cabecalhos.emplace_back(aparado(nome), aparado(linha.substr(dois_pontos + 1)));
   if (c->resposta.cabecalhos.back().first == "content-length") {
     const std::string& v = c->resposta.cabecalhos.back().second;
-    std::uint64_t n = 0;
+    std::uint64_t anunciado = 0;
     bool ok = !v.empty() && v.size() <= 19;
-    for (char ch : v) ok = ok && ch >= '0' && ch <= '9', n = n * 10 + static_cast<std::uint64_t>(ch - '0');
-    c->total = ok ? n : 0;
+    for (char ch : v)
+      ok = ok && ch >= '0' && ch <= '9', anunciado = anunciado * 10 + static_cast<std::uint64_t>(ch - '0');
+    c->total = ok ? anunciado : 0;
     // A body announced beyond the bound is refused before any of it arrives.
-    if (ok && n > c->maior) {
+    if (ok && anunciado > c->maior) {
       c->excedeu = true;
       return 0;
     }
