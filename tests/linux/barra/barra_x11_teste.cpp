@@ -281,8 +281,8 @@ TEST_F(BarraX11, JanelaDeVerdade) {
   }
   xdotool("mouseup 1");
   ASSERT_TRUE(rodar_ate([&] {
-    const auto g = x_.geometria(barra());
-    return g && g->x == 444 - 200 && g->y == 678 - 400;
+    const auto onde = x_.geometria(barra());
+    return onde && onde->x == 444 - 200 && onde->y == 678 - 400;
   })) << x_.geometria(barra())->x << "," << x_.geometria(barra())->y;
   const auto fixada = barra::barra_fixar_posicao(*estado_->barra, estado_->config, estado_->pasta_de_dados);
   ASSERT_TRUE(fixada && *fixada);
