@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/comandos_das_areas.hpp"
+#include "barra/barra.hpp"
 #include "base/arquivo.hpp"
 #include "base/utf8.hpp"
 #include "lib/despacho.hpp"
@@ -85,6 +86,11 @@ void onboarding_libera_fora(Aplicativo& app, AppState& estado) {
   estado.liberado_fora.store(true);
   const bool barra = estado.config.com([](const lib::Config& c) { return c.barra_ligada; });
   if (!barra) return;
+  // The program's bar posts its window work to the main loop itself; the hooks serve a host without one.
+  if (estado.barra) {
+    estado.barra->preparar_janela(true);
+    return;
+  }
   app.tarefas.lancar([&app] {
     if (!app.criar_janela_barra) return;
     if (auto criada = app.criar_janela_barra(); !criada) {
