@@ -1,7 +1,7 @@
 // The settings modal ("Configurações"): "Geral" (account, dictation, floating bar, feedback, presentation,
 // data) and "Dados e privacidade". Options marked "at once" go through `salvarAgora`; the others stay in the
 // copy (`editarConfig`) until "Salvar". The hotkey capture takes every key of the window while it runs.
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { useLoja } from "../../loja";
 import type { Config } from "../../registros";
 import { usePainel } from "../contexto";
@@ -72,7 +72,9 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
     definirCaptura(c);
   };
   const capturando = captura !== null;
-  useEffect(() => {
+  // Listening starts with the render that shows "Pressione as teclas...", not after the next paint: a key
+  // pressed as soon as the prompt shows must not be lost.
+  useLayoutEffect(() => {
     if (!capturando) return;
     const baixo = (ev: KeyboardEvent) => {
       ev.preventDefault();
