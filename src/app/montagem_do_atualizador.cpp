@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "lib/diario.hpp"
+#include "lib/valor_da_construcao.hpp"
 #include "app/ditado/ditado.hpp"
 #include "app/inicio.hpp"
 
@@ -20,21 +21,7 @@
 #endif
 
 namespace vozelo::app {
-namespace {
-
-// The baked-in value, or in a test build (and only there) the environment's when it is set, as the
-// backend's: each test run points the program at a stand-in on a port of its own, signed with a key made
-// for that run.
-std::string valor_da_construcao(const char* variavel, const char* construido) {
-#ifdef VOZELO_ENDERECOS_DO_AMBIENTE
-  if (const char* v = std::getenv(variavel); v && *v) return v;
-#else
-  (void)variavel;
-#endif
-  return construido;
-}
-
-}  // namespace
+using lib::valor_da_construcao;
 
 atualizacao::ConfiguracaoDoAtualizador configuracao_do_atualizador() {
   atualizacao::ConfiguracaoDoAtualizador c;

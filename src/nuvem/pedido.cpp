@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "lib/valor_da_construcao.hpp"
+
 namespace vozelo::nuvem {
 
 #ifndef VOZELO_ENDERECO_BASE
@@ -19,20 +21,7 @@ namespace vozelo::nuvem {
 #define VOZELO_VERSAO "0.0.0"
 #endif
 
-namespace {
-
-// The baked-in value, or in a test build (and only there) the environment's when it is set, so each test
-// run points the program at a stand-in on a port of its own.
-std::string valor_da_construcao(const char* variavel, const char* construido) {
-#ifdef VOZELO_ENDERECOS_DO_AMBIENTE
-  if (const char* v = std::getenv(variavel); v && *v) return v;
-#else
-  (void)variavel;
-#endif
-  return construido;
-}
-
-}  // namespace
+using lib::valor_da_construcao;
 
 std::string endereco_base_da_construcao() { return valor_da_construcao("VOZELO_ENDERECO_BASE", VOZELO_ENDERECO_BASE); }
 Backend backend_da_construcao(std::shared_ptr<plataforma::ClienteHttp> cliente) {
