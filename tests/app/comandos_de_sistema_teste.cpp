@@ -130,6 +130,8 @@ TEST_F(ComandosDeSistemaTeste, TextoEBytesRecusadosComOMotivo) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
+    // A build without the PNG decoder refuses every PNG before reading its size.
+    if (!perfil::png_disponivel() && std::string_view(c.caso).starts_with("PNG")) continue;
     const auto copiado = chamar("copiar_imagem", json::Valor(json::Objeto{{"base64", c.base64}}));
     const auto salvo = salvar_imagem("cartao.bmp", c.base64);
     if (c.prefixo.empty()) {
