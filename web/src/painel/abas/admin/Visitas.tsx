@@ -4,6 +4,7 @@ import { aparelhos, colunasDosDias, parte } from "./calculos";
 import { numero } from "./formatos";
 import { Cartao, Secao, Vazio } from "./partes";
 import type { Canal, Conteudo, DiaFunil, Dispositivo } from "./tipos";
+import { nomeDoSistema } from "../../sistema";
 
 export function DiaADia({ dias }: { dias: readonly DiaFunil[] }) {
   return (
@@ -147,7 +148,7 @@ export function CelularOuComputador({ dispositivos }: { dispositivos: readonly D
     <Secao
       titulo="Celular ou computador"
       classe="aparelhos"
-      nota="O Vozelo é um programa de Windows. Quem chega pelo celular não instala, então essa fatia não é perda de conversão: é fila do app de celular."
+      nota={`O Vozelo é um programa de ${nomeDoSistema()}. Quem chega pelo celular não instala, então essa fatia não é perda de conversão: é fila do app de celular.`}
     >
       {dispositivos.length === 0 ? (
         <Vazio
