@@ -26,6 +26,12 @@ function(vozelo_descobrir_testes alvo)
     set_tests_properties(${A_ROTULO} PROPERTIES LABELS "${A_ROTULO}" ENVIRONMENT "${A_AMBIENTE}" ${A_PROPRIEDADES})
     return()
   endif()
+  # Each case starts the binary afresh, and a position-independent test binary spends most of its start
+  # applying relocations (millions under the sanitizers, one per check's static data): 1.7 s against 0.4 s
+  # for the ASan core tests. A fixed address costs the tests nothing; the program itself stays PIE.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${alvo} PRIVATE -no-pie)
+  endif()
   gtest_discover_tests(${alvo}
     TEST_PREFIX "${A_PREFIXO}"
     NO_PRETTY_VALUES NO_PRETTY_TYPES

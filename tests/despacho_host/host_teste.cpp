@@ -243,10 +243,10 @@ TEST(DespachoHost, LinhaEnormeRecusadaComMemoriaLimitada) {
   ASSERT_NE(r.linhas[0].membro("erro"), nullptr);
   EXPECT_EQ(*r.linhas[0].membro("erro")->texto(), "pedido grande demais (mais de 16 MiB)");
   EXPECT_NE(r.linhas[1].membro("ok"), nullptr);
-  // Reading the whole line would take 50 MiB at least (and its document far more). Under AddressSanitizer
-  // the peak is mostly the sanitizer's own shadow memory and quarantine, which vary by machine (from 250 to
-  // over 320 MiB), so the bound is checked in the builds without it.
-#ifndef __SANITIZE_ADDRESS__
+  // Reading the whole line would take 50 MiB at least (and its document far more). Under the sanitizers the
+  // peak is mostly their own shadow memory (and AddressSanitizer's quarantine), which varies by machine (250
+  // to over 320 MiB under ASan, 170 MiB under TSan), so the bound is checked in the build without them.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   EXPECT_LT(r.memoria_kib, 48 * 1024);
 #endif
 }

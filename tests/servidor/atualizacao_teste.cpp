@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "apoio/pasta_temporaria.hpp"
@@ -49,19 +50,20 @@ std::map<std::string, std::string> retrato(const fs::path& pasta) {
 
 enum class Modo { inteiro, truncado, maior, para_no_meio, outro_byte };
 
+// The test thread sets what is served while the server's threads read it: a socket is no ordering the race
+// detector can see, so both go through the lock.
 struct ServidorDeAtualizacao {
   httplib::Server http;
   int porta = 0;
   std::thread fio;
-  std::string manifesto, pacote;
   std::atomic<Modo> modo{Modo::inteiro};
 
   ServidorDeAtualizacao() {
     http.Get("/latest.json", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(manifesto, "application/json");
+      res.set_content(ler_manifesto(), "application/json");
     });
     http.Get("/pacote.tar.gz", [this](const httplib::Request&, httplib::Response& res) {
-      std::string corpo = pacote;
+      std::string corpo = ler_pacote();
       switch (modo.load()) {
         case Modo::truncado:
           corpo.resize(corpo.size() / 2);
@@ -97,6 +99,26 @@ struct ServidorDeAtualizacao {
   std::string endereco(const std::string& caminho) const {
     return "http://127.0.0.1:" + std::to_string(porta) + caminho;
   }
+  void servir_manifesto(std::string texto) {
+    std::lock_guard t(trava_);
+    manifesto_ = std::move(texto);
+  }
+  void servir_pacote(std::string bytes) {
+    std::lock_guard t(trava_);
+    pacote_ = std::move(bytes);
+  }
+
+ private:
+  std::string ler_manifesto() {
+    std::lock_guard t(trava_);
+    return manifesto_;
+  }
+  std::string ler_pacote() {
+    std::lock_guard t(trava_);
+    return pacote_;
+  }
+  std::mutex trava_;
+  std::string manifesto_, pacote_;
 };
 
 void montar(const fs::path& pasta, const fs::path& executavel, const std::string& versao) {
@@ -143,7 +165,7 @@ struct Cenario {
 
   Cenario() {
     montar(instalacao, VOZELO_ATUALIZAVEL_VELHO, "velho");
-    servidor.pacote = material.pacote;
+    servidor.servir_pacote(material.pacote);
   }
 
   void assinar(const std::string& versao, const std::string& secreta = "secreta") {
@@ -152,7 +174,7 @@ struct Cenario {
                     " --notas 'Correções.' --url " + servidor.endereco("/pacote.tar.gz") + " --pacote " +
                     aspas(material.raiz / "pacote.tar.gz") + " --saida " + aspas(saida)),
               0);
-    servidor.manifesto = ler(saida);
+    servidor.servir_manifesto(ler(saida));
   }
 
   int rodar_programa() {
@@ -168,7 +190,7 @@ struct Cenario {
 
 TEST(AtualizacaoNoDisco, DownloadDoClienteCurlTemLimiteEProgresso) {
   ServidorDeAtualizacao s;
-  s.pacote = std::string(300'000, 'p');
+  s.servir_pacote(std::string(300'000, 'p'));
   auto http = plataforma::linux_::criar_cliente_http();
   plataforma::PedidoHttp pedido;
   pedido.url = s.endereco("/pacote.tar.gz");
