@@ -1,8 +1,9 @@
-# Precompiled headers: the standard and third-party headers nearly every file includes are parsed once per
-# target instead of once per file. Only headers that change with the system belong here (never ours: a
-# change to one would rebuild the whole target). VOZELO_PCH=OFF builds without them, which also shows a
-# file that forgot an include the precompiled header was giving it.
-option(VOZELO_PCH "Precompile the common standard and third-party headers" ON)
+# Precompiled headers: the standard and third-party headers nearly every file includes, parsed once per
+# target instead of once per file. Off by default: measured on the core and its tests (Debug, 8 jobs), they
+# cost 1720 CPU-seconds against 1020 without, most of the difference system time spent mapping a 100-150 MB
+# header image into every compiler. Only headers that change with the system belong here (never ours: a
+# change to one would rebuild the whole target).
+option(VOZELO_PCH "Precompile the common standard and third-party headers" OFF)
 
 set(VOZELO_PCH_COMUNS
   <algorithm> <atomic> <chrono> <cstdint> <expected> <filesystem> <functional> <memory> <mutex>

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "lib/diario.hpp"
 
 namespace vozelo::automatico {

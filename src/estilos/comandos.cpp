@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "base/tempo.hpp"
 #include "estilos/instrucao.hpp"
 #include "lib/diario.hpp"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "apoio/pasta_temporaria.hpp"
 #include "base/arquivo.hpp"
 #include "dicionario/comandos.hpp"
