@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "plataforma/linux/caminho_do_programa.hpp"
+#include "plataforma/linux/porta_c.hpp"
 #include "plataforma/pastas.hpp"
 
 namespace vozelo::plataforma {
+
+using linux::pela_porta;
 
 namespace {
 constexpr const char* kIdentificador = kIdentificadorDoApp.data();
@@ -22,7 +25,7 @@ AplicacaoGtk::AplicacaoGtk(int argc, char** argv)
       app_(gtk_application_new(kIdentificador, G_APPLICATION_HANDLES_COMMAND_LINE)) {
   (void)linux_::caminho_do_programa();  // taken now, before an update can rename the running image away
   g_signal_connect(app_, "command-line", G_CALLBACK(+[](GApplication* a, GApplicationCommandLine* l, gpointer eu) {
-                     return linha_de_comando(a, l, eu);
+                     return pela_porta("app", 1, [&] { return linha_de_comando(a, l, eu); });
                    }),
                    this);
 }
@@ -91,11 +94,7 @@ void AplicacaoGtk::postar(std::function<void()> tarefa) {
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer p) -> gboolean {
-        try {
-          (*static_cast<std::function<void()>*>(p))();
-        } catch (...) {
-          std::fputs("[app] uma tarefa do laço principal falhou\n", stderr);
-        }
+        pela_porta("app", [p] { (*static_cast<std::function<void()>*>(p))(); });
         return G_SOURCE_REMOVE;
       },
       f, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });

@@ -4,7 +4,11 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include "plataforma/linux/porta_c.hpp"
+
 namespace vozelo::plataforma {
+
+using linux::pela_porta;
 
 struct BandejaIndicador::Interno {
   AtributosDaBandeja atributos;
@@ -56,9 +60,11 @@ std::expected<bool, std::string> BandejaIndicador::criar(AtributosDaBandeja a) {
     in->ids.push_back(std::make_unique<std::string>(item.id));
     g_object_set_data(G_OBJECT(w), "vozelo-id", in->ids.back().get());
     g_signal_connect(w, "activate", G_CALLBACK(+[](GtkMenuItem* mi, gpointer d) {
-                       auto* eu = static_cast<Interno*>(d);
-                       auto* id = static_cast<std::string*>(g_object_get_data(G_OBJECT(mi), "vozelo-id"));
-                       if (id && eu->atributos.ao_menu) eu->atributos.ao_menu(*id);
+                       pela_porta("bandeja", [mi, d] {
+                         auto* eu = static_cast<Interno*>(d);
+                         auto* id = static_cast<std::string*>(g_object_get_data(G_OBJECT(mi), "vozelo-id"));
+                         if (id && eu->atributos.ao_menu) eu->atributos.ao_menu(*id);
+                       });
                      }),
                      in);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), w);

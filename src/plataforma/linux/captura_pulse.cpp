@@ -7,6 +7,8 @@
 #include <cstring>
 #include <exception>
 
+#include "plataforma/linux/porta_c.hpp"
+
 namespace vozelo::plataforma::linux {
 namespace {
 
@@ -230,24 +232,28 @@ class FluxoPulse final : public FluxoDeEntrada {
 
   static void ao_mudar_estado(pa_stream* s, void* u) {
     auto* f = static_cast<FluxoPulse*>(u);
-    if (pa_stream_get_state(s) == PA_STREAM_FAILED && f->iniciado_) f->falhar(f->nucleo_->erro());
+    pela_porta("captura", [&] {
+      if (pa_stream_get_state(s) == PA_STREAM_FAILED && f->iniciado_) f->falhar(f->nucleo_->erro());
+    });
     pa_threaded_mainloop_signal(f->nucleo_->laco, 0);
   }
 
   static void ao_estourar(pa_stream*, void* u) {
-    static_cast<FluxoPulse*>(u)->falhar("o buffer de captura transbordou");
+    pela_porta("captura", [u] { static_cast<FluxoPulse*>(u)->falhar("o buffer de captura transbordou"); });
   }
 
   static void ao_ler(pa_stream* s, size_t, void* u) {
     auto* f = static_cast<FluxoPulse*>(u);
-    const void* dados = nullptr;
-    size_t n = 0;
-    while (pa_stream_readable_size(s) > 0) {
-      if (pa_stream_peek(s, &dados, &n) < 0 || n == 0) break;
-      if (dados) f->entregar(dados, n);
-      f->lidos_ += n;
-      pa_stream_drop(s);
-    }
+    pela_porta("captura", [&] {
+      const void* dados = nullptr;
+      size_t n = 0;
+      while (pa_stream_readable_size(s) > 0) {
+        if (pa_stream_peek(s, &dados, &n) < 0 || n == 0) break;
+        if (dados) f->entregar(dados, n);
+        f->lidos_ += n;
+        pa_stream_drop(s);
+      }
+    });
     pa_threaded_mainloop_signal(f->nucleo_->laco, 0);
   }
 
@@ -307,7 +313,7 @@ std::expected<std::vector<std::unique_ptr<Dispositivo>>, std::string> CaptadorPu
         if (fim != 0) {
           dados.pronto = true;
         } else if (i && i->monitor_of_sink == PA_INVALID_INDEX) {
-          dados.lista.push_back(de_info(*i));
+          pela_porta("captura", [&] { dados.lista.push_back(de_info(*i)); });
         }
         pa_threaded_mainloop_signal(dados.laco, 0);
       },
@@ -325,7 +331,8 @@ std::unique_ptr<Dispositivo> CaptadorPulse::dispositivo_padrao() {
       nucleo_->contexto,
       [](pa_context*, const pa_server_info* i, void* u) {
         auto& dados = *static_cast<Padrao*>(u);
-        if (i && i->default_source_name) dados.nome_da_fonte = i->default_source_name;
+        if (i && i->default_source_name)
+          pela_porta("captura", [&] { dados.nome_da_fonte = i->default_source_name; });
         pa_threaded_mainloop_signal(dados.laco, 0);
       },
       &p));
@@ -334,7 +341,7 @@ std::unique_ptr<Dispositivo> CaptadorPulse::dispositivo_padrao() {
       nucleo_->contexto, p.nome_da_fonte.c_str(),
       [](pa_context*, const pa_source_info* i, int fim, void* u) {
         auto& dados = *static_cast<Padrao*>(u);
-        if (fim == 0 && i && !dados.dispositivo) dados.dispositivo = de_info(*i);
+        if (fim == 0 && i && !dados.dispositivo) pela_porta("captura", [&] { dados.dispositivo = de_info(*i); });
         pa_threaded_mainloop_signal(dados.laco, 0);
       },
       &p));

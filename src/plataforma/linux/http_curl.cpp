@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "plataforma/linux/porta_c.hpp"
+
 namespace vozelo::plataforma::linux_ {
 namespace {
 
@@ -29,7 +31,7 @@ struct Coleta {
   bool excedeu = false;
 };
 
-std::size_t ao_receber_corpo(char* dados, std::size_t tamanho, std::size_t n, void* usuario) {
+std::size_t guardar_corpo(char* dados, std::size_t tamanho, std::size_t n, void* usuario) {
   auto* c = static_cast<Coleta*>(usuario);
   const std::size_t total = tamanho * n;
   if (total > c->maior - c->resposta.corpo.size()) {
@@ -48,7 +50,7 @@ std::string aparado(std::string_view s) {
   return std::string(s);
 }
 
-std::size_t ao_receber_cabecalho(char* dados, std::size_t tamanho, std::size_t n, void* usuario) {
+std::size_t guardar_cabecalho(char* dados, std::size_t tamanho, std::size_t n, void* usuario) {
   auto* c = static_cast<Coleta*>(usuario);
   const std::size_t total = tamanho * n;
   const std::string_view linha(dados, total);
@@ -75,6 +77,15 @@ std::size_t ao_receber_cabecalho(char* dados, std::size_t tamanho, std::size_t n
     }
   }
   return total;
+}
+
+// A callback that fails answers 0, which makes curl abandon the transfer with a write error.
+std::size_t ao_receber_corpo(char* dados, std::size_t tamanho, std::size_t n, void* usuario) {
+  return linux::pela_porta("http", std::size_t{0}, [&] { return guardar_corpo(dados, tamanho, n, usuario); });
+}
+
+std::size_t ao_receber_cabecalho(char* dados, std::size_t tamanho, std::size_t n, void* usuario) {
+  return linux::pela_porta("http", std::size_t{0}, [&] { return guardar_cabecalho(dados, tamanho, n, usuario); });
 }
 
 // One line, whatever curl put in its buffer.

@@ -12,9 +12,12 @@
 
 #include <fmt/format.h>
 
+#include "plataforma/linux/porta_c.hpp"
 #include "plataforma/ponte_das_paginas.hpp"
 
 namespace vozelo::plataforma {
+
+using linux::pela_porta;
 
 namespace {
 
@@ -34,10 +37,7 @@ void no_laco(std::function<void()> f) {
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer d) -> gboolean {
-        try {
-          (*static_cast<std::function<void()>*>(d))();
-        } catch (...) {
-        }
+        pela_porta("janelas", [d] { (*static_cast<std::function<void()>*>(d))(); });
         return G_SOURCE_REMOVE;
       },
       p, [](gpointer d) { delete static_cast<std::function<void()>*>(d); });
@@ -199,8 +199,10 @@ class JanelaGtk final : public Janela {
     }
   }
   static gboolean ao_mapear(GtkWidget*, GdkEvent*, gpointer eu) {
-    auto* j = static_cast<JanelaGtk*>(eu);
-    if (j->ignorar_mouse_) j->aplicar_forma_de_entrada();
+    pela_porta("janelas", [eu] {
+      auto* j = static_cast<JanelaGtk*>(eu);
+      if (j->ignorar_mouse_) j->aplicar_forma_de_entrada();
+    });
     return FALSE;
   }
 
@@ -310,84 +312,102 @@ JanelaGtk::~JanelaGtk() {
 }
 
 gboolean JanelaGtk::ao_fechar(GtkWidget*, GdkEvent*, gpointer eu_) {
-  auto* eu = static_cast<JanelaGtk*>(eu_);
-  EventoDeJanela e{EventoDeJanela::Tipo::pedido_de_fechar};
-  eu->dono_.evento_de(*eu, e);
-  return e.cancelar_fechamento ? TRUE : FALSE;
+  // A close whose handler failed is refused: a window is never lost on an error.
+  return pela_porta("janelas", gboolean{TRUE}, [eu_]() -> gboolean {
+    auto* eu = static_cast<JanelaGtk*>(eu_);
+    EventoDeJanela e{EventoDeJanela::Tipo::pedido_de_fechar};
+    eu->dono_.evento_de(*eu, e);
+    return e.cancelar_fechamento ? TRUE : FALSE;
+  });
 }
 
 gboolean JanelaGtk::ao_focar(GtkWidget*, GdkEventFocus* f, gpointer eu_) {
-  auto* eu = static_cast<JanelaGtk*>(eu_);
-  EventoDeJanela e{EventoDeJanela::Tipo::foco, f->in != 0};
-  eu->dono_.evento_de(*eu, e);
+  pela_porta("janelas", [f, eu_] {
+    auto* eu = static_cast<JanelaGtk*>(eu_);
+    EventoDeJanela e{EventoDeJanela::Tipo::foco, f->in != 0};
+    eu->dono_.evento_de(*eu, e);
+  });
   return FALSE;
 }
 
 void JanelaGtk::ao_destruir(GtkWidget*, gpointer eu_) {
-  auto* eu = static_cast<JanelaGtk*>(eu_);
-  eu->janela_ = nullptr;
-  eu->vista_ = nullptr;
-  eu->dono_.esquecer(*eu);  // deletes eu
+  pela_porta("janelas", [eu_] {
+    auto* eu = static_cast<JanelaGtk*>(eu_);
+    eu->janela_ = nullptr;
+    eu->vista_ = nullptr;
+    eu->dono_.esquecer(*eu);  // deletes eu
+  });
 }
 
 void JanelaGtk::ao_pressionar(GtkGestureMultiPress* gesto, gint, gdouble, gdouble, gpointer eu_) {
-  auto* eu = static_cast<JanelaGtk*>(eu_);
-  if (!eu->arrastar_ || !eu->janela_) return;
-  const guint botao = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesto));
-  const GdkEvent* e = gtk_gesture_get_last_event(GTK_GESTURE(gesto),
-                                                 gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(gesto)));
-  gdouble x = 0, y = 0;
-  if (botao != 1 || !e || !gdk_event_get_root_coords(e, &x, &y)) return;
-  // Claimed, the press never reaches the page.
-  gtk_gesture_set_state(GTK_GESTURE(gesto), GTK_EVENT_SEQUENCE_CLAIMED);
-  gtk_window_begin_move_drag(GTK_WINDOW(eu->janela_), static_cast<gint>(botao), static_cast<gint>(x),
-                             static_cast<gint>(y), gdk_event_get_time(e));
+  pela_porta("janelas", [gesto, eu_] {
+    auto* eu = static_cast<JanelaGtk*>(eu_);
+    if (!eu->arrastar_ || !eu->janela_) return;
+    const guint botao = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesto));
+    const GdkEvent* e = gtk_gesture_get_last_event(
+        GTK_GESTURE(gesto), gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(gesto)));
+    gdouble x = 0, y = 0;
+    if (botao != 1 || !e || !gdk_event_get_root_coords(e, &x, &y)) return;
+    // Claimed, the press never reaches the page.
+    gtk_gesture_set_state(GTK_GESTURE(gesto), GTK_EVENT_SEQUENCE_CLAIMED);
+    gtk_window_begin_move_drag(GTK_WINDOW(eu->janela_), static_cast<gint>(botao), static_cast<gint>(x),
+                               static_cast<gint>(y), gdk_event_get_time(e));
+  });
 }
 
 gboolean JanelaGtk::ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer eu_) {
-  auto* eu = static_cast<JanelaGtk*>(eu_);
-  if (t != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && t != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
-    return FALSE;
-  auto* n = WEBKIT_NAVIGATION_POLICY_DECISION(d);
-  WebKitNavigationAction* acao = webkit_navigation_policy_decision_get_navigation_action(n);
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(acao));
-  // Pages never open windows of their own, and never leave the program's pages.
-  const bool permitida = t == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && do_programa(uri);
-  eu->dono_.navegacao_decidida(uri ? uri : "", permitida);
-  if (permitida) return FALSE;
+  constexpr gboolean kFalhou = -1;
+  const gboolean r = pela_porta("janelas", kFalhou, [&]() -> gboolean {
+    auto* eu = static_cast<JanelaGtk*>(eu_);
+    if (t != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && t != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+      return FALSE;
+    auto* n = WEBKIT_NAVIGATION_POLICY_DECISION(d);
+    WebKitNavigationAction* acao = webkit_navigation_policy_decision_get_navigation_action(n);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(acao));
+    // Pages never open windows of their own, and never leave the program's pages.
+    const bool permitida = t == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && do_programa(uri);
+    eu->dono_.navegacao_decidida(uri ? uri : "", permitida);
+    if (permitida) return FALSE;
+    webkit_policy_decision_ignore(d);
+    return TRUE;
+  });
+  if (r != kFalhou) return r;
+  // A decision that failed half-way refuses: only a navigation known to be ours goes on.
   webkit_policy_decision_ignore(d);
   return TRUE;
 }
 
 gboolean JanelaGtk::ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,
                                 gpointer eu_) {
-  auto* eu = static_cast<JanelaGtk*>(eu_);
-  JSCContext* contexto = JSC_CONTEXT(g_object_ref(jsc_value_get_context(valor)));
-  webkit_script_message_reply_ref(resposta);
-  // Answers once, on the main loop, whatever thread the answer comes from.
-  auto responder = [contexto, resposta](bool ok, std::string texto) {
-    no_laco([contexto, resposta, texto = ponte::envelope(ok, texto)] {
-      JSCValue* s = jsc_value_new_string(contexto, texto.c_str());
-      webkit_script_message_reply_return_value(resposta, s);
-      g_object_unref(s);
-      webkit_script_message_reply_unref(resposta);
-      g_object_unref(contexto);
-    });
-  };
-  if (!eu->vista_ || !do_programa(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(eu->vista_))) ||
-      !jsc_value_is_string(valor)) {
-    responder(false, kRecusado);
+  return pela_porta("janelas", gboolean{TRUE}, [&]() -> gboolean {
+    auto* eu = static_cast<JanelaGtk*>(eu_);
+    JSCContext* contexto = JSC_CONTEXT(g_object_ref(jsc_value_get_context(valor)));
+    webkit_script_message_reply_ref(resposta);
+    // Answers once, on the main loop, whatever thread the answer comes from.
+    auto responder = [contexto, resposta](bool ok, std::string texto) {
+      no_laco([contexto, resposta, texto = ponte::envelope(ok, texto)] {
+        JSCValue* s = jsc_value_new_string(contexto, texto.c_str());
+        webkit_script_message_reply_return_value(resposta, s);
+        g_object_unref(s);
+        webkit_script_message_reply_unref(resposta);
+        g_object_unref(contexto);
+      });
+    };
+    if (!eu->vista_ || !do_programa(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(eu->vista_))) ||
+        !jsc_value_is_string(valor)) {
+      responder(false, kRecusado);
+      return TRUE;
+    }
+    gchar* bruto = jsc_value_to_string(valor);
+    auto pedido = ponte::ler_pedido(bruto ? bruto : "");
+    g_free(bruto);
+    if (!pedido) {
+      responder(false, std::move(pedido.error()));
+      return TRUE;
+    }
+    eu->dono_.comando_de(*eu, std::move(pedido->nome), std::move(pedido->argumentos_json), std::move(responder));
     return TRUE;
-  }
-  gchar* bruto = jsc_value_to_string(valor);
-  auto pedido = ponte::ler_pedido(bruto ? bruto : "");
-  g_free(bruto);
-  if (!pedido) {
-    responder(false, std::move(pedido.error()));
-    return TRUE;
-  }
-  eu->dono_.comando_de(*eu, std::move(pedido->nome), std::move(pedido->argumentos_json), std::move(responder));
-  return TRUE;
+  });
 }
 
 JanelasGtk::JanelasGtk(FonteDePaginas fonte) : fonte_(std::move(fonte)) { janelas_atuais = this; }
@@ -414,32 +434,39 @@ void JanelasGtk::preparar_contexto() {
   webkit_web_context_register_uri_scheme(
       ctx, std::string(kEsquema).c_str(),
       [](WebKitURISchemeRequest* pedido, gpointer) {
-        JanelasGtk* eu = janelas_atuais;
-        std::string caminho = webkit_uri_scheme_request_get_path(pedido);
-        if (caminho.empty() || caminho == "/") caminho = "/index.html";
-        auto pagina = eu && eu->fonte() ? eu->fonte()(caminho) : std::nullopt;
-        if (!pagina) {
-          GError* erro = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "não há %s", caminho.c_str());
-          webkit_uri_scheme_request_finish_error(pedido, erro);
-          g_error_free(erro);
-          return;
-        }
-        auto* dados = new std::vector<std::uint8_t>(std::move(pagina->bytes));
-        GBytes* bytes = g_bytes_new_with_free_func(dados->data(), dados->size(),
-                                                   [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-                                                   dados);
-        GInputStream* fluxo = g_memory_input_stream_new_from_bytes(bytes);
-        WebKitURISchemeResponse* r =
-            webkit_uri_scheme_response_new(fluxo, static_cast<gint64>(g_bytes_get_size(bytes)));
-        webkit_uri_scheme_response_set_content_type(r, pagina->tipo.c_str());
-        SoupMessageHeaders* cab = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-        soup_message_headers_append(cab, "Content-Security-Policy", std::string(ponte::kPoliticaDeConteudo).c_str());
-        soup_message_headers_append(cab, "Content-Type", pagina->tipo.c_str());
-        webkit_uri_scheme_response_set_http_headers(r, cab);  // takes the headers
-        webkit_uri_scheme_request_finish_with_response(pedido, r);
-        g_object_unref(r);
-        g_object_unref(fluxo);
-        g_bytes_unref(bytes);
+        const bool servida = pela_porta("janelas", false, [pedido] {
+          JanelasGtk* eu = janelas_atuais;
+          std::string caminho = webkit_uri_scheme_request_get_path(pedido);
+          if (caminho.empty() || caminho == "/") caminho = "/index.html";
+          auto pagina = eu && eu->fonte() ? eu->fonte()(caminho) : std::nullopt;
+          if (!pagina) {
+            GError* erro = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "não há %s", caminho.c_str());
+            webkit_uri_scheme_request_finish_error(pedido, erro);
+            g_error_free(erro);
+            return true;
+          }
+          auto* dados = new std::vector<std::uint8_t>(std::move(pagina->bytes));
+          GBytes* bytes = g_bytes_new_with_free_func(
+              dados->data(), dados->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
+              dados);
+          GInputStream* fluxo = g_memory_input_stream_new_from_bytes(bytes);
+          WebKitURISchemeResponse* r =
+              webkit_uri_scheme_response_new(fluxo, static_cast<gint64>(g_bytes_get_size(bytes)));
+          webkit_uri_scheme_response_set_content_type(r, pagina->tipo.c_str());
+          SoupMessageHeaders* cab = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+          soup_message_headers_append(cab, "Content-Security-Policy", std::string(ponte::kPoliticaDeConteudo).c_str());
+          soup_message_headers_append(cab, "Content-Type", pagina->tipo.c_str());
+          webkit_uri_scheme_response_set_http_headers(r, cab);  // takes the headers
+          webkit_uri_scheme_request_finish_with_response(pedido, r);
+          g_object_unref(r);
+          g_object_unref(fluxo);
+          g_bytes_unref(bytes);
+          return true;
+        });
+        if (servida) return;
+        GError* erro = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "falha ao servir a página");
+        webkit_uri_scheme_request_finish_error(pedido, erro);
+        g_error_free(erro);
       },
       nullptr, nullptr);
 }

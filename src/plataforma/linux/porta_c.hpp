@@ -1,4 +1,4 @@
-// The door every C callback (GTK, GLib, GIO) enters through: no exception may unwind into C code, so the
+// The door every C callback (GTK, GLib, GIO, WebKit, PulseAudio, Xlib, libcurl) enters through: no exception may unwind into C code, so the
 // body runs inside a try; what escapes is written to standard error (`onde` names the callback) and dropped.
 // GObject references are held by `ObjetoG`, which drops its reference when it goes.
 //
@@ -22,6 +22,19 @@ void pela_porta(const char* onde, F&& corpo) noexcept {
   } catch (...) {
     std::fprintf(stderr, "[%s] falha numa chamada de volta\n", onde);
   }
+}
+
+// The same for a callback whose answer C reads: `se_falhar` is that answer when the body throws.
+template <class R, class F>
+R pela_porta(const char* onde, R se_falhar, F&& corpo) noexcept {
+  try {
+    return std::forward<F>(corpo)();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "[%s] falha numa chamada de volta: %s\n", onde, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "[%s] falha numa chamada de volta\n", onde);
+  }
+  return se_falhar;
 }
 
 // One owned reference to a GObject (or null).

@@ -11,7 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include "plataforma/linux/porta_c.hpp"
+
 namespace vozelo::plataforma {
+
+using linux::pela_porta;
 
 namespace {
 
@@ -92,7 +96,8 @@ namespace {
 
 void ao_mudar_contexto(pa_context* c, void* dados) noexcept {
   auto* e = static_cast<TocadorPulse::Estado*>(dados);
-  try {
+  bool sinalizar = true;
+  pela_porta("som", [&] {
     switch (pa_context_get_state(c)) {
       case PA_CONTEXT_READY: {
         e->conexao = TocadorPulse::Estado::Conexao::pronta;
@@ -106,15 +111,14 @@ void ao_mudar_contexto(pa_context* c, void* dados) noexcept {
         e->largar_contexto();
         break;
       default:
-        return;
+        sinalizar = false;
+        break;
     }
-  } catch (...) {
-  }
-  pa_threaded_mainloop_signal(e->laco, 0);
+  });
+  if (sinalizar) pa_threaded_mainloop_signal(e->laco, 0);
 }
 
-void ao_poder_escrever(pa_stream* s, std::size_t livre, void* dados) noexcept {
-  auto* r = static_cast<Reproducao*>(dados);
+void escrever_o_que_cabe(pa_stream* s, std::size_t livre, Reproducao* r) {
   const std::size_t resta = r->amostras.size() - r->enviado;
   const std::size_t n = std::min(livre, resta);
   if (n > 0) {
@@ -134,10 +138,16 @@ void ao_poder_escrever(pa_stream* s, std::size_t livre, void* dados) noexcept {
   }
 }
 
+void ao_poder_escrever(pa_stream* s, std::size_t livre, void* dados) noexcept {
+  pela_porta("som", [&] { escrever_o_que_cabe(s, livre, static_cast<Reproducao*>(dados)); });
+}
+
 void ao_mudar_fluxo(pa_stream* s, void* dados) noexcept {
-  auto* r = static_cast<Reproducao*>(dados);
-  const auto estado = pa_stream_get_state(s);
-  if (estado == PA_STREAM_FAILED || estado == PA_STREAM_TERMINATED) r->dono->terminar(r);
+  pela_porta("som", [&] {
+    auto* r = static_cast<Reproducao*>(dados);
+    const auto estado = pa_stream_get_state(s);
+    if (estado == PA_STREAM_FAILED || estado == PA_STREAM_TERMINATED) r->dono->terminar(r);
+  });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "base/linha.hpp"
 #include "lib/diario.hpp"
+#include "plataforma/linux/porta_c.hpp"
 
 namespace vozelo::plataforma::linux {
 namespace {
@@ -38,7 +39,7 @@ XErrorHandler tratador_anterior = nullptr;
 XErrorHandler tratador_padrao = nullptr;
 thread_local int ultimo_erro_x = 0;
 
-int ao_erro_x(Display* d, XErrorEvent* e) {
+int tratar_erro_x(Display* d, XErrorEvent* e) {
   bool nossa;
   {
     std::lock_guard t(trava_das_conexoes());
@@ -51,8 +52,14 @@ int ao_erro_x(Display* d, XErrorEvent* e) {
   return 0;
 }
 
+int ao_erro_x(Display* d, XErrorEvent* e) {
+  return pela_porta("hotkey", 0, [&] { return tratar_erro_x(d, e); });
+}
+
 // A lost connection: Xlib's default would end the process. The connection's owner sees `morta` and stops.
-void ao_perder_conexao(Display*, void* morta) { static_cast<std::atomic<bool>*>(morta)->store(true); }
+void ao_perder_conexao(Display*, void* morta) {
+  pela_porta("hotkey", [morta] { static_cast<std::atomic<bool>*>(morta)->store(true); });
+}
 
 // ---- connections ----------------------------------------------------------------------------------------
 
@@ -145,13 +152,15 @@ struct ContextoDoRecord {
 };
 
 void ao_gravar(XPointer p, XRecordInterceptData* dados) {
-  auto* c = reinterpret_cast<ContextoDoRecord*>(p);
-  if (dados->category == XRecordStartOfData) c->comecou = true;
-  if (dados->category == XRecordFromServer && dados->data_len * 4 >= 4) {
-    const unsigned char* bruto = dados->data;
-    const int tipo = bruto[0] & 0x7f;
-    if (tipo == KeyPress || tipo == KeyRelease) entregar(c->traducao, bruto[1], tipo == KeyPress, *c->tratar);
-  }
+  pela_porta("hotkey", [&] {
+    auto* c = reinterpret_cast<ContextoDoRecord*>(p);
+    if (dados->category == XRecordStartOfData) c->comecou = true;
+    if (dados->category == XRecordFromServer && dados->data_len * 4 >= 4) {
+      const unsigned char* bruto = dados->data;
+      const int tipo = bruto[0] & 0x7f;
+      if (tipo == KeyPress || tipo == KeyRelease) entregar(c->traducao, bruto[1], tipo == KeyPress, *c->tratar);
+    }
+  });
   XRecordFreeData(dados);
 }
 
