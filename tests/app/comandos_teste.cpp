@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apoio/arquivos.hpp"
 #include "apoio/mundo_do_app.hpp"
 #include "base/utf8.hpp"
 #include "hotkey/manipulador.hpp"
@@ -19,12 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string ler(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using vozelo::teste::ler;
 
 TEST(FrontMontouTeste, SoAPrimeiraChamadaAnotaComOsMilissegundosDesdeOInicio) {
   teste::MundoDoApp m;

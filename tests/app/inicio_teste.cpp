@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apoio/arquivos.hpp"
 #include "apoio/mundo_do_app.hpp"
 #include "hotkey/manipulador.hpp"
 #include "app/inicio.hpp"
@@ -14,12 +15,7 @@ namespace vozelo::app {
 using namespace lib;
 namespace {
 
-std::string ler(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using vozelo::teste::ler;
 
 struct Resposta {
   bool ok;

@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "apoio/arquivos.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "base/json.hpp"
 #include "base/utf8.hpp"
@@ -28,12 +29,7 @@ namespace {
 
 using base::json::Valor;
 
-std::string ler(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using vozelo::teste::ler;
 
 std::string variavel(const char* nome) {
   const char* v = std::getenv(nome);

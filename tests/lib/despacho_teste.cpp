@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "apoio/arquivos.hpp"
 #include "base/json.hpp"
 #include "apoio/despachante_do_app.hpp"
 #include "app/comandos.hpp"
@@ -22,13 +23,6 @@ namespace vozelo::lib {
 namespace {
 
 using base::json::Valor;
-
-std::string ler_arquivo(const std::string& caminho) {
-  std::ifstream f(caminho, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::string pasta_das_fontes() {
   const char* v = std::getenv("VOZELO_FONTES");
@@ -95,7 +89,7 @@ class DespachoTeste : public ::testing::Test {
 };
 
 TEST_F(DespachoTeste, CasosCompartilhados) {
-  const auto casos = base::json::ler(ler_arquivo(pasta_das_fontes() + "/tests/lib/casos_do_despacho.json"));
+  const auto casos = base::json::ler(vozelo::teste::ler(pasta_das_fontes() + "/tests/lib/casos_do_despacho.json"));
   ASSERT_TRUE(casos.has_value()) << casos.error();
   ASSERT_NE(casos->lista(), nullptr);
   for (const Valor& caso : *casos->lista()) {

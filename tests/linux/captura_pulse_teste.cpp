@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "apoio/arquivos.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "audio/amostras.hpp"
 #include "audio/canal_audio.hpp"
@@ -24,12 +25,7 @@ namespace {
 
 int rodar(const std::string& comando) { return std::system((comando + " >/dev/null 2>&1").c_str()); }
 
-std::string ler(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using vozelo::teste::ler;
 
 class CapturaPulse : public testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "apoio/arquivos.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/relogio_manual.hpp"
 #include "base/json.hpp"
@@ -82,12 +83,7 @@ std::optional<plataforma::Pagina> paginas_de_teste(std::string_view caminho) {
   return std::nullopt;
 }
 
-std::string ler(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using vozelo::teste::ler;
 
 class PonteTeste : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "apoio/arquivos.hpp"
 #include "apoio/pasta_temporaria.hpp"
 
 extern char** environ;
@@ -26,12 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string ler(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using vozelo::teste::ler;
 
 std::size_t contar(const std::string& texto, const std::string& trecho) {
   std::size_t n = 0;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "apoio/arquivos.hpp"
 #include "apoio/pasta_temporaria.hpp"
 
 extern char** environ;
@@ -29,12 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ler(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using vozelo::teste::ler;
 
 std::string aspas(const fs::path& p) { return "'" + p.string() + "'"; }
 

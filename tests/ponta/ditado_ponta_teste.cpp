@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "apoio/arquivos.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/processo_filho.hpp"
 #include "apoio/reprodutor_mpris.hpp"
@@ -34,12 +35,7 @@ using namespace std::chrono_literals;
 using teste::aguardar_ate;
 using teste::ProcessoFilho;
 
-std::string ler(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using vozelo::teste::ler;
 
 int rodar(const std::string& comando) { return std::system((comando + " >/dev/null 2>&1").c_str()); }
 

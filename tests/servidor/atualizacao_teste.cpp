@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "apoio/arquivos.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "atualizacao/manifesto.hpp"
 #include "plataforma/linux/atualizacao_linux.hpp"
@@ -24,10 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using teste::PastaTemporaria;
 
-std::string ler(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using vozelo::teste::ler;
 
 int rodar(const std::string& comando) {
   const int r = std::system(comando.c_str());
