@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apoio/relogio_manual.hpp"
 #include "audio/teste_microfone.hpp"
 #include "plataforma/teste/captura_teste.hpp"
 
@@ -23,16 +24,6 @@ using audio::TesteDoMicrofone;
 using audio::kPeriodoDoNivel;
 using plataforma::teste::CaptadorDeTeste;
 using plataforma::teste::DispositivoFalso;
-
-class RelogioDeTeste final : public base::Relogio {
- public:
-  std::atomic<std::int64_t> ms{0};
-  std::int64_t unix_ms() const override { return 1'700'000'000'000 + ms.load(); }
-  std::chrono::steady_clock::time_point monotono() const override {
-    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(ms.load()));
-  }
-  void esperar(std::chrono::milliseconds d) override { ms += d.count(); }
-};
 
 struct Evento {
   std::string nome;
@@ -51,7 +42,7 @@ class Mundo {
   std::shared_ptr<CaptadorDeTeste> captador =
       std::make_shared<CaptadorDeTeste>(std::vector<DispositivoFalso>{DispositivoFalso::chamado("Mic")});
   CanalAudio canal = audio::iniciar_audio(captador);
-  RelogioDeTeste relogio;
+  RelogioManual relogio{1'700'000'000'000, 0};
   std::atomic<bool> em_ditado{false};
   std::atomic<bool> ativo{false};
   std::function<void(const Gravacao&)> ao_cortar;  // also called with every snippet, on the test thread
@@ -87,7 +78,7 @@ class Mundo {
       maximo_dormindo_ = std::max(maximo_dormindo_, dormindo_);
       sonos_.push_back(d);
     }
-    relogio.ms += d.count();
+    relogio.avancar(d);
     if (d == kPeriodoDoNivel && proximo_ < roteiro_.size()) {
       viver(roteiro_[proximo_++]);
     } else if (d == kPeriodoDoNivel) {

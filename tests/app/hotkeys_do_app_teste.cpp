@@ -7,7 +7,7 @@
 
 #include "apoio/mundo_do_app.hpp"
 #include "hotkey/manipulador.hpp"
-#include "hotkey/relogio_a_mao.hpp"
+#include "apoio/relogio_manual.hpp"
 #include "app/hotkeys_do_app.hpp"
 #include "app/inicio.hpp"
 #include "plataforma/teste/teclado_gravado.hpp"
@@ -20,7 +20,7 @@ class FontesFalsas final : public plataforma::FontesDeTeclas {};
 
 struct HotkeysNoInicio : ::testing::Test {
   teste::MundoDoApp m;
-  teste::RelogioAMao relogio_das_teclas;
+  teste::RelogioManual relogio_das_teclas{0, 0};
   hotkey::ManipuladorDeTeclas manipulador{relogio_das_teclas};
   plataforma::TratarTecla tratar;
   std::shared_ptr<plataforma::teste::TecladoGravado> teclado = std::make_shared<plataforma::teste::TecladoGravado>();

@@ -79,10 +79,10 @@ TEST(TesteDoMicrofone, DesligarParaDentroDeUmaVolta) {
   TesteDoMicrofone teste(mundo.dependencias());
   ASSERT_TRUE(teste.ligar());
   mundo.esperar_fim_do_roteiro(teste);
-  const auto antes = mundo.relogio.ms.load();
+  const auto antes = mundo.relogio.mono_ms();
   teste.desligar();
   teste.aguardar_fim();
-  EXPECT_EQ(mundo.relogio.ms.load(), antes);  // no further poll was needed
+  EXPECT_EQ(mundo.relogio.mono_ms(), antes);  // no further poll was needed
   EXPECT_FALSE(mundo.captador->aberto());
   EXPECT_FALSE(mundo.ativo.load());
   EXPECT_EQ(mundo.eventos().back().nome, "vozelo:nivel");

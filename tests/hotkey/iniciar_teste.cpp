@@ -6,7 +6,7 @@
 #include "hotkey/comandos.hpp"
 #include "apoio/despachante_do_app.hpp"
 #include "hotkey/iniciar.hpp"
-#include "hotkey/relogio_a_mao.hpp"
+#include "apoio/relogio_manual.hpp"
 #include "plataforma/teste/agendador_manual.hpp"
 #include "plataforma/teste/teclado_gravado.hpp"
 
@@ -27,7 +27,7 @@ class AcoesContadas final : public AcoesDoDitado {
 class FontesFalsas final : public plataforma::FontesDeTeclas {};
 
 struct Iniciar : ::testing::Test {
-  teste::RelogioAMao relogio;
+  teste::RelogioManual relogio{0, 0};
   ManipuladorDeTeclas m{relogio};
   AcoesContadas acoes;
   std::atomic<bool> travado{false};
@@ -85,7 +85,7 @@ TEST_F(Iniciar, AtalhoDeModoRecusadoFicaSemELogado) {
 }
 
 TEST(ComandosDoHotkey, AplicarAtalhoEAtalhoDeModoRespondemComOResultado) {
-  teste::RelogioAMao relogio;
+  teste::RelogioManual relogio{0, 0};
   ManipuladorDeTeclas m{relogio};
   EXPECT_EQ(aplicar_atalho(m, "Win+Alt"), base::json::Valor(true));
   EXPECT_EQ(aplicar_atalho(m, "esc"), base::json::Valor(false));
@@ -99,7 +99,7 @@ TEST(ComandosDoHotkey, AplicarAtalhoEAtalhoDeModoRespondemComOResultado) {
 }
 
 TEST(ComandosDoHotkey, ConfigNovaRegistraOuLimpaOAtalhoDeModo) {
-  teste::RelogioAMao relogio;
+  teste::RelogioManual relogio{0, 0};
   ManipuladorDeTeclas m{relogio};
   ASSERT_TRUE(m.definir_atalho("Win+Alt"));
   registrar_atalho_modo_da_config(m, "ctrl+shift");

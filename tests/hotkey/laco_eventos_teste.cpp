@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "hotkey/laco_eventos.hpp"
-#include "hotkey/relogio_a_mao.hpp"
+#include "apoio/relogio_manual.hpp"
 
 namespace vozelo::hotkey {
 namespace {
 
-using teste::RelogioAMao;
+using teste::RelogioManual;
 using std::chrono::milliseconds;
 
 // The channel played as a script on a manual clock: each message is delivered at its own instant (at once
@@ -19,7 +19,7 @@ using std::chrono::milliseconds;
 // the clock to its end, and the input closes at `fim`.
 class EntradaRoteirizada final : public EntradaDoLaco {
  public:
-  EntradaRoteirizada(RelogioAMao& relogio, std::deque<EventoHotkey> roteiro, Instante fim)
+  EntradaRoteirizada(RelogioManual& relogio, std::deque<EventoHotkey> roteiro, Instante fim)
       : relogio_(relogio), roteiro_(std::move(roteiro)), fim_(fim) {}
   Instante agora() override { return relogio_.monotono(); }
   Recebido receber(std::optional<Instante> prazo) override {
@@ -38,7 +38,7 @@ class EntradaRoteirizada final : public EntradaDoLaco {
   }
 
  private:
-  RelogioAMao& relogio_;
+  RelogioManual& relogio_;
   std::deque<EventoHotkey> roteiro_;
   Instante fim_;
 };
@@ -46,7 +46,7 @@ class EntradaRoteirizada final : public EntradaDoLaco {
 // Records each dictation call with the clock's time in ms, and the `travado` flag as the call saw it.
 class AcoesGravadas final : public AcoesDoDitado {
  public:
-  AcoesGravadas(RelogioAMao& relogio, std::atomic<bool>& travado) : relogio_(relogio), travado_(travado) {}
+  AcoesGravadas(RelogioManual& relogio, std::atomic<bool>& travado) : relogio_(relogio), travado_(travado) {}
   void iniciar_ditado() override {
     anotar("iniciar");
     relogio_.avancar(atraso_ao_iniciar);
@@ -63,16 +63,16 @@ class AcoesGravadas final : public AcoesDoDitado {
     const auto ms = std::chrono::duration_cast<milliseconds>(relogio_.monotono().time_since_epoch()).count();
     chamadas.push_back(o + " @" + std::to_string(ms));
   }
-  RelogioAMao& relogio_;
+  RelogioManual& relogio_;
   std::atomic<bool>& travado_;
 };
 
-Instante em(long long ms) { return RelogioAMao::em(ms); }
+Instante em(long long ms) { return RelogioManual::em(ms); }
 EventoHotkey apertou(long long ms) { return EventoHotkey::apertou(em(ms)); }
 EventoHotkey soltou(long long ms) { return EventoHotkey::soltou(em(ms)); }
 
 struct Laco : ::testing::Test {
-  RelogioAMao relogio;
+  RelogioManual relogio{0, 0};
   std::atomic<bool> travado{false};
   AcoesGravadas acoes{relogio, travado};
   std::vector<std::string> linhas, eventos;
@@ -173,7 +173,7 @@ TEST_F(Laco, MensagemNaJanelaDoToqueReiniciaAEspera) {
 
 // The real thread on the real channel: messages in, dictation calls out, and it ends when the channel closes.
 TEST(LacoNoCanal, ThreadTrataOCanalETerminaQuandoEleFecha) {
-  RelogioAMao relogio;
+  RelogioManual relogio{0, 0};
   std::atomic<bool> travado{false};
   AcoesGravadas acoes{relogio, travado};
   auto canal = std::make_shared<CanalHotkey>();

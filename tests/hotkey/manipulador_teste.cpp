@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hotkey/manipulador.hpp"
-#include "hotkey/relogio_a_mao.hpp"
+#include "apoio/relogio_manual.hpp"
 #include "plataforma/teste/teclado_gravado.hpp"
 
 namespace vozelo::hotkey {
@@ -26,7 +26,7 @@ std::string descrever(const EventoHotkey& e) {
 }
 
 struct Manipulador : ::testing::Test {
-  teste::RelogioAMao relogio;
+  teste::RelogioManual relogio{0, 0};
   ManipuladorDeTeclas m{relogio};
   std::shared_ptr<CanalHotkey> canal = std::make_shared<CanalHotkey>();
   std::shared_ptr<plataforma::teste::TecladoGravado> teclado = std::make_shared<plataforma::teste::TecladoGravado>();
@@ -203,17 +203,17 @@ TEST_F(Manipulador, CtrlDoUsuarioDepoisDaJanelaDoEcoContaDeNovo) {
 
 TEST_F(Manipulador, MensagensLevamOInstanteEmQueATeclaChegou) {
   ASSERT_TRUE(m.definir_atalho("Win+Alt"));
-  relogio.ir_para(teste::RelogioAMao::em(1000));
+  relogio.ir_para(teste::RelogioManual::em(1000));
   m.tratar_tecla(kWin, true);
-  relogio.ir_para(teste::RelogioAMao::em(1100));
+  relogio.ir_para(teste::RelogioManual::em(1100));
   m.tratar_tecla(kAlt, true);
-  relogio.ir_para(teste::RelogioAMao::em(1449));
+  relogio.ir_para(teste::RelogioManual::em(1449));
   m.tratar_tecla(kAlt, false);
   const auto v = drenar();
   ASSERT_EQ(v.size(), 5u);
-  EXPECT_EQ(v[0], EventoHotkey::tecla("Win", true, teste::RelogioAMao::em(1000)));
-  EXPECT_EQ(v[2], EventoHotkey::apertou(teste::RelogioAMao::em(1100)));
-  EXPECT_EQ(v[4], EventoHotkey::soltou(teste::RelogioAMao::em(1449)));
+  EXPECT_EQ(v[0], EventoHotkey::tecla("Win", true, teste::RelogioManual::em(1000)));
+  EXPECT_EQ(v[2], EventoHotkey::apertou(teste::RelogioManual::em(1100)));
+  EXPECT_EQ(v[4], EventoHotkey::soltou(teste::RelogioManual::em(1449)));
 }
 
 TEST_F(Manipulador, TrocarOAtalhoEsqueceAsTeclasSeguradas) {
@@ -224,7 +224,7 @@ TEST_F(Manipulador, TrocarOAtalhoEsqueceAsTeclasSeguradas) {
 }
 
 TEST(ManipuladorSemCanal, ProcessaMasNaoMandaESoLigaOCanalUmaVez) {
-  teste::RelogioAMao relogio;
+  teste::RelogioManual relogio{0, 0};
   ManipuladorDeTeclas m{relogio};
   ASSERT_TRUE(m.definir_atalho("Win+Alt"));
   m.tratar_tecla(kWin, true);

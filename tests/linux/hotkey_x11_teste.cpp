@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hotkey/relogio_a_mao.hpp"
+#include "apoio/relogio_manual.hpp"
 #include "hotkey/iniciar.hpp"
 #include "plataforma/linux/teclas_x11.hpp"
 
@@ -47,7 +47,7 @@ class AcoesEsperaveis final : public AcoesDoDitado {
 
 TEST(HotkeyX11, SegurarSuperAltGravaDoApertoASoltura) {
   // The handler's clock is driven by hand, so the hold lasts one second without anyone waiting for it.
-  teste::RelogioAMao relogio;
+  teste::RelogioManual relogio{0, 0};
   relogio.ir_para(std::chrono::steady_clock::now());
   ManipuladorDeTeclas manipulador{relogio};
   AcoesEsperaveis acoes;

@@ -102,10 +102,10 @@ TEST(TesteDoMicrofoneNoServidor, FalaComPausasTrazOsTextosRoteirizados) {
   EXPECT_NE(envios[0].idem, envios[1].idem);
 
   // Off: the thread ends without another poll, and the microphone is closed.
-  const auto antes = mundo.relogio.ms.load();
+  const auto antes = mundo.relogio.mono_ms();
   ASSERT_EQ(mic_teste(teste, false), base::json::Valor());
   teste.aguardar_fim();
-  EXPECT_EQ(mundo.relogio.ms.load(), antes);
+  EXPECT_EQ(mundo.relogio.mono_ms(), antes);
   EXPECT_FALSE(mundo.captador->aberto());
 }
 

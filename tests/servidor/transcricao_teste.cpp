@@ -136,10 +136,10 @@ TEST(TesteDoMicrofoneNoSubstituto, FalaComPausasTrazOsTextosMarcadosComoTeste) {
               std::string::npos)
         << r.meta;
   }
-  const auto antes = mundo.relogio.ms.load();
+  const auto antes = mundo.relogio.mono_ms();
   teste.desligar();
   teste.aguardar_fim();
-  EXPECT_EQ(mundo.relogio.ms.load(), antes);  // stopped within the poll it was in
+  EXPECT_EQ(mundo.relogio.mono_ms(), antes);  // stopped within the poll it was in
 }
 
 }  // namespace
