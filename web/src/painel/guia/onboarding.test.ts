@@ -141,10 +141,17 @@ describe("onboarding", () => {
     const tecla = (t: string): EventoDoOnboarding => ({ tipo: "tecla", tecla: t, atalho: "Ctrl+Win" });
     const r = rodar([[0, tecla("Ctrl")], [1, tecla("Ctrl")], [2, tecla("Alt")]], em("atalho"));
     expect(sons(r.efeitos)).toEqual(["tecla", "tecla"]);
-    expect(avisoDeTecla(r.estado, "Ctrl+Win")?.tecla).toBe("Win");
-    expect(avisoDeTecla(r.estado, "Ctrl+Win")?.depois).toContain('"modo jogo"');
-    expect(avisoDeTecla(rodar([[0, tecla("Ctrl")], [1, tecla("Win")], [2, tecla("Ctrl")]], em("atalho")).estado, "Ctrl+Win")).toBeNull();
-    expect(avisoDeTecla(rodar([[0, tecla("Ctrl")]], em("atalho")).estado, "Ctrl+Win")).toBeNull();
+    expect(avisoDeTecla(r.estado, "Ctrl+Win", "Windows")?.tecla).toBe("Win");
+    expect(avisoDeTecla(r.estado, "Ctrl+Win", "Windows")?.depois).toContain('"modo jogo"');
+    for (const sistema of ["Windows", "Linux"])
+      expect(avisoDeTecla(r.estado, "Ctrl+Win", sistema)?.antes).toBe(`O ${sistema} não está entregando a tecla `);
+    expect(avisoDeTecla(r.estado, "Ctrl+Shift", "Linux")).toEqual({
+      tecla: "Shift",
+      antes: "O Linux não está entregando a tecla ",
+      depois: ". Confere se outro programa está capturando essa tecla.",
+    });
+    expect(avisoDeTecla(rodar([[0, tecla("Ctrl")], [1, tecla("Win")], [2, tecla("Ctrl")]], em("atalho")).estado, "Ctrl+Win", "Windows")).toBeNull();
+    expect(avisoDeTecla(rodar([[0, tecla("Ctrl")]], em("atalho")).estado, "Ctrl+Win", "Windows")).toBeNull();
     const e = em("atalho");
     expect(notaDoTreino(e, e.entrouEm + 11_999)).toBe("Solta, e o texto aparece aqui.");
     expect(notaDoTreino(e, e.entrouEm + 12_000)).toContain("Nada aconteceu?");
