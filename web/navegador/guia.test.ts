@@ -309,6 +309,7 @@ describe("onboarding", () => {
     await a.p.waitForSelector(".confete");
     expect(await a.p.locator(".confete span").count()).toBe(40);
     expect(await titulo(a)).toBe("Pronto. Funciona em qualquer lugar que você digita.");
+    await a.p.waitForTimeout(900); // the confetti falls on the real clock, as CSS animations do
     await fotos(a, "onboarding-fora-funcionou");
     await a.p.keyboard.press("Enter");
 

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   CONFETE,
   avisoDeTecla,
+  intervaloDaDigitacao,
   estadoInicialDoOnboarding,
   notaDoTreino,
   passoDoOnboarding,
@@ -211,6 +212,11 @@ describe("onboarding", () => {
       { nome: "onboarding_libera_fora", args: {} },
     ]);
     expect(comandos(rodar([[0, { tipo: "sair" }]], em("treino")).efeitos)).toEqual([{ nome: "onboarding_libera_fora", args: {} }]);
+  });
+
+  it("types a character every 1000 / length ms, kept between 12 and 40", () => {
+    for (const [n, ms] of [[0, 40], [10, 40], [25, 40], [50, 20], [83, 1000 / 83], [84, 12], [500, 12]])
+      expect(intervaloDaDigitacao(n), String(n)).toBeCloseTo(ms);
   });
 
   it("lays out the confetti from its formula", () => {
