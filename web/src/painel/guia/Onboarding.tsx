@@ -57,7 +57,7 @@ function Capas({ combo, acesa = () => false }: { combo: string; acesa?: (tecla: 
 }
 
 // The text revealed one character at a time; whole at once with reduced motion.
-function Digitando({ texto }: { texto: string }) {
+export function Digitando({ texto }: { texto: string }) {
   const [n, definirN] = useState(() => (movimentoReduzido() ? texto.length : 0));
   useEffect(() => {
     if (movimentoReduzido()) {
