@@ -334,16 +334,30 @@ describe("onboarding", () => {
     await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config"));
     const salvas = (await a.chamadas("salvar_config")).map((c) => c.args.nova as { onboarding_visto: boolean; nota_vista: string });
     expect(salvas.map((c) => [c.onboarding_visto, c.nota_vista])).toEqual([[true, "0.2.0"]]);
+    // The running version's note counts as seen: no release-note dialog follows a fresh install.
+    await a.p.clock.runFor(500);
+    expect(await a.p.locator(".dialogo-das-novidades").count()).toBe(0);
     expect((await a.chamadas("mic_teste")).map((c) => c.args.ligar)).toEqual([true, false]);
     expect((await a.chamadas("tocar_som")).map((c) => c.args.nome)).toEqual(["certo", "tecla", "tecla", "certo", "certo", "tecla", "certo", "certo"]);
     expect(a.erros).toEqual([]);
     await a.fechar();
   });
 
-  it('"Não tenho microfone agora", "Pular" and "Depois" move on; the dictionary card opens its tab', async () => {
+  it('the microphone choice and a real dictation restart the test; "Não tenho microfone agora", "Pular" and "Depois" move on; the dictionary card opens its tab', async () => {
     const a = await abrir(paraOnboarding(), {}, true);
     await passo(a, "abertura");
     await a.p.getByRole("button", { name: "Bora ver" }).click();
+    // On "mic", a microphone chosen is stored at once and the test restarts 200 ms later; a real dictation
+    // that ends turns the test on again 250 ms later.
+    await passo(a, "mic");
+    await a.p.locator(".campo-do-microfone select").selectOption("Microfone USB");
+    await a.p.clock.runFor(250);
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.filter((c) => c.nome === "mic_teste").length === 3);
+    expect((await a.chamadas("salvar_config")).map((c) => (c.args.nova as { microfone: string }).microfone)).toEqual(["Microfone USB"]);
+    await ditado(a, "um ditado de verdade");
+    await a.p.clock.runFor(300);
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.filter((c) => c.nome === "mic_teste").length === 4);
+    expect((await a.chamadas("mic_teste")).map((c) => c.args.ligar)).toEqual([true, false, true, true]);
     for (const [botao, proximo] of [
       ["Não tenho microfone agora", "atalho"],
       ["Pular", "treino"],
