@@ -194,3 +194,274 @@ describe("update chip", () => {
     await a.fechar();
   });
 });
+
+// ---- The onboarding and the banners. The page's clock is Playwright's throughout.
+
+const emitir = (a: Aberta, evento: string, dados: unknown) =>
+  a.p.evaluate(([e, d]) => (window as unknown as { __ponte_falsa: { emitir(e: string, d: unknown): void } }).__ponte_falsa.emitir(e as string, d), [evento, dados] as const);
+const ditado = async (a: Aberta, texto: string, o: { fora?: boolean; travado?: boolean } = {}) => {
+  if (o.fora !== undefined) await emitir(a, "vozelo:ditado", { fora_do_app: o.fora });
+  await emitir(a, "vozelo:estado", { estado: "gravando", texto: null, erro: null, ms: null, travado: o.travado === true });
+  await emitir(a, "vozelo:estado", { estado: "ocioso", texto, erro: null, ms: 900, travado: false });
+};
+const passo = (a: Aberta, p: string) => a.p.waitForSelector(`.onboarding.passo-${p}`);
+const titulo = (a: Aberta) => a.p.locator(".cartao-do-onboarding h2").textContent();
+
+// One screenshot per theme; the theme is the document's attribute, as the settings' `tema` sets it.
+async function fotos(a: Aberta, nome: string) {
+  for (const tema of ["escuro", "claro"]) {
+    await a.p.evaluate((t) => {
+      if (t === "claro") document.documentElement.setAttribute("data-tema", "claro");
+      else document.documentElement.removeAttribute("data-tema");
+    }, tema);
+    await a.p.screenshot({ path: join(artefatos, `${nome}-${tema}.png`) });
+  }
+  await a.p.evaluate(() => document.documentElement.removeAttribute("data-tema"));
+}
+
+const paraOnboarding = (mudancas: RespostasFalsas = {}) =>
+  basicas({
+    ler_config: config({ onboarding_visto: false, nota_vista: "", abas_vistas: [], atalho: "Ctrl+Win" }) as never,
+    listar_microfones: ["Microfone USB"],
+    mic_teste: null, tocar_som: null, onboarding_libera_fora: null, origem_declarar: null,
+    ...mudancas,
+  });
+
+describe("onboarding", () => {
+  it("goes through every step with the live dictation and finishes storing what was seen", async () => {
+    const a = await abrir(paraOnboarding(), {}, true);
+    await passo(a, "abertura");
+    expect(await a.p.locator(".cartao-do-onboarding h1").textContent()).toBe("Você fala. O texto aparece.");
+    await fotos(a, "onboarding-abertura");
+    await a.p.keyboard.press("Enter");
+
+    // "mic": Enter waits for four level updates in a row above 0.3.
+    await passo(a, "mic");
+    for (const n of [0.5, 0.6, 0.7, 0.1, 0.5, 0.5, 0.5]) await emitir(a, "vozelo:nivel", n);
+    await a.p.keyboard.press("Enter");
+    expect(await titulo(a)).toBe("Fala qualquer coisa.");
+    await passo(a, "mic");
+    expect(await a.p.locator(".acoes-do-onboarding .certo").count()).toBe(0);
+    await emitir(a, "vozelo:nivel", 0.8);
+    await a.p.waitForSelector(".acoes-do-onboarding .certo");
+    expect(await titulo(a)).toBe("Continua falando.");
+    await emitir(a, "vozelo:teste_texto", "oi tudo bem por aí");
+    await a.p.clock.runFor(300);
+    await a.p.waitForFunction(() => document.querySelector(".palavras-ouvidas p")?.textContent === "oi tudo bem por aí");
+    expect(await titulo(a)).toBe("Te ouvi.");
+    await fotos(a, "onboarding-mic");
+    await a.p.keyboard.press("Enter");
+
+    // "atalho": a key of the hotkey that never arrives is named, with the system the page runs on.
+    await passo(a, "atalho");
+    for (const baixa of [true, false, true, false]) await emitir(a, "vozelo:tecla", { nome: "Ctrl", baixa });
+    await a.p.waitForSelector(".aviso-de-tecla");
+    expect(await a.p.locator(".aviso-de-tecla").textContent()).toBe(
+      'O Linux não está entregando a tecla Win. Teclado em "modo jogo" (Logitech G HUB, Razer Synapse, tecla de trava do Win) bloqueia ela. Desliga o modo jogo e tenta de novo, ou troca o atalho em Ajustes depois.',
+    );
+    await a.p.clock.runFor(12_000);
+    await a.p.waitForFunction(() => document.querySelector(".cartao-do-onboarding .nota")?.textContent?.includes("Nada aconteceu?"));
+    await fotos(a, "onboarding-atalho");
+    await ditado(a, "Oi, tudo bem? Chego aí às oito.");
+    await a.p.waitForSelector(".resultado-do-onboarding");
+    expect(await titulo(a)).toBe("Isso. Viu como entra?");
+    expect(await a.p.locator(".resultado-do-onboarding p").textContent()).toBe("Oi, tudo bem? Chego aí às oito.");
+    await fotos(a, "onboarding-atalho-resultado");
+    await a.p.getByRole("button", { name: "Continuar" }).click();
+
+    await passo(a, "treino");
+    expect(await titulo(a)).toBe("Agora erra de propósito.");
+    await ditado(a, "Manda o relatório até sexta.");
+    await a.p.waitForSelector(".resultado-do-onboarding");
+    expect(await titulo(a)).toBe("Viu? Ele entendeu o 'ah não'.");
+    await fotos(a, "onboarding-treino");
+    await a.p.keyboard.press("Enter");
+
+    // "travar": a held dictation only shows the notice; a locked one completes.
+    await passo(a, "travar");
+    await fotos(a, "onboarding-travar");
+    await ditado(a, "hoje eu vou no mercado");
+    await a.p.waitForSelector(".aviso-segurado");
+    await a.p.keyboard.press("Enter");
+    await passo(a, "travar");
+    expect(await titulo(a)).toBe("Agora sem segurar nada.");
+    await fotos(a, "onboarding-travar-segurado");
+    await emitir(a, "vozelo:estado", { estado: "gravando", texto: null, erro: null, ms: null, travado: true });
+    for (let i = 0; i < 45; i++) await emitir(a, "vozelo:nivel", Math.abs(Math.sin(i / 4)) * 0.8);
+    await a.p.waitForSelector(".travado-do-onboarding");
+    expect(await titulo(a)).toBe("Travado. Fala à vontade.");
+    await fotos(a, "onboarding-travar-travado");
+    await emitir(a, "vozelo:estado", { estado: "ocioso", texto: "Hoje eu vou no mercado e depois na academia.", erro: null, ms: 2100, travado: false });
+    await a.p.waitForSelector(".resultado-do-onboarding");
+    expect(await titulo(a)).toBe("É assim que se fala longo.");
+    await fotos(a, "onboarding-travar-resultado");
+    expect(await a.chamadas("onboarding_libera_fora")).toEqual([]);
+    await a.p.keyboard.press("Enter");
+
+    // "fora": a dictation into the panel itself does not count.
+    await passo(a, "fora");
+    expect((await a.chamadas("onboarding_libera_fora")).length).toBe(1);
+    await ditado(a, "aqui dentro", { fora: false });
+    await a.p.clock.runFor(50);
+    expect(await titulo(a)).toBe("Abre outro app e dita lá.");
+    await fotos(a, "onboarding-fora");
+    await ditado(a, "lá fora", { fora: true });
+    await a.p.waitForSelector(".confete");
+    expect(await a.p.locator(".confete span").count()).toBe(40);
+    expect(await titulo(a)).toBe("Pronto. Funciona em qualquer lugar que você digita.");
+    await a.p.waitForTimeout(900); // the confetti falls on the real clock, as CSS animations do
+    await fotos(a, "onboarding-fora-funcionou");
+    await a.p.keyboard.press("Enter");
+
+    await passo(a, "recursos");
+    await fotos(a, "onboarding-recursos");
+    await a.p.keyboard.press("Enter");
+
+    // "pronto": every origin pressed is sent; the last one is marked.
+    await passo(a, "pronto");
+    expect(await a.p.evaluate(() => document.activeElement?.textContent)).toBe("Fechar e usar");
+    await a.p.getByRole("button", { name: "Instagram" }).click();
+    await a.p.getByRole("button", { name: "Um amigo" }).click();
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.filter((c) => c.nome === "origem_declarar").length === 2);
+    expect((await a.chamadas("origem_declarar")).map((c) => c.args)).toEqual([{ canal: "instagram" }, { canal: "indicacao" }]);
+    expect(await a.p.locator(".origem.marcada").allTextContents()).toEqual(["Um amigo"]);
+    expect(await a.p.locator(".origem-do-onboarding > p").textContent()).toBe("Valeu. Isso ajuda a saber onde vale a pena aparecer.");
+    await fotos(a, "onboarding-pronto");
+    expect(await a.p.locator(".pontos-do-onboarding .marcado").count()).toBe(7);
+    await a.p.getByRole("button", { name: "Fechar e usar" }).click();
+
+    await a.p.waitForSelector(".painel");
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config"));
+    const salvas = (await a.chamadas("salvar_config")).map((c) => c.args.nova as { onboarding_visto: boolean; nota_vista: string });
+    expect(salvas.map((c) => [c.onboarding_visto, c.nota_vista])).toEqual([[true, "0.2.0"]]);
+    // The running version's note counts as seen: no release-note dialog follows a fresh install.
+    await a.p.clock.runFor(500);
+    expect(await a.p.locator(".dialogo-das-novidades").count()).toBe(0);
+    expect((await a.chamadas("mic_teste")).map((c) => c.args.ligar)).toEqual([true, false]);
+    expect((await a.chamadas("tocar_som")).map((c) => c.args.nome)).toEqual(["certo", "tecla", "tecla", "certo", "certo", "tecla", "certo", "certo"]);
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+
+  it('the microphone choice and a real dictation restart the test; "Não tenho microfone agora", "Pular" and "Depois" move on; the dictionary card opens its tab', async () => {
+    const a = await abrir(paraOnboarding(), {}, true);
+    await passo(a, "abertura");
+    await a.p.getByRole("button", { name: "Bora ver" }).click();
+    // On "mic", a microphone chosen is stored at once and the test restarts 200 ms later; a real dictation
+    // that ends turns the test on again 250 ms later.
+    await passo(a, "mic");
+    await a.p.locator(".campo-do-microfone select").selectOption("Microfone USB");
+    await a.p.clock.runFor(250);
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.filter((c) => c.nome === "mic_teste").length === 3);
+    expect((await a.chamadas("salvar_config")).map((c) => (c.args.nova as { microfone: string }).microfone)).toEqual(["Microfone USB"]);
+    await ditado(a, "um ditado de verdade");
+    await a.p.clock.runFor(300);
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.filter((c) => c.nome === "mic_teste").length === 4);
+    expect((await a.chamadas("mic_teste")).map((c) => c.args.ligar)).toEqual([true, false, true, true]);
+    for (const [botao, proximo] of [
+      ["Não tenho microfone agora", "atalho"],
+      ["Pular", "treino"],
+      ["Pular", "travar"],
+      ["Pular", "fora"],
+      ["Depois", "recursos"],
+      ["Continuar", "pronto"],
+    ] as const) {
+      await a.p.getByRole("button", { name: botao, exact: true }).click();
+      await passo(a, proximo);
+    }
+    await a.p.locator(".sugestao-do-onboarding").click();
+    await a.p.waitForSelector('.aba[data-aba="dicionario"]');
+    expect(await a.chamadas("origem_declarar")).toEqual([]);
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+
+  it("the settings' replay brings it back, and leaving midway gives dictation outside back", async () => {
+    const a = await abrir(basicas({ mic_teste: null, tocar_som: null, onboarding_libera_fora: null }), {}, true);
+    await noPainel(a);
+    await a.p.getByRole("button", { name: "Ajustes" }).click();
+    await a.p.getByRole("button", { name: "Ver a apresentação de novo" }).click();
+    await passo(a, "abertura");
+    await a.p.keyboard.press("Enter");
+    await passo(a, "mic");
+    expect(await a.chamadas("onboarding_libera_fora")).toEqual([]);
+    await a.p.evaluate(() => {
+      const f = (window as unknown as { __ponte_falsa: { responder(n: string, r: unknown): void; emitir(e: string, d: unknown): void } }).__ponte_falsa;
+      f.responder("conta_estado", { entrou: false, email: "", confirmar: false, cota: null });
+      f.emitir("vozelo:conta", null);
+    });
+    await a.p.waitForSelector(".entrada");
+    expect(await a.chamadas("onboarding_libera_fora")).toHaveLength(1);
+    expect((await a.chamadas("mic_teste")).map((c) => c.args.ligar)).toEqual([true, false]);
+    await a.fechar();
+  });
+});
+
+const ESTATISTICAS = (ditados: number) => ({
+  ditados, palavras: ditados * 12, segundos_falados: ditados * 5, ms_ciclo: 900, dia: 20000, ditados_hoje: 3, palavras_hoje: 30,
+  dias_seguidos: 2, dias: [], horas: new Array(24).fill(0), segundos_economizados: ditados * 10, media_ms: 900,
+  palavras_por_minuto: 140, ppm_teclado: 40,
+});
+
+describe("banners", () => {
+  it('the automatic-mode suggestion turns automatic mode on at once; the manual-choice notice goes with "Entendi"', async () => {
+    const a = await abrir(basicas(), {}, true);
+    await noPainel(a);
+    await emitir(a, "sugere-automatico", null);
+    await emitir(a, "automatico-excecao", null);
+    await a.p.waitForSelector(".banner.excecao-automatica");
+    expect(await a.p.locator(".banners .banner-titulo").allTextContents()).toEqual([
+      "Quer que eu escolha o modo sozinho?",
+      "Vou usar esse modo aqui, agora.",
+    ]);
+    await fotos(a, "banner-automatico");
+    await a.p.getByRole("button", { name: "Pode escolher" }).click();
+    await a.p.waitForSelector(".banner.sugestao-automatica", { state: "detached" });
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config"));
+    expect((await a.chamadas("salvar_config")).map((c) => (c.args.nova as { modo_automatico: boolean }).modo_automatico)).toEqual([true]);
+    await a.p.getByRole("button", { name: "Entendi" }).click();
+    await a.p.waitForSelector(".banner.excecao-automatica", { state: "detached" });
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+
+  it("the feedback invite shows on the Ditado tab only, and after it is closed the social one waits for 40", async () => {
+    const respostas = (ditados: number, feedback: boolean) =>
+      basicas({
+        ler_config: config({ convite_feedback_visto: feedback, convite_instagram_visto: false }) as never,
+        ler_estatisticas: ESTATISTICAS(ditados) as never,
+        feedback_enviar: null,
+        abrir_url: null,
+      });
+    const a = await abrir(respostas(15, false), {}, true);
+    await noPainel(a);
+    await a.p.waitForSelector(".convite-feedback");
+    await fotos(a, "banner-convite-feedback");
+    await a.p.locator(".item-da-aba", { hasText: "Dicionário" }).click();
+    await a.p.waitForSelector('.aba[data-aba="dicionario"]');
+    expect(await a.p.locator(".convite").count()).toBe(0);
+    await a.p.locator(".item-da-aba", { hasText: "Ditado" }).click();
+    await a.p.waitForSelector(".convite-feedback");
+    await a.p.locator(".convite-feedback").getByRole("button", { name: "Agora não" }).click();
+    await a.p.waitForSelector(".convite-feedback", { state: "detached" });
+    expect((await a.chamadas("salvar_config")).map((c) => (c.args.nova as { convite_feedback_visto: boolean }).convite_feedback_visto)).toEqual([true]);
+    await a.p.clock.runFor(50);
+    expect(await a.p.locator(".convite").count()).toBe(0);
+    await a.fechar();
+
+    const b = await abrir(respostas(40, false), {}, true);
+    await noPainel(b);
+    await b.p.waitForSelector(".convite-feedback");
+    await b.p.locator(".convite-feedback").getByRole("button", { name: "Agora não" }).click();
+    await b.p.waitForSelector(".convite-social");
+    await fotos(b, "banner-convite-social");
+    await b.p.getByRole("button", { name: "Seguir @vozelo.app" }).click();
+    await b.p.waitForSelector(".convite-social", { state: "detached" });
+    expect((await b.chamadas("abrir_url")).map((c) => c.args)).toEqual([{ url: "https://www.instagram.com/vozelo.app/" }]);
+    const salvas = (await b.chamadas("salvar_config")).map((c) => c.args.nova as { convite_feedback_visto: boolean; convite_instagram_visto: boolean });
+    // The fake program keeps answering the first settings, so each save carries its own change only.
+    expect(salvas.map((c) => [c.convite_feedback_visto, c.convite_instagram_visto])).toEqual([[true, false], [false, true]]);
+    expect(b.erros).toEqual([]);
+    await b.fechar();
+  });
+});

@@ -39,7 +39,7 @@ function TrocaDeEstilo({ loja }: { loja: LojaDoPainel }) {
   const atual = estilos.find((e) => e.id === modo);
   if (!atual) return null;
   return (
-    <div class="troca-de-estilo" ref={raiz}>
+    <div class="troca-de-estilo" ref={raiz} data-guia="estilo">
       <button type="button" class="troca-de-estilo-botao" aria-expanded={aberto} onClick={() => definirAberto(!aberto)}>
         <span class="rotulo-fraco">Estilo</span>
         <b>{texto(atual, "nome")}</b>

@@ -37,8 +37,9 @@ function Conteudo({ painel }: { painel: ControleDoPainel }) {
               </button>
             </div>
           )}
-          <PropostaDeRegra loja={loja} />
-          <GuiaNosBanners loja={loja} />
+          <GuiaNosBanners loja={loja}>
+            <PropostaDeRegra loja={loja} />
+          </GuiaNosBanners>
         </div>
         <atual.Componente key={atual.chave} loja={loja} />
       </main>

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   CONFETE,
   avisoDeTecla,
+  intervaloDaDigitacao,
   estadoInicialDoOnboarding,
   notaDoTreino,
   passoDoOnboarding,
@@ -141,10 +142,17 @@ describe("onboarding", () => {
     const tecla = (t: string): EventoDoOnboarding => ({ tipo: "tecla", tecla: t, atalho: "Ctrl+Win" });
     const r = rodar([[0, tecla("Ctrl")], [1, tecla("Ctrl")], [2, tecla("Alt")]], em("atalho"));
     expect(sons(r.efeitos)).toEqual(["tecla", "tecla"]);
-    expect(avisoDeTecla(r.estado, "Ctrl+Win")?.tecla).toBe("Win");
-    expect(avisoDeTecla(r.estado, "Ctrl+Win")?.depois).toContain('"modo jogo"');
-    expect(avisoDeTecla(rodar([[0, tecla("Ctrl")], [1, tecla("Win")], [2, tecla("Ctrl")]], em("atalho")).estado, "Ctrl+Win")).toBeNull();
-    expect(avisoDeTecla(rodar([[0, tecla("Ctrl")]], em("atalho")).estado, "Ctrl+Win")).toBeNull();
+    expect(avisoDeTecla(r.estado, "Ctrl+Win", "Windows")?.tecla).toBe("Win");
+    expect(avisoDeTecla(r.estado, "Ctrl+Win", "Windows")?.depois).toContain('"modo jogo"');
+    for (const sistema of ["Windows", "Linux"])
+      expect(avisoDeTecla(r.estado, "Ctrl+Win", sistema)?.antes).toBe(`O ${sistema} não está entregando a tecla `);
+    expect(avisoDeTecla(r.estado, "Ctrl+Shift", "Linux")).toEqual({
+      tecla: "Shift",
+      antes: "O Linux não está entregando a tecla ",
+      depois: ". Confere se outro programa está capturando essa tecla.",
+    });
+    expect(avisoDeTecla(rodar([[0, tecla("Ctrl")], [1, tecla("Win")], [2, tecla("Ctrl")]], em("atalho")).estado, "Ctrl+Win", "Windows")).toBeNull();
+    expect(avisoDeTecla(rodar([[0, tecla("Ctrl")]], em("atalho")).estado, "Ctrl+Win", "Windows")).toBeNull();
     const e = em("atalho");
     expect(notaDoTreino(e, e.entrouEm + 11_999)).toBe("Solta, e o texto aparece aqui.");
     expect(notaDoTreino(e, e.entrouEm + 12_000)).toContain("Nada aconteceu?");
@@ -204,6 +212,11 @@ describe("onboarding", () => {
       { nome: "onboarding_libera_fora", args: {} },
     ]);
     expect(comandos(rodar([[0, { tipo: "sair" }]], em("treino")).efeitos)).toEqual([{ nome: "onboarding_libera_fora", args: {} }]);
+  });
+
+  it("types a character every 1000 / length ms, kept between 12 and 40", () => {
+    for (const [n, ms] of [[0, 40], [10, 40], [25, 40], [50, 20], [83, 1000 / 83], [84, 12], [500, 12]])
+      expect(intervaloDaDigitacao(n), String(n)).toBeCloseTo(ms);
   });
 
   it("lays out the confetti from its formula", () => {

@@ -297,8 +297,13 @@ export function notaDoTreino(e: EstadoDoOnboarding, agora: number): string {
 }
 
 // The key the system keeps from the program: some key of the hotkey came down twice or more while another
-// never did. The view draws the key as a key cap between `antes` and `depois`.
-export function avisoDeTecla(e: EstadoDoOnboarding, atalho: string): { tecla: string; antes: string; depois: string } | null {
+// never did. The view draws the key as a key cap between `antes` and `depois`; `sistema` names the system
+// the program runs on.
+export function avisoDeTecla(
+  e: EstadoDoOnboarding,
+  atalho: string,
+  sistema: string,
+): { tecla: string; antes: string; depois: string } | null {
   const partes = partesDoAtalho(atalho);
   if (!partes.some((p) => (e.teclas[p] ?? 0) >= 2)) return null;
   const faltando = partes.find((p) => (e.teclas[p] ?? 0) === 0);
@@ -307,7 +312,7 @@ export function avisoDeTecla(e: EstadoDoOnboarding, atalho: string): { tecla: st
     faltando === "Win"
       ? '. Teclado em "modo jogo" (Logitech G HUB, Razer Synapse, tecla de trava do Win) bloqueia ela. Desliga o modo jogo e tenta de novo, ou troca o atalho em Ajustes depois.'
       : ". Confere se outro programa está capturando essa tecla.";
-  return { tecla: faltando, antes: "O Windows não está entregando a tecla ", depois };
+  return { tecla: faltando, antes: `O ${sistema} não está entregando a tecla `, depois };
 }
 
 export function tituloDoTravar(e: EstadoDoOnboarding): string {

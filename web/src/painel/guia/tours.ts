@@ -92,25 +92,25 @@ export const TOURS: Readonly<Record<string, readonly PassoDoTour[]>> = {
         "Nome próprio, marca, gíria do seu trabalho: o que só você fala, o modelo de voz erra. Esta aba é onde isso se resolve de vez.",
     },
     {
-      alvo: guia("pacotes"),
+      alvo: guia("dic-pacotes"),
       titulo: "Comece pelo que já vem pronto",
       texto:
         "Listas prontas por área que viajam junto com o seu áudio. Ligue as que combinam com o seu trabalho e boa parte dos erros some sem você cadastrar nada.",
     },
     {
-      alvo: guia("termos"),
+      alvo: guia("dic-termos"),
       titulo: "Termo é uma dica",
       texto:
         "Avisa o modelo de voz que a palavra existe, antes de ele transcrever. É o lugar do seu nome, dos seus clientes, do apelido do projeto.",
     },
     {
-      alvo: guia("correcoes"),
+      alvo: guia("dic-correcoes"),
       titulo: "Correção é uma garantia",
       texto:
         "Pro erro que insiste mesmo com o termo cadastrado. Aqui a troca é na marra: sai sempre do jeito certo. Marca e nome próprio costumam precisar dos dois.",
     },
     {
-      alvo: guia("teste"),
+      alvo: guia("dic-testar"),
       titulo: "Teste sem gastar um ditado",
       texto:
         "Digite a frase do jeito que ela costuma sair errada e veja o que as suas correções e atalhos fariam com ela.",
@@ -130,7 +130,7 @@ export const TOURS: Readonly<Record<string, readonly PassoDoTour[]>> = {
         "A mesma frase, escrita por aquele estilo. Leia os dois lados e clique em qualquer lugar do cartão pra passar a usar.",
     },
     {
-      alvo: guia("novo-estilo"),
+      alvo: guia("estilos-novo"),
       titulo: "E você cria os seus",
       texto:
         "Escreva a instrução do seu jeito, como \"frases curtas, sem emoji\" ou \"tom formal, trate por senhor\". Ela vale pra todo ditado desse estilo.",
@@ -156,13 +156,13 @@ export const TOURS: Readonly<Record<string, readonly PassoDoTour[]>> = {
         "Um atalho troca uma expressão falada por um texto inteiro, no meio da frase, sem você parar pra copiar e colar.",
     },
     {
-      alvo: guia("novo-atalho"),
+      alvo: guia("atalho-novo"),
       titulo: "Em cima o gatilho, embaixo o texto",
       texto:
         "Fale \"minha chave pix\" e a chave inteira aparece. O texto pode ter várias linhas, então cabe até a assinatura do e-mail.",
     },
     {
-      alvo: guia("lista-de-atalhos"),
+      alvo: guia("atalho-lista"),
       titulo: "Ligue e desligue sem apagar",
       texto:
         "A chavinha de cada linha desliga o atalho sem perder o texto. Útil pro que você usa só em alguns meses do ano.",
@@ -181,22 +181,22 @@ export const TOURS: Readonly<Record<string, readonly PassoDoTour[]>> = {
         "Tudo aqui sai dos seus ditados, e a conta é sempre a mesma: o que você falou, contra o que teria digitado no teclado.",
     },
     {
-      alvo: guia("marco"),
+      alvo: guia("insights-marco"),
       titulo: "O número em cima é o total",
       texto: "O tempo que você não passou digitando desde que instalou, e o próximo marco a caminho.",
     },
     {
-      alvo: guia("trinta-dias"),
+      alvo: guia("insights-dias"),
       titulo: "Trinta dias de hábito",
       texto: "Uma barra por dia. É onde dá pra ver se o app virou rotina ou se você só usa quando lembra.",
     },
     {
-      alvo: guia("horas"),
+      alvo: guia("insights-horas"),
       titulo: "E a que horas você escreve",
       texto: "Ditados por hora do dia. O pico costuma ser mais cedo do que a gente jura que é.",
     },
     {
-      alvo: guia("compartilhar"),
+      alvo: guia("insights-print"),
       titulo: "Um cartão pronto pra postar",
       texto: "O número é seu, a arte já está feita e sai em imagem, pronta pro story.",
     },
@@ -213,7 +213,7 @@ export const TOURS: Readonly<Record<string, readonly PassoDoTour[]>> = {
       texto: "Palavras, ditados e dias seguidos, o resumo do que está na aba **Insights**.",
     },
     {
-      alvo: guia("conta"),
+      alvo: guia("perfil-conta"),
       titulo: "Sair não apaga nada",
       texto: "Ditados, dicionário e estilos continuam nesta máquina quando você sai da conta.",
     },

@@ -56,7 +56,7 @@ function Palco({ loja }: { loja: LojaDoPainel }) {
   const atalho = useLoja(loja, (e) => e.config?.atalho ?? "");
   const gravando = estado === "gravando";
   return (
-    <section class={`palco estado-${estado}`}>
+    <section class={`palco estado-${estado}`} data-guia="palco">
       <div class="palco-marcador">
         {gravando && (
           <span class="halo" style={{ transform: `scale(${1 + nivel * 0.5})`, opacity: 0.2 + nivel * 0.55 }} />
@@ -219,6 +219,7 @@ function Linha({
       <button
         type="button"
         class="texto-do-ditado"
+        data-guia="texto-do-historico"
         title="Clique pra corrigir. O app aprende com o que você muda."
         onClick={() => {
           definirErro("");
@@ -256,7 +257,7 @@ function Historico({ loja }: { loja: LojaDoPainel }) {
   };
   const grupos = gruposDoHistorico(historico, busca, new Date());
   return (
-    <section class="historico">
+    <section class="historico" data-guia="historico">
       <div class="historico-topo">
         <h2>Ditados recentes</h2>
         <input
@@ -319,7 +320,7 @@ function Numeros({ loja }: { loja: LojaDoPainel }) {
   );
   if (!e || !(e.ditados >= 1)) {
     return (
-      <aside class="numeros">
+      <aside class="numeros" data-guia="numeros">
         <div class="vazio">
           <b>Seus números aparecem aqui</b>
           <p>Depois do primeiro ditado: palavras, velocidade e tempo poupado.</p>
@@ -330,7 +331,7 @@ function Numeros({ loja }: { loja: LojaDoPainel }) {
   }
   const dias = e.dias_seguidos;
   return (
-    <aside class="numeros">
+    <aside class="numeros" data-guia="numeros">
       <div class="numero"><b>{numeroCurto(e.palavras)}</b><span>palavras ditadas</span></div>
       <div class="numero"><b>{Math.round(e.palavras_por_minuto)}</b><span>palavras por minuto</span></div>
       <div class="numero"><b>{dias}</b><span>{plural(dias, "dia seguido", "dias seguidos").slice(String(dias).length + 1)}</span></div>
