@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
 #include <mutex>
 
+#include "apoio/trinco.hpp"
 #include "apoio/mundo_do_app.hpp"
 #include "app/inicio.hpp"
 #include "base/tarefas.hpp"
@@ -22,15 +22,11 @@ using plataforma::PedidoHttp;
 using plataforma::RespostaHttp;
 
 TEST(Saida, TarefaLentaEChamadaAoServidorSobrevivemAoFimDoLaco) {
-#ifdef _WIN32
-  // Under wine the blocked backend call is never reached; the Windows port has no program to end yet.
-  GTEST_SKIP() << "sem programa no Windows ainda";
-#endif
   teste::MundoDoApp m;
   hotkey::ManipuladorDeTeclas manipulador{m.relogio};
   std::vector<std::shared_ptr<void>> restos;  // destroyed after the runtime below has joined
 
-  std::latch pedido_chegou(1), tarefa_comecou(1), soltar(1);
+  vozelo::teste::Trinco pedido_chegou(1), tarefa_comecou(1), soltar(1);
   auto http = std::make_shared<plataforma::teste::ClienteHttpDeTeste>();
   http->responder_com([&](const PedidoHttp&) -> std::expected<RespostaHttp, FalhaHttp> {
     pedido_chegou.count_down();

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
 #include <thread>
 
+#include "apoio/trinco.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "base/arquivo.hpp"
 #include "base/canal.hpp"
@@ -116,7 +116,7 @@ TEST(Canal, RespostaPodeSerDestruidaAssimQueChega) {
 
 TEST(Tarefas, RodaTarefasTemporizadoresESobreviveAExcecoes) {
   std::atomic<int> feitas{0};
-  std::latch fim(3);
+  vozelo::teste::Trinco fim(3);
   {
     Tarefas tarefas(2, 1);
     tarefas.lancar([] { throw std::runtime_error("falhou de propósito"); });

@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <latch>
 
+#include "apoio/trinco.hpp"
 #include "base/tarefas.hpp"
 
 namespace vozelo::base {
@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 TEST(Tarefas, EncerrarEsperaAsQueRodamCancelaRelogiosEDescartaAsDaFila) {
   std::atomic<int> rodaram{0};
-  std::latch comecou(1), soltar(1);
+  vozelo::teste::Trinco comecou(1), soltar(1);
   Tarefas tarefas(1, 1);
   tarefas.lancar([&] {
     comecou.count_down();
@@ -41,7 +41,7 @@ TEST(Tarefas, SemNadaRodandoEncerrarVoltaNaHora) {
 TEST(Tarefas, DestrutorAindaRodaAsDaFilaEAsQueElasLancam) {
   std::atomic<int> rodaram{0};
   {
-    std::latch soltar(1);
+    vozelo::teste::Trinco soltar(1);
     Tarefas tarefas(1, 1);
     tarefas.lancar([&] { soltar.wait(); });
     for (int i = 0; i < 3; ++i)
