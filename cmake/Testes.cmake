@@ -23,7 +23,9 @@ function(vozelo_descobrir_testes alvo)
   cmake_parse_arguments(PARSE_ARGV 1 A "" "ROTULO;PREFIXO" "TRAVAS;SOZINHOS;DESLIGAR;AMBIENTE;PROPRIEDADES")
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${A_ROTULO} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${alvo}>)
-    set_tests_properties(${A_ROTULO} PROPERTIES LABELS "${A_ROTULO}" ENVIRONMENT "${A_AMBIENTE}" ${A_PROPRIEDADES})
+    # The whole binary takes a minute or two under wine on two cores; a hang fails in ten, not in ctest's 25.
+    set_tests_properties(${A_ROTULO} PROPERTIES LABELS "${A_ROTULO}" ENVIRONMENT "${A_AMBIENTE}" TIMEOUT 600
+                         ${A_PROPRIEDADES})
     return()
   endif()
   # Each case starts the binary afresh, and a position-independent test binary spends most of its start
