@@ -4,7 +4,8 @@
 // asks for it). Each call says where it is made from:
 //   - `Chamador::outra_linha` (a worker, the dictation's completion, a restore task): the port posts the
 //     operation to the main loop and waits for its answer, at most about 2 s (a loop that does not answer in
-//     time is a failure). The caller must hold no lock that the main thread may wait for.
+//     time is a failure, and a write it fails never happens later; a write the loop has already begun is
+//     waited for). The caller must hold no lock that the main thread may wait for.
 //   - `Chamador::linha_principal` (a synchronous page command): the port runs it inline and never waits on
 //     another thread.
 //

@@ -283,9 +283,15 @@ TEST_F(AreaDeTransferenciaGtkTeste, LacoQueDescartaOuNaoRodaResponde) {
   std::expected<std::string, std::string> lido;
   std::jthread([&] { lido = impaciente.ler_texto(Chamador::outra_linha); }).join();
   EXPECT_EQ(lido.error(), "o laço principal não respondeu a tempo");
+  // A write given up is never made later: the failure leaves the clipboard as it was.
+  ASSERT_TRUE(area_.escrever_texto("antes", Chamador::linha_principal).has_value());
+  std::expected<void, std::string> escrito;
+  std::jthread([&] { escrito = impaciente.escrever_texto("tarde demais", Chamador::outra_linha); }).join();
+  EXPECT_EQ(escrito.error(), "o laço principal não respondeu a tempo");
   // The read posted above runs harmlessly once a loop runs.
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
+  EXPECT_EQ(area_.ler_texto(Chamador::linha_principal), "antes");
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ constexpr const char* kSemResposta = "o laço principal não respondeu a tempo";
 constexpr const char* kRecusada = "não consegui tomar a área de transferência";
 constexpr const char* kImagemMalFormada = "a imagem não tem o tamanho que diz ter";
 
-// The answer of one posted operation; the first one given counts.
+// The answer of one posted operation; the first one given counts. A write is claimed by the loop before it
+// acts: a caller whose limit passes gives up only a write the loop has not started (which then never
+// happens, so a failure leaves the clipboard alone), and waits for the end of one already running.
 template <class T>
 class Resposta {
  public:
@@ -31,9 +33,21 @@ class Resposta {
     }
     cv_.notify_all();
   }
+  bool tomar() {
+    std::lock_guard t(m_);
+    if (abandonada_) return false;
+    tomada_ = true;
+    return true;
+  }
   std::optional<T> esperar(std::chrono::milliseconds limite) {
     std::unique_lock t(m_);
-    cv_.wait_for(t, limite, [&] { return valor_.has_value(); });
+    if (!cv_.wait_for(t, limite, [&] { return valor_.has_value(); })) {
+      if (!tomada_) {
+        abandonada_ = true;
+        return std::nullopt;
+      }
+      cv_.wait(t, [&] { return valor_.has_value(); });
+    }
     return valor_;
   }
 
@@ -41,6 +55,8 @@ class Resposta {
   std::mutex m_;
   std::condition_variable cv_;
   std::optional<T> valor_;
+  bool tomada_ = false;
+  bool abandonada_ = false;
 };
 
 // Held by everything that may still answer (the posted function, GTK's pending request); the last holder
@@ -173,7 +189,7 @@ std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_texto(std::str
   auto pedido = std::make_shared<Pedido<Escrita>>(std::unexpected(std::string(kLacoEncerrado)));
   auto resposta = pedido->resposta;
   laco_.postar([pedido, copia = std::string(texto), entregas = entregas_] {
-    pedido->resposta->dar(escrever_agora(copia, entregas));
+    if (pedido->resposta->tomar()) pedido->resposta->dar(escrever_agora(copia, entregas));
   });
   pedido.reset();
   if (auto r = resposta->esperar(limite_)) return std::move(*r);
@@ -188,7 +204,9 @@ std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_imagem(const I
   if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_imagem_agora(imagem);
   auto pedido = std::make_shared<Pedido<Escrita>>(std::unexpected(std::string(kLacoEncerrado)));
   auto resposta = pedido->resposta;
-  laco_.postar([pedido, copia = imagem] { pedido->resposta->dar(escrever_imagem_agora(copia)); });
+  laco_.postar([pedido, copia = imagem] {
+    if (pedido->resposta->tomar()) pedido->resposta->dar(escrever_imagem_agora(copia));
+  });
   pedido.reset();
   if (auto r = resposta->esperar(limite_)) return std::move(*r);
   return std::unexpected(std::string(kSemResposta));
