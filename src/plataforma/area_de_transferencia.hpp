@@ -4,13 +4,19 @@
 // asks for it). Each call says where it is made from:
 //   - `Chamador::outra_linha` (a worker, the dictation's completion, a restore task): the port posts the
 //     operation to the main loop and waits for its answer, at most about 2 s (a loop that does not answer in
-//     time is a failure). The caller must hold no lock that the main thread may wait for.
+//     time is a failure, and a write it fails never happens later; a write the loop has already begun is
+//     waited for). The caller must hold no lock that the main thread may wait for.
 //   - `Chamador::linha_principal` (a synchronous page command): the port runs it inline and never waits on
 //     another thread.
 //
 // `ler_texto` fails when the clipboard holds no text (empty, an image...) or its owner does not answer;
 // `escrever_texto` and `escrever_imagem` fail when the content cannot be offered. The failure is a short
-// system text.
+// system text. A successful `escrever_texto` means the clipboard is ours with that text: another program that
+// asks from then on is answered with it (a paste keystroke sent afterwards must not find the old owner).
+//
+// `texto_ja_servido` (any thread, never waits) tells whether the text of the latest `escrever_texto` has been
+// handed to a program that asked for it; the paste waits for that before it gives the user's text back, as
+// a slow target may ask long after the keystroke. A clipboard that cannot tell says yes.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +41,7 @@ class AreaDeTransferencia {
   virtual ~AreaDeTransferencia() = default;
   virtual std::expected<std::string, std::string> ler_texto(Chamador chamador) = 0;
   virtual std::expected<void, std::string> escrever_texto(std::string_view texto, Chamador chamador) = 0;
+  virtual bool texto_ja_servido() const { return true; }
   // Replaces the content with the image (offered as the desktop's image types). A clipboard that cannot
   // hold images says so.
   virtual std::expected<void, std::string> escrever_imagem(const ImagemRgba&, Chamador) {

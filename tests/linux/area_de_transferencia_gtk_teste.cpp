@@ -1,26 +1,39 @@
 // The GTK clipboard under Xvfb: text written from a worker is served when another program (xclip, a separate
-// process) asks for it later; text and non-text offered by another program are read; main-thread calls run
-// inline; a loop that drops or never runs the post answers instead of hanging.
+// process) asks for it later, and to another X client that asks the moment the write returns, while the loop
+// is busy (a paste's target after the keystroke); text and non-text offered by another program are read; main-thread
+// calls run inline; a loop that drops or never runs the post answers instead of hanging.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <poll.h>
+#include <xcb/xcb.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "apoio/imagens.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/processo_filho.hpp"
-#include "apoio/imagens.hpp"
+#include "apoio/relogio_manual.hpp"
+#include "app/ditado/colagem.hpp"
 #include "perfil/decodificador.hpp"
 #include "plataforma/linux/area_de_transferencia_gtk.hpp"
+#include "plataforma/teste/agendador_manual.hpp"
+#include "plataforma/teste/injetor_gravado.hpp"
 #include "sistema/imagem_da_pagina.hpp"
 
 namespace vozelo::plataforma::linux {
 namespace {
 
 using namespace std::chrono_literals;
+namespace teste = vozelo::teste;  // the test helpers; the platform's doubles are named in full
 
 // The main loop as the program's `postar` sees it: an idle source on the default context.
 class LacoGlib final : public Aplicacao {
@@ -51,6 +64,58 @@ std::string lido_por_outro_programa(const char* tipo = nullptr) {
   std::string s = xclip.ler_saida();
   xclip.esperar();
   return s;
+}
+
+// Another X client on a connection of its own asks for CLIPBOARD as UTF-8 text, as a paste's target does,
+// and waits at most `limite` for the owner's answer (nothing when none came or the owner refused). `depois_de_pedir`
+// runs once the server has handled the request, so the owner has been told by then.
+std::optional<std::string> lido_por_outro_cliente(std::chrono::milliseconds limite,
+                                                  const std::function<void()>& depois_de_pedir = {}) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  std::optional<std::string> lido;
+  if (xcb_connection_has_error(c) == 0) {
+    auto atomo = [&](const char* nome) {
+      auto* r =
+          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome), nullptr);
+      const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+      std::free(r);
+      return a;
+    };
+    const xcb_atom_t clipboard = atomo("CLIPBOARD"), utf8 = atomo("UTF8_STRING"), destino = atomo("VOZELO_LIDO");
+    const xcb_screen_t* tela = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t janela = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, janela, tela->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      tela->root_visual, 0, nullptr);
+    xcb_convert_selection(c, janela, clipboard, utf8, destino, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // a round trip
+    if (depois_de_pedir) depois_de_pedir();
+    const auto prazo = std::chrono::steady_clock::now() + limite;
+    bool respondeu = false, com_texto = false;
+    while (!respondeu && std::chrono::steady_clock::now() < prazo) {
+      while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        if ((e->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+          respondeu = true;
+          com_texto = reinterpret_cast<xcb_selection_notify_event_t*>(e)->property != xcb_atom_t{XCB_ATOM_NONE};
+        }
+        std::free(e);
+      }
+      if (respondeu || xcb_connection_has_error(c) != 0) break;
+      const auto resta =
+          std::chrono::duration_cast<std::chrono::milliseconds>(prazo - std::chrono::steady_clock::now());
+      pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+      (void)poll(&p, 1, static_cast<int>(std::max<std::int64_t>(resta.count(), 0)) + 1);
+    }
+    if (com_texto) {
+      auto* r = xcb_get_property_reply(
+          c, xcb_get_property(c, 1, janela, destino, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+      if (r)
+        lido = std::string(static_cast<const char*>(xcb_get_property_value(r)),
+                           static_cast<std::size_t>(xcb_get_property_value_length(r)));
+      std::free(r);
+    }
+  }
+  xcb_disconnect(c);
+  return lido;
 }
 
 class AreaDeTransferenciaGtkTeste : public ::testing::Test {
@@ -118,6 +183,62 @@ TEST_F(AreaDeTransferenciaGtkTeste, ImagemEscritaEServidaComoPngAOutroPrograma) 
   EXPECT_FALSE(area_.escrever_imagem(torta, Chamador::linha_principal).has_value());
 }
 
+// The paste's hand-over: the user's text is owned by another program; the moment the write of the dictated
+// text returns, another client asks (as the target does after the keystroke) while the loop is still busy
+// with other work, and gets the dictated text, never the old owner's. The answer is counted as served.
+TEST_F(AreaDeTransferenciaGtkTeste, OutroClienteQuePedeLogoAposAEscritaRecebeOTextoNovo) {
+  teste::PastaTemporaria pasta;
+  numa_linha_de_trabalho([&] {
+    for (int i = 0; i < 6; ++i) {
+      const std::string antigo = "antigo " + std::to_string(i), novo = "ditado número " + std::to_string(i);
+      pasta.escrever(pasta / "antigo.txt", antigo);
+      teste::ProcessoFilho dono({"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "antigo.txt").string()},
+                                false, true);
+      ASSERT_TRUE(teste::aguardar_ate([&] { return lido_por_outro_cliente(60s) == antigo; }));
+      ASSERT_TRUE(area_.escrever_texto(novo, Chamador::outra_linha).has_value());
+      EXPECT_FALSE(area_.texto_ja_servido());
+      auto pediu = std::make_shared<std::atomic<bool>>(false);
+      laco_.postar([pediu] {
+        while (!pediu->load()) std::this_thread::yield();  // the loop is busy when the request arrives
+      });
+      const auto lido = lido_por_outro_cliente(60s, [&] { pediu->store(true); });
+      pediu->store(true);
+      EXPECT_EQ(lido, novo);
+      EXPECT_TRUE(area_.texto_ja_servido());
+    }
+  });
+}
+
+// The paste over this clipboard, with the keystroke recorded and time moved by hand: a target that asks only
+// after the restore was due still gets the dictated text, and the user's text comes back right after; when
+// nobody asks, it comes back 2 s after the paste.
+TEST_F(AreaDeTransferenciaGtkTeste, AlvoQuePedeDepoisDoRestauroDevidoRecebeOTextoDitado) {
+  teste::PastaTemporaria pasta;
+  pasta.escrever(pasta / "usuario.txt", "texto do usuário");
+  auto servicos = std::make_shared<ditado::ServicosDoDitado>();
+  servicos->area_de_transferencia = std::make_shared<AreaDeTransferenciaGtk>(laco_, std::chrono::seconds(60));
+  servicos->injetor = std::make_shared<plataforma::teste::InjetorGravado>();
+  plataforma::teste::AgendadorManual tarefas;
+  teste::RelogioManual relogio;
+  numa_linha_de_trabalho([&] {
+    teste::ProcessoFilho dono({"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "usuario.txt").string()},
+                              false, true);
+    ASSERT_TRUE(teste::aguardar_ate([&] { return lido_por_outro_cliente(60s) == "texto do usuário"; }));
+    ASSERT_TRUE(ditado::colar_texto(*servicos, tarefas, relogio, "ditado lento", Chamador::outra_linha));
+    tarefas.avancar(600ms);
+    EXPECT_EQ(lido_por_outro_cliente(60s), "ditado lento");
+    tarefas.avancar(50ms);
+    EXPECT_EQ(lido_por_outro_cliente(60s), "texto do usuário");
+
+    ASSERT_TRUE(ditado::colar_texto(*servicos, tarefas, relogio, "ninguém pede", Chamador::outra_linha));
+    tarefas.avancar(1950ms);
+    EXPECT_EQ(tarefas.atrasadas(), 1u);
+    tarefas.avancar(50ms);
+    EXPECT_EQ(tarefas.atrasadas(), 0u);
+    EXPECT_EQ(lido_por_outro_cliente(60s), "texto do usuário");
+  });
+}
+
 TEST_F(AreaDeTransferenciaGtkTeste, LeOTextoDeOutroProgramaENaoTextoEFalha) {
   teste::PastaTemporaria pasta;
   pasta.escrever(pasta / "texto.txt", "de fora");
@@ -162,9 +283,15 @@ TEST_F(AreaDeTransferenciaGtkTeste, LacoQueDescartaOuNaoRodaResponde) {
   std::expected<std::string, std::string> lido;
   std::jthread([&] { lido = impaciente.ler_texto(Chamador::outra_linha); }).join();
   EXPECT_EQ(lido.error(), "o laço principal não respondeu a tempo");
+  // A write given up is never made later: the failure leaves the clipboard as it was.
+  ASSERT_TRUE(area_.escrever_texto("antes", Chamador::linha_principal).has_value());
+  std::expected<void, std::string> escrito;
+  std::jthread([&] { escrito = impaciente.escrever_texto("tarde demais", Chamador::outra_linha); }).join();
+  EXPECT_EQ(escrito.error(), "o laço principal não respondeu a tempo");
   // The read posted above runs harmlessly once a loop runs.
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
+  EXPECT_EQ(area_.ler_texto(Chamador::linha_principal), "antes");
 }
 
 }  // namespace

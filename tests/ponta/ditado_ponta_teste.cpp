@@ -337,3 +337,77 @@ TEST_F(DitadoDePontaAPonta, TerminalRecebeOTextoNaLinha) {
 
 }  // namespace
 }  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+// The first upload's connection drops in the middle of the reply: the retry goes up with the same key and
+// the retry mark, and the text lands once.
+TEST_F(DitadoDePontaAPonta, ConexaoCaidaDepoisSucessoColaUmaVezComAMesmaChave) {
+  servidor_->definir_transcricoes({kTranscricao});
+  teste::RespostaProgramada caiu;
+  caiu.derrubar = true;
+  servidor_->programar("POST", "/functions/v1/transcrever", caiu, 1);
+  iniciar_programa();
+  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+  auto dono_antigo = clipboard_antigo("texto antigo do usuário");
+  xdotool("windowactivate --sync " + alvo.id());
+  xdotool("keydown Super_L keydown Alt_L");
+  ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << log();
+  falar();
+  xdotool("keyup Alt_L keyup Super_L");
+
+  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  // Once the user's text is back the paste is over: a second paste would have landed by then.
+  EXPECT_TRUE(aguardar_ate([&] { return clipboard() == "texto antigo do usuário"; })) << clipboard();
+  EXPECT_EQ(alvo.texto(), kLimpo);
+  const auto pedidos = servidor_->pedidos_a("POST", "/functions/v1/transcrever");
+  ASSERT_EQ(pedidos.size(), 2u);
+  EXPECT_EQ(pedidos[0].status, 0);
+  EXPECT_EQ(pedidos[1].status, 200);
+  const std::string* chave_1 = pedidos[0].cabecalho("x-idem");
+  const std::string* chave_2 = pedidos[1].cabecalho("x-idem");
+  ASSERT_TRUE(chave_1 && chave_2);
+  EXPECT_FALSE(chave_1->empty());
+  EXPECT_EQ(*chave_1, *chave_2);
+  EXPECT_EQ(pedidos[0].cabecalho("x-retry"), nullptr);
+  EXPECT_NE(pedidos[1].cabecalho("x-retry"), nullptr);
+  const std::string diario = log();
+  EXPECT_NE(diario.find("colou=true"), std::string::npos) << diario;
+  EXPECT_EQ(diario.find("[ditado] fim: "), diario.rfind("[ditado] fim: ")) << diario;
+}
+
+// A slow reply to the first dictation does not hold up the second: the second's text lands first, then the
+// first's; both are in the history, and the user's clipboard text is back at the end.
+TEST_F(DitadoDePontaAPonta, DoisDitadosComAPrimeiraRespostaLentaColamOsDois) {
+  constexpr const char* kSegundo = "Segundo ditado da fila.";
+  // The transcripts go out in the order the replies are made: the fast second reply takes the first.
+  servidor_->definir_transcricoes({kSegundo, kTranscricao});
+  teste::RespostaProgramada lenta;
+  lenta.status = 0;
+  lenta.atraso = 12s;
+  servidor_->programar("POST", "/functions/v1/transcrever", lenta, 1);
+  iniciar_programa();
+  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+  auto dono_antigo = clipboard_antigo("texto antigo do usuário");
+  xdotool("windowactivate --sync " + alvo.id());
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Playing"; })) << log();
+    xdotool("keydown Super_L keydown Alt_L");
+    ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << log();
+    falar();
+    xdotool("keyup Alt_L keyup Super_L");
+  }
+
+  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kSegundo; })) << alvo.texto() << "\n" << log();
+  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == std::string(kSegundo) + kLimpo; }, 60s))
+      << alvo.texto() << "\n" << log();
+  EXPECT_TRUE(aguardar_ate([&] { return clipboard() == "texto antigo do usuário"; })) << clipboard();
+  const std::string historico = ler(dados_ / "historico.json");
+  EXPECT_NE(historico.find(kLimpo), std::string::npos) << historico;
+  EXPECT_NE(historico.find(kSegundo), std::string::npos) << historico;
+  EXPECT_EQ(servidor_->transcricoes().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vozelo

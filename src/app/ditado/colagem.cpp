@@ -7,12 +7,21 @@
 namespace vozelo::ditado {
 namespace {
 
-void agendar_restauro(ServicosDoDitado& servicos, base::Agendador& agendador, std::uint64_t geracao) {
-  agendador.depois(kEsperaDoRestauro, [vivo = servicos.shared_from_this(), geracao] {
+// The user's text comes back once the target has been handed the dictated text, checked first after
+// `kEsperaDoRestauro` and then every `kPassoDoRestauro`; a target that never asks gets it back after
+// `kLimiteDoRestauro`. A slow target (or a slow loop of ours) may ask well after the keystroke: a restore on
+// the clock alone would hand it the user's old text.
+void agendar_restauro(ServicosDoDitado& servicos, base::Agendador& agendador, std::uint64_t geracao,
+                      std::chrono::milliseconds atraso, std::chrono::milliseconds ja_esperado) {
+  agendador.depois(atraso, [vivo = servicos.shared_from_this(), &agendador, geracao, esperado = ja_esperado + atraso] {
     ServicosDoDitado& s = *vivo;
     std::lock_guard t(s.colagem.trava);
     auto& c = s.colagem;
     if (c.geracao != geracao || !c.restauro_pendente) return;  // a later paste scheduled its own
+    if (s.area_de_transferencia && !s.area_de_transferencia->texto_ja_servido() && esperado < kLimiteDoRestauro) {
+      agendar_restauro(s, agendador, geracao, kPassoDoRestauro, esperado);
+      return;
+    }
     c.restauro_pendente = false;
     if (c.do_usuario && s.area_de_transferencia)
       (void)s.area_de_transferencia->escrever_texto(*c.do_usuario, plataforma::Chamador::outra_linha);
@@ -55,7 +64,7 @@ std::expected<void, std::string> colar_texto(ServicosDoDitado& s, base::Agendado
   if (salvo) {
     c.do_usuario = std::move(salvo);
     c.restauro_pendente = true;
-    agendar_restauro(s, agendador, ++c.geracao);
+    agendar_restauro(s, agendador, ++c.geracao, kEsperaDoRestauro, {});
   }
   return {};
 }

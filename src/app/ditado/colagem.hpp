@@ -1,5 +1,6 @@
 // The paste: the text goes to the clipboard, the paste keystroke goes to the window with the keyboard focus,
-// and the user's own clipboard text comes back 250 ms later; and the single Esc a dictation sends to close
+// and the user's own clipboard text comes back 250 ms later, or as soon as the target has asked for the
+// dictated text when it had not by then (2 s at most); and the single Esc a dictation sends to close
 // the start menu.
 //
 // One paste lock covers a paste from the clipboard read to the end of the keystroke, so overlapping pastes
@@ -25,6 +26,8 @@ namespace vozelo::ditado {
 
 inline constexpr std::chrono::milliseconds kEsperaAntesDeColar{40};
 inline constexpr std::chrono::milliseconds kEsperaDoRestauro{250};
+inline constexpr std::chrono::milliseconds kPassoDoRestauro{50};
+inline constexpr std::chrono::milliseconds kLimiteDoRestauro{2000};
 inline constexpr std::string_view kColagemOcupada = "outra colagem está em andamento; tenta de novo";
 
 std::expected<void, std::string> colar_texto(ServicosDoDitado& s, base::Agendador& agendador, base::Relogio& relogio,

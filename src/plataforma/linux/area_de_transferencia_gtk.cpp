@@ -19,7 +19,9 @@ constexpr const char* kSemResposta = "o laço principal não respondeu a tempo";
 constexpr const char* kRecusada = "não consegui tomar a área de transferência";
 constexpr const char* kImagemMalFormada = "a imagem não tem o tamanho que diz ter";
 
-// The answer of one posted operation; the first one given counts.
+// The answer of one posted operation; the first one given counts. A write is claimed by the loop before it
+// acts: a caller whose limit passes gives up only a write the loop has not started (which then never
+// happens, so a failure leaves the clipboard alone), and waits for the end of one already running.
 template <class T>
 class Resposta {
  public:
@@ -31,9 +33,21 @@ class Resposta {
     }
     cv_.notify_all();
   }
+  bool tomar() {
+    std::lock_guard t(m_);
+    if (abandonada_) return false;
+    tomada_ = true;
+    return true;
+  }
   std::optional<T> esperar(std::chrono::milliseconds limite) {
     std::unique_lock t(m_);
-    cv_.wait_for(t, limite, [&] { return valor_.has_value(); });
+    if (!cv_.wait_for(t, limite, [&] { return valor_.has_value(); })) {
+      if (!tomada_) {
+        abandonada_ = true;
+        return std::nullopt;
+      }
+      cv_.wait(t, [&] { return valor_.has_value(); });
+    }
     return valor_;
   }
 
@@ -41,6 +55,8 @@ class Resposta {
   std::mutex m_;
   std::condition_variable cv_;
   std::optional<T> valor_;
+  bool tomada_ = false;
+  bool abandonada_ = false;
 };
 
 // Held by everything that may still answer (the posted function, GTK's pending request); the last holder
@@ -70,30 +86,52 @@ Leitura ler_agora() {
   return s;
 }
 
-void ao_obter(GtkClipboard*, GtkSelectionData* dados, guint, gpointer texto) {
+// What GTK serves for one write: the text, and which write it is, so that a request answered for it can be
+// told from one answered for an earlier or a later write.
+struct Oferta {
+  std::string texto;
+  std::uint64_t numero;
+  std::shared_ptr<EntregasDoTexto> entregas;
+};
+
+void ao_obter(GtkClipboard*, GtkSelectionData* dados, guint, gpointer p) {
   pela_porta("clipboard", [&] {
-    const auto* s = static_cast<const std::string*>(texto);
-    gtk_selection_data_set_text(dados, s->data(), static_cast<gint>(s->size()));
+    const auto* oferta = static_cast<const Oferta*>(p);
+    gtk_selection_data_set_text(dados, oferta->texto.data(), static_cast<gint>(oferta->texto.size()));
+    // GTK sends the answer as soon as this returns, before the loop runs anything posted after it.
+    oferta->entregas->servida.store(oferta->numero);
   });
 }
 
-void ao_limpar(GtkClipboard*, gpointer texto) {
-  pela_porta("clipboard", [&] { delete static_cast<std::string*>(texto); });
+void ao_limpar(GtkClipboard*, gpointer p) {
+  pela_porta("clipboard", [&] { delete static_cast<Oferta*>(p); });
 }
 
-Escrita escrever_agora(std::string_view texto) {
+// The CLIPBOARD selection is ours when the X server names one of this program's windows as its owner. The
+// question is a round trip on GTK's own connection, so the server has also processed the ownership change
+// that preceded it on that connection: a keystroke sent afterwards, on any connection, makes the target ask
+// us, never the previous owner.
+bool somos_o_dono() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display && gdk_selection_owner_get_for_display(display, GDK_SELECTION_CLIPBOARD) != nullptr;
+}
+
+Escrita escrever_agora(std::string_view texto, const std::shared_ptr<EntregasDoTexto>& entregas) {
   GtkTargetList* lista = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add_text_targets(lista, 0);
   gint n = 0;
   GtkTargetEntry* alvos = gtk_target_table_new_from_list(lista, &n);
   gtk_target_list_unref(lista);
-  auto* dono = new std::string(texto);
-  const gboolean tomou = gtk_clipboard_set_with_data(area(), alvos, static_cast<guint>(n), ao_obter, ao_limpar, dono);
+  auto* oferta = new Oferta{std::string(texto), entregas->escrita.fetch_add(1) + 1, entregas};
+  const gboolean tomou = gtk_clipboard_set_with_data(area(), alvos, static_cast<guint>(n), ao_obter, ao_limpar, oferta);
   gtk_target_table_free(alvos, n);
   if (!tomou) {
-    delete dono;  // GTK keeps the data only when it took the selection
+    delete oferta;  // GTK keeps the data only when it took the selection
     return std::unexpected(std::string(kRecusada));
   }
+  // Another program may have taken the selection between GTK's claim and now; then our text is not what a
+  // paste would find.
+  if (!somos_o_dono()) return std::unexpected(std::string(kRecusada));
   return {};
 }
 
@@ -116,7 +154,13 @@ Escrita escrever_imagem_agora(const ImagemRgba& imagem) {
 }  // namespace
 
 AreaDeTransferenciaGtk::AreaDeTransferenciaGtk(Aplicacao& laco, std::chrono::milliseconds limite)
-    : laco_(laco), limite_(limite) {}
+    : laco_(laco), limite_(limite), entregas_(std::make_shared<EntregasDoTexto>()) {}
+
+bool AreaDeTransferenciaGtk::texto_ja_servido() const {
+  // Read in this order: a write that lands in between makes the comparison fail, never pass.
+  const std::uint64_t servida = entregas_->servida.load();
+  return servida != 0 && servida == entregas_->escrita.load();
+}
 
 std::expected<std::string, std::string> AreaDeTransferenciaGtk::ler_texto(Chamador chamador) {
   if (chamador == Chamador::linha_principal || na_linha_principal()) return ler_agora();
@@ -141,10 +185,12 @@ std::expected<std::string, std::string> AreaDeTransferenciaGtk::ler_texto(Chamad
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_texto(std::string_view texto, Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_agora(texto);
+  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_agora(texto, entregas_);
   auto pedido = std::make_shared<Pedido<Escrita>>(std::unexpected(std::string(kLacoEncerrado)));
   auto resposta = pedido->resposta;
-  laco_.postar([pedido, copia = std::string(texto)] { pedido->resposta->dar(escrever_agora(copia)); });
+  laco_.postar([pedido, copia = std::string(texto), entregas = entregas_] {
+    if (pedido->resposta->tomar()) pedido->resposta->dar(escrever_agora(copia, entregas));
+  });
   pedido.reset();
   if (auto r = resposta->esperar(limite_)) return std::move(*r);
   return std::unexpected(std::string(kSemResposta));
@@ -158,7 +204,9 @@ std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_imagem(const I
   if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_imagem_agora(imagem);
   auto pedido = std::make_shared<Pedido<Escrita>>(std::unexpected(std::string(kLacoEncerrado)));
   auto resposta = pedido->resposta;
-  laco_.postar([pedido, copia = imagem] { pedido->resposta->dar(escrever_imagem_agora(copia)); });
+  laco_.postar([pedido, copia = imagem] {
+    if (pedido->resposta->tomar()) pedido->resposta->dar(escrever_imagem_agora(copia));
+  });
   pedido.reset();
   if (auto r = resposta->esperar(limite_)) return std::move(*r);
   return std::unexpected(std::string(kSemResposta));

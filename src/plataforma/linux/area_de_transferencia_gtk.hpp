@@ -1,7 +1,9 @@
 // The clipboard's text and images on GTK (the CLIPBOARD selection; an image is offered in every format
 // GdkPixbuf can write, PNG first). GTK's clipboard lives on the main loop: the text
 // written is offered from there, and only when another program asks for it (X11 sends the bytes at the
-// paste, not at the write), so the loop must keep running after a write.
+// paste, not at the write), so the loop must keep running after a write. A text write succeeds only once the
+// X server names this program as the selection's owner (asked over GTK's connection, after the claim), and
+// each answer GTK gives for the latest text is counted, so the paste can tell when its target has asked.
 //
 // A caller on another thread posts the read or the write to the main loop (`Aplicacao::postar`) and waits
 // for the answer at most `limite`; a post the loop drops (it has ended) answers at once. A caller on the main
@@ -12,12 +14,21 @@
 // Threads: any; GTK is only touched on the main thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <memory>
 
 #include "plataforma/aplicacao.hpp"
 #include "plataforma/area_de_transferencia.hpp"
 
 namespace vozelo::plataforma::linux {
+
+// Text writes counted from 1, and the number of the latest one whose text GTK handed to a program that asked.
+struct EntregasDoTexto {
+  std::atomic<std::uint64_t> escrita{0};
+  std::atomic<std::uint64_t> servida{0};
+};
 
 class AreaDeTransferenciaGtk final : public AreaDeTransferencia {
  public:
@@ -26,10 +37,12 @@ class AreaDeTransferenciaGtk final : public AreaDeTransferencia {
   std::expected<std::string, std::string> ler_texto(Chamador chamador) override;
   std::expected<void, std::string> escrever_texto(std::string_view texto, Chamador chamador) override;
   std::expected<void, std::string> escrever_imagem(const ImagemRgba& imagem, Chamador chamador) override;
+  bool texto_ja_servido() const override;
 
  private:
   Aplicacao& laco_;
   std::chrono::milliseconds limite_;
+  std::shared_ptr<EntregasDoTexto> entregas_;  // shared with the offers GTK still holds
 };
 
 }  // namespace vozelo::plataforma::linux

@@ -1,5 +1,6 @@
 // Double of the clipboard: one text (or none, as when it holds an image), every write recorded in order with
-// the caller's side, the images written, and scripted failures of the next writes. Thread-safe.
+// the caller's side, the images written, scripted failures of the next writes, and whether the latest text
+// has been asked for (yes, unless the test holds it back). Thread-safe.
 #pragma once
 
 #include <mutex>
@@ -29,7 +30,22 @@ class AreaDeTransferenciaFalsa final : public AreaDeTransferencia {
     }
     texto_ = std::string(texto);
     escritas_.emplace_back(texto);
+    servido_ = !segurar_servico_;
     return {};
+  }
+  bool texto_ja_servido() const override {
+    std::lock_guard t(m_);
+    return servido_;
+  }
+  // From now on a written text counts as not yet asked for by another program, until `servir`.
+  void segurar_servico() {
+    std::lock_guard t(m_);
+    segurar_servico_ = true;
+    servido_ = false;
+  }
+  void servir() {
+    std::lock_guard t(m_);
+    servido_ = true;
   }
 
   std::expected<void, std::string> escrever_imagem(const ImagemRgba& imagem, Chamador c) override {
@@ -73,6 +89,8 @@ class AreaDeTransferenciaFalsa final : public AreaDeTransferencia {
   mutable std::mutex m_;
   std::optional<std::string> texto_;
   int falhas_de_escrita_ = 0;
+  bool servido_ = true;
+  bool segurar_servico_ = false;
   std::vector<std::string> escritas_;
   std::vector<ImagemRgba> imagens_;
   std::vector<Chamador> chamadores_;

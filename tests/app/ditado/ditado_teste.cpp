@@ -582,6 +582,28 @@ TEST(Colagem, DuasColagensDevolvemOTextoDoUsuario) {
   EXPECT_EQ(w.area->escritas(), (std::vector<std::string>{"um", "dois", "do usuário"}));
 }
 
+// A target that asks for the text late gets it: the user's text waits until the dictated one was handed
+// out, and comes back at the latest 2 s after the paste when nobody asks.
+TEST(Colagem, TextoDoUsuarioEsperaOAlvoPedirOTextoDitado) {
+  MundoDoDitado w;
+  w.area->por("do usuário");
+  w.area->segurar_servico();
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "um", plataforma::Chamador::outra_linha));
+  w.m.tarefas.avancar(std::chrono::milliseconds(900));
+  EXPECT_EQ(w.area->texto(), "um");
+  w.area->servir();
+  w.m.tarefas.avancar(std::chrono::milliseconds(50));
+  EXPECT_EQ(w.area->texto(), "do usuário");
+
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "dois", plataforma::Chamador::outra_linha));
+  w.m.tarefas.avancar(std::chrono::milliseconds(1950));
+  EXPECT_EQ(w.area->texto(), "dois");
+  w.m.tarefas.avancar(std::chrono::milliseconds(50));
+  EXPECT_EQ(w.area->texto(), "do usuário");
+  EXPECT_EQ(w.m.tarefas.atrasadas(), 0u);
+  EXPECT_EQ(w.area->escritas(), (std::vector<std::string>{"um", "do usuário", "dois", "do usuário"}));
+}
+
 TEST(Ditado, TesteDoMicrofoneSoltaAntesDaGravacao) {
   MundoDoDitado w;
   w.e.teste_microfone_ativo = true;
