@@ -7,6 +7,7 @@ import type { Server } from "node:http";
 import { join, resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { TOURS } from "../src/painel/guia/tours";
 import type { ChamadaFeita, RespostasFalsas } from "../src/teste/ponte_falsa";
 import { abrirNavegador, artefatos as raizDosArtefatos, dist, ponteFalsaEmbrulhada, servir } from "./comum";
 
@@ -315,6 +316,34 @@ describe("Ditado", () => {
     await a.p.locator(".linha-de-estilo", { hasText: "WhatsApp" }).click();
     await a.p.waitForSelector('.cartao-estilo.ativo[data-estilo="whatsapp"]');
     expect((await a.chamadas("salvar_config")).map((c) => (c.args.nova as { modo: string }).modo)).toEqual(["whatsapp"]);
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("every step of every tab's tour points at a mark the tab shows", async () => {
+    const a = await abrir(
+      basicas({
+        ler_config: config({ modo_automatico: true }) as never,
+        ler_dicionario: { termos: ["Vozelo"], correcoes: [{ de: "cloud code", para: "Claude Code" }], pacotes: [] } as never,
+        ler_pacotes: [{ id: "tecnologia", nome: "Tecnologia", sobre: "Ferramentas.", termos: ["GitHub"], correcoes: 0, ligado: false }] as never,
+        ler_estilos: [
+          { id: "prompt", nome: "Prompt de IA", instrucao: "", embutido: true, quando: "IA", aprendidos: ["Frases curtas."] },
+          { id: "whatsapp", nome: "WhatsApp", instrucao: "", embutido: true, quando: "Conversa", aprendidos: [] },
+        ] as never,
+        apps_dos_modos: { whatsapp: [{ chave: "whatsapp.exe", nome: "WhatsApp", embutido: true }] } as never,
+        lugares_vistos: [],
+        ler_atalhos: [{ gatilho: "meu email", texto: "ana@exemplo.com.br", ligado: true }] as never,
+      }),
+    );
+    await noPainel(a);
+    const faltam: string[] = [];
+    for (const [aba, passos] of Object.entries(TOURS)) {
+      await a.p.locator(`.item-da-aba[data-aba="${aba}"]`).click();
+      await a.p.waitForSelector(`section.aba[data-aba="${aba}"] > *`);
+      for (const { alvo } of passos)
+        if (alvo && !(await a.p.locator(alvo).count())) faltam.push(`${aba}: ${alvo}`);
+    }
+    expect(faltam).toEqual([]);
     semErros(a);
     await a.fechar();
   });

@@ -251,7 +251,7 @@ function CartaoDoEstilo(p: PropsDoCartao) {
     : { role: "button" as const, tabIndex: 0, "aria-pressed": p.ativo, onClick: p.escolher, onKeyDown: aoTeclar };
 
   return (
-    <div class={classes} data-estilo={e.id} {...comoBotao}>
+    <div class={classes} data-estilo={e.id} data-guia="cartao" {...comoBotao}>
       <div class="cartao-estilo-cabeca">
         <span class="marca-de-ativo" aria-hidden="true">
           {p.ativo ? "✓" : ""}
@@ -265,7 +265,7 @@ function CartaoDoEstilo(p: PropsDoCartao) {
       </div>
 
       {mostraApps && (
-        <div class="apps-do-estilo">
+        <div class="apps-do-estilo" data-guia="apps-do-cartao">
           {p.apps.map((a) => (
             <span key={a.chave} class={a.embutido ? "chip app" : "chip app do-usuario"}>
               <span class="chip-texto">{a.nome}</span>
@@ -319,7 +319,7 @@ function CartaoDoEstilo(p: PropsDoCartao) {
       )}
 
       {!edicao && e.aprendidos.length > 0 && (
-        <div class="aprendidos">
+        <div class="aprendidos" data-guia="regras-do-cartao">
           <span class="aprendidos-titulo">O que aprendi com você</span>
           <ul>
             {e.aprendidos.map((r, i) => (

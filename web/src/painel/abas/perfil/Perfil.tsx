@@ -83,7 +83,7 @@ export function Perfil({ loja }: { loja: LojaDoPainel }) {
   const largura = Math.min(40, Math.max(6, Array.from(nome).length));
   return (
     <section class="aba" data-aba="perfil">
-      <div class="perfil-topo">
+      <div class="perfil-topo" data-guia="identidade">
         <button type="button" class="foto-do-perfil" title={foto ? "Trocar a foto" : "Escolher uma foto"} onClick={() => arquivo.current?.click()}>
           {foto ? <img src={foto} alt="" /> : <span class="iniciais">{iniciais(nome, email)}</span>}
           <span class="legenda-da-foto">{foto ? "trocar" : "pôr foto"}</span>
@@ -100,7 +100,7 @@ export function Perfil({ loja }: { loja: LojaDoPainel }) {
           </div>
           <div class="perfil-email">{email}</div>
           {criado && !Number.isNaN(criado.getTime()) && (
-            <p class="usando-desde">
+            <p class="usando-desde" data-guia="numeros-do-perfil">
               Usando desde {dataComAno(criado)}
               {economizados < 60 ? "." : `, e já são ${duracao(economizados)} que você não passou digitando.`}
             </p>

@@ -144,10 +144,10 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   return (
     <section class="aba" data-aba="rascunho">
       <div class="rascunho">
-        <aside class="lista-de-notas">
+        <aside class="lista-de-notas" data-guia="notas">
           <div class="lista-topo">
             <h2>Notas</h2>
-            <button type="button" class="botao-icone" title="Abrir num post-it flutuante"
+            <button type="button" class="botao-icone" title="Abrir num post-it flutuante" data-guia="bloquinho"
               onClick={() => painel.chamar("notepad_abrir").catch(() => {})}><Icone nome="post" /></button>
             <button type="button" class="botao-icone" title="Nova nota" onClick={criar}>+</button>
           </div>
@@ -177,7 +177,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
           )}
         </aside>
         {atual ? (
-          <div class="editor-da-nota">
+          <div class="editor-da-nota" data-guia="editor">
             <input class="titulo-da-nota" type="text" placeholder="Título da nota" spellcheck={false} value={atual.titulo}
               onInput={(e) => mudarNota(atual.id, { titulo: (e.currentTarget as HTMLInputElement).value, atualizada_em: agoraIso() })} />
             <Editor chave={atual.id} corpo={atual.corpo} aoMudar={aoMudarCorpo} refEditavel={editavel} placeholder={PLACEHOLDER}
@@ -197,7 +197,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
                 <span class="dica">Clique aqui e segure <Teclas combo={atalho} />.</span>
               </div>
               <div class="rodape-direita">
-                <div class="com-menu">
+                <div class="com-menu" data-guia="reescrever">
                   <button type="button" class="botao" disabled={!palavras || reescrevendo !== null} onClick={() => definirMenu(true)}>
                     {reescrevendo ? "Transformando…" : "Transformar"}
                   </button>
