@@ -319,7 +319,8 @@ describe("onboarding", () => {
 
     // "pronto": every origin pressed is sent; the last one is marked.
     await passo(a, "pronto");
-    expect(await a.p.evaluate(() => document.activeElement?.textContent)).toBe("Fechar e usar");
+    // The focus moves there from an effect, after the step has painted.
+    await expect.poll(() => a.p.evaluate(() => document.activeElement?.textContent)).toBe("Fechar e usar");
     await a.p.getByRole("button", { name: "Instagram" }).click();
     await a.p.getByRole("button", { name: "Um amigo" }).click();
     await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.filter((c) => c.nome === "origem_declarar").length === 2);
@@ -391,8 +392,9 @@ describe("onboarding", () => {
       f.emitir("vozelo:conta", null);
     });
     await a.p.waitForSelector(".entrada");
-    expect(await a.chamadas("onboarding_libera_fora")).toHaveLength(1);
-    expect((await a.chamadas("mic_teste")).map((c) => c.args.ligar)).toEqual([true, false]);
+    // The screen's clean-up sends its calls as it goes, which may be after the sign-in screen has painted.
+    await expect.poll(async () => (await a.chamadas("onboarding_libera_fora")).length).toBe(1);
+    await expect.poll(async () => (await a.chamadas("mic_teste")).map((c) => c.args.ligar)).toEqual([true, false]);
     await a.fechar();
   });
 });

@@ -135,6 +135,17 @@ function Botoes({ children }: { children: ComponentChildren }) {
   return <div class="acoes-do-onboarding">{children}</div>;
 }
 
+// A step that can be left before its goal: "Continuar" once it is met, the skip button before. Both move on.
+function SeguirOuPular({ feito, pular, enviar }: { feito: boolean; pular: string; enviar(ev: EventoDoOnboarding): void }) {
+  return (
+    <Botoes>
+      <button type="button" class={feito ? "botao primario" : "botao"} onClick={() => enviar({ tipo: "continuar" })}>
+        {feito ? "Continuar" : pular}
+      </button>
+    </Botoes>
+  );
+}
+
 const Selo = ({ children }: { children: ComponentChildren }) => <span class="selo">{children}</span>;
 
 interface PropsDoPasso {
@@ -271,17 +282,7 @@ function Treino({ e, loja, enviar, passo }: PropsDoPasso & { passo: "atalho" | "
       ) : (
         <Resultado texto={e.resultado} />
       )}
-      <Botoes>
-        {e.resultado === null ? (
-          <button type="button" class="botao" onClick={() => enviar({ tipo: "continuar" })}>
-            Pular
-          </button>
-        ) : (
-          <button type="button" class="botao primario" onClick={() => enviar({ tipo: "continuar" })}>
-            Continuar
-          </button>
-        )}
-      </Botoes>
+      <SeguirOuPular feito={e.resultado !== null} pular="Pular" enviar={enviar} />
     </>
   );
 }
@@ -332,17 +333,7 @@ function Travar({ e, loja, enviar }: PropsDoPasso) {
           <ErroDoDitado loja={loja} />
         </>
       )}
-      <Botoes>
-        {e.resultado === null ? (
-          <button type="button" class="botao" onClick={() => enviar({ tipo: "continuar" })}>
-            Pular
-          </button>
-        ) : (
-          <button type="button" class="botao primario" onClick={() => enviar({ tipo: "continuar" })}>
-            Continuar
-          </button>
-        )}
-      </Botoes>
+      <SeguirOuPular feito={e.resultado !== null} pular="Pular" enviar={enviar} />
     </>
   );
 }
@@ -372,17 +363,7 @@ function Fora({ e, loja, enviar }: PropsDoPasso) {
           <p class="nota">Esta janela pode ficar aberta ou não. O atalho funciona igual.</p>
         </>
       )}
-      <Botoes>
-        {e.deuCerto ? (
-          <button type="button" class="botao primario" onClick={() => enviar({ tipo: "continuar" })}>
-            Continuar
-          </button>
-        ) : (
-          <button type="button" class="botao" onClick={() => enviar({ tipo: "continuar" })}>
-            Depois
-          </button>
-        )}
-      </Botoes>
+      <SeguirOuPular feito={e.deuCerto} pular="Depois" enviar={enviar} />
     </>
   );
 }
