@@ -1,0 +1,78 @@
+#include "programa_linux.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "base/tarefas.hpp"
+#include "app/inicio.hpp"
+#include "plataforma/linux/ambiente_gio.hpp"
+#include "plataforma/linux/aplicacao_gtk.hpp"
+#include "plataforma/linux/atualizacao_linux.hpp"
+#include "plataforma/linux/area_de_transferencia_gtk.hpp"
+#include "plataforma/linux/bandeja_indicador.hpp"
+#include "plataforma/linux/dialogo_gtk.hpp"
+#include "plataforma/linux/http_curl.hpp"
+#include "plataforma/linux/inicio_automatico_xdg.hpp"
+#include "plataforma/linux/injetor_xtest.hpp"
+#include "plataforma/linux/janela_em_foco_x11.hpp"
+#include "plataforma/linux/janelas_gtk.hpp"
+#include "plataforma/linux/midia_mpris.hpp"
+#include "plataforma/linux/protecao_secret.hpp"
+#include "plataforma/linux/captura_pulse.hpp"
+#include "plataforma/linux/flac.hpp"
+#include "plataforma/linux/som_pulse.hpp"
+#include "plataforma/linux/teclas_x11.hpp"
+#include "plataforma/paginas.hpp"
+
+namespace {
+
+// The Ctrl tap's X connection is opened on the first tap, so the program's X error handler is installed
+// after the toolkit has opened its display (the key sources install it during setup) and chains to its handler.
+class TecladoNaPrimeiraVez final : public vozelo::plataforma::TecladoSimulado {
+ public:
+  void tocar_ctrl() override {
+    std::call_once(uma_vez_, [this] { teclado_ = std::make_unique<vozelo::plataforma::linux::TecladoX11>(); });
+    teclado_->tocar_ctrl();
+  }
+
+ private:
+  std::once_flag uma_vez_;
+  std::unique_ptr<vozelo::plataforma::linux::TecladoX11> teclado_;
+};
+
+}  // namespace
+
+namespace vozelo {
+
+void rodar_programa_linux(int argc, char** argv, AjustesDoPrograma ajustes) {
+  plataforma::AplicacaoGtk aplicacao(argc, argv);
+  plataforma::JanelasGtk janelas(ajustes.paginas ? std::move(ajustes.paginas)
+                                                 : plataforma::FonteDePaginas(plataforma::procurar_pagina));
+  std::unique_ptr<plataforma::Janelas> envolvidas =
+      ajustes.envolver_janelas ? ajustes.envolver_janelas(janelas) : nullptr;
+  plataforma::BandejaIndicador bandeja;
+  auto* tarefas = new base::Tarefas();
+  app::Plataforma p{aplicacao, &aplicacao, envolvidas ? envolvidas.get() : &janelas, &bandeja,
+                    std::make_shared<plataforma::TocadorPulse>()};
+  p.cliente_http = plataforma::linux_::criar_cliente_http();
+  p.protecao_de_sessao = plataforma::linux_::criar_protecao_de_sessao();
+  p.captador = std::make_shared<plataforma::linux::CaptadorPulse>();
+  p.flac = std::make_shared<plataforma::linux::CodificadorFlacLinux>();
+  p.iniciar_fontes = plataforma::linux::fontes_x11();
+  p.teclado = std::make_shared<TecladoNaPrimeiraVez>();
+  p.sistema_de_atualizacao = plataforma::linux_::criar_sistema_de_atualizacao();
+  p.janela_em_foco = std::make_shared<plataforma::linux::JanelaEmFocoX11>();
+  p.injetor = std::make_shared<plataforma::linux::InjetorXTest>();
+  p.area_de_transferencia = std::make_shared<plataforma::linux::AreaDeTransferenciaGtk>(aplicacao);
+  p.midia = std::make_shared<plataforma::linux::SessoesMpris>();
+  p.dialogo = std::make_shared<plataforma::DialogoGtk>();
+  p.inicio_automatico = plataforma::criar_inicio_automatico();
+  p.ambiente = std::make_shared<plataforma::linux::AmbienteGio>();
+  const int codigo = app::rodar_app(p, *tarefas);
+  std::fflush(nullptr);
+  std::_Exit(codigo);
+}
+
+}  // namespace vozelo

@@ -1,0 +1,57 @@
+#include "sondado/janelas_sondadas.hpp"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "base/json.hpp"
+
+namespace vozelo::teste {
+
+JanelasSondadas::JanelasSondadas(plataforma::Janelas& janelas)
+    : janelas_(janelas), leitor_([this] { ler_respostas(); }) {}
+
+// The reader waits on the standard input for ever; the process ends without destroying the windows, and a
+// test that ends first closes the pipe, which ends the reader.
+JanelasSondadas::~JanelasSondadas() { leitor_.detach(); }
+
+void JanelasSondadas::ao_comando(AoComando tratador) {
+  janelas_.ao_comando([this, tratador = std::move(tratador)](std::string nome, std::string argumentos,
+                                                              std::string rotulo, Responder responder) {
+    if (nome != "sonda") {
+      tratador(std::move(nome), std::move(argumentos), std::move(rotulo), std::move(responder));
+      return;
+    }
+    plataforma::Janela* janela = janelas_.achar(rotulo);
+    const std::uintptr_t xid = janela ? janela->identificador_nativo() : 0;
+    std::uint64_t id = 0;
+    {
+      std::lock_guard trava(mutex_);
+      id = proximo_++;
+      pendentes_.emplace(id, std::move(responder));
+    }
+    const std::string linha = "sonda " + std::to_string(id) + " {\"rotulo\":" + base::json::literal(rotulo) +
+                              ",\"janela\":" + std::to_string(xid) + ",\"args\":" + argumentos + "}\n";
+    std::fputs(linha.c_str(), stdout);
+    std::fflush(stdout);
+  });
+}
+
+void JanelasSondadas::ler_respostas() {
+  std::string linha;
+  while (std::getline(std::cin, linha)) {
+    const auto espaco = linha.find(' ');
+    if (espaco == std::string::npos) continue;
+    Responder responder;
+    {
+      std::lock_guard trava(mutex_);
+      const auto it = pendentes_.find(std::stoull(linha.substr(0, espaco)));
+      if (it == pendentes_.end()) continue;
+      responder = std::move(it->second);
+      pendentes_.erase(it);
+    }
+    responder(true, linha.substr(espaco + 1));
+  }
+}
+
+}  // namespace vozelo::teste

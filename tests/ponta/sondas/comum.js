@@ -1,0 +1,57 @@
+// What every probe script shares: the page bridge's call, the "sonda" call to the test, waiting for what the
+// page shows, and acting on it as a user would (a click, typing into a field). Loaded before the scenario's
+// own part, in every page of the program.
+"use strict";
+(() => {
+  const ponte = window.webkit.messageHandlers.vozelo;
+  const chamar = async (cmd, args = {}) => {
+    const r = await ponte.postMessage(JSON.stringify({ cmd, args }));
+    const envelope = typeof r === "string" ? JSON.parse(r) : r;
+    if ("erro" in envelope) throw new Error(envelope.erro);
+    return envelope.ok;
+  };
+  // The answer of the test, once it has done its part of this step.
+  const sonda = (passo, dados = {}) => chamar("sonda", { passo, ...dados });
+  const pausa = (ms) => new Promise((pronto) => setTimeout(pronto, ms));
+  // Polls `condicao` until it gives something; the page's own timers keep running meanwhile.
+  const esperar = async (condicao, oque, ms = 30000) => {
+    const fim = Date.now() + ms;
+    for (;;) {
+      const v = condicao();
+      if (v) return v;
+      if (Date.now() > fim) throw new Error(`esperei demais por ${oque}`);
+      await pausa(50);
+    }
+  };
+  const texto = (e) => (e.textContent || "").replace(/\s+/g, " ").trim();
+  const achar = (seletor, conteudo) =>
+    [...document.querySelectorAll(seletor)].find(
+      (e) => conteudo === undefined || (conteudo instanceof RegExp ? conteudo.test(texto(e)) : texto(e) === conteudo),
+    );
+  const clicar = async (seletor, conteudo) => {
+    const e = await esperar(() => achar(seletor, conteudo), `${seletor} ${conteudo ?? ""}`);
+    e.click();
+    return e;
+  };
+  // Sets the field's value through its prototype's setter, as typing does, so the page's input handler sees it.
+  const preencher = async (seletor, valor) => {
+    const e = await esperar(() => achar(seletor), seletor);
+    e.focus();
+    Object.getOwnPropertyDescriptor(Object.getPrototypeOf(e), "value").set.call(e, valor);
+    e.dispatchEvent(new Event("input", { bubbles: true }));
+    return e;
+  };
+  // Waits until the opening layer is gone and the page has painted what it shows now, then asks the test
+  // for a picture of the window.
+  const foto = async (nome) => {
+    await esperar(() => !document.querySelector(".abertura"), "o fim da abertura");
+    await new Promise((pronto) => requestAnimationFrame(() => requestAnimationFrame(pronto)));
+    return sonda("foto", { nome });
+  };
+  const rodar = (cenario) =>
+    cenario().then(
+      () => sonda("fim"),
+      (e) => sonda("falhou", { erro: `${(e && e.message) || e}\n${(e && e.stack) || ""}` }),
+    );
+  window.__sonda = { chamar, sonda, esperar, achar, clicar, preencher, foto, rodar, texto, pagina: location.pathname };
+})();
