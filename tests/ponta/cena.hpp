@@ -133,6 +133,11 @@ class CenaDePonta : public ::testing::Test {
     const std::string entrou = host.pedir(
         "conta_entrar_senha", "{\"email\":" + base::json::literal(email) + ",\"senha\":" + base::json::literal(senha) + "}");
     ASSERT_TRUE(entrou.starts_with(R"({"ok":{"entrou":true)")) << entrou;
+    marcar_onboarding(host, onboarding_visto);
+  }
+
+  // Saves `onboarding_visto` in the settings through the dispatch host.
+  static void marcar_onboarding(Host& host, bool onboarding_visto) {
     auto config = base::json::ler(host.pedir("ler_config", "{}"));
     ASSERT_TRUE(config.has_value() && config->membro("ok") && config->membro("ok")->objeto());
     base::json::Valor nova = *config->membro("ok");

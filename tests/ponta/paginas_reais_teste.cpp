@@ -142,3 +142,101 @@ TEST_F(PaginasReais, BarraMostraAsFasesDeUmDitadoDeVerdade) {
 
 }  // namespace
 }  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+using namespace teste;
+
+// Nobody signed in yet; the onboarding already seen, so the page opens on the sign-in screen.
+class PainelDeUmaContaNova : public PaginasReais {
+ protected:
+  void preparar_dados() override {
+    Host host(dados_);
+    ASSERT_TRUE(host.ok());
+    marcar_onboarding(host, true);
+  }
+};
+
+TEST_F(PainelDeUmaContaNova, CriaConfirmaDitaSalvaOCartaoSaiEEntra) {
+  constexpr const char* kEmail = "nova@exemplo.com";
+  servidor_->definir_transcricoes({kTranscricao});
+  iniciar_com("painel.js");
+  auto inicio = sondado_->esperar("inicio");
+  ASSERT_TRUE(inicio);
+  sondado_->responder(inicio->id, fmt::format(R"({{"email":"{}","senha":"senha-boa-1","ditado":"{}"}})", kEmail,
+                                              kLimpo));
+  auto codigo = sondado_->esperar("codigo");
+  ASSERT_TRUE(codigo);
+  const auto enviado = servidor_->ultimo_codigo(kEmail);
+  ASSERT_TRUE(enviado);
+  sondado_->responder(codigo->id, base::json::literal(*enviado));
+
+  auto ditar_ = sondado_->esperar("ditar");
+  ASSERT_TRUE(ditar_);
+  esperar_programa_pronto();
+  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+  xdotool("windowactivate --sync " + alvo.id());
+  ditar();
+  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  sondado_->responder(ditar_->id);
+
+  auto url = sondado_->esperar("abrir_url");
+  ASSERT_TRUE(url);
+  EXPECT_EQ(base::json::compacto(*url->args.membro("recusa")), R"("endereço fora da lista")");
+  sondado_->responder(url->id);
+
+  auto salvou = sondado_->esperar("salvou");
+  ASSERT_TRUE(salvou);
+  const auto downloads = std::filesystem::path(std::getenv("HOME")) / "Downloads";
+  std::vector<std::filesystem::path> pngs;
+  for (const auto& e : std::filesystem::directory_iterator(downloads))
+    if (e.path().extension() == ".png") pngs.push_back(e.path());
+  ASSERT_EQ(pngs.size(), 1u);
+  const std::string png = ler(pngs.front());
+  EXPECT_GT(png.size(), 1000u);
+  EXPECT_TRUE(png.starts_with("\x89PNG\r\n\x1a\n"));
+  sondado_->responder(salvou->id);
+
+  ASSERT_TRUE(sondado_->esperar("fim", 90s));
+  EXPECT_EQ(servidor_->pedidos_a("POST", "/auth/v1/token?grant_type=password").size(), 1u);
+}
+
+}  // namespace
+}  // namespace vozelo
+
+
+namespace vozelo {
+namespace {
+
+using namespace teste;
+
+// Signed in, the onboarding not done yet.
+class PrimeiraExecucao : public PaginasReais {
+ protected:
+  void preparar_dados() override { entrar("primeira@exemplo.com", "senha-forte-1", false); }
+};
+
+TEST_F(PrimeiraExecucao, OPassoDoAtalhoTerminaComUmDitadoDeVerdade) {
+  // The microphone step's test sends its own snippets to the service too: every reply is the same text.
+  servidor_->definir_transcricoes(std::vector<std::string>(8, kTranscricao));
+  iniciar_com("onboarding.js");
+  auto falar_ = sondado_->esperar("falar");
+  ASSERT_TRUE(falar_);
+  falar();
+  sondado_->responder(falar_->id);
+  auto ditar_ = sondado_->esperar("ditar");
+  ASSERT_TRUE(ditar_);
+  esperar_programa_pronto();
+  ditar();
+  sondado_->responder(ditar_->id, base::json::literal(kLimpo));
+  auto resultado = sondado_->esperar("resultado");
+  ASSERT_TRUE(resultado);
+  EXPECT_NE(resultado->texto("texto")->find(kLimpo), std::string::npos) << *resultado->texto("texto");
+  EXPECT_EQ(base::json::compacto(*resultado->args.membro("continuar")), "true");
+  sondado_->responder(resultado->id);
+  ASSERT_TRUE(sondado_->esperar("fim"));
+}
+
+}  // namespace
+}  // namespace vozelo

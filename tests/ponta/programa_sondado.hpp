@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "apoio/arquivos.hpp"
 #include "base/json.hpp"
 
 extern char** environ;
@@ -66,7 +67,7 @@ class ProgramaSondado {
     close(entrada[0]);
     close(saida[1]);
     escrita_ = entrada[1];
-    leitor_ = std::thread([this, fd = saida[0]] { ler(fd); });
+    leitor_ = std::thread([this, fd = saida[0]] { ler_chamadas(fd); });
   }
   ~ProgramaSondado() {
     encerrar();
@@ -133,7 +134,7 @@ class ProgramaSondado {
   }
 
  private:
-  void ler(int fd) {
+  void ler_chamadas(int fd) {
     std::FILE* f = fdopen(fd, "r");
     char* linha = nullptr;
     std::size_t capacidade = 0;
@@ -168,15 +169,28 @@ class ProgramaSondado {
     mudou_.notify_all();
   }
 
+  // The web view presents its frames after the page has drawn them, so a picture is taken again until two
+  // in a row are the same (what moves for ever, like a level trace, keeps the last of a few).
   bool fotografar(unsigned long janela, const std::string& nome) {
     const std::filesystem::path pasta = std::filesystem::path(VOZELO_ARTEFATOS) / "paginas_reais";
     std::filesystem::create_directories(pasta);
     const auto arquivo = pasta / (nome + ".png");
-    // The window as the screen shows it (no compositor: what lies below shows through nothing).
-    const std::string comando = fmt::format("import -window {} '{}' >/dev/null 2>&1",
-                                            janela ? fmt::format("{:#x}", janela) : std::string("root"),
-                                            arquivo.string());
-    const bool ok = std::system(comando.c_str()) == 0 && std::filesystem::exists(arquivo);
+    const auto anterior = pasta / (nome + ".anterior.png");
+    const std::string alvo = janela ? fmt::format("{:#x}", janela) : std::string("root");
+    bool ok = false;
+    std::string antes;
+    for (int i = 0; i < 8; ++i) {
+      // The window as the screen shows it (no compositor: what lies over it shows, transparency is black).
+      const std::string comando = fmt::format("import -window {} 'rgb:{}' >/dev/null 2>&1", alvo, anterior.string());
+      if (std::system(comando.c_str()) != 0) break;
+      std::string agora = ler(anterior);
+      ok = true;
+      if (agora == antes) break;
+      antes = std::move(agora);
+    }
+    std::filesystem::remove(anterior);
+    ok = ok && std::system(fmt::format("import -window {} '{}' >/dev/null 2>&1", alvo, arquivo.string()).c_str()) == 0 &&
+         std::filesystem::exists(arquivo);
     std::lock_guard trava(mutex_);
     if (ok) fotos_.push_back(arquivo);
     return ok;

@@ -28,10 +28,23 @@
     [...document.querySelectorAll(seletor)].find(
       (e) => conteudo === undefined || (conteudo instanceof RegExp ? conteudo.test(texto(e)) : texto(e) === conteudo),
     );
+  // Clicks where a user would: at the element's centre, on whatever lies on top there. While something
+  // covers it (a tour's veil, which that click closes) the click lands there and the next try reaches it.
   const clicar = async (seletor, conteudo) => {
-    const e = await esperar(() => achar(seletor, conteudo), `${seletor} ${conteudo ?? ""}`);
-    e.click();
-    return e;
+    return esperar(() => {
+      const e = achar(seletor, conteudo);
+      if (!e) return null;
+      e.scrollIntoView({ block: "center" });
+      const r = e.getBoundingClientRect();
+      const topo = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      if (!topo) return null;
+      if (e === topo || e.contains(topo)) {
+        e.click();
+        return e;
+      }
+      topo.click();
+      return null;
+    }, `${seletor} ${conteudo ?? ""}`);
   };
   // Sets the field's value through its prototype's setter, as typing does, so the page's input handler sees it.
   const preencher = async (seletor, valor) => {
@@ -45,6 +58,12 @@
   // for a picture of the window.
   const foto = async (nome) => {
     await esperar(() => !document.querySelector(".abertura"), "o fim da abertura");
+    // Entrances and fades first; what loops for ever (a wave, a spinner) does not hold the picture.
+    await esperar(
+      () => document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity),
+      "o fim das animações",
+      10000,
+    ).catch(() => {});
     await new Promise((pronto) => requestAnimationFrame(() => requestAnimationFrame(pronto)));
     return sonda("foto", { nome });
   };

@@ -64,6 +64,23 @@ describe("tours", () => {
     expect(fechado.estado.aba).toBeNull();
   });
 
+  it("a tour showing ends, and marks its tab seen, when another tab opens or the user signs out", () => {
+    const aberto: Array<[number, EventoDoTour]> = [
+      [0, { tipo: "aba_aberta", aba: "insights", condicoes: livre }],
+      [420, { tipo: "tempo" }],
+    ];
+    const casos: Array<[string, EventoDoTour, string | null]> = [
+      ["outra aba", { tipo: "aba_aberta", aba: "perfil", condicoes: livre }, null],
+      ["saiu da conta", { tipo: "aba_aberta", aba: "insights", condicoes: { ...livre, entrou: false } }, null],
+      ["a mesma aba de novo", { tipo: "aba_aberta", aba: "insights", condicoes: livre }, "insights"],
+    ];
+    for (const [nome, ev, fica] of casos) {
+      const r = rodar([...aberto, [900, ev]]);
+      expect(r.estado.aba, nome).toBe(fica);
+      expect(r.efeitos, nome).toEqual(fica ? [] : [{ tipo: "vista", aba: "insights" }]);
+    }
+  });
+
   it("Escape, the close button and the last step's button mark the tab seen; the arrows move", () => {
     const iniciado = rodar([[0, { tipo: "ajuda", aba: "atalhos" }]]).estado;
     expect(rodar([[1, { tipo: "tecla", tecla: "Escape" }]], iniciado)).toEqual({

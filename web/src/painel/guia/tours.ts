@@ -270,6 +270,8 @@ export function passoDoTour(
   switch (ev.tipo) {
     case "aba_aberta": {
       const c = ev.condicoes;
+      // A tour explains the tab it was started on: once the user is elsewhere, or signed out, it is over.
+      if (s.aba !== null && (s.aba !== ev.aba || !c.entrou)) s = fechar(s);
       const pode =
         c.entrou && c.onboardingVisto && ev.aba in TOURS && !c.abasVistas.includes(ev.aba) && !s.iniciadas.includes(ev.aba);
       s = { ...s, agendado: pode ? { aba: ev.aba, em: agora + ESPERA_DO_TOUR } : null };
