@@ -11,21 +11,21 @@ namespace vozelo::app {
 using namespace lib;
 
 std::expected<void, std::string> aplicar_config(Aplicativo& app, AppState& estado, Config nova) {
-  std::lock_guard commit(trava_de_config());
-  automatico::anotar_excecao_manual(estado.config.copia(), nova, estado.ultimo_app, estado.excecao_manual,
-                                    app::emissor_do_app(app));
-  if (auto gravado = gravar_config(estado.pasta_de_dados, nova); !gravado) return gravado;
   const bool pendente = !nova.onboarding_visto;
   const std::string atalho_modo = nova.atalho_modo;
-  std::optional<Config> para_a_barra;
-  if (estado.barra) para_a_barra = nova;
-  estado.config.trocar(std::move(nova));
-  if (para_a_barra) estado.barra->agendar_criar(std::move(*para_a_barra));
-  if (app.manipulador_de_teclas)
-    hotkey::registrar_atalho_modo_da_config(*app.manipulador_de_teclas, atalho_modo);
-  else
-    hotkey::registrar_atalho_modo_da_config(atalho_modo);
-  app.processo.apresentacao_pendente.store(pendente);
+  auto aplicado = estado.config.confirmar(
+      [&](Config& c) {
+        automatico::anotar_excecao_manual(c, nova, estado.ultimo_app, estado.excecao_manual, app::emissor_do_app(app));
+        c = std::move(nova);
+        return true;
+      },
+      [&](const Config& c) { return gravar_config(estado.pasta_de_dados, c); },
+      [&] {
+        if (estado.barra) estado.barra->agendar_criar(estado.config.copia());
+        hotkey::registrar_atalho_modo_da_config(*app.manipulador_de_teclas, atalho_modo);
+        app.processo.apresentacao_pendente.store(pendente);
+      });
+  if (!aplicado) return std::unexpected(std::move(aplicado.error()));
   return {};
 }
 

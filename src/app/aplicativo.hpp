@@ -16,6 +16,7 @@
 #include "base/tarefas.hpp"
 #include "base/tempo.hpp"
 #include "app/estado.hpp"
+#include "hotkey/manipulador.hpp"
 #include "plataforma/ambiente.hpp"
 #include "plataforma/aplicacao.hpp"
 #include "plataforma/area_de_transferencia.hpp"
@@ -32,12 +33,9 @@
 #include "plataforma/inicio_automatico.hpp"
 #include "plataforma/flac.hpp"
 #include "plataforma/protecao.hpp"
+#include "plataforma/som.hpp"
 #include "plataforma/teclado.hpp"
 #include "sistema/arquivos_de_imagem.hpp"
-
-namespace vozelo::hotkey {
-class ManipuladorDeTeclas;
-}
 
 namespace vozelo::app {
 
@@ -70,11 +68,17 @@ struct Aplicativo {
   // The audio facilities; null where the program runs without audio.
   std::shared_ptr<plataforma::Captador> captador;
   std::shared_ptr<plataforma::CodificadorFlac> flac;
-  // The hotkey's facilities: the key sources (empty: none), the Ctrl tap (null: none) and the key handler
-  // (null: the process's).
+  // The hotkey's facilities: the key sources (empty: none), the Ctrl tap (null: none) and the key handler:
+  // the application's own unless one is injected in its place (tests); never null. The own one stamps with
+  // the system clock, the steady clock the hotkey event thread reads. There is no process-wide handler: the
+  // key sources, the commands and the settings all take this one.
   plataforma::IniciarFontes iniciar_fontes;
   std::shared_ptr<plataforma::TecladoSimulado> teclado;
-  hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;
+  std::unique_ptr<hotkey::ManipuladorDeTeclas> manipulador_proprio =
+      std::make_unique<hotkey::ManipuladorDeTeclas>(base::relogio_do_sistema());
+  hotkey::ManipuladorDeTeclas* manipulador_de_teclas = manipulador_proprio.get();
+  // The cue player (null: no cues), set once before anything plays; there is no process-wide player.
+  std::shared_ptr<plataforma::TocadorDeSom> tocador;
   // The dictation's facilities: foreground window, paste keys, clipboard, media sessions (null: none).
   std::shared_ptr<plataforma::JanelaEmFoco> janela_em_foco;
   std::shared_ptr<plataforma::InjetorDeTeclas> injetor;

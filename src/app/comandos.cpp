@@ -20,9 +20,9 @@ std::expected<void, std::string> salvar_config(Aplicativo& app, AppState& estado
   return aplicar_config(app, estado, std::move(nova));
 }
 
-void tocar_som(AppState& estado, const std::string& nome) {
+void tocar_som(Aplicativo& app, AppState& estado, const std::string& nome) {
   const bool ligado = estado.config.com([](const Config& c) { return c.som_ligado; });
-  if (ligado) tocar_som_por_nome(nome);
+  if (ligado) tocar_som_por_nome(app.tocador.get(), nome);
 }
 
 void front_montou(Aplicativo& app) {

@@ -17,7 +17,7 @@ inline constexpr std::size_t kMaximoDaAnotacao = 400;  // characters of a page's
 
 Config ler_config(AppState& estado);
 std::expected<void, std::string> salvar_config(Aplicativo& app, AppState& estado, lib::Config nova);
-void tocar_som(AppState& estado, const std::string& nome);
+void tocar_som(Aplicativo& app, AppState& estado, const std::string& nome);
 void front_montou(Aplicativo& app);
 void anota_no_diario(const std::string& texto);
 // The bar positions a page can choose, as [key, label] pairs in their fixed order.

@@ -1,6 +1,8 @@
 // The page commands of the floating bar wired to the shared state (see app/comandos_das_areas.hpp).
 #include "app/comandos_das_areas.hpp"
 
+#include <mutex>
+
 #include "app/estado.hpp"
 #include "barra/comandos.hpp"
 #include "lib/despacho.hpp"
@@ -24,6 +26,7 @@ void registrar_comandos_da_barra(lib::Despachante& d) {
   d.registrar_comando("barra_fixar_posicao",
                       [](AppState& s) -> std::expected<std::optional<std::pair<std::int32_t, std::int32_t>>, std::string> {
                         if (!s.barra) return std::nullopt;
+                        std::lock_guard gravacao(s.config.trava_de_gravacao());
                         return barra::barra_fixar_posicao(*s.barra, s.config, s.pasta_de_dados);
                       });
   d.registrar_comando("ler_perfil_barra", [](AppState& s) { return barra::ler_perfil_barra(s.config, s.estilos); });

@@ -2,9 +2,13 @@
 // never replaced; and the three process-wide values that live outside it.
 //
 // `AppState` is a plain struct: each member that changes after setup is a `Protegido<T>` with a mutex of its
-// own, the flags are atomics. Locks are taken one at a time; where two are nested the order is: places seen,
-// settings, last application, manual exception, automatic-mode map, styles, dictionary, text shortcuts,
-// statistics (the ranks of `ordem`, checked in debug builds); session, then quota (in `conta::Conta`). No lock is held across a file write, a backend request or a wait.
+// own, the flags are atomics. The members kept in a file (settings, automatic-mode map, styles, dictionary,
+// text shortcuts) are stores (`base::Arquivado<T>`): a `Protegido<T>` plus the file's commit mutex, held
+// around "write the file, then install the value" and taken before any value's lock. Locks are taken one at
+// a time; where two are nested the order is: the commit mutexes, then places seen, settings, last
+// application, manual exception, automatic-mode map, styles, dictionary, text shortcuts, statistics, then the
+// account's (in `conta::Conta`): the ranks of `base::ordem`, checked in debug builds. No value's lock is held
+// across a file write, a backend request or a wait.
 // Areas add their members here as they land.
 #pragma once
 
@@ -23,6 +27,7 @@
 #include "atalhos/atalhos.hpp"
 #include "automatico/lugar.hpp"
 #include "automatico/mapa_do_usuario.hpp"
+#include "base/arquivado.hpp"
 #include "base/protegido.hpp"
 #include "dicionario/dicionario.hpp"
 #include "estatisticas/estatisticas.hpp"
@@ -55,16 +60,20 @@ struct AppState {
   AppState& operator=(const AppState&) = delete;
 
   const std::filesystem::path pasta_de_dados;
-  Protegido<Config> config{{}, {}, ordem::config};
+  lib::GuardaDaConfig config{{.gravacao = ordem::gravacao_config, .valor = ordem::config}};
   Protegido<std::uintptr_t> janela_alvo;  // 0 = none
   Protegido<std::vector<Lugar>> lugares_visitados{{}, {}, ordem::lugares_visitados};
   Protegido<Lugar> ultimo_app{{}, {}, ordem::ultimo_app};
   Protegido<std::optional<std::pair<std::string, std::string>>> excecao_manual{{}, {}, ordem::excecao_manual};  // (place key, style id)
   Protegido<::vozelo::estatisticas::Estatisticas> estatisticas{{}, {}, ordem::estatisticas};
-  Protegido<::vozelo::dicionario::Dicionario> dicionario{{}, {}, ordem::dicionario};
-  Protegido<std::vector<::vozelo::estilos::Estilo>> estilos{{}, {}, ordem::estilos};
-  Protegido<std::vector<::vozelo::atalhos::Atalho>> atalhos{{}, {}, ordem::atalhos};
-  Protegido<::vozelo::automatico::MapaDoUsuario> mapa_automatico{{}, {}, ordem::mapa_automatico};
+  base::Arquivado<::vozelo::dicionario::Dicionario> dicionario{
+      {.gravacao = ordem::gravacao_dicionario, .valor = ordem::dicionario}};
+  base::Arquivado<std::vector<::vozelo::estilos::Estilo>> estilos{
+      {.gravacao = ordem::gravacao_estilos, .valor = ordem::estilos}};
+  base::Arquivado<std::vector<::vozelo::atalhos::Atalho>> atalhos{
+      {.gravacao = ordem::gravacao_atalhos, .valor = ordem::atalhos}};
+  base::Arquivado<::vozelo::automatico::MapaDoUsuario> mapa_automatico{
+      {.gravacao = ordem::gravacao_mapa_automatico, .valor = ordem::mapa_automatico}};
   // The kept session and quota with what the backend calls need (conta/conta.hpp); null in a host without
   // a backend. Set during setup, before the state is stored.
   std::shared_ptr<conta::Conta> conta;

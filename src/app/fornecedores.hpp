@@ -1,8 +1,8 @@
 // The values the dispatcher supplies to the handlers that take them (see lib/despacho.hpp): the application
-// handle (field "app"), the shared state ("state"), the state's account ("conta") and audio services
-// ("audio"). Each is looked up at the call, so a call made before the state is stored, or in a host without
-// a backend or audio, is refused with the dispatcher's "state not managed" text. Main thread, before the
-// handlers are registered.
+// handle (field "app"), its key handler ("manipulador_de_teclas"), the shared state ("state"), the state's
+// account ("conta") and audio services ("audio"). Each is looked up at the call, so a call made before the
+// state is stored, or in a host without a backend or audio, is refused with the dispatcher's "state not
+// managed" text. Main thread, before the handlers are registered.
 #pragma once
 
 #include <functional>

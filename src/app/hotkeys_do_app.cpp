@@ -16,9 +16,7 @@ std::expected<void, std::string> iniciar_hotkeys_do_app(Aplicativo& app, AppStat
       hotkeys->acoes, estado.travado,
       [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); }, {}};
   try {
-    hotkeys->em_execucao = app.manipulador_de_teclas
-                               ? hotkey::iniciar_hotkeys(*app.manipulador_de_teclas, std::move(p), std::move(laco))
-                               : hotkey::iniciar_hotkeys(std::move(p), std::move(laco));
+    hotkeys->em_execucao = hotkey::iniciar_hotkeys(*app.manipulador_de_teclas, std::move(p), std::move(laco));
   } catch (const std::system_error& e) {
     // Thread creation is the only thing here that throws; the setup step cannot let it cross the loop's callback.
     return std::unexpected(std::string(e.what()));

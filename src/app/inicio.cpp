@@ -1,7 +1,6 @@
 // Start-up and the setup step (see app/inicio.hpp).
 #include "app/inicio.hpp"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -178,7 +177,7 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   app.flac = p.flac;
   app.iniciar_fontes = p.iniciar_fontes;
   app.teclado = p.teclado;
-  app.manipulador_de_teclas = p.manipulador_de_teclas;
+  if (p.manipulador_de_teclas) app.manipulador_de_teclas = p.manipulador_de_teclas;
   app.janela_em_foco = p.janela_em_foco;
   app.injetor = p.injetor;
   app.area_de_transferencia = p.area_de_transferencia;
@@ -186,7 +185,7 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   app.dialogo = p.dialogo;
   app.inicio_automatico = p.inicio_automatico;
   app.ambiente = p.ambiente;
-  instalar_tocador(p.tocador);
+  app.tocador = p.tocador;
 
   if (p.instancia) {
     auto primeira = p.instancia->reivindicar(
@@ -194,7 +193,7 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
           ao_abrir_de_novo(app, args, pasta);
         });
     if (!primeira)
-      std::fputs(fmt::format("[app] sem instancia unica: {}\n", primeira.error()).c_str(), stderr);
+      escrever_no_erro(fmt::format("[app] sem instancia unica: {}", primeira.error()));
     else if (!*primeira)
       return 0;
   }
@@ -230,7 +229,7 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   if (auto linha = plataforma::rodar_em_linha_propria(kLinhaDaDescricao, kPilhaDaDescricao,
                                                        [&descricao] { descricao = descrever_app(); });
       !linha) {
-    std::fputs(fmt::format("erro ao subir o Vozelo: {}\n", linha.error()).c_str(), stderr);
+    escrever_no_erro(fmt::format("erro ao subir o Vozelo: {}", linha.error()));
     return 1;
   }
 
@@ -244,7 +243,7 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
       }
       return preparar_app(app);
     }();
-    if (!pronto) std::fputs(fmt::format("erro ao subir o Vozelo: {}\n", pronto.error()).c_str(), stderr);
+    if (!pronto) escrever_no_erro(fmt::format("erro ao subir o Vozelo: {}", pronto.error()));
     return pronto;
   });
   terminar(p, tarefas, std::move(do_app), std::move(do_despachante));

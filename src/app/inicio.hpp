@@ -36,7 +36,7 @@ struct Plataforma {
   std::shared_ptr<plataforma::CodificadorFlac> flac = nullptr;                   // null: uploads stay WAV
   plataforma::IniciarFontes iniciar_fontes = {};                                 // empty: no key sources
   std::shared_ptr<plataforma::TecladoSimulado> teclado = nullptr;                // null: no Ctrl tap
-  hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;                  // null: the process's
+  hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;                  // null: the application's own
   std::shared_ptr<plataforma::JanelaEmFoco> janela_em_foco = nullptr;            // null: no foreground probe
   std::shared_ptr<plataforma::InjetorDeTeclas> injetor = nullptr;                // null: no paste keys
   std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia = nullptr;  // null: no clipboard

@@ -47,8 +47,7 @@ atualizacao::FacilidadesDoShell montar_atualizador(Aplicativo& app,
   shell.reiniciar = [&app] { app.aplicacao.postar([&app] { app.aplicacao.reiniciar(); }); };
   if (sistema && app.cliente_http)
     shell.atualizador = std::make_shared<atualizacao::Atualizador>(
-        configuracao_do_atualizador(), app.cliente_http, std::move(sistema), shell.portao,
-        [](std::string_view linha) { lib::escrever_no_diario(linha); });
+        configuracao_do_atualizador(), app.cliente_http, std::move(sistema), shell.portao, lib::escrever_no_diario);
   return shell;
 }
 

@@ -36,12 +36,12 @@ namespace {
 namespace json = base::json;
 using app::AppState;
 
-// What the run needs of one kind: its file, its commit mutex, its own reader (a check of a value) and its
-// reload into the state.
+// What the run needs of one kind: its file, its store's commit mutex, its own reader (a check of a value)
+// and its reload into the state (the store's load, which takes the commit mutex itself).
 struct Tipo {
   std::string_view nome;
   std::string_view arquivo;
-  std::mutex& (*trava)();
+  base::TravaOrdenada& (*trava)(AppState&);
   std::expected<void, std::string> (*conferir)(const json::Valor&);
   void (*recarregar)(AppState&);
 };
@@ -54,17 +54,16 @@ std::expected<void, std::string> conferir_como(const json::Valor& v) {
 }
 
 const Tipo kTipos[] = {
-    {"dicionario", "dicionario.json", &dicionario::trava_do_arquivo_do_dicionario,
+    {"dicionario", "dicionario.json",
+     [](AppState& e) -> base::TravaOrdenada& { return e.dicionario.trava_de_gravacao(); },
      &conferir_como<dicionario::Dicionario>,
-     [](AppState& e) {
-       if (auto d = dicionario::carregar_dicionario(e.pasta_de_dados)) e.dicionario.trocar(std::move(*d));
-     }},
-    {"estilos", "estilos.json", &estilos::trava_do_arquivo_de_estilos, &conferir_como<estilos::ListaDeEstilos>,
-     [](AppState& e) { e.estilos.trocar(estilos::carregar_estilos(e.pasta_de_dados)); }},
-    {"atalhos", "atalhos.json", &atalhos::trava_do_arquivo_de_atalhos, &conferir_como<atalhos::ListaDeAtalhos>,
-     [](AppState& e) {
-       if (auto l = atalhos::carregar_atalhos(e.pasta_de_dados)) e.atalhos.trocar(std::move(*l));
-     }},
+     [](AppState& e) { e.dicionario.carregar([&] { return dicionario::carregar_dicionario(e.pasta_de_dados); }); }},
+    {"estilos", "estilos.json", [](AppState& e) -> base::TravaOrdenada& { return e.estilos.trava_de_gravacao(); },
+     &conferir_como<estilos::ListaDeEstilos>,
+     [](AppState& e) { e.estilos.carregar([&] { return estilos::carregar_estilos(e.pasta_de_dados); }); }},
+    {"atalhos", "atalhos.json", [](AppState& e) -> base::TravaOrdenada& { return e.atalhos.trava_de_gravacao(); },
+     &conferir_como<atalhos::ListaDeAtalhos>,
+     [](AppState& e) { e.atalhos.carregar([&] { return atalhos::carregar_atalhos(e.pasta_de_dados); }); }},
 };
 
 // The file as read, a byte-order mark included (it counts in the fingerprint); none when it cannot be read
@@ -120,7 +119,7 @@ class Rodada {
     std::optional<Marca> marca;
     DecisaoNaConta d;
     {
-      std::lock_guard gravacao(tipo.trava());
+      std::lock_guard gravacao(tipo.trava(estado_));
       local = ler_local(pasta_, tipo.arquivo);
       marca = marca_atual(pasta_, tipo.nome);
       d = decidir_na_conta(local, marca, linha ? std::optional(linha->em) : std::nullopt, usuario_);
@@ -214,10 +213,7 @@ class Rodada {
   }
 
   void recarregar() {
-    for (const Tipo& tipo : kTipos) {
-      std::lock_guard gravacao(tipo.trava());
-      tipo.recarregar(estado_);
-    }
+    for (const Tipo& tipo : kTipos) tipo.recarregar(estado_);
     conta_.emitir("vozelo:sincronizou", json::Valor());
   }
 

@@ -4,10 +4,11 @@
 // emitted when local data changed. Every outcome ends in the log through the account's logger.
 //
 // Threads: `sincronizar_ajustes` runs on a task and blocks on the backend and the disk; it holds no lock
-// across a request. Per kind it holds the kind's file commit mutex from reading the local file through
-// writing a downloaded one (so a save made meanwhile is either seen or comes after), and each `AppState`
-// lock only to swap a value in. The marks are written once, read-merge-write under `trava_de_marcas()`,
-// keeping the newest local save per kind. `Sincronia` keeps runs to one at a time.
+// across a request. Per kind it holds the commit mutex of the kind's store from reading the local file
+// through writing a downloaded one (so a save made meanwhile is either seen or comes after), and reloads the
+// store under the same mutex, each `AppState` lock held only to swap a value in. The marks are written once,
+// read-merge-write under `trava_de_marcas()`, keeping the newest local save per kind. `Sincronia` keeps runs
+// to one at a time.
 #pragma once
 
 #include <cstdint>

@@ -7,20 +7,18 @@ namespace vozelo::atalhos {
 
 namespace json = base::json;
 
-std::mutex& trava_do_arquivo_de_atalhos() {
-  static std::mutex trava;
-  return trava;
-}
-
 Resposta ler_atalhos(const GuardaDeAtalhos& atalhos) {
   return json::Conversor<ListaDeAtalhos>::escrever(atalhos.copia());
 }
 
 Resposta salvar_atalhos(const std::filesystem::path& pasta_de_dados, GuardaDeAtalhos& atalhos, ListaDeAtalhos novos) {
-  std::lock_guard gravacao(trava_do_arquivo_de_atalhos());
-  if (auto gravado = gravar_atalhos(pasta_de_dados, novos, base::agora_em_segundos()); !gravado)
-    return std::unexpected(std::move(gravado.error()));
-  atalhos.trocar(std::move(novos));
+  auto salvo = atalhos.confirmar(
+      [&](ListaDeAtalhos& l) {
+        l = std::move(novos);
+        return true;
+      },
+      [&](const ListaDeAtalhos& l) { return gravar_atalhos(pasta_de_dados, l, base::agora_em_segundos()); });
+  if (!salvo) return std::unexpected(std::move(salvo.error()));
   return json::Valor();
 }
 

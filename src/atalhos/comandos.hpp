@@ -1,8 +1,8 @@
 // The page commands of the text shortcuts, ler_atalhos and salvar_atalhos (registered by
 // app/comandos_de_atalhos.cpp), and testar_texto, which runs a typed phrase through a dictation's clean-up
 // (registered by app/comandos_do_texto.cpp, with the text chain's `limpar_texto_ditado`). Synchronous (main
-// thread). The save writes the file first, under the file's commit mutex and outside the list's lock, and
-// swaps the list in only when the write worked.
+// thread). The save is the store's commit: the file is written first, under its commit mutex and outside the
+// list's lock, and the list swapped in only when the write worked.
 #pragma once
 
 #include <expected>
@@ -12,21 +12,17 @@
 #include <string_view>
 
 #include "atalhos/atalhos.hpp"
+#include "base/arquivado.hpp"
 #include "base/json.hpp"
-#include <mutex>
-
 #include "dicionario/comandos.hpp"
-#include "base/protegido.hpp"
 
 namespace vozelo::atalhos {
 
 using Resposta = std::expected<base::json::Valor, std::string>;
 
-// The `atalhos` member of the shared state.
-using GuardaDeAtalhos = base::Protegido<ListaDeAtalhos>;
-
-// The commit mutex of "atalhos.json" (see sincronia/loja.hpp); the synchronisation takes it too.
-std::mutex& trava_do_arquivo_de_atalhos();
+// The `atalhos` member of the shared state: the list and the commit mutex of "atalhos.json" (see
+// sincronia/loja.hpp), which the synchronisation takes too.
+using GuardaDeAtalhos = base::Arquivado<ListaDeAtalhos>;
 
 // The first step of a dictation's text clean-up (the text chain's `limpar_texto_ditado`).
 using LimparTexto = std::function<std::string(std::string_view)>;

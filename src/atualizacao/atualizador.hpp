@@ -25,6 +25,7 @@
 #include "atualizacao/manifesto.hpp"
 #include "atualizacao/portao.hpp"
 #include "atualizacao/versao.hpp"
+#include "lib/diario.hpp"
 #include "plataforma/atualizador.hpp"
 #include "plataforma/http.hpp"
 
@@ -52,7 +53,7 @@ inline constexpr std::string_view kTextoPeloSistema =
 
 class Atualizador : public std::enable_shared_from_this<Atualizador> {
  public:
-  using Diario = std::function<void(std::string_view)>;
+  using Diario = lib::Registrador;  // required (the program gives `lib::escrever_no_diario`)
   using Progresso = std::function<void(std::uint64_t baixados, std::uint64_t total)>;
   using Fim = std::function<void(std::expected<void, std::string>)>;
 

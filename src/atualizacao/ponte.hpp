@@ -21,6 +21,7 @@
 #include "atualizacao/portao.hpp"
 #include "base/json.hpp"
 #include "base/tarefas.hpp"
+#include "lib/eventos.hpp"
 
 namespace vozelo::atualizacao {
 
@@ -33,7 +34,7 @@ struct FacilidadesDoShell {
   std::shared_ptr<Atualizador> atualizador;  // null: this program has no updater (the check finds nothing)
   std::shared_ptr<PortaoDeOcioso> portao;    // the restart waits for it; null: restarts at once
   base::Agendador* tarefas = nullptr;        // runs the blocking work; must outlive every call
-  std::function<void(std::string_view evento, const base::json::Valor& dados)> emitir;
+  lib::Emissor emitir;
   std::function<void()> reiniciar;  // any thread: asks the process control for a restart
 };
 

@@ -1,6 +1,5 @@
 #include "audio/canal_audio.hpp"
 
-#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "audio/wav.hpp"
 #include "base/canal.hpp"
 #include "base/linha.hpp"
+#include "lib/diario.hpp"
 
 namespace vozelo::audio {
 namespace {
@@ -47,10 +47,8 @@ struct Parar {
 };
 using ComandoAudio = std::variant<Iniciar, Parar>;
 
-void linha_de_erro(std::string_view linha) {
-  const std::string texto = fmt::format("{}\n", linha);
-  std::fputs(texto.c_str(), stderr);
-}
+// The audio thread's lines reach standard error only.
+void linha_de_erro(std::string_view linha) { lib::escrever_no_erro(linha); }
 
 struct CapturaAberta {
   std::shared_ptr<Captura> captura;

@@ -14,11 +14,13 @@ namespace json = base::json;
 template <class Editar>
 std::expected<void, std::string> editar_e_gravar(const std::filesystem::path& pasta_de_dados, GuardaDoMapa& mapa,
                                                  Editar&& editar) {
-  std::lock_guard gravacao(trava_do_arquivo_automatico());
-  MapaDoUsuario copia = mapa.copia();
-  editar(copia);
-  if (auto gravado = gravar_automatico(pasta_de_dados, copia); !gravado) return gravado;
-  mapa.trocar(std::move(copia));
+  auto feito = mapa.confirmar(
+      [&](MapaDoUsuario& copia) {
+        editar(copia);
+        return true;
+      },
+      [&](const MapaDoUsuario& copia) { return gravar_automatico(pasta_de_dados, copia); });
+  if (!feito) return std::unexpected(std::move(feito.error()));
   return {};
 }
 

@@ -31,11 +31,6 @@ json::Valor entrada(std::string_view chave, bool e_embutida) {
 
 }  // namespace
 
-std::mutex& trava_do_arquivo_automatico() {
-  static std::mutex trava;
-  return trava;
-}
-
 MapaDoUsuario carregar_automatico(const std::filesystem::path& pasta_de_dados) {
   const auto texto = sincronia::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
   if (!texto) return {};

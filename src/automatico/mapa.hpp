@@ -2,10 +2,11 @@
 // synchronisation), its two edits, the per-mode listings, the manual exception, the choice of a dictation's
 // mode and the one-time suggestion to turn automatic mode on.
 //
-// Shared-state members and their locks (each a `sincronia::Guardado`): `mapa_automatico`, `excecao_manual`,
-// `lugares_visitados`, `ultimo_app`, plus `estilos`. Where two are held together the order is `ultimo_app`,
-// `excecao_manual`, `mapa_automatico`, `estilos`; `lugares_visitados` is always taken alone. No lock is held
-// across a file write: the map's writers hold its commit mutex instead.
+// Shared-state members and their locks (each a `base::Protegido`; the map and the styles are stores,
+// `base::Arquivado`): `mapa_automatico`, `excecao_manual`, `lugares_visitados`, `ultimo_app`, plus `estilos`.
+// Where two are held together the order is `ultimo_app`, `excecao_manual`, `mapa_automatico`, `estilos`;
+// `lugares_visitados` is always taken alone. No lock is held across a file write: the map's writers hold its
+// commit mutex instead.
 #pragma once
 
 #include <atomic>
@@ -16,15 +17,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "automatico/lugar.hpp"
+#include "base/arquivado.hpp"
 #include "base/json.hpp"
+#include "base/protegido.hpp"
 #include "estilos/comandos.hpp"
 #include "lib/config.hpp"
-#include "base/protegido.hpp"
 #include "sincronia/loja.hpp"
 
 namespace vozelo::automatico {
@@ -32,14 +33,12 @@ namespace vozelo::automatico {
 // (place key, mode key)
 using Excecao = std::optional<std::pair<std::string, std::string>>;
 
-using GuardaDoMapa = base::Protegido<MapaDoUsuario>;
+// The map and the commit mutex of "automatico.json" (see sincronia/loja.hpp).
+using GuardaDoMapa = base::Arquivado<MapaDoUsuario>;
 using GuardaDaExcecao = base::Protegido<Excecao>;
 // This run's places of transcribed dictations, in order of first appearance.
 using GuardaDeLugares = base::Protegido<std::vector<Lugar>>;
 using GuardaDoUltimoApp = base::Protegido<Lugar>;
-
-// The commit mutex of "automatico.json" (see sincronia/loja.hpp).
-std::mutex& trava_do_arquivo_automatico();
 
 // Saves the settings and installs them in memory (the shell's `aplicar_config` / settings commit).
 using SalvarConfig = std::function<std::expected<void, std::string>(lib::Config)>;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <mutex>
 
 namespace vozelo::barra {
 
@@ -30,8 +29,7 @@ std::expected<std::optional<std::pair<std::int32_t, std::int32_t>>, std::string>
     Barra& barra, base::Protegido<lib::Config>& config, const std::filesystem::path& pasta_de_dados) {
   const auto p = barra.posicao();
   if (!p) return std::nullopt;
-  // The settings lock is not held across the write; the commit mutex keeps file and memory in step.
-  std::lock_guard commit(lib::trava_de_config());
+  // The settings lock is not held across the write; the caller's commit mutex keeps file and memory in step.
   const lib::Config nova = config.com([&](lib::Config& c) {
     c.barra_ancora = std::string(kAncoraLivre);
     c.barra_x = p->x;

@@ -39,7 +39,9 @@ void barra_pintou(Barra& barra, std::uint32_t ms);
 // Nothing while the bar is switched off in the settings.
 void barra_ajustar(Barra& barra, const base::Protegido<lib::Config>& config, bool ligar);
 // Stores the window's position as anchor "livre" and answers [x, y]. The settings in memory take the new
-// values even when the file cannot be written; the write's failure text then rejects the call.
+// values even when the file cannot be written; the write's failure text then rejects the call. The caller
+// holds the settings' commit mutex (`lib::GuardaDaConfig::trava_de_gravacao`), which keeps file and memory
+// in step; the settings lock is not held across the write.
 std::expected<std::optional<std::pair<std::int32_t, std::int32_t>>, std::string> barra_fixar_posicao(
     Barra& barra, base::Protegido<lib::Config>& config, const std::filesystem::path& pasta_de_dados);
 // Takes the settings lock, then the styles lock (the one nesting these commands have).

@@ -35,8 +35,15 @@ void entrar(int ordem) {
 }
 
 void sair(int ordem) {
-  // Guards are scoped and end in reverse order: the rank released is the last one taken.
-  if (ordem != ordem::nenhuma && tomadas.quantas > 0) --tomadas.quantas;
+  // Guards are scoped and end in reverse order, so the rank released is the last one taken; a lock released
+  // out of that order (a `std::unique_lock` unlocked by hand) still leaves with its own rank.
+  if (ordem == ordem::nenhuma) return;
+  for (std::size_t i = tomadas.quantas; i > 0; --i) {
+    if (tomadas.ordens[i - 1] != ordem) continue;
+    for (std::size_t j = i; j < tomadas.quantas; ++j) tomadas.ordens[j - 1] = tomadas.ordens[j];
+    --tomadas.quantas;
+    return;
+  }
 }
 }  // namespace ordem_de_travas
 #endif

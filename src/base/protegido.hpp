@@ -1,5 +1,5 @@
-// A value behind its own mutex (`Protegido`), and the ranks of the shared state's locks that may nest, with
-// the debug-build check of their order. Any thread.
+// A value behind its own mutex (`Protegido`), a mutex of its own with a rank (`TravaOrdenada`), and the
+// ranks of the locks that may nest, with the debug-build check of their order. Any thread.
 #pragma once
 
 #include <mutex>
@@ -7,9 +7,17 @@
 
 namespace vozelo::base {
 
-// The ranks of the shared state's locks that may nest, in their one order (a lock is only taken while every
-// ranked lock the thread holds has a lower rank). 0: a lock that never nests with another.
+// The ranks of the locks that may nest, in their one order (a lock is only taken while every ranked lock the
+// thread holds has a lower rank). 0: a lock that never nests with another. Below zero, the file commit
+// mutexes of the stores (`Arquivado`, base/arquivado.hpp), each taken before any value's lock; then the
+// values of `AppState`; then the account's (`conta::Conta`).
 namespace ordem {
+inline constexpr int gravacao_config = -6;
+inline constexpr int gravacao_mapa_automatico = -5;
+inline constexpr int gravacao_estilos = -4;
+inline constexpr int gravacao_dicionario = -3;
+inline constexpr int gravacao_atalhos = -2;
+inline constexpr int gravacao_marcas = -1;  // inside a kind's commit: a save marks its change
 inline constexpr int nenhuma = 0;
 inline constexpr int lugares_visitados = 1;
 inline constexpr int config = 2;
@@ -20,6 +28,10 @@ inline constexpr int estilos = 6;
 inline constexpr int dicionario = 7;
 inline constexpr int atalhos = 8;
 inline constexpr int estatisticas = 9;
+inline constexpr int arquivo_da_sessao = 10;
+inline constexpr int sessao = 11;
+inline constexpr int cota = 12;
+inline constexpr int voo_de_renovacao = 13;
 }  // namespace ordem
 
 // Debug builds keep, per thread, the ranks of the ranked locks it holds, and end the process with a message
@@ -34,6 +46,29 @@ void entrar(int ordem);
 void sair(int ordem);
 #endif
 }  // namespace ordem_de_travas
+
+// A mutex with a rank (see `ordem`), checked in debug builds before it is taken, so taking it out of order or
+// twice on one thread ends with the message instead of hanging. Lockable: `std::lock_guard`,
+// `std::unique_lock` and `std::condition_variable_any` take it.
+class TravaOrdenada {
+ public:
+  explicit TravaOrdenada(int posto = ordem::nenhuma) noexcept : ordem_(posto) {}
+  TravaOrdenada(const TravaOrdenada&) = delete;
+  TravaOrdenada& operator=(const TravaOrdenada&) = delete;
+
+  void lock() {
+    ordem_de_travas::entrar(ordem_);
+    trava_.lock();
+  }
+  void unlock() {
+    trava_.unlock();
+    ordem_de_travas::sair(ordem_);
+  }
+
+ private:
+  std::mutex trava_;
+  const int ordem_;
+};
 
 // A value behind its own mutex. `copia` takes the lock only to copy; `com` runs a short function on the
 // value under the lock (the function must not take another ranked lock out of order, write a file or wait).

@@ -1,5 +1,7 @@
 #include "conta/conta.hpp"
 
+#include <mutex>
+
 #include "base/tempo.hpp"
 #include "lib/diario.hpp"
 
@@ -8,10 +10,7 @@ namespace vozelo::conta {
 Conta::Conta(Dependencias d) : d_(std::move(d)) {}
 
 void Conta::registrar(std::string_view linha) const {
-  if (d_.diario)
-    d_.diario(linha);
-  else
-    lib::escrever_no_diario(linha);
+  lib::registrar(d_.diario, linha);
 }
 
 void Conta::emitir(std::string_view evento, const base::json::Valor& carga) const {
@@ -32,25 +31,20 @@ void Conta::depois_de_entrar() const {
 void Conta::carregar_do_arquivo() {
   std::lock_guard arquivo(trava_do_arquivo_);
   auto s = carregar_sessao(d_.pasta_de_dados, *d_.protecao);
-  std::lock_guard t(trava_da_sessao_);
-  sessao_ = std::move(s);
-  ++geracao_;
+  sessao_.com([&](SessaoGuardada& g) {
+    g.sessao = std::move(s);
+    ++g.geracao;
+  });
 }
 
 std::optional<Sessao> Conta::sessao() const {
-  std::lock_guard t(trava_da_sessao_);
-  return sessao_;
+  return sessao_.com([](const SessaoGuardada& g) { return g.sessao; });
 }
 
-std::optional<nuvem::Cota> Conta::cota() const {
-  std::lock_guard t(trava_da_cota_);
-  return cota_;
-}
+std::optional<nuvem::Cota> Conta::cota() const { return cota_.copia(); }
 
 std::pair<std::optional<Sessao>, std::optional<nuvem::Cota>> Conta::instantaneo() const {
-  std::lock_guard s(trava_da_sessao_);
-  std::lock_guard c(trava_da_cota_);
-  return {sessao_, cota_};
+  return sessao_.com([&](const SessaoGuardada& g) { return std::pair{g.sessao, cota_.copia()}; });
 }
 
 std::expected<void, std::string> Conta::entrar(Sessao s) {
@@ -58,9 +52,10 @@ std::expected<void, std::string> Conta::entrar(Sessao s) {
   auto gravou = gravar_sessao(d_.pasta_de_dados, s, *d_.protecao);
   // An earlier account's file must not come back at the next start in place of this sign-in.
   if (!gravou) apagar_sessao(d_.pasta_de_dados);
-  std::lock_guard t(trava_da_sessao_);
-  sessao_ = std::move(s);
-  ++geracao_;
+  sessao_.com([&](SessaoGuardada& g) {
+    g.sessao = std::move(s);
+    ++g.geracao;
+  });
   return gravou;
 }
 
@@ -68,53 +63,42 @@ void Conta::sair() {
   {
     std::lock_guard arquivo(trava_do_arquivo_);
     apagar_sessao(d_.pasta_de_dados);
-    std::lock_guard t(trava_da_sessao_);
-    sessao_.reset();
-    ++geracao_;
+    sessao_.com([](SessaoGuardada& g) {
+      g.sessao.reset();
+      ++g.geracao;
+    });
   }
-  std::lock_guard c(trava_da_cota_);
-  cota_.reset();
+  cota_.trocar(std::nullopt);
 }
 
-void Conta::trocar_cota(nuvem::Cota c) {
-  std::lock_guard t(trava_da_cota_);
-  cota_ = std::move(c);
-}
+void Conta::trocar_cota(nuvem::Cota c) { cota_.trocar(std::move(c)); }
 
 Conta::Copia Conta::copiar_com_geracao() const {
-  std::lock_guard t(trava_da_sessao_);
-  return {sessao_, geracao_};
+  return sessao_.com([](const SessaoGuardada& g) { return Copia{g.sessao, g.geracao}; });
 }
 
 bool Conta::aplicar_renovacao(std::uint64_t geracao, Sessao renovada, std::optional<std::string>& falha_ao_gravar) {
   std::lock_guard arquivo(trava_do_arquivo_);
-  {
-    std::lock_guard t(trava_da_sessao_);
-    if (geracao_ != geracao) return false;
-  }
+  if (sessao_.com([](const SessaoGuardada& g) { return g.geracao; }) != geracao) return false;
   // Every other writer of the session holds the file's lock, so the session cannot change until the end.
   if (auto g = gravar_sessao(d_.pasta_de_dados, renovada, *d_.protecao); !g) falha_ao_gravar = std::move(g.error());
-  std::lock_guard t(trava_da_sessao_);
-  sessao_ = std::move(renovada);
-  ++geracao_;
+  sessao_.com([&](SessaoGuardada& g) {
+    g.sessao = std::move(renovada);
+    ++g.geracao;
+  });
   return true;
 }
 
 bool Conta::encerrar_renovacao(std::uint64_t geracao) {
   std::lock_guard arquivo(trava_do_arquivo_);
-  {
-    std::lock_guard t(trava_da_sessao_);
-    if (geracao_ != geracao) return false;
-  }
+  if (sessao_.com([](const SessaoGuardada& g) { return g.geracao; }) != geracao) return false;
   apagar_sessao(d_.pasta_de_dados);
-  {
-    std::lock_guard t(trava_da_sessao_);
-    sessao_.reset();
-    ++geracao_;
-  }
+  sessao_.com([](SessaoGuardada& g) {
+    g.sessao.reset();
+    ++g.geracao;
+  });
   // Signed out as by `sair`: the quota was that account's and must not be shown as anyone's.
-  std::lock_guard c(trava_da_cota_);
-  cota_.reset();
+  cota_.trocar(std::nullopt);
   return true;
 }
 

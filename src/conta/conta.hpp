@@ -3,11 +3,13 @@
 // folder, the session protection, the event emitter, the log and the clock). The program builds one and
 // every backend operation takes it; tests build their own with doubles.
 //
-// Locks, in their one order: the session file's lock → `sessao` → `cota_atual`. The file's lock
+// Locks, in their one order: the session file's lock → `sessao` → `cota_atual`, and the renewals' flight
+// lock alone (the ranks `ordem::arquivo_da_sessao`, `sessao`, `cota`, `voo_de_renovacao` of
+// base/protegido.hpp, checked in debug builds; they come after every `AppState` lock). The file's lock
 // serialises every write or deletion of "sessao.bin" with the in-memory change that goes with it, so a
 // sign-out, a sign-in and a renewal never leave the file and the memory disagreeing. `sessao` and
-// `cota_atual` are held only to copy or replace a value; no lock is held across a request. The emitter and
-// the log are called with no lock held. Every member may be called from any thread.
+// `cota_atual` are `base::Protegido` values, held only to copy or replace a value; no lock is held across a
+// request. The emitter and the log are called with no lock held. Every member may be called from any thread.
 #pragma once
 
 #include <condition_variable>
@@ -15,12 +17,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/json.hpp"
+#include "base/protegido.hpp"
 #include "lib/eventos.hpp"
 #include "conta/sessao.hpp"
 #include "nuvem/cota.hpp"
@@ -97,18 +99,21 @@ class Conta {
     bool terminou = false;
     std::optional<std::string> token;
   };
-  std::mutex trava_de_voo;
-  std::condition_variable voo_terminou;
+  base::TravaOrdenada trava_de_voo{base::ordem::voo_de_renovacao};
+  std::condition_variable_any voo_terminou;
   std::shared_ptr<Voo> voo_atual;  // under trava_de_voo
 
  private:
+  // The session with the count of its changes.
+  struct SessaoGuardada {
+    std::optional<Sessao> sessao;
+    std::uint64_t geracao = 0;
+  };
+
   Dependencias d_;
-  mutable std::mutex trava_do_arquivo_;
-  mutable std::mutex trava_da_sessao_;
-  std::optional<Sessao> sessao_;
-  std::uint64_t geracao_ = 0;
-  mutable std::mutex trava_da_cota_;
-  std::optional<nuvem::Cota> cota_;
+  base::TravaOrdenada trava_do_arquivo_{base::ordem::arquivo_da_sessao};
+  base::Protegido<SessaoGuardada> sessao_{{}, {}, base::ordem::sessao};
+  base::Protegido<std::optional<nuvem::Cota>> cota_{{}, {}, base::ordem::cota};
 };
 
 }  // namespace vozelo::conta

@@ -77,10 +77,7 @@ std::string traduzir_erro_de_conta(int status, std::string_view corpo, const nuv
   }
   if (!detalhe_original.empty()) {
     const std::string linha = fmt::format("[conta] erro {} do servidor: {}", status, lib::texto_de_fora(detalhe_original));
-    if (diario)
-      diario(linha);
-    else
-      lib::escrever_no_diario(linha);
+    lib::registrar(diario, linha);
   }
   return "Não consegui completar isso agora. Tenta de novo em instantes.";
 }

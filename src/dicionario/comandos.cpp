@@ -7,19 +7,17 @@ namespace vozelo::dicionario {
 
 namespace json = base::json;
 
-std::mutex& trava_do_arquivo_do_dicionario() {
-  static std::mutex trava;
-  return trava;
-}
-
 Resposta ler_dicionario(const GuardaDoDicionario& dicionario) { return json::para_valor(dicionario.copia()); }
 
 Resposta salvar_dicionario(const std::filesystem::path& pasta_de_dados, GuardaDoDicionario& dicionario,
                            Dicionario novo) {
-  std::lock_guard gravacao(trava_do_arquivo_do_dicionario());
-  if (auto gravado = gravar_dicionario(pasta_de_dados, novo, base::agora_em_segundos()); !gravado)
-    return std::unexpected(std::move(gravado.error()));
-  dicionario.trocar(std::move(novo));
+  auto salvo = dicionario.confirmar(
+      [&](Dicionario& d) {
+        d = std::move(novo);
+        return true;
+      },
+      [&](const Dicionario& d) { return gravar_dicionario(pasta_de_dados, d, base::agora_em_segundos()); });
+  if (!salvo) return std::unexpected(std::move(salvo.error()));
   return json::Valor();
 }
 

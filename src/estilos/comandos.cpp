@@ -15,12 +15,11 @@ namespace json = base::json;
 
 json::Valor como_valor(const ListaDeEstilos& lista) { return json::Conversor<ListaDeEstilos>::escrever(lista); }
 
-}  // namespace
-
-std::mutex& trava_do_arquivo_de_estilos() {
-  static std::mutex trava;
-  return trava;
+std::expected<void, std::string> gravar_agora(const std::filesystem::path& pasta, const ListaDeEstilos& lista) {
+  return gravar_estilos(pasta, lista, base::agora_em_segundos());
 }
+
+}  // namespace
 
 std::string instrucao_do_modo(const GuardaDeEstilos& estilos, std::string_view modo) {
   return estilos.com([&](const ListaDeEstilos& lista) {
@@ -45,13 +44,14 @@ Resposta novo_id_de_estilo(const GuardaDeEstilos& estilos, std::string_view nome
 
 Resposta salvar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos, ListaDeEstilos novos,
                         const AtualizarBarra& atualizar_barra) {
-  ListaDeEstilos mesclada = mesclar_estilos_padrao(std::move(novos));
-  {
-    std::lock_guard gravacao(trava_do_arquivo_de_estilos());
-    if (auto gravado = gravar_estilos(pasta_de_dados, mesclada, base::agora_em_segundos()); !gravado)
-      return std::unexpected(std::move(gravado.error()));
-    estilos.trocar(mesclada);
-  }
+  const ListaDeEstilos mesclada = mesclar_estilos_padrao(std::move(novos));
+  auto salvo = estilos.confirmar(
+      [&](ListaDeEstilos& l) {
+        l = mesclada;
+        return true;
+      },
+      [&](const ListaDeEstilos& l) { return gravar_agora(pasta_de_dados, l); });
+  if (!salvo) return std::unexpected(std::move(salvo.error()));
   if (atualizar_barra) atualizar_barra(mesclada);
   return json::Valor();
 }
@@ -59,13 +59,14 @@ Resposta salvar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDeEst
 Resposta restaurar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos,
                            const AtualizarBarra& atualizar_barra) {
   ListaDeEstilos restaurada;
-  {
-    std::lock_guard gravacao(trava_do_arquivo_de_estilos());
-    restaurada = repor_estilos_embutidos(estilos.copia());
-    if (auto gravado = gravar_estilos(pasta_de_dados, restaurada, base::agora_em_segundos()); !gravado)
-      return std::unexpected(std::move(gravado.error()));
-    estilos.trocar(restaurada);
-  }
+  auto salvo = estilos.confirmar(
+      [&](ListaDeEstilos& l) {
+        l = repor_estilos_embutidos(l);
+        restaurada = l;
+        return true;
+      },
+      [&](const ListaDeEstilos& l) { return gravar_agora(pasta_de_dados, l); });
+  if (!salvo) return std::unexpected(std::move(salvo.error()));
   if (atualizar_barra) atualizar_barra(restaurada);
   lib::escrever_no_diario("[estilos] embutidos restaurados ao padrao de fabrica");
   return como_valor(restaurada);
@@ -74,15 +75,16 @@ Resposta restaurar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDe
 Resposta aprender_regra(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos, std::string_view modo,
                         std::string_view regra, const sincronia::Emissor& emitir) {
   ListaDeEstilos lista;
-  {
-    std::lock_guard gravacao(trava_do_arquivo_de_estilos());
-    lista = estilos.copia();
-    const auto alvo = std::ranges::find(lista, modo, &Estilo::id);
-    if (alvo == lista.end() || !aprender_regra_no_estilo(*alvo, regra)) return json::Valor(false);
-    if (auto gravado = gravar_estilos(pasta_de_dados, lista, base::agora_em_segundos()); !gravado)
-      return std::unexpected(std::move(gravado.error()));
-    estilos.trocar(lista);
-  }
+  auto salvo = estilos.confirmar(
+      [&](ListaDeEstilos& l) {
+        const auto alvo = std::ranges::find(l, modo, &Estilo::id);
+        if (alvo == l.end() || !aprender_regra_no_estilo(*alvo, regra)) return false;
+        lista = l;
+        return true;
+      },
+      [&](const ListaDeEstilos& l) { return gravar_agora(pasta_de_dados, l); });
+  if (!salvo) return std::unexpected(std::move(salvo.error()));
+  if (!*salvo) return json::Valor(false);
   if (emitir) emitir("vozelo:estilos", como_valor(lista));
   lib::escrever_no_diario(
       fmt::format("[aprendizado] guardei em {}: {}", lib::texto_de_fora(modo), lib::texto_de_fora(regra)));

@@ -1,8 +1,8 @@
 // The page commands of the writing styles: ler_estilos, listar_modos, novo_id_de_estilo, salvar_estilos,
 // restaurar_estilos and aprender_regra, registered by app/comandos_de_estilos.cpp. All are synchronous
-// commands (main thread). A save writes the file first, holding the file's commit mutex but not the list's
-// lock, and changes memory only when the write worked; a failed save rejects with the system's text and
-// changes nothing.
+// commands (main thread). A save is the store's commit: it writes the file first, holding the file's commit
+// mutex but not the list's lock, and changes memory only when the write worked; a failed save rejects with
+// the system's text and changes nothing.
 #pragma once
 
 #include <expected>
@@ -11,22 +11,18 @@
 #include <string>
 #include <string_view>
 
-#include <mutex>
-
+#include "base/arquivado.hpp"
 #include "base/json.hpp"
 #include "estilos/estilo.hpp"
-#include "base/protegido.hpp"
 #include "sincronia/loja.hpp"
 
 namespace vozelo::estilos {
 
 using Resposta = std::expected<base::json::Valor, std::string>;
 
-// The `estilos` member of the shared state.
-using GuardaDeEstilos = base::Protegido<ListaDeEstilos>;
-
-// The commit mutex of "estilos.json" (see sincronia/loja.hpp); the synchronisation takes it too.
-std::mutex& trava_do_arquivo_de_estilos();
+// The `estilos` member of the shared state: the list and the commit mutex of "estilos.json" (see
+// sincronia/loja.hpp), which the synchronisation takes too.
+using GuardaDeEstilos = base::Arquivado<ListaDeEstilos>;
 
 // The instruction of the dictation's mode: of the first style with that id, taken under the `estilos` lock;
 // empty when no style has it.

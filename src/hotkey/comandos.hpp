@@ -14,19 +14,17 @@
 namespace vozelo::hotkey {
 
 // `aplicar_atalho` (`combo`): true when the text became the dictation combination; false keeps the old one.
-std::expected<base::json::Valor, std::string> aplicar_atalho(std::string_view combo);
 std::expected<base::json::Valor, std::string> aplicar_atalho(ManipuladorDeTeclas& m, std::string_view combo);
 
 // `aplicar_atalho_modo` (`combo`): true when the mode-switch combination was set, or cleared by a blank text.
-std::expected<base::json::Valor, std::string> aplicar_atalho_modo(std::string_view combo);
 std::expected<base::json::Valor, std::string> aplicar_atalho_modo(ManipuladorDeTeclas& m, std::string_view combo);
 
 // Applying new settings registers their `atalho_modo`: blank removes the combination, a refused text leaves
 // the previous one in force; nothing is reported. The dictation combination is not touched here.
-void registrar_atalho_modo_da_config(std::string_view atalho_modo);
 void registrar_atalho_modo_da_config(ManipuladorDeTeclas& m, std::string_view atalho_modo);
 
-// Attaches `aplicar_atalho` and `aplicar_atalho_modo` (on the process's handler) to their names.
+// Attaches `aplicar_atalho` and `aplicar_atalho_modo` to their names, on the handler the dispatcher supplies
+// (`ManipuladorDeTeclas&`, provided by the composition root).
 void registrar_comandos_do_hotkey(lib::Despachante& despachante);
 
 }  // namespace vozelo::hotkey

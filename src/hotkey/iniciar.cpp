@@ -20,12 +20,7 @@ HotkeysEmExecucao::~HotkeysEmExecucao() {
 
 std::unique_ptr<HotkeysEmExecucao> iniciar_hotkeys(ManipuladorDeTeclas& manipulador, ParametrosDosHotkeys p,
                                                    DependenciasDoLaco laco) {
-  const auto registrar = [&](const std::string& linha) {
-    if (laco.registrar)
-      laco.registrar(linha);
-    else
-      lib::escrever_no_diario(linha);
-  };
+  const auto registrar = [&](const std::string& linha) { lib::registrar(laco.registrar, linha); };
   if (!manipulador.definir_atalho(p.atalho)) {
     registrar(fmt::format("[atalho] formato nao reconhecido: {}, caindo pro padrao", lib::texto_de_fora(p.atalho)));
     (void)manipulador.definir_atalho("F8");
@@ -42,10 +37,6 @@ std::unique_ptr<HotkeysEmExecucao> iniciar_hotkeys(ManipuladorDeTeclas& manipula
     fontes = p.iniciar_fontes([&manipulador](std::uint32_t tecla, bool baixa) { manipulador.tratar_tecla(tecla, baixa); });
   auto thread = iniciar_laco_eventos_hotkey(canal, std::move(laco));
   return std::make_unique<HotkeysEmExecucao>(std::move(canal), std::move(fontes), std::move(thread));
-}
-
-std::unique_ptr<HotkeysEmExecucao> iniciar_hotkeys(ParametrosDosHotkeys p, DependenciasDoLaco laco) {
-  return iniciar_hotkeys(manipulador_do_processo(), std::move(p), std::move(laco));
 }
 
 }  // namespace vozelo::hotkey

@@ -41,9 +41,8 @@ class HotkeysEmExecucao {
   std::jthread laco_;
 };
 
-// On the given handler (tests) or the process's one.
+// On the given handler, which must outlive the returned value.
 std::unique_ptr<HotkeysEmExecucao> iniciar_hotkeys(ManipuladorDeTeclas& manipulador, ParametrosDosHotkeys p,
                                                    DependenciasDoLaco laco);
-std::unique_ptr<HotkeysEmExecucao> iniciar_hotkeys(ParametrosDosHotkeys p, DependenciasDoLaco laco);
 
 }  // namespace vozelo::hotkey

@@ -84,10 +84,7 @@ class Laco {
       }
       case EventoHotkey::Tipo::tecla: {
         const std::string linha = fmt::format("[hotkey] tecla {} {}", e.nome, e.baixa ? "desceu" : "subiu");
-        if (deps_.registrar)
-          deps_.registrar(linha);
-        else
-          lib::escrever_no_diario(linha);
+        lib::registrar(deps_.registrar, linha);
         if (deps_.emitir) {
           base::json::Valor dados{base::json::Objeto{}};
           dados.por("nome", e.nome);

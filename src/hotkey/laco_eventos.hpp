@@ -23,6 +23,7 @@
 #include <variant>
 
 #include "base/json.hpp"
+#include "lib/diario.hpp"
 #include "lib/eventos.hpp"
 #include "hotkey/acoes_do_ditado.hpp"
 #include "hotkey/manipulador.hpp"
@@ -50,7 +51,7 @@ class EntradaDoLaco {
   virtual Recebido receber(std::optional<Instante> prazo) = 0;
 };
 
-// The hotkey channel on the steady clock (the clock the process's handler stamps with).
+// The hotkey channel on the steady clock (the clock the key handler stamps with).
 class EntradaDoCanal final : public EntradaDoLaco {
  public:
   explicit EntradaDoCanal(std::shared_ptr<CanalHotkey> canal) : canal_(std::move(canal)) {}
@@ -62,7 +63,7 @@ class EntradaDoCanal final : public EntradaDoLaco {
 };
 
 using lib::Emissor;
-using Registrar = std::function<void(std::string_view linha)>;
+using Registrar = lib::Registrador;
 
 struct DependenciasDoLaco {
   AcoesDoDitado& acoes;

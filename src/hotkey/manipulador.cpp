@@ -182,13 +182,4 @@ EstadoHotkey ManipuladorDeTeclas::copia_do_estado() const {
   return estado_;
 }
 
-ManipuladorDeTeclas& manipulador_do_processo() {
-  static ManipuladorDeTeclas* const m = new ManipuladorDeTeclas(base::relogio_do_sistema());
-  return *m;
-}
-
-bool definir_atalho(std::string_view texto) { return manipulador_do_processo().definir_atalho(texto); }
-bool definir_atalho_modo(std::string_view texto) { return manipulador_do_processo().definir_atalho_modo(texto); }
-void tratar_tecla(TeclaVirtual tecla, bool baixa) { manipulador_do_processo().tratar_tecla(tecla, baixa); }
-
 }  // namespace vozelo::hotkey

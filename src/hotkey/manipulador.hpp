@@ -13,6 +13,9 @@
 // Every message carries the instant the handler received its key event, read from an injectable monotonic
 // clock, so the event thread measures holds and taps from when the keys moved, not from when it got to them.
 //
+// There is no process-wide handler: the composition root owns one (`app::Aplicativo` makes its own on its
+// clock; tests inject theirs) and hands it to the key sources, the commands and the settings.
+//
 // Threads: `tratar_tecla` runs on the key-source threads, the setters on the main thread or a command; one
 // lock serialises them. The lock is released before the Ctrl tap is injected and before any message is
 // sent. The handler writes no log line and touches no file or network.
@@ -117,14 +120,5 @@ class ManipuladorDeTeclas {
   std::shared_ptr<plataforma::TecladoSimulado> teclado_;
   std::atomic<const std::atomic<bool>*> apresentacao_{nullptr};
 };
-
-// The process's handler, created on first use on the system clock and never destroyed (a key source still
-// running at exit must not meet a destroyed object).
-ManipuladorDeTeclas& manipulador_do_processo();
-
-// The process handler's operations.
-bool definir_atalho(std::string_view texto);
-bool definir_atalho_modo(std::string_view texto);
-void tratar_tecla(TeclaVirtual tecla, bool baixa);
 
 }  // namespace vozelo::hotkey

@@ -22,11 +22,6 @@ bool em_branco(std::string_view t) { return base::aparar(t).empty(); }
 
 Config config_padrao() { return Config{}; }
 
-std::mutex& trava_de_config() {
-  static std::mutex trava;
-  return trava;
-}
-
 std::expected<Config, std::string> desserializar_config(const json::Valor& valor) {
   return json::ler_registro<Config>(valor, config_padrao());
 }

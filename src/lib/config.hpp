@@ -1,21 +1,21 @@
 // The settings record and "config.json": its 24 fields with their defaults, the file's exact format, the
 // strict reading rules (object or array form), the migrations at load and the writer. The in-memory copy
-// lives in `AppState` behind its own lock. These functions take no lock: the file is replaced atomically, so
-// two writers never mix their bytes, and every writer that also installs its record in memory holds the
-// settings-commit mutex (`trava_de_config`) around "write, then install", so the file and the memory end
-// with the same record.
+// lives in `AppState` as a store (`GuardaDaConfig`: the record behind its own lock, plus the settings-commit
+// mutex). These functions take no lock: the file is replaced atomically, so two writers never mix their
+// bytes, and every writer that also installs its record in memory holds the store's commit mutex around
+// "write, then install", so the file and the memory end with the same record.
 #pragma once
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "base/arquivado.hpp"
 #include "base/registro.hpp"
 
 namespace vozelo::lib {
@@ -73,8 +73,9 @@ std::expected<Config, std::string> ler_config_de_texto(std::string_view texto);
 // The pretty text of "config.json".
 std::string texto_do_arquivo_de_config(const Config& c);
 
-// The settings-commit mutex. Taken before the `config` lock of `AppState` when both are held.
-std::mutex& trava_de_config();
+// The `config` member of `AppState`: the record and the settings-commit mutex, taken before the record's lock
+// when both are held.
+using GuardaDaConfig = base::Arquivado<Config>;
 
 }  // namespace vozelo::lib
 

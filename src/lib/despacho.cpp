@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "base/utf8.hpp"
+#include "lib/diario.hpp"
 
 namespace vozelo::lib {
 
@@ -33,7 +34,7 @@ std::string texto_estado_ausente(std::string_view campo, std::string_view comand
 Despachante::Despachante(base::Agendador& tarefas) : tarefas_(tarefas) {}
 
 void Despachante::recusar_registro(std::string_view nome, std::string_view motivo) {
-  std::fputs(fmt::format("[despacho] registro de {} recusado: {}\n", nome, motivo).c_str(), stderr);
+  escrever_no_erro(fmt::format("[despacho] registro de {} recusado: {}", nome, motivo));
   std::abort();
 }
 

@@ -31,6 +31,22 @@ std::FILE* abrir_arquivo(const std::filesystem::path& caminho) {
 std::atomic<Diario*> diario_do_processo{nullptr};
 std::mutex abertura;
 
+// Every line is valid UTF-8, whatever a caller put in it; standard error takes it with its line break in one
+// write, so lines from several threads never mix.
+void para_o_erro(std::string_view valida) {
+  std::string linha;
+  linha.reserve(valida.size() + 1);
+  linha.append(valida).push_back('\n');
+  std::fwrite(linha.data(), 1, linha.size(), stderr);
+}
+
+template <class Escrever>
+void com_linha_valida(std::string_view mensagem, Escrever&& escrever) {
+  if (base::utf8_valido(mensagem)) return escrever(mensagem);
+  const std::string valida = base::utf8_saneado(mensagem);
+  escrever(std::string_view(valida));
+}
+
 }  // namespace
 
 Diario::Diario(const std::filesystem::path& pasta_de_dados, Relogio relogio)
@@ -56,15 +72,19 @@ void abrir_diario(const std::filesystem::path& pasta_de_dados) {
 }
 
 void escrever_no_diario(std::string_view mensagem) {
-  // Every line is valid UTF-8, whatever a caller put in it.
-  std::string valida;
-  if (!base::utf8_valido(mensagem)) {
-    valida = base::utf8_saneado(mensagem);
-    mensagem = valida;
-  }
-  std::fwrite(mensagem.data(), 1, mensagem.size(), stderr);
-  std::fputc('\n', stderr);
-  if (Diario* d = diario_do_processo.load()) d->escrever(mensagem);
+  com_linha_valida(mensagem, [](std::string_view linha) {
+    para_o_erro(linha);
+    if (Diario* d = diario_do_processo.load()) d->escrever(linha);
+  });
+}
+
+void escrever_no_erro(std::string_view mensagem) { com_linha_valida(mensagem, para_o_erro); }
+
+void registrar(const Registrador& registrador, std::string_view linha) {
+  if (registrador)
+    registrador(linha);
+  else
+    escrever_no_diario(linha);
 }
 
 std::string texto_de_fora(std::string_view texto) {

@@ -1,10 +1,16 @@
 // The program's log, "vozelo.log" in the data folder: one line per message, prefixed with the time of day at
 // UTC-3 ("HH:MM:SS.mmm "), each message also copied to standard error without the time.
 //
+// This is the one sink of the program's log lines: every line leaves through `escrever_no_diario` (standard
+// error and the file) or `escrever_no_erro` (standard error only, for the lines that come before the log or
+// that the log leaves out), both valid UTF-8, each line one write. Only `base`, below this layer, writes its
+// two last-resort lines (the lock-order abort, a task's escaped exception) to standard error itself. An
+// area that logs takes a `Registrador`: the program leaves it empty (the process log); tests record with it.
+//
 // The process has one log, created once by `abrir_diario` and never replaced; lines written before that (or
 // after a failed open) reach standard error only. `escrever_no_diario` may be called from any thread at any
 // time; one lock guards the file, held for the formatting and writing of one line, so lines never
-// interleave. `Diario` is the same machinery as a value, for tests and tools.
+// interleave. `Diario` is the file half as a value, for tests and tools.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +51,15 @@ void abrir_diario(const std::filesystem::path& pasta_de_dados);
 
 // Writes one line (the message should start with its area tag, as in "[app] ...").
 void escrever_no_diario(std::string_view mensagem);
+
+// Writes one line to standard error only (never to the file).
+void escrever_no_erro(std::string_view mensagem);
+
+// Where an area's log lines go: empty, the process log (`escrever_no_diario`); tests record with their own.
+using Registrador = std::function<void(std::string_view linha)>;
+
+// Writes one line through `registrador`, or to the process log when it is empty.
+void registrar(const Registrador& registrador, std::string_view linha);
 
 // The text made safe to log when it comes from outside (a server body, a page): control characters
 // escaped and at most 2,000 bytes kept, never splitting a UTF-8 sequence.

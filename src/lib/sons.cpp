@@ -1,7 +1,6 @@
 #include "lib/sons.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -54,16 +53,8 @@ std::span<const std::uint8_t> construir(Cue& cue, std::vector<std::uint8_t> (*fa
   return cue.bytes;
 }
 
-std::mutex trava_do_tocador;
-std::shared_ptr<plataforma::TocadorDeSom> tocador_instalado;
-
-void tocar(std::span<const std::uint8_t> bytes) {
-  std::shared_ptr<plataforma::TocadorDeSom> t;
-  {
-    std::lock_guard trava(trava_do_tocador);
-    t = tocador_instalado;
-  }
-  if (t && !bytes.empty()) t->tocar(bytes);
+void tocar(plataforma::TocadorDeSom* tocador, std::span<const std::uint8_t> bytes) {
+  if (tocador && !bytes.empty()) tocador->tocar(bytes);
 }
 
 }  // namespace
@@ -128,21 +119,16 @@ std::span<const std::uint8_t> bytes_do_som(std::string_view nome) {
   return {};
 }
 
-void instalar_tocador(std::shared_ptr<plataforma::TocadorDeSom> tocador) {
-  std::lock_guard trava(trava_do_tocador);
-  tocador_instalado = std::move(tocador);
-}
+void som_abrir(plataforma::TocadorDeSom* tocador) { tocar(tocador, bytes_do_som("abrir")); }
+void som_fechar(plataforma::TocadorDeSom* tocador) { tocar(tocador, bytes_do_som("fechar")); }
+void som_tecla(plataforma::TocadorDeSom* tocador) { tocar(tocador, bytes_do_som("tecla")); }
+void som_certo(plataforma::TocadorDeSom* tocador) { tocar(tocador, bytes_do_som("certo")); }
+void som_abertura(plataforma::TocadorDeSom* tocador) { tocar(tocador, bytes_do_som("abertura")); }
 
-void som_abrir() { tocar(bytes_do_som("abrir")); }
-void som_fechar() { tocar(bytes_do_som("fechar")); }
-void som_tecla() { tocar(bytes_do_som("tecla")); }
-void som_certo() { tocar(bytes_do_som("certo")); }
-void som_abertura() { tocar(bytes_do_som("abertura")); }
-
-bool tocar_som_por_nome(std::string_view nome) {
+bool tocar_som_por_nome(plataforma::TocadorDeSom* tocador, std::string_view nome) {
   const auto bytes = bytes_do_som(nome);
   if (bytes.empty()) return false;
-  tocar(bytes);
+  tocar(tocador, bytes);
   return true;
 }
 

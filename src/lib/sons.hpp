@@ -2,12 +2,11 @@
 // memory and played without waiting. Each cue is built once per process (concurrent first requests wait for
 // the one build) and kept to the end, so an asynchronous playback never outlives its bytes.
 //
-// The players go through the process's cue player, installed once at start (`instalar_tocador`); with none
-// installed they play nothing. Any thread.
+// The players play on the cue player they are given: the one the composition root owns
+// (`app::Aplicativo::tocador`) or a test's; null plays nothing. There is no process-wide player. Any thread.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -31,15 +30,13 @@ std::vector<std::uint8_t> compor_abertura();
 // empty span for an unknown name.
 std::span<const std::uint8_t> bytes_do_som(std::string_view nome);
 
-void instalar_tocador(std::shared_ptr<plataforma::TocadorDeSom> tocador);
-
-void som_abrir();
-void som_fechar();
-void som_tecla();
-void som_certo();
-void som_abertura();
+void som_abrir(plataforma::TocadorDeSom* tocador);
+void som_fechar(plataforma::TocadorDeSom* tocador);
+void som_tecla(plataforma::TocadorDeSom* tocador);
+void som_certo(plataforma::TocadorDeSom* tocador);
+void som_abertura(plataforma::TocadorDeSom* tocador);
 
 // Plays a cue by name; false (and nothing played) for an unknown name.
-bool tocar_som_por_nome(std::string_view nome);
+bool tocar_som_por_nome(plataforma::TocadorDeSom* tocador, std::string_view nome);
 
 }  // namespace vozelo::lib

@@ -35,10 +35,7 @@ void medir(const nuvem::Backend& b, std::string_view tipo, std::string_view inst
   auto r = b.cliente->enviar(p);
   if (!r) {
     const std::string linha = fmt::format("[medida] {} não subiu: {}", tipo, r.error().texto);
-    if (diario)
-      diario(linha);
-    else
-      lib::escrever_no_diario(linha);
+    lib::registrar(diario, linha);
   }
 }
 

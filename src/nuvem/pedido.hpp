@@ -13,12 +13,13 @@
 #include <string_view>
 
 #include "base/json.hpp"
+#include "lib/diario.hpp"
 #include "plataforma/http.hpp"
 
 namespace vozelo::nuvem {
 
-// Writes one log line. Callers put outside text through lib::texto_de_fora first.
-using Registrador = std::function<void(std::string_view)>;
+// Writes one log line (empty: the process log). Callers put outside text through lib::texto_de_fora first.
+using Registrador = lib::Registrador;
 
 struct Backend {
   std::string endereco_base;  // scheme and host, no trailing slash

@@ -3,10 +3,11 @@
 // whole-file read and write of a data file with its backup copy. Any thread; the file functions block on the
 // disk.
 //
-// In memory each store is a `base::Protegido<T>` member of `AppState`. Each store file also has a
-// process-wide commit mutex (`trava_do_arquivo_de_...` in the store's commands header): whoever writes the
-// file and then installs the same value in memory holds it around "write, then install", so the file and
-// the memory always end with the same value. It is taken before the member's lock, never while holding it.
+// In memory each store is a `base::Arquivado<T>` member of `AppState` (the `Guarda...` of the store's
+// commands header): the value behind its lock plus the file's commit mutex. Whoever writes the file and then
+// installs the same value in memory holds the commit mutex around "write, then install" (the store's
+// `confirmar`), so the file and the memory always end with the same value. It is taken before the member's
+// lock, never while holding it; both are ranked (`base::ordem`).
 #pragma once
 
 #include <expected>

@@ -11,8 +11,8 @@ constexpr std::string_view kArquivo = "sincronia.json";
 
 }  // namespace
 
-std::mutex& trava_de_marcas() {
-  static std::mutex trava;
+base::TravaOrdenada& trava_de_marcas() {
+  static base::TravaOrdenada trava(base::ordem::gravacao_marcas);
   return trava;
 }
 

@@ -7,18 +7,22 @@
 // Thread contract: any thread. Every read-modify-write of the file (each `marcar_mudanca`, and the
 // synchronisation's own pass) holds `trava_de_marcas()`, so a local save made while a synchronisation runs
 // is not lost between its read and its write. The functions block on the disk.
+//
+// The marks have no copy in memory (they are read from the file each time, in whichever data folder the
+// caller names), so unlike the stores (`base::Arquivado`) their commit mutex is the process's one, with
+// its rank (`ordem::gravacao_marcas`, inside a kind's commit: a save marks its change).
 #pragma once
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 
+#include "base/protegido.hpp"
 #include "base/registro.hpp"
 
 namespace vozelo::sincronia {
@@ -34,8 +38,8 @@ struct Marca {
 // Kind → mark; a std::map so the file lists the kinds in ascending byte order.
 using Marcas = std::map<std::string, Marca, std::less<>>;
 
-// The file's process-wide mutex (see above).
-std::mutex& trava_de_marcas();
+// The file's process-wide commit mutex (see above).
+base::TravaOrdenada& trava_de_marcas();
 
 // The marks of the data folder; empty when the file is missing or does not read as a whole.
 Marcas carregar_marcas(const std::filesystem::path& pasta_de_dados);

@@ -56,7 +56,6 @@ TEST(AnotaNoDiarioTeste, GuardaQuatrocentosCaracteresEEscapaControles) {
 
 TEST(TocarSomTeste, SoComOSomLigadoEUmNomeConhecido) {
   auto tocador = std::make_shared<plataforma::teste::TocadorFalso>();
-  instalar_tocador(tocador);
   const struct {
     bool ligado;
     const char* nome;
@@ -65,14 +64,14 @@ TEST(TocarSomTeste, SoComOSomLigadoEUmNomeConhecido) {
   std::size_t total = 0;
   for (const auto& c : casos) {
     teste::MundoDoApp m;
+    m.app.tocador = tocador;
     Config cfg;
     cfg.som_ligado = c.ligado;
-    tocar_som(m.com_estado(cfg), c.nome);
+    tocar_som(m.app, m.com_estado(cfg), c.nome);
     total += c.tocados;
     EXPECT_EQ(tocador->tocados().size(), total) << c.nome << " " << c.ligado;
   }
   EXPECT_EQ(tocador->tocados().back(), bytes_do_som("abertura").size());
-  instalar_tocador(nullptr);
 }
 
 TEST(AplicarConfigTeste, GravaArquivoEResguardoInstalaEMarcaApresentacao) {

@@ -26,7 +26,7 @@ class InicioTeste : public ::testing::Test {
  protected:
   Plataforma plataforma() {
     Plataforma p{m_.aplicacao, &instancia_, &m_.janelas, &m_.bandeja, nullptr, &m_.processo, &m_.relogio};
-    p.manipulador_de_teclas = &manipulador_;  // the process's one would keep this test's flags past its end
+    p.manipulador_de_teclas = &manipulador_;  // injected: the test reads the handler its flags went to
     return p;
   }
   int rodar(std::function<void(Aplicativo&)> durante = {}) {

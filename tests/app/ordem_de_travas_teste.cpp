@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 
 #include "app/estado.hpp"
+#include "sincronia/marcas.hpp"
 
 namespace vozelo::app {
 namespace {
@@ -46,6 +48,53 @@ TEST(OrdemDeTravasMorte, ForaDeOrdemOuRepetidaEncerra) {
          e.config.com([&](auto&) { e.estatisticas.com([&](auto&) { (void)e.lugares_visitados.copia(); }); });
        },
        "pedi a trava de ordem 1 segurando a de ordem 2"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_DEATH(
+        {
+          AppState e(std::filesystem::path("nenhuma"));
+          c.fazer(e);
+        },
+        c.mensagem);
+  }
+}
+
+// The stores' commit mutexes come before every value's lock; a save marks its change inside its commit.
+TEST(OrdemDeTravas, GravacaoAntesDosValoresPassa) {
+  AppState e(std::filesystem::path("nenhuma"));
+  {
+    std::lock_guard gravacao(e.estilos.trava_de_gravacao());
+    std::lock_guard marcas(sincronia::trava_de_marcas());
+    e.config.com([&](auto&) { e.estilos.trocar({}); });
+  }
+  std::lock_guard gravacao(e.config.trava_de_gravacao());
+  EXPECT_EQ(e.estilos.copia().size(), 0u);
+}
+
+TEST(OrdemDeTravasMorte, GravacaoForaDeOrdemEncerra) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Caso {
+    const char* nome;
+    void (*fazer)(AppState&);
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"gravacao da config segurando a config",
+       [](AppState& e) { e.config.com([&](auto&) { std::lock_guard g(e.config.trava_de_gravacao()); }); },
+       "pedi a trava de ordem -6 segurando a de ordem 2"},
+      {"gravacao dos estilos segurando as marcas",
+       [](AppState& e) {
+         std::lock_guard m(sincronia::trava_de_marcas());
+         std::lock_guard g(e.estilos.trava_de_gravacao());
+       },
+       "pedi a trava de ordem -4 segurando a de ordem -1"},
+      {"gravacao do dicionario dentro da sua",
+       [](AppState& e) {
+         std::lock_guard a(e.dicionario.trava_de_gravacao());
+         std::lock_guard b(e.dicionario.trava_de_gravacao());
+       },
+       "pedi a trava de ordem -3 segurando a de ordem -3"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

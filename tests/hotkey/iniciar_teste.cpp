@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hotkey/comandos.hpp"
-#include "apoio/despachante_do_app.hpp"
+#include "lib/despacho.hpp"
 #include "hotkey/iniciar.hpp"
 #include "apoio/relogio_manual.hpp"
 #include "plataforma/teste/agendador_manual.hpp"
@@ -111,10 +111,13 @@ TEST(ComandosDoHotkey, ConfigNovaRegistraOuLimpaOAtalhoDeModo) {
   EXPECT_EQ(m.copia_do_estado().combinacao, ler_combinacao("Win+Alt"));
 }
 
-// Through the dispatcher, on the process's handler.
+// Through the dispatcher, on the handler it supplies.
 TEST(ComandosDoHotkey, RespondemPeloDespachante) {
   plataforma::teste::AgendadorManual agendador;
-  teste::DespachanteDoApp d(agendador, [] { return nullptr; });
+  teste::RelogioManual relogio{0, 0};
+  ManipuladorDeTeclas m{relogio};
+  lib::Despachante d(agendador);
+  d.fornecer<ManipuladorDeTeclas>("manipulador_de_teclas", [&m] { return &m; });
   registrar_comandos_do_hotkey(d);
   std::vector<lib::Resposta> respostas;
   const auto chamar = [&](const char* nome, base::json::Valor args) {
@@ -128,7 +131,7 @@ TEST(ComandosDoHotkey, RespondemPeloDespachante) {
   EXPECT_EQ(chamar("aplicar_atalho_modo", combo("ctrl+shift")), lib::Resposta("true"));
   EXPECT_EQ(chamar("aplicar_atalho_modo", combo("  ")), lib::Resposta("true"));
   EXPECT_FALSE(chamar("aplicar_atalho", base::json::Objeto{}).has_value());
-  EXPECT_EQ(manipulador_do_processo().copia_do_estado().combinacao, ler_combinacao("win+alt"));
+  EXPECT_EQ(m.copia_do_estado().combinacao, ler_combinacao("win+alt"));
 }
 
 }  // namespace

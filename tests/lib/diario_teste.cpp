@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "apoio/pasta_temporaria.hpp"
+#include "base/utf8.hpp"
 #include "lib/diario.hpp"
 
 namespace vozelo::lib {
@@ -74,6 +75,19 @@ TEST(Diario, TextoDeForaEscapadoECortado) {
   const std::string cortado = texto_de_fora(longo);
   EXPECT_LE(cortado.size(), 2000u);
   EXPECT_EQ(cortado, std::string(1999, 'x'));
+}
+
+TEST(Diario, UmaSaidaParaCadaLinha) {
+  std::vector<std::string> gravadas;
+  const Registrador gravar = [&](std::string_view l) { gravadas.emplace_back(l); };
+  testing::internal::CaptureStderr();
+  escrever_no_erro("[teste] um");
+  escrever_no_erro("[teste] \xff");
+  registrar({}, "[teste] dois");
+  registrar(gravar, "[teste] tres");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[teste] um\n[teste] " + base::utf8_saneado("\xff") + "\n[teste] dois\n");
+  EXPECT_EQ(gravadas, (std::vector<std::string>{"[teste] tres"}));
 }
 
 }  // namespace

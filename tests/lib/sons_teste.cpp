@@ -59,20 +59,19 @@ struct Gravador : plataforma::TocadorDeSom {
   }
 };
 
-TEST(Sons, CadaSomEConstruidoUmaVezETocadoPeloTocadorInstalado) {
-  auto gravador = std::make_shared<Gravador>();
-  instalar_tocador(gravador);
+TEST(Sons, CadaSomEConstruidoUmaVezETocadoPeloTocadorDado) {
+  Gravador gravador;
   std::vector<std::jthread> threads;
-  for (int i = 0; i < 8; ++i) threads.emplace_back([] { som_certo(); });
+  for (int i = 0; i < 8; ++i) threads.emplace_back([&gravador] { som_certo(&gravador); });
   threads.clear();
-  som_abrir();
-  EXPECT_FALSE(tocar_som_por_nome("desconhecido"));
-  EXPECT_TRUE(tocar_som_por_nome("tecla"));
-  instalar_tocador(nullptr);
-  som_fechar();  // nothing installed: nothing played, no crash
-  ASSERT_EQ(gravador->tocados.size(), 10u);
-  for (int i = 1; i < 8; ++i) EXPECT_EQ(gravador->tocados[i], gravador->tocados[0]);
-  EXPECT_EQ(gravador->tocados[8], bytes_do_som("abrir").data());
+  som_abrir(&gravador);
+  EXPECT_FALSE(tocar_som_por_nome(&gravador, "desconhecido"));
+  EXPECT_TRUE(tocar_som_por_nome(&gravador, "tecla"));
+  som_fechar(nullptr);  // no player: nothing played, no crash
+  EXPECT_TRUE(tocar_som_por_nome(nullptr, "tecla"));
+  ASSERT_EQ(gravador.tocados.size(), 10u);
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(gravador.tocados[i], gravador.tocados[0]);
+  EXPECT_EQ(gravador.tocados[8], bytes_do_som("abrir").data());
 }
 
 }  // namespace

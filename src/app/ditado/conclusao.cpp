@@ -178,7 +178,7 @@ void concluir(app::Aplicativo& app, app::AppState& e, ServicosDoDitado& s, Desfe
   automatico::anotar_lugar_e_sugerir(
       e.ultimo_app.copia(), e.lugares_visitados, e.sugestao_automatica_feita, e.config.copia(),
       [&e](lib::Config) -> std::expected<void, std::string> {
-        std::lock_guard t(lib::trava_de_config());
+        std::lock_guard gravacao(e.config.trava_de_gravacao());
         const lib::Config marcada = e.config.com([](lib::Config& c) {
           c.sugeriu_automatico = true;
           return c;

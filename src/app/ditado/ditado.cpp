@@ -113,7 +113,7 @@ void iniciar_ditado(app::Aplicativo& app) {
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("microfone: {}", aberto.error()), std::nullopt, false});
     return;
   }
-  if (c.som) lib::som_abrir();
+  if (c.som) lib::som_abrir(app.tocador.get());
   if (c.barra && liberado && s.mostrar_barra) s.mostrar_barra();
   if (c.pausar && s.midia)
     executar(s.bloqueante, [&s, e, numero] { tarefa_pausar_midia(s, e->musica_pausada, e->em_ditado, numero); });
@@ -150,7 +150,7 @@ void soltar_ditado(app::Aplicativo& app) {
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("audio: {}", gravacao.error()), std::nullopt, false});
     return;
   }
-  if (som) lib::som_fechar();
+  if (som) lib::som_fechar(app.tocador.get());
   if (gravacao->segundos < kMenorGravacao || gravacao->silencio) {
     emitir_estado(app, {});
     return;

@@ -1,15 +1,15 @@
 #include "app/ditado/midia.hpp"
 
-#include <cstdio>
-
 #include <fmt/format.h>
+
+#include "lib/diario.hpp"
 
 namespace vozelo::ditado {
 
 bool pausar_midia(plataforma::SessoesDeMidia& midia) {
   auto r = midia.pausar();
   if (!r) {
-    std::fputs(fmt::format("[midia] nao consegui pausar: {}\n", r.error()).c_str(), stderr);
+    lib::escrever_no_erro(fmt::format("[midia] nao consegui pausar: {}", r.error()));
     return false;
   }
   return *r;
@@ -17,7 +17,7 @@ bool pausar_midia(plataforma::SessoesDeMidia& midia) {
 
 void retomar_midia(plataforma::SessoesDeMidia& midia) {
   if (auto r = midia.retomar(); !r)
-    std::fputs(fmt::format("[midia] nao consegui retomar: {}\n", r.error()).c_str(), stderr);
+    lib::escrever_no_erro(fmt::format("[midia] nao consegui retomar: {}", r.error()));
 }
 
 void tarefa_pausar_midia(ServicosDoDitado& s, std::atomic<bool>& musica_pausada, const std::atomic<bool>& em_ditado,

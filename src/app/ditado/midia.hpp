@@ -1,6 +1,6 @@
 // The media pause of a dictation, over the platform's media sessions. `pausar_midia` and `retomar_midia`
-// report failures on standard error only ("[midia] nao consegui pausar: ...", "... retomar: ..."); nothing
-// else sees them.
+// report failures on standard error only (`lib::escrever_no_erro`: "[midia] nao consegui pausar: ...",
+// "... retomar: ..."); nothing else sees them.
 //
 // `tarefa_pausar_midia` is the pause task of dictation number `numero`: when the pause succeeds it sets
 // `musica_pausada`; when by then that dictation's key was already released (the release found the flag still

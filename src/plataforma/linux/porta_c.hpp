@@ -1,5 +1,6 @@
 // The door every C callback (GTK, GLib, GIO, WebKit, PulseAudio, Xlib, libcurl) enters through: no exception may unwind into C code, so the
-// body runs inside a try; what escapes is written to standard error (`onde` names the callback) and dropped.
+// body runs inside a try; what escapes is written to standard error (`lib::escrever_no_erro`; `onde` names the
+// callback) and dropped.
 // GObject references are held by `ObjetoG`, which drops its reference when it goes.
 //
 // Threads: whatever thread the C library calls on.
@@ -7,20 +8,32 @@
 
 #include <glib-object.h>
 
-#include <cstdio>
 #include <exception>
+#include <string>
 #include <utility>
 
+#include "lib/diario.hpp"
+
 namespace vozelo::plataforma::linux {
+
+// The line of what escaped a callback; a failure to write it (no memory left) is dropped as well.
+inline void relatar_falha_na_porta(const char* onde, const char* motivo) noexcept {
+  try {
+    std::string linha = std::string("[") + onde + "] falha numa chamada de volta";
+    if (motivo) linha.append(": ").append(motivo);
+    lib::escrever_no_erro(linha);
+  } catch (...) {
+  }
+}
 
 template <class F>
 void pela_porta(const char* onde, F&& corpo) noexcept {
   try {
     std::forward<F>(corpo)();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "[%s] falha numa chamada de volta: %s\n", onde, e.what());
+    relatar_falha_na_porta(onde, e.what());
   } catch (...) {
-    std::fprintf(stderr, "[%s] falha numa chamada de volta\n", onde);
+    relatar_falha_na_porta(onde, nullptr);
   }
 }
 
@@ -30,9 +43,9 @@ R pela_porta(const char* onde, R se_falhar, F&& corpo) noexcept {
   try {
     return std::forward<F>(corpo)();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "[%s] falha numa chamada de volta: %s\n", onde, e.what());
+    relatar_falha_na_porta(onde, e.what());
   } catch (...) {
-    std::fprintf(stderr, "[%s] falha numa chamada de volta\n", onde);
+    relatar_falha_na_porta(onde, nullptr);
   }
   return se_falhar;
 }
