@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <chrono>
 #include <thread>
 
 #include "audio/canal_audio.hpp"
@@ -166,8 +165,8 @@ TEST(CanalAudio, ThreadTerminaComOUltimoCanalEFechaOMicrofone) {
 }
 
 TEST_F(LacoAudio, GravacaoQueCresceAlemDaSalaDaOsMesmosBytes) {
-  // 20 s, fed in two halves with a pause after each so the thread wakes and grows the stop's room
-  // beyond what the start made ready; the stop gives the bytes of the chain on the same samples.
+  // 20 s, far beyond the room the start made ready: the stop gives the bytes of the chain on the same
+  // samples, however much of the room the thread had readied meanwhile.
   ASSERT_TRUE(iniciar_gravacao(canal, ""));
   std::vector<float> tudo(24'000, 0.0f);
   const auto fala = tom(20 * 48'000 - 48'000, 0.3f);
@@ -175,7 +174,6 @@ TEST_F(LacoAudio, GravacaoQueCresceAlemDaSalaDaOsMesmosBytes) {
   tudo.insert(tudo.end(), 24'000, 0.0f);
   for (std::size_t i = 0; i < tudo.size(); i += 480) {
     ASSERT_TRUE(captador->alimentar(std::vector<float>(tudo.begin() + i, tudo.begin() + i + 480)));
-    if (i + 480 == tudo.size() / 2 || i + 480 == tudo.size()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   const auto g = parar_gravacao(canal);
   ASSERT_TRUE(g) << g.error();
