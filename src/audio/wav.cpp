@@ -37,28 +37,28 @@ std::expected<void, std::string> escrever_wav_em(std::span<const float> amostras
     return std::unexpected("gravação longa demais para um wav");
 
   const auto dados = static_cast<std::uint32_t>(amostras.size() * 2);
-  saida.clear();  // nothing to keep: a room too small is replaced without copying
-  saida.resize_and_overwrite(kCabecalhoWav + dados, [&](char* s, std::size_t tamanho) {
-    std::memcpy(s, "RIFF", 4);
-    poe32(s + 4, 36 + dados);
-    std::memcpy(s + 8, "WAVEfmt ", 8);
-    poe32(s + 16, 16);
-    poe16(s + 20, 1);
-    poe16(s + 22, 1);
-    poe32(s + 24, kTaxaDeEnvio);
-    poe32(s + 28, kTaxaDeEnvio * 2);
-    poe16(s + 32, 2);
-    poe16(s + 34, 16);
-    std::memcpy(s + 36, "data", 4);
-    poe32(s + 40, dados);
-    char* p = s + kCabecalhoWav;
-    for (const float a : amostras) {
-      const auto v = static_cast<std::uint16_t>(amostra_pcm16(a));
-      *p++ = static_cast<char>(v & 0xFF);
-      *p++ = static_cast<char>(v >> 8);
-    }
-    return tamanho;
-  });
+  // The room's bytes are all overwritten; resizing keeps the part the audio thread already touched and
+  // fills only what lies beyond it.
+  saida.resize(kCabecalhoWav + dados);
+  char* s = saida.data();
+  std::memcpy(s, "RIFF", 4);
+  poe32(s + 4, 36 + dados);
+  std::memcpy(s + 8, "WAVEfmt ", 8);
+  poe32(s + 16, 16);
+  poe16(s + 20, 1);
+  poe16(s + 22, 1);
+  poe32(s + 24, kTaxaDeEnvio);
+  poe32(s + 28, kTaxaDeEnvio * 2);
+  poe16(s + 32, 2);
+  poe16(s + 34, 16);
+  std::memcpy(s + 36, "data", 4);
+  poe32(s + 40, dados);
+  char* p = s + kCabecalhoWav;
+  for (const float a : amostras) {
+    const auto v = static_cast<std::uint16_t>(amostra_pcm16(a));
+    *p++ = static_cast<char>(v & 0xFF);
+    *p++ = static_cast<char>(v >> 8);
+  }
   return {};
 }
 
