@@ -1,8 +1,16 @@
 // From the key's release to the upload request being ready: the stop chain on the captured buffer, the
 // choice and encoding of what goes up (FLAC above 2 MiB where the Linux encoder is built in), and the
-// request itself. Warm: the audio thread's workspace kept between dictations, as the program does. Cold: a
-// fresh workspace at each stop, as the first dictation of a process.
+// request itself. Outside the timing, what happens before the release: the capture buffer filled (by the
+// callback, in the program) and the stop's workspace made ready while the recording runs
+// (`OficinaDaParada::adiantar`, as the audio thread does). Warm: the capture buffer and the workspace kept
+// between dictations, as the program keeps them. Cold: the first dictation of a process, every buffer new
+// and the memory freed by the earlier ones given back to the system (`malloc_trim`), so that its pages
+// come fresh; with and without the readying during the recording.
 #include <benchmark/benchmark.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cmath>
 #include <numbers>
@@ -45,30 +53,47 @@ std::unique_ptr<plataforma::CodificadorFlac> codificador() {
 #endif
 }
 
-void soltura_ate_pedido(benchmark::State& estado, bool frio) {
+void devolver_memoria_ao_sistema() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+void soltura_ate_pedido(benchmark::State& estado, bool frio, bool adiantada) {
   const auto amostras = fala(static_cast<std::size_t>(estado.range(0)), 48'000);
   auto flac = codificador();
   const audio::DestinoDaTranscricao destino{"http://127.0.0.1:9", "chave"};
-  std::vector<float> oficina;
+  std::vector<float> captura;
+  audio::OficinaDaParada oficina;
   for (auto _ : estado) {
+    estado.PauseTiming();
     if (frio) {
-      estado.PauseTiming();
-      std::vector<float>().swap(oficina);
-      estado.ResumeTiming();
+      std::vector<float>().swap(captura);
+      oficina = audio::OficinaDaParada();
+      devolver_memoria_ao_sistema();
     }
-    auto g = audio::processar_gravacao(amostras, 48'000, oficina);
+    captura.assign(amostras.begin(), amostras.end());
+    while (adiantada && !oficina.adiantar(captura.size(), 48'000)) {
+    }
+    estado.ResumeTiming();
+    auto g = audio::processar_gravacao_no_lugar(captura, 48'000, oficina);
     audio::PedidoDeTranscricao p{audio::preparar_envio_audio(std::move(g->wav), *flac),
                                  {"", "", true, false, g->segundos, "stt", "limpa"}, "1a-0", false};
-    auto pedido = nuvem::pedido_de_transcricao(destino, "tok", std::move(p));
+    auto pedido = audio::pedido_de_transcricao(destino, "tok", std::move(p));
     benchmark::DoNotOptimize(pedido);
+    estado.PauseTiming();
+    { auto descartado = std::move(pedido); }  // the upload's memory goes back outside the timing
+    estado.ResumeTiming();
   }
-  estado.SetLabel(std::to_string(estado.range(0)) + " s a 48 kHz" + (frio ? ", frio" : ""));
+  estado.SetLabel(std::to_string(estado.range(0)) + " s a 48 kHz" + (frio ? ", frio" : "") +
+                  (adiantada ? "" : ", sem adiantar"));
 }
 
-void BM_SolturaAtePedido(benchmark::State& estado) { soltura_ate_pedido(estado, false); }
+void BM_SolturaAtePedido(benchmark::State& estado) { soltura_ate_pedido(estado, false, true); }
 BENCHMARK(BM_SolturaAtePedido)->Arg(10)->Arg(60)->Arg(120)->Arg(600)->Unit(benchmark::kMillisecond);
 
-void BM_SolturaAtePedidoFrio(benchmark::State& estado) { soltura_ate_pedido(estado, true); }
-BENCHMARK(BM_SolturaAtePedidoFrio)->Arg(60)->Unit(benchmark::kMillisecond);
+// Second argument: 1 with the workspace made ready during the recording (the program), 0 without.
+void BM_SolturaAtePedidoFrio(benchmark::State& estado) { soltura_ate_pedido(estado, true, estado.range(1) != 0); }
+BENCHMARK(BM_SolturaAtePedidoFrio)->Args({60, 1})->Args({60, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,33 @@ std::vector<float> reamostrar_16k(std::span<const float> amostras, std::uint32_t
   return saida;
 }
 
+namespace {
+
+// The interpolation itself, shared by the copying and the in-place forms so that both give the same bits.
+// `saida` may be `entrada` when the rate is at or above 16 kHz: output sample i reads input samples at
+// floor(i * ratio) >= i and the next one, none of which an earlier output sample overwrote.
+void interpolar(const float* entrada, std::size_t tamanho, double razao, float* saida, std::size_t n) {
+  const std::size_t ultimo = tamanho - 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double pos = static_cast<double>(i) * razao;
+    // pos is never negative, so truncation is the floor; floor(i * ratio) never passes the last index
+    // because n = floor(len / ratio), and the min guards rounding.
+    const auto k = std::min(static_cast<std::size_t>(pos), ultimo);
+    const auto fracao = static_cast<float>(pos - static_cast<double>(k));
+    const float atual = entrada[k];
+    const float proxima = k < ultimo ? entrada[k + 1] : atual;
+    saida[i] = (proxima - atual) * fracao + atual;
+  }
+}
+
+double razao_de(std::uint32_t taxa) { return static_cast<double>(taxa) / static_cast<double>(kTaxaDeEnvio); }
+
+std::size_t tamanho_em_16k(std::size_t tamanho, double razao) {
+  return static_cast<std::size_t>(std::floor(static_cast<double>(tamanho) / razao));
+}
+
+}  // namespace
+
 void reamostrar_16k_em(std::span<const float> amostras, std::uint32_t taxa, std::vector<float>& saida) {
   saida.clear();
   if (amostras.empty() || taxa == 0) return;
@@ -18,21 +45,23 @@ void reamostrar_16k_em(std::span<const float> amostras, std::uint32_t taxa, std:
     saida.assign(amostras.begin(), amostras.end());
     return;
   }
+  const double razao = razao_de(taxa);
+  saida.resize(tamanho_em_16k(amostras.size(), razao));
+  interpolar(amostras.data(), amostras.size(), razao, saida.data(), saida.size());
+}
 
-  const double razao = static_cast<double>(taxa) / static_cast<double>(kTaxaDeEnvio);
-  const auto n = static_cast<std::size_t>(std::floor(static_cast<double>(amostras.size()) / razao));
-  saida.resize(n);
-  const std::size_t ultimo = amostras.size() - 1;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double pos = static_cast<double>(i) * razao;
-    // pos is never negative, so truncation is the floor; floor(i * ratio) never passes the last index
-    // because n = floor(len / ratio), and the min guards rounding.
-    const auto k = std::min(static_cast<std::size_t>(pos), ultimo);
-    const auto fracao = static_cast<float>(pos - static_cast<double>(k));
-    const float atual = amostras[k];
-    const float proxima = k < ultimo ? amostras[k + 1] : atual;
-    saida[i] = (proxima - atual) * fracao + atual;
+void reamostrar_16k_no_lugar(std::vector<float>& amostras, std::uint32_t taxa) {
+  if (taxa < kTaxaDeEnvio) {
+    std::vector<float> saida;
+    reamostrar_16k_em(amostras, taxa, saida);
+    amostras.swap(saida);
+    return;
   }
+  if (amostras.empty() || taxa == kTaxaDeEnvio) return;
+  const double razao = razao_de(taxa);
+  const std::size_t n = tamanho_em_16k(amostras.size(), razao);
+  interpolar(amostras.data(), amostras.size(), razao, amostras.data(), n);
+  amostras.resize(n);
 }
 
 double raiz_media_quadratica(std::span<const float> amostras) {
@@ -54,9 +83,15 @@ bool e_silencio(std::span<const float> amostras) {
 }
 
 std::span<const float> cortar_silencio(std::span<const float> amostras) {
+  std::vector<double> niveis;
+  return cortar_silencio(amostras, niveis);
+}
+
+std::span<const float> cortar_silencio(std::span<const float> amostras, std::vector<double>& niveis) {
+  niveis.clear();
   if (amostras.empty()) return {};
   const std::size_t quadros = (amostras.size() + kQuadroDeCorte - 1) / kQuadroDeCorte;
-  std::vector<double> niveis(quadros);
+  niveis.resize(quadros);
   for (std::size_t q = 0; q < quadros; ++q) {
     const auto inicio = q * kQuadroDeCorte;
     const auto tamanho = std::min(kQuadroDeCorte, amostras.size() - inicio);

@@ -22,8 +22,11 @@ inline constexpr std::size_t kMargemDepois = 6;
 
 // Linear interpolation from `taxa` Hz to 16 kHz, without filtering. Empty input or rate 0: empty.
 std::vector<float> reamostrar_16k(std::span<const float> amostras, std::uint32_t taxa);
-// The same into `saida`, whose room is reused (the audio thread keeps one between recordings).
+// The same into `saida`, whose room is reused (the audio thread keeps one for a device below 16 kHz).
 void reamostrar_16k_em(std::span<const float> amostras, std::uint32_t taxa, std::vector<float>& saida);
+// The same in place: `amostras` becomes the very values of `reamostrar_16k`. At or above 16 kHz it needs no
+// memory of its own and keeps the room; below (more samples out than in) it moves to a new buffer.
+void reamostrar_16k_no_lugar(std::vector<float>& amostras, std::uint32_t taxa);
 
 // Root mean square of the samples, accumulated in double; 0 for no samples.
 double raiz_media_quadratica(std::span<const float> amostras);
@@ -34,5 +37,7 @@ bool e_silencio(std::span<const float> amostras);
 // The part of the 16 kHz samples from 120 ms before the first voiced frame to 120 ms after the last one
 // (a view into the input); empty when no frame is voiced.
 std::span<const float> cortar_silencio(std::span<const float> amostras);
+// The same with the frame levels in `niveis`, whose room is reused.
+std::span<const float> cortar_silencio(std::span<const float> amostras, std::vector<double>& niveis);
 
 }  // namespace vozelo::audio

@@ -1,8 +1,11 @@
 #include "audio/canal_audio.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <variant>
 
@@ -96,20 +99,55 @@ std::expected<CapturaAberta, std::string> abrir_microfone(plataforma::Captador& 
 }  // namespace
 
 std::expected<Gravacao, std::string> processar_gravacao(const std::vector<float>& amostras, std::uint32_t taxa) {
-  std::vector<float> oficina;
-  return processar_gravacao(amostras, taxa, oficina);
-}
-
-std::expected<Gravacao, std::string> processar_gravacao(const std::vector<float>& amostras, std::uint32_t taxa,
-                                                        std::vector<float>& oficina) {
   Gravacao g;
   g.segundos = taxa == 0 ? 0.0f : static_cast<float>(amostras.size()) / static_cast<float>(taxa);
-  reamostrar_16k_em(amostras, taxa, oficina);
-  const std::vector<float>& reamostradas = oficina;
+  const std::vector<float> reamostradas = reamostrar_16k(amostras, taxa);
   g.silencio = e_silencio(reamostradas);
   auto wav = escrever_wav(cortar_silencio(reamostradas));
   if (!wav) return std::unexpected(wav.error());
   g.wav = std::move(*wav);
+  return g;
+}
+
+bool OficinaDaParada::adiantar(std::size_t quadros, std::uint32_t taxa) {
+  // Samples at 16 kHz, rounded up, without overflowing for any count.
+  const std::size_t em_16k =
+      taxa == 0 ? 0 : quadros / taxa * kTaxaDeEnvio + ((quadros % taxa) * kTaxaDeEnvio + taxa - 1) / taxa;
+  const std::size_t amostras = em_16k + kFolgaEmSegundos * kTaxaDeEnvio;
+  const std::size_t quadros_de_corte = amostras / kQuadroDeCorte + 1;
+  if (niveis_.capacity() < quadros_de_corte) {
+    niveis_.clear();
+    niveis_.reserve(2 * quadros_de_corte);
+    niveis_.resize(niveis_.capacity());  // touched now; the cut writes every level it uses
+    niveis_.clear();
+  }
+  const std::size_t necessario = kCabecalhoWav + 2 * amostras;
+  if (wav_.capacity() < necessario) {
+    std::string maior;
+    maior.reserve(2 * necessario);
+    wav_ = std::move(maior);
+  }
+  if (wav_.size() < necessario) wav_.resize(std::min(necessario, wav_.size() + kPasso));
+  return wav_.size() >= necessario;
+}
+
+std::expected<Gravacao, std::string> processar_gravacao_no_lugar(std::vector<float>& amostras, std::uint32_t taxa,
+                                                                 OficinaDaParada& oficina) {
+  Gravacao g;
+  g.segundos = taxa == 0 ? 0.0f : static_cast<float>(amostras.size()) / static_cast<float>(taxa);
+  std::span<const float> reamostradas;
+  if (taxa >= kTaxaDeEnvio) {
+    reamostrar_16k_no_lugar(amostras, taxa);
+    reamostradas = amostras;
+  } else {
+    reamostrar_16k_em(amostras, taxa, oficina.reamostradas_);
+    reamostradas = oficina.reamostradas_;
+  }
+  g.silencio = e_silencio(reamostradas);
+  auto wav = escrever_wav_em(cortar_silencio(reamostradas, oficina.niveis_), oficina.wav_);
+  if (!wav) return std::unexpected(wav.error());
+  g.wav = std::move(oficina.wav_);
+  oficina.wav_ = std::string();
   return g;
 }
 
@@ -127,15 +165,38 @@ float CanalAudio::nivel() const { return interno_->nivel->load(std::memory_order
 
 namespace {
 
+// While a recording runs, how often the thread wakes to keep the stop's workspace ahead of it.
+constexpr auto kIntervaloDeAdiantar = std::chrono::milliseconds(250);
+
+// One step of readying the workspace for the recording so far; true once it is ready.
+bool adiantar(OficinaDaParada& oficina, const CapturaAberta& aberta) {
+  std::size_t quadros;
+  {
+    std::lock_guard trava(aberta.captura->trava);
+    quadros = aberta.captura->amostras.size();
+  }
+  return oficina.adiantar(quadros, aberta.captura->taxa);
+}
+
 void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared_ptr<std::atomic<float>> nivel,
                 std::shared_ptr<plataforma::Captador> captador) {
   std::optional<CapturaAberta> aberta;
-  // Kept between recordings: the capture buffer's room and the resampling workspace.
+  // Kept between recordings: the capture buffer's room and the stop chain's workspace.
   std::vector<float> reserva;
-  std::vector<float> oficina;
-  while (auto comando = comandos->receber()) {
+  OficinaDaParada oficina;
+  bool pronta = false;
+  while (true) {
+    // While recording: a step of readying at each wake, back to back (a command still comes first) until
+    // the workspace is ready, then every interval.
+    std::optional<ComandoAudio> comando =
+        aberta ? comandos->receber_ate(std::chrono::steady_clock::now() +
+                                       (pronta ? kIntervaloDeAdiantar : std::chrono::milliseconds(0)))
+               : comandos->receber();
+    if (!comando && (!aberta || !comandos->aberto())) break;
     try {
-      if (auto* iniciar = std::get_if<Iniciar>(&*comando)) {
+      if (!comando) {
+        pronta = adiantar(oficina, *aberta);
+      } else if (auto* iniciar = std::get_if<Iniciar>(&*comando)) {
         if (aberta) {
           iniciar->resposta.responder({});
           continue;
@@ -147,6 +208,7 @@ void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared
         }
         aberta = std::move(*nova);
         iniciar->resposta.responder({});
+        pronta = adiantar(oficina, *aberta);
       } else {
         auto& parar = std::get<Parar>(*comando);
         if (!aberta) {
@@ -158,12 +220,15 @@ void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared
         fechando.fluxo.reset();  // no callback runs after this
         nivel->store(0.0f, std::memory_order_relaxed);
         std::lock_guard trava(fechando.captura->trava);
-        parar.resposta.responder(processar_gravacao(fechando.captura->amostras, fechando.captura->taxa, oficina));
+        parar.resposta.responder(
+            processar_gravacao_no_lugar(fechando.captura->amostras, fechando.captura->taxa, oficina));
         reserva.swap(fechando.captura->amostras);
       }
     } catch (const std::exception& e) {
-      // Out of memory in the chain, most likely; the command's reply channel closes unanswered.
+      // Out of memory in the chain, most likely; the command's reply channel closes unanswered. A failed
+      // step of readying waits for the next interval.
       linha_de_erro(fmt::format("[audio] falha na thread de audio: {}", e.what()));
+      pronta = true;
     }
   }
   // Every sender is gone (or the thread is being taken down): close the microphone and end.

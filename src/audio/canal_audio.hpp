@@ -1,7 +1,8 @@
 // The audio thread: one thread owns the microphone and serves start and stop requests, one at a time in
 // arrival order, each carrying its own reply channel. The capture callback fills the buffer and moves the
 // shared level; the stop closes the stream and runs the whole chain (resample to 16 kHz, silence test,
-// trim, WAV) on this thread, never in the callback.
+// trim, WAV) on this thread, never in the callback. While a recording runs the thread also wakes every
+// quarter second to keep the stop's memory ready ahead of it (`OficinaDaParada`).
 //
 // Thread contract: `CanalAudio` is a cheap handle, copied freely; any thread may send through it (the send
 // is serialised by a mutex held only for the send) and blocks until the audio thread answers. The level is
@@ -10,6 +11,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
@@ -54,9 +57,38 @@ std::vector<std::string> nomes_dos_microfones(plataforma::Captador& captador);
 
 // The stop chain on a finished buffer: `segundos`, resampling, the silence test, the trim and the WAV.
 std::expected<Gravacao, std::string> processar_gravacao(const std::vector<float>& amostras, std::uint32_t taxa);
-// The same with the resampled samples in `oficina`, whose room is reused: the audio thread keeps it (and the
-// capture buffer) between recordings, so a long recording does not pay for fresh memory pages at each stop.
-std::expected<Gravacao, std::string> processar_gravacao(const std::vector<float>& amostras, std::uint32_t taxa,
-                                                        std::vector<float>& oficina);
+
+// The stop chain's workspace, kept by the audio thread between recordings so that a stop finds its memory
+// already in place (a page the system hands out fresh costs a fault at first touch, about 14 µs each on
+// the virtual machine of README's figures): the room of the next WAV, made ready while the recording runs
+// (the WAV then leaves with its recording), the frame levels of the silence cut, and the 16 kHz samples of a
+// device below 16 kHz (above, the capture buffer is resampled in place). Not thread-safe: one owner.
+class OficinaDaParada {
+ public:
+  // Seconds of WAV room kept ready beyond the recording, and the most bytes one call makes ready.
+  static constexpr std::size_t kFolgaEmSegundos = 5;
+  static constexpr std::size_t kPasso = std::size_t{1} << 20;
+
+  // Readies the room for the WAV of a recording of `quadros` mono samples at `taxa` plus the margin,
+  // touching at most kPasso bytes; true once it is ready. A room too small is replaced by one reserved at
+  // twice the need, readied from its start.
+  bool adiantar(std::size_t quadros, std::uint32_t taxa);
+  // The WAV room ready now, in bytes; 0 after a stop took it.
+  std::size_t pronto() const { return wav_.size(); }
+
+ private:
+  friend std::expected<Gravacao, std::string> processar_gravacao_no_lugar(std::vector<float>& amostras,
+                                                                          std::uint32_t taxa,
+                                                                          OficinaDaParada& oficina);
+  std::string wav_;
+  std::vector<double> niveis_;
+  std::vector<float> reamostradas_;
+};
+
+// The same recording as `processar_gravacao`, byte for byte, with the workspace: at 16 kHz and above the
+// samples are resampled in place (`amostras` is left holding them), and the WAV is written into the room
+// `adiantar` made ready, which it takes.
+std::expected<Gravacao, std::string> processar_gravacao_no_lugar(std::vector<float>& amostras, std::uint32_t taxa,
+                                                                 OficinaDaParada& oficina);
 
 }  // namespace vozelo::audio

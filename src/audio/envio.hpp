@@ -20,6 +20,9 @@ struct AudioParaEnvio {
   std::string mime;  // "audio/wav" or "audio/flac"
 };
 
-AudioParaEnvio preparar_envio_audio(std::string wav, plataforma::CodificadorFlac& flac);
+// From a WAV kept by the caller (as the dictation keeps it for a pending save), copied only when it is what
+// goes up; from a WAV given away, moved.
+AudioParaEnvio preparar_envio_audio(const std::string& wav, plataforma::CodificadorFlac& flac);
+AudioParaEnvio preparar_envio_audio(std::string&& wav, plataforma::CodificadorFlac& flac);
 
 }  // namespace vozelo::audio

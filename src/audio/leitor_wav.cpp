@@ -26,6 +26,20 @@ bool marca(std::span<const std::uint8_t> b, std::size_t p, const char (&m)[5]) {
 
 std::optional<std::string> ler_wav_em(std::span<const std::uint8_t> b, Wav& saida) {
   saida = Wav{};
+  DadosWav d;
+  auto erro = localizar_dados_wav(b, d);
+  saida.canais = d.canais;
+  saida.taxa = d.taxa;
+  saida.bits = d.bits;
+  if (erro) return erro;
+  const std::size_t n = d.pcm.size() / 2;
+  saida.amostras.resize(n);
+  for (std::size_t i = 0; i < n; ++i) saida.amostras[i] = static_cast<std::int16_t>(le16(d.pcm, 2 * i));
+  return std::nullopt;
+}
+
+std::optional<std::string> localizar_dados_wav(std::span<const std::uint8_t> b, DadosWav& saida) {
+  saida = DadosWav{};
   if (b.size() < 12) return "wav curto demais";
   if (!marca(b, 0, "RIFF")) return "wav sem a marca RIFF";
   if (!marca(b, 8, "WAVE")) return "wav sem a marca WAVE";
@@ -67,10 +81,7 @@ std::optional<std::string> ler_wav_em(std::span<const std::uint8_t> b, Wav& said
       if (!tem_fmt) return "wav com bloco data antes do fmt";
       const std::size_t quadro = static_cast<std::size_t>(saida.canais) * 2;
       if (tamanho % quadro != 0) return "wav com dados que não fecham um quadro";
-      const std::size_t n = tamanho / 2;
-      saida.amostras.resize(n);
-      for (std::size_t i = 0; i < n; ++i)
-        saida.amostras[i] = static_cast<std::int16_t>(le16(b, corpo + 2 * i));
+      saida.pcm = b.subspan(corpo, tamanho);
       return std::nullopt;
     }
     // Chunks are padded to an even size; the pad byte may be missing only at the very end.

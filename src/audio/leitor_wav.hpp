@@ -26,4 +26,14 @@ struct Wav {
 // Fills `saida` and returns nothing on success; otherwise the reason, in Portuguese.
 std::optional<std::string> ler_wav_em(std::span<const std::uint8_t> bytes, Wav& saida);
 
+// The same checks without widening the samples: the format and the data chunk's bytes (16-bit
+// little-endian, whole frames), a view into `bytes`.
+struct DadosWav {
+  std::uint16_t canais = 0;
+  std::uint32_t taxa = 0;
+  std::uint16_t bits = 0;
+  std::span<const std::uint8_t> pcm;
+};
+std::optional<std::string> localizar_dados_wav(std::span<const std::uint8_t> bytes, DadosWav& saida);
+
 }  // namespace vozelo::audio

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "audio/amostras.hpp"
@@ -9,15 +10,12 @@
 namespace vozelo::audio {
 namespace {
 
-void poe16(std::string& s, std::uint16_t v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>(v >> 8);
+void poe16(char* p, std::uint16_t v) {
+  p[0] = static_cast<char>(v & 0xFF);
+  p[1] = static_cast<char>(v >> 8);
 }
-void poe32(std::string& s, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void poe32_em(std::string& s, std::size_t p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[p + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+void poe32(char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 }  // namespace
@@ -28,36 +26,40 @@ std::int16_t amostra_pcm16(float amostra) {
 }
 
 std::expected<std::string, std::string> escrever_wav(std::span<const float> amostras) {
+  std::string s;
+  if (auto escrito = escrever_wav_em(amostras, s); !escrito) return std::unexpected(escrito.error());
+  return s;
+}
+
+std::expected<void, std::string> escrever_wav_em(std::span<const float> amostras, std::string& saida) {
   constexpr std::uint64_t kMaximoDeDados = std::numeric_limits<std::uint32_t>::max() - 36;
   if (static_cast<std::uint64_t>(amostras.size()) * 2 > kMaximoDeDados)
     return std::unexpected("gravação longa demais para um wav");
 
-  std::string s;
-  s.reserve(kCabecalhoWav + amostras.size() * 2);
-  s += "RIFF";
-  poe32(s, 0);  // filled in at the end
-  s += "WAVEfmt ";
-  poe32(s, 16);
-  poe16(s, 1);
-  poe16(s, 1);
-  poe32(s, kTaxaDeEnvio);
-  poe32(s, kTaxaDeEnvio * 2);
-  poe16(s, 2);
-  poe16(s, 16);
-  s += "data";
-  poe32(s, 0);  // filled in at the end
-  s.resize(kCabecalhoWav + amostras.size() * 2);
-  char* p = s.data() + kCabecalhoWav;
+  const auto dados = static_cast<std::uint32_t>(amostras.size() * 2);
+  // The room's bytes are all overwritten; resizing keeps the part the audio thread already touched and
+  // fills only what lies beyond it.
+  saida.resize(kCabecalhoWav + dados);
+  char* s = saida.data();
+  std::memcpy(s, "RIFF", 4);
+  poe32(s + 4, 36 + dados);
+  std::memcpy(s + 8, "WAVEfmt ", 8);
+  poe32(s + 16, 16);
+  poe16(s + 20, 1);
+  poe16(s + 22, 1);
+  poe32(s + 24, kTaxaDeEnvio);
+  poe32(s + 28, kTaxaDeEnvio * 2);
+  poe16(s + 32, 2);
+  poe16(s + 34, 16);
+  std::memcpy(s + 36, "data", 4);
+  poe32(s + 40, dados);
+  char* p = s + kCabecalhoWav;
   for (const float a : amostras) {
     const auto v = static_cast<std::uint16_t>(amostra_pcm16(a));
     *p++ = static_cast<char>(v & 0xFF);
     *p++ = static_cast<char>(v >> 8);
   }
-
-  const auto dados = static_cast<std::uint32_t>(amostras.size() * 2);
-  poe32_em(s, 4, 36 + dados);
-  poe32_em(s, 40, dados);
-  return s;
+  return {};
 }
 
 std::expected<Wav, std::string> ler_wav(std::string_view bytes) {

@@ -45,6 +45,12 @@ class Canal {
     return tirar();
   }
 
+  // False once the channel is closed (messages may still wait in it).
+  bool aberto() {
+    std::lock_guard trava(mutex_);
+    return !fechado_;
+  }
+
   void fechar() {
     std::lock_guard trava(mutex_);
     fechado_ = true;

@@ -115,5 +115,36 @@ TEST(CortarSilencio, FalaQueAcabaNaParadaGuardaOsUltimos200ms) {
   EXPECT_EQ(saida.data(), v.data() + (8'000 / 320 - 6) * 320);
 }
 
+TEST(Reamostrar, NoLugarDaOsMesmosValores) {
+  // A tone (with a value that is not a number kept as it is) at every rate a device may have, at lengths
+  // around the ratios' remainders; the in-place form keeps the room at 16 kHz and above.
+  for (const std::uint32_t taxa : {0u, 8'000u, 11'025u, 16'000u, 22'050u, 44'100u, 48'000u, 96'000u}) {
+    for (const std::size_t n : {0u, 1u, 2u, 3u, 4u, 7u, 320u, 4'801u, 48'000u}) {
+      std::vector<float> entrada(n);
+      for (std::size_t i = 0; i < n; ++i) entrada[i] = 0.4f * static_cast<float>(std::sin(0.013 * static_cast<double>(i)));
+      const auto esperado = reamostrar_16k(entrada, taxa);
+      std::vector<float> lugar = entrada;
+      const std::size_t sala = lugar.capacity();
+      reamostrar_16k_no_lugar(lugar, taxa);
+      ASSERT_EQ(lugar, esperado) << taxa << " Hz, " << n;
+      if (taxa >= kTaxaDeEnvio) {
+        EXPECT_EQ(lugar.capacity(), sala) << taxa << " Hz, " << n;
+      }
+    }
+  }
+}
+
+TEST(CortarSilencio, ComNiveisGuardadosDaOMesmoCorte) {
+  std::vector<double> niveis;
+  for (const std::size_t n : {16'000u, 0u, 1'000u, 40'000u, 321u}) {
+    std::vector<float> v(n, 0.0f);
+    for (std::size_t i = n / 4; i < n / 2; ++i) v[i] = 0.2f;
+    const auto esperado = cortar_silencio(v);
+    const auto corte = cortar_silencio(v, niveis);
+    EXPECT_EQ(corte.data(), esperado.data()) << n;
+    EXPECT_EQ(corte.size(), esperado.size()) << n;
+  }
+}
+
 }  // namespace
 }  // namespace vozelo::audio

@@ -164,6 +164,78 @@ TEST(CanalAudio, ThreadTerminaComOUltimoCanalEFechaOMicrofone) {
   EXPECT_FALSE(captador->aberto());
 }
 
+TEST_F(LacoAudio, GravacaoQueCresceAlemDaSalaDaOsMesmosBytes) {
+  // 20 s, far beyond the room the start made ready: the stop gives the bytes of the chain on the same
+  // samples, however much of the room the thread had readied meanwhile.
+  ASSERT_TRUE(iniciar_gravacao(canal, ""));
+  std::vector<float> tudo(24'000, 0.0f);
+  const auto fala = tom(20 * 48'000 - 48'000, 0.3f);
+  tudo.insert(tudo.end(), fala.begin(), fala.end());
+  tudo.insert(tudo.end(), 24'000, 0.0f);
+  for (std::size_t i = 0; i < tudo.size(); i += 480) {
+    ASSERT_TRUE(captador->alimentar(std::vector<float>(tudo.begin() + i, tudo.begin() + i + 480)));
+  }
+  const auto g = parar_gravacao(canal);
+  ASSERT_TRUE(g) << g.error();
+  const auto esperado = processar_gravacao(tudo, 48'000);
+  EXPECT_EQ(g->wav, esperado->wav);
+  EXPECT_EQ(g->segundos, esperado->segundos);
+  EXPECT_EQ(g->silencio, esperado->silencio);
+}
+
+TEST(OficinaDaParada, AdiantaAosPoucosECresceODobroDoQuePrecisa) {
+  using O = OficinaDaParada;
+  OficinaDaParada o;
+  EXPECT_EQ(o.pronto(), 0u);
+  // 60 s at 48 kHz: 960,000 samples at 16 kHz plus the margin, two bytes each, and the header.
+  const std::size_t um_minuto = kCabecalhoWav + 2 * (960'000 + O::kFolgaEmSegundos * 16'000);
+  EXPECT_FALSE(o.adiantar(60 * 48'000, 48'000));
+  EXPECT_EQ(o.pronto(), O::kPasso);
+  EXPECT_TRUE(o.adiantar(60 * 48'000, 48'000));
+  EXPECT_EQ(o.pronto(), um_minuto);
+  EXPECT_TRUE(o.adiantar(60 * 48'000, 48'000));
+  EXPECT_TRUE(o.adiantar(0, 48'000));  // a shorter need keeps what is ready
+  EXPECT_EQ(o.pronto(), um_minuto);
+  // Two minutes still fit the room reserved at twice the need: readying goes on from where it was.
+  EXPECT_FALSE(o.adiantar(120 * 48'000, 48'000));
+  EXPECT_EQ(o.pronto(), um_minuto + O::kPasso);
+  EXPECT_TRUE(o.adiantar(120 * 48'000, 48'000));
+  // Five minutes do not: a new room, readied from its start.
+  EXPECT_FALSE(o.adiantar(300 * 48'000, 48'000));
+  EXPECT_EQ(o.pronto(), O::kPasso);
+  EXPECT_TRUE(o.adiantar(10, 0));
+}
+
+TEST(OficinaDaParada, ParadaNoLugarDaOsBytesDaCadeiaELevaASala) {
+  // One workspace through every case, readied or not, as the audio thread keeps it; each recording gives
+  // the bytes of `processar_gravacao` on the same samples.
+  OficinaDaParada o;
+  for (const std::uint32_t taxa : {48'000u, 8'000u, 44'100u, 16'000u, 0u}) {
+    for (const double segundos : {2.5, 0.0, 0.3, 1.0}) {
+      for (const int adiantar : {0, 1, 100}) {
+        const std::size_t n = static_cast<std::size_t>(segundos * taxa) + (segundos > 0.5 ? 7 : 0);
+        std::vector<float> amostras(n, 0.0f);
+        for (std::size_t i = n / 5; i < n - n / 5; ++i)
+          amostras[i] = 0.25f * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+        const auto esperado = processar_gravacao(amostras, taxa);
+        ASSERT_TRUE(esperado);
+        for (int k = 0; k < adiantar && !o.adiantar(n, taxa); ++k) {
+        }
+        const std::size_t pronto = o.pronto();
+        const auto g = processar_gravacao_no_lugar(amostras, taxa, o);
+        ASSERT_TRUE(g) << g.error();
+        EXPECT_EQ(g->wav, esperado->wav) << taxa << " Hz, " << segundos << " s";
+        EXPECT_EQ(g->segundos, esperado->segundos);
+        EXPECT_EQ(g->silencio, esperado->silencio);
+        EXPECT_EQ(o.pronto(), 0u);
+        if (pronto >= g->wav.size()) {
+          EXPECT_GE(g->wav.capacity(), pronto);
+        }
+      }
+    }
+  }
+}
+
 TEST(ProcessarGravacao, TaxaZero) {
   const auto g = processar_gravacao(std::vector<float>(10, 0.5f), 0);
   EXPECT_EQ(g->segundos, 0.0f);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "audio/envio.hpp"
 #include "audio/wav.hpp"
@@ -87,6 +90,37 @@ TEST(PrepararEnvio, FalhasCaemNoWavComUmaLinha) {
     EXPECT_EQ(envio.mime, "audio/wav");
     EXPECT_EQ(envio.bytes, c.wav);
   }
+}
+
+TEST(PrepararEnvio, OCodificadorRecebeAsAmostrasDoWavAlargadas) {
+  // An encoder with only `codificar`: the default `codificar_pcm16` hands it the WAV's samples, each
+  // signed 16-bit value widened, in order.
+  struct Gravador final : plataforma::CodificadorFlac {
+    std::vector<std::int32_t> recebidas;
+    std::expected<std::string, FalhaFlac> codificar(const plataforma::FormatoFlac&,
+                                                    std::span<const std::int32_t> amostras) override {
+      recebidas.assign(amostras.begin(), amostras.end());
+      return std::string("fLaC");
+    }
+  } flac;
+  std::vector<float> amostras((kLimiteSemCompressao - kCabecalhoWav) / 2, 0.0f);
+  const std::vector<float> pontas{1.0f, -1.0f, 0.5f, -0.5f, 0.0f, -0.25f};
+  std::copy(pontas.begin(), pontas.end(), amostras.begin());
+  const auto envio = preparar_envio_audio(*escrever_wav(amostras), flac);
+  EXPECT_EQ(envio.nome, "vozelo.flac");
+  ASSERT_EQ(flac.recebidas.size(), amostras.size());
+  for (std::size_t i = 0; i < pontas.size(); ++i) EXPECT_EQ(flac.recebidas[i], amostra_pcm16(pontas[i])) << i;
+  EXPECT_EQ(flac.recebidas[pontas.size()], 0);
+}
+
+TEST(PrepararEnvio, DeUmWavGuardadoDeixaOWavComoEstava) {
+  CodificadorFlacDeTeste flac;
+  const std::string pequeno = wav_de_tamanho(1'000);
+  EXPECT_EQ(preparar_envio_audio(pequeno, flac).bytes, pequeno);
+  flac.responder(std::string("fLaC-pequeno"));
+  const std::string grande = wav_de_tamanho(kLimiteSemCompressao);
+  EXPECT_EQ(preparar_envio_audio(grande, flac).bytes, "fLaC-pequeno");
+  EXPECT_EQ(grande, wav_de_tamanho(kLimiteSemCompressao));  // the caller's WAV is left as it was
 }
 
 }  // namespace

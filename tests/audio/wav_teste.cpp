@@ -109,5 +109,28 @@ TEST(LerWav, PulaBlocosDesconhecidosEAceitaEstereo) {
   EXPECT_EQ(lido->amostras, (std::vector<std::int32_t>{1, -1, -32768, 32767}));
 }
 
+TEST(LocalizarDadosWav, VistaDosBytesDoBlocoDataComOFormato) {
+  // The stereo file with a LIST chunk: the view starts at the data chunk's body, inside the bytes given.
+  std::string s = "RIFF____WAVEfmt ";
+  s += std::string("\x10\0\0\0\x01\0\x02\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0", 20);
+  s += std::string("LIST\x03\0\0\0abc\0", 12);
+  s += std::string("data\x08\0\0\0\x01\0\xff\xff\x00\x80\xff\x7f", 16);
+  poe32(s, 4, static_cast<std::uint32_t>(s.size() - 8));
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+  DadosWav d;
+  ASSERT_FALSE(localizar_dados_wav(bytes, d));
+  EXPECT_EQ(d.canais, 2);
+  EXPECT_EQ(d.taxa, 44'100u);
+  EXPECT_EQ(d.bits, 16);
+  EXPECT_EQ(d.pcm.data(), bytes.data() + s.size() - 8);
+  EXPECT_EQ(d.pcm.size(), 8u);
+  // The reader's refusals, with the reader's texts.
+  std::string ruim = s;
+  poe16(ruim, 20, 3);
+  EXPECT_EQ(localizar_dados_wav({reinterpret_cast<const std::uint8_t*>(ruim.data()), ruim.size()}, d),
+            std::optional<std::string>("wav que não é PCM inteiro"));
+  EXPECT_TRUE(d.pcm.empty());
+}
+
 }  // namespace
 }  // namespace vozelo::audio

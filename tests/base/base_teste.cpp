@@ -99,6 +99,16 @@ TEST(Canal, EntregaEmOrdemEFechaSemPerder) {
   EXPECT_FALSE(canal.receber_ate(std::chrono::steady_clock::now()).has_value());
 }
 
+TEST(Canal, AbertoAteFecharMesmoComMensagemEsperando) {
+  Canal<int> canal;
+  EXPECT_TRUE(canal.aberto());
+  canal.enviar(7);
+  canal.fechar();
+  EXPECT_FALSE(canal.aberto());
+  EXPECT_EQ(canal.receber_ate(std::chrono::steady_clock::now()), 7);
+  EXPECT_FALSE(canal.aberto());
+}
+
 TEST(Canal, RespostaPodeSerDestruidaAssimQueChega) {
   // The waiter destroys the one-shot reply as soon as it returns; the sender must be done with it by then
   // (ThreadSanitizer and ASan catch a notify on a destroyed condition variable).

@@ -98,5 +98,35 @@ TEST(FlacLinux, GravacaoLongaSobeComoFlac) {
   EXPECT_LT(envio.bytes.size(), audio::kLimiteSemCompressao);
 }
 
+TEST(FlacLinux, DosBytesDoWavDaOMesmoFluxoQueDasAmostrasAlargadas) {
+  // Lengths around the block (4096), the slice of the 16-bit path (16,384 frames) and the slice of the
+  // widened path (2^20 frames), mono and stereo: `codificar_pcm16` on a WAV's data chunk gives the very
+  // bytes of `codificar` on the samples `ler_wav` widens from it, the old round trip.
+  CodificadorFlacLinux flac;
+  for (const unsigned canais : {1u, 2u}) {
+    for (const std::size_t quadros : {1u, 4'095u, 4'096u, 4'097u, 16'384u, 16'385u, 3u * 16'384u + 100u, 1'100'000u}) {
+      std::vector<float> tom(quadros * canais);
+      for (std::size_t i = 0; i < tom.size(); ++i)
+        tom[i] = 0.3f * static_cast<float>(std::sin(2 * std::numbers::pi * 210.0 * static_cast<double>(i) / 16'000.0));
+      std::string wav = *audio::escrever_wav(tom);
+      if (canais == 2) {  // the writer's mono header, made stereo at the same sample bytes
+        wav[22] = 2;
+        const std::uint32_t bps = 16'000 * 4;
+        std::memcpy(wav.data() + 28, &bps, 4);
+        wav[32] = 4;
+      }
+      const auto lido = audio::ler_wav(wav);
+      ASSERT_TRUE(lido) << lido.error();
+      const FormatoFlac formato{canais, 16'000, 16, 4096};
+      const auto antes = flac.codificar(formato, lido->amostras);
+      const std::span<const std::uint8_t> pcm(reinterpret_cast<const std::uint8_t*>(wav.data()) + audio::kCabecalhoWav,
+                                              wav.size() - audio::kCabecalhoWav);
+      const auto agora = flac.codificar_pcm16(formato, pcm);
+      ASSERT_TRUE(antes && agora) << canais << " canal(is), " << quadros;
+      EXPECT_TRUE(*agora == *antes) << canais << " canal(is), " << quadros;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vozelo::plataforma::linux

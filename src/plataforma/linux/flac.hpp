@@ -10,6 +10,9 @@ class CodificadorFlacLinux final : public CodificadorFlac {
  public:
   std::expected<std::string, FalhaFlac> codificar(const FormatoFlac& formato,
                                                   std::span<const std::int32_t> amostras) override;
+  // Widens 16,384 frames at a time: the bytes of `codificar` on the widened samples, without their copy.
+  std::expected<std::string, FalhaFlac> codificar_pcm16(const FormatoFlac& formato,
+                                                        std::span<const std::uint8_t> pcm) override;
 };
 
 }  // namespace vozelo::plataforma::linux
