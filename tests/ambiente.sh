@@ -63,6 +63,13 @@ descer() {
   [ -f "$raiz/pulse" ] && pulseaudio --kill 2>/dev/null
   # The keyring daemon ends with its bus; the X server and the bus by their ids.
   while read -r p; do kill "$p" 2>/dev/null; done <"$raiz/pids"
+  # The daemons remove their own files from the runtime folder as they exit, after the signal returned: the
+  # folder is removed again until nothing writes into it any more (a few seconds at most).
+  for _ in $(seq 100); do
+    rm -rf "$raiz" 2>/dev/null
+    [ -e "$raiz" ] || return 0
+    sleep 0.05
+  done
   rm -rf "$raiz"
 }
 
