@@ -1,5 +1,6 @@
 #include "historico/historico.hpp"
 
+#include <limits>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -10,6 +11,22 @@
 
 namespace vozelo::historico {
 namespace json = base::json;
+
+namespace {
+
+// `ms` is an unsigned number without a bound in the file; one past 64 bits is kept as the largest value we
+// hold instead of making the whole list unreadable.
+std::expected<Item, std::string> ler_item(const json::Valor& e) {
+  const json::Valor* ms = e.membro("ms");
+  const json::Inteiro* i = ms ? ms->inteiro() : nullptr;
+  if (!i || !i->excede || i->negativo) return json::ler_registro<Item>(e);
+  json::Valor saturado = e;
+  for (auto& [chave, valor] : *saturado.objeto())
+    if (chave == "ms") valor = json::Valor(std::numeric_limits<std::uint64_t>::max());
+  return json::ler_registro<Item>(saturado);
+}
+
+}  // namespace
 
 std::expected<Lista, std::string> ler_historico_de_texto(std::string_view texto) {
   auto v = json::ler(base::sem_bom(texto));
@@ -27,7 +44,7 @@ std::expected<Lista, std::string> ler_historico_de_texto(std::string_view texto)
       for (const auto& [c, _] : *o) tem = tem || c == chave;
       if (!tem) return std::unexpected(fmt::format("no item {}: falta o campo `{}`", k, chave));
     }
-    auto item = json::ler_registro<Item>(e);
+    auto item = ler_item(e);
     if (!item) return std::unexpected(fmt::format("no item {}: {}", k, item.error()));
     saida.push_back(std::move(*item));
   }

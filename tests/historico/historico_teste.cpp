@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
+#include <optional>
 
 #include "apoio/pasta_temporaria.hpp"
 #include "base/arquivo.hpp"
@@ -49,6 +51,34 @@ TEST_F(Historico, LeituraToleraBomERecusaItemRuim) {
   for (const auto& c : casos) {
     escrever(arquivo, c.texto);
     EXPECT_EQ(carregar_historico(pasta).size(), c.itens) << c.texto;
+  }
+}
+
+// The field is unsigned and unbounded: a number past 64 bits is kept as the largest one, never a reason to
+// lose the whole list; a negative one still does not read.
+TEST(HistoricoMs, InteiroGrandeSaturaENegativoRecusa) {
+  constexpr std::uint64_t maior = std::numeric_limits<std::uint64_t>::max();
+  struct Caso {
+    std::string ms;
+    std::optional<std::uint64_t> lido;
+  };
+  const std::vector<Caso> casos{
+      {"18446744073709551615", maior},
+      {"18446744073709551616", maior},
+      {"340282366920938463463374607431768211455", maior},
+      {"0", 0},
+      {"-1", std::nullopt},
+      {"-18446744073709551616", std::nullopt},
+      {"1e30", std::nullopt},
+  };
+  for (const auto& c : casos) {
+    const std::string texto = fmt::format(R"([{{"texto":"a","ms":{},"em":2}},{{"texto":"b","ms":3,"em":4}}])", c.ms);
+    const auto lida = ler_historico_de_texto(texto);
+    ASSERT_EQ(lida.has_value(), c.lido.has_value()) << c.ms;
+    if (!lida) continue;
+    ASSERT_EQ(lida->size(), 2u);
+    EXPECT_EQ((*lida)[0].ms, *c.lido) << c.ms;
+    EXPECT_EQ((*lida)[1], (Item{"b", 3, 4, {}, {}}));
   }
 }
 
