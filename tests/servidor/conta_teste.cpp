@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ambiente.hpp"
+#include "apoio/porta_recusada.hpp"
 #include "conta/comandos.hpp"
 #include "conta/entrada.hpp"
 
@@ -244,12 +245,8 @@ TEST(ContaNoFio, SessaoIlegivelNuma2xx) {
 
 TEST(ContaNoFio, SemServidorTodaChamadaDizSemConexao) {
   AmbienteDoBackend a;
-  int porta;
-  {
-    teste::ServidorDeTeste fora;
-    porta = fora.porta();
-  }
-  Conta c(a.dependencias(std::chrono::seconds(5), "http://127.0.0.1:" + std::to_string(porta)));
+  const teste::PortaRecusada fora;
+  Conta c(a.dependencias(std::chrono::seconds(5), fora.endereco()));
   const std::string falhas[] = {
       conta_entrar_senha(c, "ana@exemplo.com", "x").error(), conta_cadastrar(c, "ana@exemplo.com", "12345678").error(),
       conta_entrar(c, "ana@exemplo.com", "123456").error(),  conta_pedir_codigo(c, "ana@exemplo.com").error(),

@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "apoio/escuta_exclusiva.hpp"
 #include "apoio/pasta_temporaria.hpp"
+#include "apoio/porta_recusada.hpp"
 
 #include "plataforma/linux/http_curl.hpp"
 #include "substituto.hpp"
@@ -95,7 +97,7 @@ TEST(ClienteCurl, CertificadoDesconhecidoERecusado) {
   httplib::SSLServer tls(cert.c_str(), chave.c_str());
   ASSERT_TRUE(tls.is_valid());
   tls.Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("segredo", "text/plain"); });
-  const int porta = tls.bind_to_any_port("127.0.0.1");
+  const int porta = vozelo::teste::escuta_exclusiva(tls).bind_to_any_port("127.0.0.1");
   std::thread fio([&] { tls.listen_after_bind(); });
   while (!tls.is_running()) std::this_thread::yield();
   auto c = linux_::criar_cliente_http();
@@ -128,13 +130,9 @@ TEST(ClienteCurl, LimiteGeralValeQuandoOPedidoNaoTemOSeu) {
 }
 
 TEST(ClienteCurl, SemServidorEConexaoDerrubadaSaoFalhasDeTransporteNumaLinha) {
-  int porta;
-  {
-    teste::ServidorDeTeste s;
-    porta = s.porta();
-  }
+  const vozelo::teste::PortaRecusada ninguem;
   auto c = linux_::criar_cliente_http();
-  auto r = c->enviar({"GET", "http://127.0.0.1:" + std::to_string(porta) + "/x", {}, "", {}, 2s});
+  auto r = c->enviar({"GET", ninguem.endereco() + "/x", {}, "", {}, 2s});
   ASSERT_FALSE(r);
   EXPECT_FALSE(r.error().tempo_esgotado);
   EXPECT_EQ(r.error().texto.find('\n'), std::string::npos);

@@ -131,6 +131,10 @@ class ServidorDeTeste {
   // of type "audio/flac") and a "meta" part (no file name or type; compact JSON of the seven keys in byte
   // order) is refused with 400 and the reason in `erro`. Other status classes: `programar`.
   void definir_transcricoes(std::vector<std::string> textos);
+  // With `sim`, an upload with no scripted transcript left is answered "ditado de demonstração: N segundos de
+  // áudio" (N from the audio's own header, one decimal) instead of "texto de teste": someone trying the
+  // program against this stand-in sees where the text came from.
+  void anunciar_demonstracao(bool sim);
   std::vector<TranscricaoRecebida> transcricoes() const;
 
  private:
