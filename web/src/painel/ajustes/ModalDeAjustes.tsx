@@ -86,14 +86,14 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
         mudarCaptura(null);
         return;
       }
-      const nome = nomeDaTecla(ev.key);
+      const nome = nomeDaTecla(ev.key, ev.code);
       if (nome) mudarCaptura({ ...atual, c: descer(atual.c, nome) });
     };
     const cima = (ev: KeyboardEvent) => {
       ev.preventDefault();
       ev.stopImmediatePropagation();
       const atual = capturaAgora.current;
-      const nome = nomeDaTecla(ev.key);
+      const nome = nomeDaTecla(ev.key, ev.code);
       if (!nome || !atual) return;
       const { captura: c, fim } = subir(atual.c, nome);
       if (fim !== null) {
