@@ -186,14 +186,18 @@ TEST_F(PainelDeUmaContaNova, CriaConfirmaDitaSalvaOCartaoSaiEEntra) {
   EXPECT_EQ(base::json::compacto(*url->args.membro("recusa")), R"("endereço fora da lista")");
   sondado_->responder(url->id);
 
+  // GTK's own save dialog, answered as a user would: the suggested name replaced by a path of our own.
+  auto dialogo = sondado_->esperar("dialogo");
+  ASSERT_TRUE(dialogo);
+  const auto cartao = pasta_ / "cartao salvo.png";
+  xdotool("search --sync --onlyvisible --name '^Salvar imagem$' windowactivate --sync");
+  xdotool("key --clearmodifiers ctrl+a");
+  xdotool("type --delay 5 '" + cartao.string() + "'");
+  xdotool("key Return");
+  sondado_->responder(dialogo->id);
   auto salvou = sondado_->esperar("salvou");
   ASSERT_TRUE(salvou);
-  const auto downloads = std::filesystem::path(std::getenv("HOME")) / "Downloads";
-  std::vector<std::filesystem::path> pngs;
-  for (const auto& e : std::filesystem::directory_iterator(downloads))
-    if (e.path().extension() == ".png") pngs.push_back(e.path());
-  ASSERT_EQ(pngs.size(), 1u);
-  const std::string png = ler(pngs.front());
+  const std::string png = ler(cartao);
   EXPECT_GT(png.size(), 1000u);
   EXPECT_TRUE(png.starts_with("\x89PNG\r\n\x1a\n"));
   sondado_->responder(salvou->id);

@@ -74,3 +74,16 @@ export function abrirNavegador(): Promise<Browser> {
     ],
   });
 }
+
+// An init script, put after the fake bridge's, that answers the shell's own names ("plugin:…") from
+// `window.__casca_roteiro` (envelopes {ok} or {erro}; a test may change it while the page runs) and records
+// each in `window.__casca`; every other call goes on to the fake command table.
+export function cascaFalsa(roteiro: Record<string, { ok: unknown } | { erro: string }>): string {
+  return `(() => { window.__casca_roteiro = ${JSON.stringify(roteiro)}; window.__casca = [];
+    const h = window.webkit.messageHandlers.vozelo; const original = h.postMessage.bind(h);
+    h.postMessage = (m) => { const pedido = JSON.parse(m);
+      if (!pedido.cmd.startsWith("plugin:")) return original(m);
+      window.__casca.push({ nome: pedido.cmd, args: pedido.args ?? {} });
+      const r = window.__casca_roteiro[pedido.cmd] ?? { erro: "Command " + pedido.cmd + " not found" };
+      return Promise.resolve(JSON.stringify(r)); }; })();`;
+}

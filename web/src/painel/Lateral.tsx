@@ -93,7 +93,7 @@ export function Lateral({ loja }: { loja: LojaDoPainel }) {
         </section>
       ))}
       {administrador && (
-        <section class="grupo">
+        <section class="grupo lateral-grupo solto">
           <ul>{ABAS.filter((a) => a.grupo === null).map(item)}</ul>
         </section>
       )}

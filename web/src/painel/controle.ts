@@ -26,6 +26,8 @@ export interface OpcoesDoControle {
   amostras?: Partial<{ [N in NomeDeComando]: ResultadoDe<N> }>;
   casca?: Casca;
   documento?: Document;
+  // The page address's query (location.search): in demo mode its key "admin" offers the administrator's tab.
+  consulta?: string;
   definirIntervalo?: (fn: () => void, ms: number) => unknown;
 }
 
@@ -167,8 +169,14 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
   };
 
   // --- account ----------------------------------------------------------------------------------------
+  // Demo mode (outside the program, development build): the tab is offered to look at its sample reply.
+  const administradorDeDemo = () => {
+    if (!o.desenvolvimento || ponte.dentroDoPrograma()) return false;
+    const consulta = o.consulta ?? (typeof location === "undefined" ? "" : location.search);
+    return new URLSearchParams(consulta).has("admin");
+  };
   const definirConta = (conta: EstadoDaConta) =>
-    loja.definir({ conta, administrador: conta.cota?.admin === true });
+    loja.definir({ conta, administrador: conta.cota?.admin === true || administradorDeDemo() });
 
   // --- usage ping -------------------------------------------------------------------------------------
   const instalacao = async (): Promise<string> => {
