@@ -21,7 +21,7 @@ LinhasDoDitado::~LinhasDoDitado() {
     if (l.linha.joinable()) l.linha.join();
 }
 
-void LinhasDoDitado::lancar(std::function<void()> tarefa) {
+void LinhasDoDitado::lancar(std::function<void()> tarefa, const char* nome) {
   std::list<Linha> terminadas;
   std::lock_guard t(trava_);
   for (auto it = linhas_.begin(); it != linhas_.end();) {
@@ -30,8 +30,8 @@ void LinhasDoDitado::lancar(std::function<void()> tarefa) {
     it = prox;
   }
   Linha nova;
-  nova.linha = std::jthread([f = std::move(tarefa), fim = nova.terminou] {
-    base::nomear_esta_linha("vozelo-ditado");
+  nova.linha = std::jthread([f = std::move(tarefa), fim = nova.terminou, nome] {
+    base::nomear_esta_linha(nome);
     f();
     fim->store(true);
   });

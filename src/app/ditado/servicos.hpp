@@ -50,8 +50,9 @@ class LinhasDoDitado {
   LinhasDoDitado(const LinhasDoDitado&) = delete;
   LinhasDoDitado& operator=(const LinhasDoDitado&) = delete;
 
-  // Starts `tarefa` on a new thread; threads that have ended are joined first. Throws what std::thread throws.
-  void lancar(std::function<void()> tarefa);
+  // Starts `tarefa` on a new thread of that name; threads that have ended are joined first. Throws what
+  // std::thread throws.
+  void lancar(std::function<void()> tarefa, const char* nome = "vozelo-ditado");
   // Stops and joins the previous level loop, then starts this one.
   void trocar_nivel(std::function<void(std::stop_token)> laco);
 
@@ -92,6 +93,7 @@ struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
   std::function<std::string()> nova_chave = [] { return base::chave_unica(); };
 
   Executar lancar_conclusao;                                   // empty: run inline
+  Executar lancar_escrita;  // the pending pair beside its upload; empty: run inline
   Executar bloqueante;                                         // empty: run inline
   std::function<void(std::function<void(std::stop_token)>)> lancar_nivel;  // empty: no level loop
   std::function<void()> mostrar_barra;                         // empty until the bar lands
