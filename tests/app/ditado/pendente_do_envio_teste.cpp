@@ -10,6 +10,7 @@
 #include "app/ditado/ditado.hpp"
 #include "app/ditado/montagem.hpp"
 #include "app/ditado/recuperacao.hpp"
+#include "apoio/arquivos.hpp"
 #include "apoio/mundo_do_ditado.hpp"
 #include "apoio/trinco.hpp"
 #include "historico/historico.hpp"
@@ -36,14 +37,7 @@ Resposta cota_estourada() {
   return std::unexpected(e_t::CotaEstourada{c});
 }
 
-std::set<std::string> arquivos(const std::filesystem::path& pasta) {
-  std::set<std::string> nomes;
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(pasta / "pendentes", ec);
-       !ec && it != std::filesystem::directory_iterator(); ++it)
-    nomes.insert(it->path().filename().string());
-  return nomes;
-}
+std::set<std::string> arquivos(const std::filesystem::path& pasta) { return teste::nomes_em(pasta / "pendentes"); }
 const std::set<std::string> kPar{"1a-1.json", "1a-1.wav"};
 
 std::string concluir(MundoDoDitado& w) {
