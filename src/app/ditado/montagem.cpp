@@ -1,16 +1,20 @@
 #include "app/ditado/montagem.hpp"
 
+#include <fmt/format.h>
+
 #include "app/ditado/ditado.hpp"
 #include "audio/comandos.hpp"
 #include "conta/conta.hpp"
 #include "conta/token.hpp"
 #include "historico/pendentes.hpp"
+#include "lib/diario.hpp"
 #include "conta/cota_atual.hpp"
 
 namespace vozelo::ditado {
 
 void varrer_pendentes_na_partida(app::Aplicativo& app, const std::filesystem::path& pasta_de_dados) {
-  historico::varrer_pendentes(pasta_de_dados, segundos_agora(app));
+  if (auto varrido = historico::varrer_pendentes(pasta_de_dados, segundos_agora(app)); !varrido)
+    lib::escrever_no_diario(fmt::format("[historico] nao consegui listar o ditado perdido: {}", varrido.error()));
 }
 
 std::shared_ptr<ServicosDoDitado> montar_ditado(app::Aplicativo& app, app::AppState& estado) {

@@ -1,5 +1,7 @@
 #include "app/ditado/servicos.hpp"
 
+#include <algorithm>
+
 #include "base/linha.hpp"
 
 namespace vozelo::ditado {
@@ -30,13 +32,24 @@ void LinhasDoDitado::lancar(std::function<void()> tarefa, const char* nome) {
     it = prox;
   }
   Linha nova;
-  nova.linha = std::jthread([f = std::move(tarefa), fim = nova.terminou, nome] {
+  nova.linha = std::jthread([this, f = std::move(tarefa), fim = nova.terminou, nome] {
     base::nomear_esta_linha(nome);
     f();
-    fim->store(true);
+    {
+      std::lock_guard fim_da_linha(trava_);
+      fim->store(true);
+    }
+    acabou_.notify_all();
   });
   linhas_.push_back(std::move(nova));
   // `terminadas` joins here: their functions have returned, so the joins are immediate.
+}
+
+bool LinhasDoDitado::aguardar(std::chrono::milliseconds limite) {
+  std::unique_lock t(trava_);
+  return acabou_.wait_for(t, limite, [this] {
+    return std::ranges::all_of(linhas_, [](const Linha& l) { return l.terminou->load(); });
+  });
 }
 
 void LinhasDoDitado::trocar_nivel(std::function<void(std::stop_token)> laco) {

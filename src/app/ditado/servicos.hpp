@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -41,8 +42,10 @@ using Transcrever = std::function<std::expected<audio::Resultado, audio::ErroDeT
     std::string_view token, audio::PedidoDeTranscricao pedido)>;
 using Executar = std::function<void(std::function<void()>)>;
 
-// Threads of the dictation's own: one per completion (so none waits behind another, D19) and the level loop
-// of the recording in progress. Any thread; the destructor stops the level loop and joins everything.
+// Threads of the dictation's own: one per completion (so none waits behind another, D19), one per pending
+// pair being written beside its upload, and the level loop of the recording in progress. Any thread; the
+// destructor stops the level loop and joins everything; the end of the program waits for the others only
+// a bounded time (`aguardar`).
 class LinhasDoDitado {
  public:
   LinhasDoDitado() = default;
@@ -55,6 +58,8 @@ class LinhasDoDitado {
   void lancar(std::function<void()> tarefa, const char* nome = "vozelo-ditado");
   // Stops and joins the previous level loop, then starts this one.
   void trocar_nivel(std::function<void(std::stop_token)> laco);
+  // Waits at most `limite` until every thread `lancar` started has ended; true when they all have.
+  bool aguardar(std::chrono::milliseconds limite);
 
  private:
   struct Linha {
@@ -62,6 +67,7 @@ class LinhasDoDitado {
     std::jthread linha;
   };
   std::mutex trava_;
+  std::condition_variable acabou_;  // a thread of `linhas_` has ended
   std::list<Linha> linhas_;
   std::mutex trava_do_nivel_;
   std::jthread nivel_;

@@ -7,6 +7,10 @@
 #include <thread>
 
 #include "app/ditado/conclusao.hpp"
+#include "app/ditado/ditado.hpp"
+#include "app/ditado/montagem.hpp"
+#include "app/ditado/recuperacao.hpp"
+#include "apoio/arquivos.hpp"
 #include "apoio/mundo_do_ditado.hpp"
 #include "apoio/trinco.hpp"
 #include "historico/historico.hpp"
@@ -33,14 +37,7 @@ Resposta cota_estourada() {
   return std::unexpected(e_t::CotaEstourada{c});
 }
 
-std::set<std::string> arquivos(const std::filesystem::path& pasta) {
-  std::set<std::string> nomes;
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(pasta / "pendentes", ec);
-       !ec && it != std::filesystem::directory_iterator(); ++it)
-    nomes.insert(it->path().filename().string());
-  return nomes;
-}
+std::set<std::string> arquivos(const std::filesystem::path& pasta) { return teste::nomes_em(pasta / "pendentes"); }
 const std::set<std::string> kPar{"1a-1.json", "1a-1.wav"};
 
 std::string concluir(MundoDoDitado& w) {
@@ -147,6 +144,27 @@ TEST(PendenteDoEnvio, MetaQueNaoGravaLevaOWavEFalhaSemGuardar) {
   EXPECT_TRUE(historico::carregar_historico(w.m.pasta).empty());
   EXPECT_EQ(w.estados().back(), estado_json("erro", {}, "servidor: 502"));
   EXPECT_NE(log.find("[pendente] nao consegui guardar o audio: "), std::string::npos) << log;
+}
+
+// The pair of a program killed during its upload: the next start-up lists it, and the Ditado tab's recovery
+// sends it once and puts the text in its entry.
+TEST(PendenteDoEnvio, ParDeUmProgramaQueMorreuEListadoNaPartidaERecuperado) {
+  MundoDoDitado w;
+  const std::uint64_t em = segundos_agora(w.m.app) - 60;
+  ASSERT_TRUE(historico::gravar_pendente(w.m.pasta, {"1a-9", 2.0f, em, "", "", false, "stt", "limpa"}, "RIFF-ditado"));
+  varrer_pendentes_na_partida(w.m.app, w.m.pasta);
+  ASSERT_EQ(historico::carregar_historico(w.m.pasta),
+            (historico::Lista{{"", 0, em, std::string("1a-9"), std::string(historico::kFechouAntes)}}));
+
+  w.responder = [](const audio::PedidoDeTranscricao&) { return texto("recuperado"); };
+  testing::internal::CaptureStderr();
+  const auto r = recupera_pendente(w.m.app, w.e, "1a-9");
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(w.copia_dos_pedidos().size(), 1u);
+  EXPECT_EQ(historico::carregar_historico(w.m.pasta),
+            (historico::Lista{{"recuperado", 0, em, std::nullopt, std::nullopt}}));
+  EXPECT_TRUE(arquivos(w.m.pasta).empty());
 }
 
 }  // namespace
