@@ -20,6 +20,7 @@
 #include "app/montagem_do_atualizador.hpp"
 #include "atualizacao/ponte.hpp"
 #include "app/montagem_do_audio.hpp"
+#include "app/resguardo_na_partida.hpp"
 #include "app/vigia.hpp"
 #include "atalhos/atalhos.hpp"
 #include "barra/barra.hpp"
@@ -104,9 +105,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   app.processo.inicio_do_processo.marcar(app.relogio.monotono());
   vigiar_tela_branca(app);
 
-  if (const int devolvidos = restaurar_resguardo(*pasta); devolvidos != 0)
-    escrever_no_diario(fmt::format("[resguardo] a pasta veio vazia, devolvi {} arquivo(s)", devolvidos));
-  resguardar_tudo(*pasta);
+  resguardar_na_partida(*pasta);
 
   const Config config = carregar_config(*pasta, hotkey::validar_atalho);
   auto estatisticas = estatisticas::carregar_estatisticas(*pasta);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -34,6 +35,9 @@ ListaDeEstilos estilos_padrao();
 // The list unchanged, each missing built-in style appended in built-in order, and retired built-in texts
 // of built-in styles replaced by the current ones.
 ListaDeEstilos mesclar_estilos_padrao(ListaDeEstilos lista);
+
+// "estilos.json" as its list reads, or nothing when it is absent or does not read.
+std::optional<ListaDeEstilos> ler_arquivo_de_estilos(const std::filesystem::path& pasta_de_dados);
 
 // "estilos.json" read and merged; the five built-in styles when it is absent or unreadable. Never fails.
 ListaDeEstilos carregar_estilos(const std::filesystem::path& pasta_de_dados);

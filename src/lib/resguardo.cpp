@@ -1,11 +1,12 @@
 #include "lib/resguardo.hpp"
 
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "base/arquivo.hpp"
-#include "base/json.hpp"
 #include "base/tempo.hpp"
 #include "lib/diario.hpp"
 
@@ -20,12 +21,41 @@ bool copiar(const fs::path& de, const fs::path& para) {
   return base::escrever_atomico(para, *conteudo).has_value();
 }
 
-// A JSON file of the nine that no longer reads as JSON. Other files are never judged.
-bool danificado(const fs::path& caminho, std::string_view nome) {
-  if (!nome.ends_with(".json")) return false;
-  auto conteudo = base::ler_arquivo(caminho);
-  if (!conteudo) return false;  // unreadable now: leave it to the loader
-  return !base::json::ler(base::sem_bom(*conteudo)).has_value();
+const LeituraDeArquivo* leitura_de(std::span<const LeituraDeArquivo> leituras, std::string_view nome) {
+  for (const LeituraDeArquivo& l : leituras)
+    if (l.nome == nome) return &l;
+  return nullptr;
+}
+
+bool le(const LeituraDeArquivo* leitura, const fs::path& pasta, std::string_view nome) {
+  if (leitura) return leitura->le(pasta);
+  return base::ler_arquivo(pasta / nome).has_value();
+}
+
+// Sets a file that does not read aside, then puts the backup's copy in place of a missing one when that copy
+// reads. True when the copy was put back. A file whose bytes cannot be read now (rights, a folder in its
+// place) is left to its loader: renaming it would not make it read, and it may still hold the user's data.
+bool devolver_copia_boa(const fs::path& pasta_de_dados, const fs::path& resguardo, const LeituraDeArquivo& l) {
+  const fs::path arquivo = pasta_de_dados / l.nome;
+  if (base::existe(arquivo)) {
+    if (!base::ler_arquivo(arquivo) || l.le(pasta_de_dados)) return false;
+    const std::string aparte = fmt::format("{}.danificado-{}", l.nome, base::agora_em_segundos());
+    std::error_code ec;
+    fs::rename(arquivo, pasta_de_dados / aparte, ec);
+    if (ec) {
+      escrever_no_diario(fmt::format("[resguardo] {} estava danificado e nao consegui guardar de lado: {}", l.nome,
+                                     ec.message()));
+      return false;
+    }
+    escrever_no_diario(fmt::format("[resguardo] {} estava danificado; guardei como {}", l.nome, aparte));
+  }
+  if (resguardo.empty() || !base::existe(resguardo / l.nome) || !l.le(resguardo)) return false;
+  if (!copiar(resguardo / l.nome, arquivo)) {
+    escrever_no_diario(fmt::format("[resguardo] nao consegui devolver a copia boa de {}", l.nome));
+    return false;
+  }
+  escrever_no_diario(fmt::format("[resguardo] devolvi {} da copia do resguardo", l.nome));
+  return true;
 }
 
 }  // namespace
@@ -42,20 +72,17 @@ void copiar_para_resguardo(const fs::path& pasta_de_dados, std::string_view nome
   copiar(pasta_de_dados / nome, resguardo / nome);
 }
 
-int resguardar_tudo(const fs::path& pasta_de_dados) {
+int resguardar_tudo(const fs::path& pasta_de_dados, std::span<const LeituraDeArquivo> leituras) {
   const fs::path resguardo = pasta_de_resguardo(pasta_de_dados);
+  std::vector<std::string_view> devolvidos;
+  for (const LeituraDeArquivo& l : leituras)
+    if (devolver_copia_boa(pasta_de_dados, resguardo, l)) devolvidos.push_back(l.nome);
   if (resguardo.empty()) return 0;
   int copiados = 0;
   for (const std::string_view nome : arquivos_resguardados) {
     const fs::path origem = pasta_de_dados / nome;
-    if (!base::existe(origem)) continue;
-    if (danificado(origem, nome)) {
-      const std::string aparte = fmt::format("{}.danificado-{}", nome, base::agora_em_segundos());
-      std::error_code ec;
-      fs::rename(origem, pasta_de_dados / aparte, ec);
-      if (!ec) escrever_no_diario(fmt::format("[resguardo] {} estava danificado; guardei como {}", nome, aparte));
-      continue;
-    }
+    if (std::ranges::find(devolvidos, nome) != devolvidos.end()) continue;  // it is the backup's own copy
+    if (!base::existe(origem) || !le(leitura_de(leituras, nome), pasta_de_dados, nome)) continue;
     if (!base::criar_pasta(resguardo)) return copiados;
     if (copiar(origem, resguardo / nome)) ++copiados;
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -34,6 +35,9 @@ inline constexpr std::size_t kLimiteDoCorpo = 400'000;
 inline constexpr std::size_t kLimiteDoRascunho = 200'000;
 inline constexpr std::string_view kIdDaSemente = "rascunho-inicial";
 
+// "notas.json" as its list reads, or nothing when it is absent or does not read.
+std::optional<std::vector<Nota>> ler_arquivo_de_notas(const std::filesystem::path& pasta_de_dados);
+
 // The file's list (an empty one too); when it cannot be read or does not read as a list of notes, the note
 // seeded from the scratch text, or nothing when that is blank. Never fails; nothing is written.
 std::vector<Nota> carregar_notas(const std::filesystem::path& pasta_de_dados);
@@ -43,7 +47,9 @@ std::vector<Nota> carregar_notas(const std::filesystem::path& pasta_de_dados);
 std::expected<void, std::string> gravar_notas(const std::filesystem::path& pasta_de_dados, std::vector<Nota> lista,
                                               std::uint64_t agora);
 
-// The scratch text without its byte-order mark; empty on any failure.
+// The scratch text without its byte-order mark, or nothing when it is absent or not UTF-8.
+std::optional<std::string> ler_arquivo_do_rascunho(const std::filesystem::path& pasta_de_dados);
+// The same, empty on any failure.
 std::string carregar_rascunho(const std::filesystem::path& pasta_de_dados);
 // Writes the text cut to 200,000 bytes on a character boundary, then its backup copy.
 std::expected<void, std::string> gravar_rascunho(const std::filesystem::path& pasta_de_dados, std::string_view texto);
