@@ -81,9 +81,13 @@ interface Aberta {
   fechar(): Promise<void>;
 }
 
-async function abrir(respostas: RespostasFalsas, opcoes: { recusas?: Record<string, string>; tema?: string; largura?: number } = {}): Promise<Aberta> {
+async function abrir(
+  respostas: RespostasFalsas,
+  opcoes: { recusas?: Record<string, string>; tema?: string; largura?: number; relogio?: boolean } = {},
+): Promise<Aberta> {
   const contexto = await browser.newContext({ viewport: { width: opcoes.largura ?? 1200, height: 800 }, reducedMotion: "reduce" });
   const p = await contexto.newPage();
+  if (opcoes.relogio) await p.clock.install();
   const erros: string[] = [];
   p.on("console", (m) => m.type() === "error" && erros.push(m.text()));
   p.on("pageerror", (e) => erros.push(e.message));
@@ -225,6 +229,44 @@ describe("Ditado", () => {
     await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "copiar"));
     expect((await a.chamadas("recupera_pendente")).map((c) => c.args)).toEqual([{ id: "0123456789abcdef" }]);
     expect((await a.chamadas("copiar")).map((c) => c.args)).toEqual([{ t: "Texto recuperado da gravação." }]);
+    expect(await a.p.locator(".ultimo-texto").textContent()).toContain("Texto recuperado da gravação.");
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("a failed dictation shows its error as long as the bar does, and the side bar never says Ouvindo without a recording", async () => {
+    const a = await abrir(basicas({ recupera_pendente: "Texto recuperado da gravação." }), { relogio: true });
+    await noPainel(a);
+    const emitir = (estado: string, erro: string | null = null) =>
+      a.p.evaluate(
+        ([e, x]) => (window as unknown as Janela).__ponte_falsa.emitir("vozelo:estado", { estado: e, texto: null, erro: x, ms: null, travado: false }),
+        [estado, erro] as const,
+      );
+    const tela = async () => ({
+      palco: await a.p.locator(".palco-rotulo").textContent(),
+      lateral: await a.p.locator(".linha-de-estado span:nth-child(2)").textContent(),
+      erro: await a.p.locator(".palco p.erro").count(),
+    });
+    for (const [estado, palavra] of [["gravando", "Ouvindo"], ["transcrevendo", "Transcrevendo"], ["erro", "Deu ruim"]] as const) {
+      await emitir(estado, estado === "erro" ? "sem conexão" : null);
+      await a.p.waitForFunction((e) => document.querySelector(`.palco.estado-${e}`) !== null, estado);
+      expect((await tela()).lateral, estado).toBe(palavra);
+    }
+    expect(await tela()).toEqual({ palco: "Deu ruim", lateral: "Deu ruim", erro: 1 });
+    await a.p.clock.runFor(4900);
+    expect((await tela()).palco).toBe("Deu ruim");
+    await a.p.clock.runFor(200);
+    expect(await tela()).toEqual({ palco: "Pronto", lateral: "Pronto", erro: 0 });
+    // A later state cancels the end of an earlier error; a kept recording transcribed after all ends it at once.
+    await emitir("erro", "sem conexão");
+    await a.p.clock.runFor(3000);
+    await emitir("gravando");
+    await emitir("erro", "microfone: sumiu");
+    await a.p.clock.runFor(3000);
+    expect((await tela()).palco).toBe("Deu ruim");
+    await a.p.getByRole("button", { name: "Recuperar transcrição" }).click();
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "copiar"));
+    expect(await tela()).toEqual({ palco: "Pronto", lateral: "Pronto", erro: 0 });
     expect(await a.p.locator(".ultimo-texto").textContent()).toContain("Texto recuperado da gravação.");
     semErros(a);
     await a.fechar();
