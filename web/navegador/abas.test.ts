@@ -237,7 +237,13 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
       { id: "email", nome: "E-mail", instrucao: "", embutido: true, quando: "", aprendidos: [] },
       { id: "cru", nome: "Cru", instrucao: "", embutido: true, quando: "", aprendidos: [] },
     ];
-    const apps = { email: [{ chave: "outlook.exe", nome: `Outlook ${XSS}`, embutido: false }], prompt: [{ chave: "code.exe", nome: "Code", embutido: true }] };
+    // The built-in tables hold several keys per program and name each key by itself.
+    const prompt = [
+      { chave: "chatgpt.exe", nome: "Chatgpt", embutido: true },
+      { chave: "idea64.exe", nome: "Idea64", embutido: true },
+      { chave: "chatgpt", nome: "Chatgpt", embutido: true },
+    ];
+    const apps = { email: [{ chave: "correio.exe", nome: `Outlook ${XSS}`, embutido: false }], prompt };
     const depois = { ...apps, email: [...apps.email, { chave: "slack.exe", nome: "Slack", embutido: false }] };
     const { p, erros, fechar } = await abrir(
       "estilos",
@@ -248,9 +254,12 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
         lugares_vistos: [{ chave: "slack.exe", nome: `Slack ${XSS}`, modo_hoje: "WhatsApp" }],
         apps_dos_modos: apps,
         app_no_modo: depois,
+        app_fora_do_modo: { ...depois, prompt: prompt.filter((a) => a.chave === "idea64.exe") },
       },
       ".cartao-estilo .chip.app",
     );
+    const doPrompt = p.locator('.cartao-estilo[data-estilo="prompt"] .chip.app .chip-texto');
+    expect(await doPrompt.allTextContents()).toEqual(["ChatGPT", "IntelliJ IDEA"]);
     expect(await p.locator('.cartao-estilo[data-estilo="cru"] .apps-do-estilo').count()).toBe(0);
     await p.locator('.cartao-estilo[data-estilo="email"] .chip-botao', { hasText: "App" }).click();
     expect(await p.locator(".escolha-titulo").textContent()).toBe("Usar E-mail em:");
@@ -264,6 +273,12 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
       `Outlook ${XSS}`,
       "Slack",
     ]);
+    // Taking the program out of the mode takes out every key that stands for it.
+    await p.getByRole("button", { name: "Não usar o modo Prompt no ChatGPT", exact: true }).click();
+    await esperarChamada(p, "app_fora_do_modo", 2);
+    expect(await chamadasDe(p, "app_fora_do_modo")).toEqual([{ chave: "chatgpt.exe" }, { chave: "chatgpt" }]);
+    await p.waitForFunction(() => document.querySelectorAll('.cartao-estilo[data-estilo="prompt"] .chip.app').length === 1);
+    expect(await doPrompt.allTextContents()).toEqual(["IntelliJ IDEA"]);
     expect(await chamadasDe(p, "salvar_config")).toHaveLength(0);
     expect(erros).toEqual([]);
     await fechar();
