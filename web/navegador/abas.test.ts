@@ -284,6 +284,25 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
     await fechar();
   });
 
+  it("Insights: a first day of use is one day among the 30 of the chart, at its right end", async () => {
+    const umDia = {
+      ditados: 3, palavras: 120, segundos_falados: 50, ms_ciclo: 0, dia: 20_400, ditados_hoje: 3, palavras_hoje: 120, dias_seguidos: 1,
+      dias: [{ dia: 20_400, ditados: 3, palavras: 120, segundos_falados: 50 }], horas: new Array(24).fill(0).map((_, h) => (h === 10 ? 3 : 0)),
+      segundos_economizados: 130, media_ms: 1500, palavras_por_minuto: 144, ppm_teclado: 40,
+    };
+    const { p, erros, fechar } = await abrir("insights", tema, { ler_estatisticas: umDia, abrir_url: null }, ".insights-marco");
+    const grafico = (await p.locator(".grafico-dias").boundingBox())!;
+    expect(await p.locator(".grafico-dias .coluna").count()).toBe(30);
+    const barras = await p.locator(".grafico-dias .barra").all();
+    expect(barras).toHaveLength(1);
+    const barra = (await barras[0]!.boundingBox())!;
+    expect(barra.width).toBeLessThan(grafico.width / 25);
+    expect(Math.abs(barra.x + barra.width - (grafico.x + grafico.width))).toBeLessThan(1);
+    await p.locator(".grafico-dias").screenshot({ path: join(artefatos, `insights-um-dia-${tema}.png`) });
+    expect(erros).toEqual([]);
+    await fechar();
+  });
+
   it("Insights: the share card is saved and copied as a PNG", async () => {
     const hoje = 20_400;
     const estatisticas = {
