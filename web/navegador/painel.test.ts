@@ -459,6 +459,78 @@ describe("Rascunho", () => {
     await a.fechar();
   });
 
+  it("a rewrite's answer goes to the note it started on, even when another note is on screen when it arrives", async () => {
+    const a = await abrir(basicas());
+    await noPainel(a);
+    // The program holds each answer until the test lets it go.
+    const segurar = () =>
+      a.p.evaluate(() => {
+        const j = window as unknown as Janela & { __soltar?: (t: string) => void };
+        (j.__ponte_falsa as unknown as { responder(n: string, f: () => Promise<string>): void }).responder(
+          "transformar_texto",
+          () => new Promise<string>((soltar) => (j.__soltar = soltar)),
+        );
+      });
+    const soltar = (texto: string) =>
+      a.p.evaluate((t) => (window as unknown as { __soltar: (t: string) => void }).__soltar(t), texto);
+    const transformar = async () => {
+      await a.p.getByRole("button", { name: "Transformar" }).click();
+      await a.p.getByRole("menuitem", { name: /Revisar/ }).click();
+      await a.p.waitForFunction(() => typeof (window as unknown as { __soltar?: unknown }).__soltar === "function");
+    };
+    const salvas = async () => (await a.chamadas("salvar_notas")).map((c) => c.args.lista as { id: string; corpo: string }[]);
+    const corpoDe = async (id: string) => (await salvas()).at(-1)?.find((n) => n.id === id)?.corpo;
+    const editor = a.p.locator(".editavel");
+    const primeira = a.p.locator(".nota-da-lista", { hasText: "Ideias do vídeo" });
+    const segunda = a.p.locator(".nota-da-lista", { hasText: "Lista de compras" });
+    await a.p.locator('.item-da-aba[data-aba="rascunho"]').click();
+    await a.p.waitForSelector(".editavel h2");
+
+    // Started on the first note, answered while the second is on screen: the first note takes it.
+    await segurar();
+    await transformar();
+    await segunda.click();
+    await a.p.waitForFunction(() => document.querySelector(".editavel")?.textContent?.includes("Lista de compras"));
+    await soltar("Texto revisado da primeira");
+    await a.p.waitForFunction(async () => {
+      const c = (window as unknown as Janela).__ponte_falsa.chamadas.filter((x) => x.nome === "salvar_notas").at(-1);
+      return (c?.args.lista as { id: string; corpo: string }[] | undefined)?.some((n) => n.id === "n1" && n.corpo === "<p>Texto revisado da primeira</p>");
+    });
+    expect(await corpoDe("n2")).toBe(notas[1]!.corpo);
+    expect(await editor.innerHTML()).toBe(notas[1]!.corpo);
+    expect(await a.p.locator(".faixa-da-reescrita").count()).toBe(0);
+    // The second note's next save keeps its own body.
+    await a.p.locator(".editavel p").first().click();
+    await a.p.keyboard.press("End");
+    await a.p.keyboard.type(" e ovos");
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) =>
+      c.nome === "salvar_notas" && (c.args.lista as { id: string; corpo: string }[]).some((n) => n.id === "n2" && n.corpo.includes("pão, leite e ovos"))));
+    expect(await corpoDe("n1")).toBe("<p>Texto revisado da primeira</p>");
+    await primeira.click();
+    await expect.poll(() => editor.innerHTML()).toBe("<p>Texto revisado da primeira</p>");
+
+    // A note changed while its rewrite ran keeps the change, and the user is told.
+    await segunda.click();
+    await segurar();
+    const antes = (await salvas()).length;
+    await transformar();
+    await a.p.locator(".editavel p").first().click();
+    await a.p.keyboard.press("End");
+    await a.p.keyboard.type(" e café");
+    await primeira.click();
+    await soltar("Outra coisa");
+    await a.p.waitForSelector(".editor-da-nota p.erro");
+    expect(await a.p.locator(".editor-da-nota p.erro").textContent()).toBe(
+      'A nota "Lista de compras: pão, leite e ovos e café" mudou enquanto eu transformava, então deixei como estava.',
+    );
+    await a.p.screenshot({ path: join(artefatos, "rascunho-reescrita-de-nota-mudada.png") });
+    expect((await salvas()).length).toBeGreaterThan(antes);
+    expect(await corpoDe("n2")).toContain("e ovos e café");
+    expect(await corpoDe("n1")).toBe("<p>Texto revisado da primeira</p>");
+    semErros(a);
+    await a.fechar();
+  });
+
   it("a refused save never shows as saved: the text stays and the page says it did not save", async () => {
     const a = await abrir(basicas(), { recusas: { salvar_notas: "não consegui gravar notas.json" } });
     await noPainel(a);
