@@ -244,3 +244,38 @@ TEST_F(PrimeiraExecucao, OPassoDoAtalhoTerminaComUmDitadoDeVerdade) {
 
 }  // namespace
 }  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+using namespace teste;
+
+// The capture of the talk hotkey in "Ajustes", held with real key presses in the panel window: the logo
+// key counts as Win, with Ctrl and in the default combination.
+TEST_F(PaginasReais, ACapturaDoAtalhoEntendeATeclaWin) {
+  iniciar_com("atalho.js");
+  esperar_programa_pronto();
+  struct Caso {
+    std::vector<std::string> teclas;  // xdotool's names, pressed in this order and released in the reverse one
+    const char* mostra;
+  };
+  const std::vector<Caso> casos = {{{"Control_L", "Super_L"}, "Ctrl + Win"}, {{"Super_L", "Alt_L"}, "Win + Alt"}};
+  for (std::size_t i = 0; i < casos.size(); ++i) {
+    auto segurar = sondado_->esperar("segurar");
+    ASSERT_TRUE(segurar);
+    xdotool("search --sync --onlyvisible --name '^Vozelo$' windowactivate --sync");
+    const auto& teclas = casos[i].teclas;
+    for (const auto& t : teclas) xdotool("keydown " + t);
+    for (auto t = teclas.rbegin(); t != teclas.rend(); ++t) xdotool("keyup " + *t);
+    sondado_->responder(segurar->id, i + 1 < casos.size() ? R"({"mais":true})" : R"({"mais":false})");
+    auto capturou = sondado_->esperar("capturou");
+    ASSERT_TRUE(capturou);
+    EXPECT_EQ(*capturou->texto("mostra"), casos[i].mostra) << base::json::compacto(capturou->args);
+    EXPECT_EQ(*capturou->texto("aviso"), "") << base::json::compacto(capturou->args);
+    sondado_->responder(capturou->id);
+  }
+  ASSERT_TRUE(sondado_->esperar("fim"));
+}
+
+}  // namespace
+}  // namespace vozelo

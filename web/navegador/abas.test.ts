@@ -237,7 +237,13 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
       { id: "email", nome: "E-mail", instrucao: "", embutido: true, quando: "", aprendidos: [] },
       { id: "cru", nome: "Cru", instrucao: "", embutido: true, quando: "", aprendidos: [] },
     ];
-    const apps = { email: [{ chave: "outlook.exe", nome: `Outlook ${XSS}`, embutido: false }], prompt: [{ chave: "code.exe", nome: "Code", embutido: true }] };
+    // The built-in tables hold several keys per program and name each key by itself.
+    const prompt = [
+      { chave: "chatgpt.exe", nome: "Chatgpt", embutido: true },
+      { chave: "idea64.exe", nome: "Idea64", embutido: true },
+      { chave: "chatgpt", nome: "Chatgpt", embutido: true },
+    ];
+    const apps = { email: [{ chave: "correio.exe", nome: `Outlook ${XSS}`, embutido: false }], prompt };
     const depois = { ...apps, email: [...apps.email, { chave: "slack.exe", nome: "Slack", embutido: false }] };
     const { p, erros, fechar } = await abrir(
       "estilos",
@@ -248,9 +254,12 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
         lugares_vistos: [{ chave: "slack.exe", nome: `Slack ${XSS}`, modo_hoje: "WhatsApp" }],
         apps_dos_modos: apps,
         app_no_modo: depois,
+        app_fora_do_modo: { ...depois, prompt: prompt.filter((a) => a.chave === "idea64.exe") },
       },
       ".cartao-estilo .chip.app",
     );
+    const doPrompt = p.locator('.cartao-estilo[data-estilo="prompt"] .chip.app .chip-texto');
+    expect(await doPrompt.allTextContents()).toEqual(["ChatGPT", "IntelliJ IDEA"]);
     expect(await p.locator('.cartao-estilo[data-estilo="cru"] .apps-do-estilo').count()).toBe(0);
     await p.locator('.cartao-estilo[data-estilo="email"] .chip-botao', { hasText: "App" }).click();
     expect(await p.locator(".escolha-titulo").textContent()).toBe("Usar E-mail em:");
@@ -264,7 +273,32 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
       `Outlook ${XSS}`,
       "Slack",
     ]);
+    // Taking the program out of the mode takes out every key that stands for it.
+    await p.getByRole("button", { name: "Não usar o modo Prompt no ChatGPT", exact: true }).click();
+    await esperarChamada(p, "app_fora_do_modo", 2);
+    expect(await chamadasDe(p, "app_fora_do_modo")).toEqual([{ chave: "chatgpt.exe" }, { chave: "chatgpt" }]);
+    await p.waitForFunction(() => document.querySelectorAll('.cartao-estilo[data-estilo="prompt"] .chip.app').length === 1);
+    expect(await doPrompt.allTextContents()).toEqual(["IntelliJ IDEA"]);
     expect(await chamadasDe(p, "salvar_config")).toHaveLength(0);
+    expect(erros).toEqual([]);
+    await fechar();
+  });
+
+  it("Insights: a first day of use is one day among the 30 of the chart, at its right end", async () => {
+    const umDia = {
+      ditados: 3, palavras: 120, segundos_falados: 50, ms_ciclo: 0, dia: 20_400, ditados_hoje: 3, palavras_hoje: 120, dias_seguidos: 1,
+      dias: [{ dia: 20_400, ditados: 3, palavras: 120, segundos_falados: 50 }], horas: new Array(24).fill(0).map((_, h) => (h === 10 ? 3 : 0)),
+      segundos_economizados: 130, media_ms: 1500, palavras_por_minuto: 144, ppm_teclado: 40,
+    };
+    const { p, erros, fechar } = await abrir("insights", tema, { ler_estatisticas: umDia, abrir_url: null }, ".insights-marco");
+    const grafico = (await p.locator(".grafico-dias").boundingBox())!;
+    expect(await p.locator(".grafico-dias .coluna").count()).toBe(30);
+    const barras = await p.locator(".grafico-dias .barra").all();
+    expect(barras).toHaveLength(1);
+    const barra = (await barras[0]!.boundingBox())!;
+    expect(barra.width).toBeLessThan(grafico.width / 25);
+    expect(Math.abs(barra.x + barra.width - (grafico.x + grafico.width))).toBeLessThan(1);
+    await p.locator(".grafico-dias").screenshot({ path: join(artefatos, `insights-um-dia-${tema}.png`) });
     expect(erros).toEqual([]);
     await fechar();
   });

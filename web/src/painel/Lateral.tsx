@@ -13,6 +13,14 @@ import { Teclas } from "./Teclas";
 
 const GRUPOS = ["Escrever", "Ajustar", "Acompanhar"] as const;
 const BOLHA_MS = 2000;
+// "Ouvindo" only while the microphone records; the other states in the stage's own words.
+const PALAVRA_DO_ESTADO: Record<string, string> = {
+  ocioso: "Pronto",
+  gravando: "Ouvindo",
+  transcrevendo: "Transcrevendo",
+  colando: "Colando",
+  erro: "Deu ruim",
+};
 
 function MarcaComBolha() {
   const [frase, definirFrase] = useState<string | null>(null);
@@ -100,7 +108,7 @@ export function Lateral({ loja }: { loja: LojaDoPainel }) {
       <footer class="rodape-da-lateral">
         <div class={`linha-de-estado estado-${estado}`}>
           <span class="ponto" />
-          <span>{estado === "ocioso" ? "Pronto" : "Ouvindo"}</span>
+          <span>{PALAVRA_DO_ESTADO[estado] ?? "Pronto"}</span>
           <Teclas combo={atalho} />
         </div>
         <CaixaDaCota loja={loja} />

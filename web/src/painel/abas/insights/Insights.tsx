@@ -25,6 +25,7 @@ import "./insights.css";
 const PRODUTO = "Vozelo";
 // How long "Imagem salva!" and "Copiada!" stay on their buttons.
 const MS_DO_AVISO = 2600;
+const DIAS_DO_GRAFICO = 30;
 // The native save dialog's question: the user picks where the card goes.
 const DIALOGO_DE_SALVAR = {
   titulo: "Salvar imagem",
@@ -134,6 +135,10 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
         </div>
         <p class="secao-nota">Palavras ditadas por dia.</p>
         <div class="grafico grafico-dias">
+          {/* Thirty places whatever the history holds: a first day is one day among thirty, at the right. */}
+          {Array.from({ length: Math.max(0, DIAS_DO_GRAFICO - per.ultimos30.length) }, (_, i) => (
+            <div key={`vazia-${i}`} class="coluna vazia" aria-hidden="true" />
+          ))}
           {per.ultimos30.map((d, i) => (
             <div
               key={d.dia}
