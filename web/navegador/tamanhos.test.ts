@@ -98,6 +98,13 @@ const linhasDe = (p: Page, seletor: string) =>
     return centros.length;
   });
 
+// Selects left to the toolkit's drawing, or drawn without their arrow.
+const semSetaDoTema = (p: Page) =>
+  p.locator("select").evaluateAll((ss) => ss.filter((s) => s.getClientRects().length).flatMap((s) => {
+    const estilo = getComputedStyle(s);
+    return estilo.appearance !== "none" || estilo.backgroundImage === "none" ? [`select ${s.textContent?.slice(0, 20)}`] : [];
+  }));
+
 const caixa = (p: Page, seletor: string) => p.locator(seletor).first().evaluate((el) => {
   const r = el.getBoundingClientRect();
   return { topo: r.top, base: r.bottom, esquerda: r.left, direita: r.right, altura: r.height };
@@ -186,13 +193,10 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
     await a.p.locator(".botao-ajustes").click();
     await a.p.waitForSelector(".modal-de-ajustes");
     await a.p.waitForTimeout(50);
-    const selects = await a.p.locator(".modal-de-ajustes select").evaluateAll((ss) =>
-      ss.map((s) => ({ aparencia: getComputedStyle(s).appearance, fundo: getComputedStyle(s).backgroundColor })));
-    expect(selects.length).toBeGreaterThan(0);
-    for (const s of selects) {
-      expect.soft(s.aparencia).toBe("none");
-      expect.soft(s.fundo).toBe(cores.superficie);
-    }
+    const fundos = await a.p.locator(".modal-de-ajustes select").evaluateAll((ss) => ss.map((s) => getComputedStyle(s).backgroundColor));
+    expect(fundos.length).toBeGreaterThan(0);
+    expect.soft(fundos.filter((f) => f !== cores.superficie)).toEqual([]);
+    expect.soft(await semSetaDoTema(a.p)).toEqual([]);
     await foto(a.p, "ajustes");
     const sobrepostos: string[] = [];
     const corpo = a.p.locator(".modal-corpo");
@@ -226,6 +230,8 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
       await a.p.waitForTimeout(50);
       const cartao = await caixa(a.p, ".cartao-do-onboarding");
       if (cartao.topo < 0 || cartao.base > altura) fora.push(`${nome}: ${Math.round(cartao.topo)}..${Math.round(cartao.base)}`);
+      // a select drawn by the page, its arrow included
+      for (const s of await semSetaDoTema(a.p)) fora.push(`${nome}: ${s}`);
       await foto(a.p, `onboarding-${nome}`);
       if (nome === "pronto") break;
       // every step has a way on without a microphone or a dictation: its last button
