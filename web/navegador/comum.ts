@@ -1,11 +1,12 @@
 // What the browser tests share: the built pages served on a free loopback port, the fake program side
 // bundled for injection, and Debian's Chromium launched headless.
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join, normalize, resolve } from "node:path";
 import { chromium, type Browser } from "playwright-core";
 import { build } from "vite";
+import { afterAll, beforeAll, expect } from "vitest";
 
 const web = resolve(__dirname, "..");
 export const dist = join(web, "dist");
@@ -86,4 +87,32 @@ export function cascaFalsa(roteiro: Record<string, { ok: unknown } | { erro: str
       window.__casca.push({ nome: pedido.cmd, args: pedido.args ?? {} });
       const r = window.__casca_roteiro[pedido.cmd] ?? { erro: "Command " + pedido.cmd + " not found" };
       return Promise.resolve(JSON.stringify(r)); }; })();`;
+}
+
+export interface Ambiente {
+  endereco: string;
+  browser: Browser;
+  injetar: string;
+  artefatos: string;
+}
+
+// What a test file needs before its first test — the pages served, the fake bridge bundled, the browser
+// open, its screenshot folder made — set up in its beforeAll and torn down in its afterAll.
+export function ambienteDeTeste(pasta: string): Ambiente {
+  const ambiente = { artefatos: join(artefatos, pasta) } as Ambiente;
+  let servidor: Server | undefined;
+  beforeAll(async () => {
+    expect(existsSync(join(dist, "index.html")), "web/dist não existe: rode npm run build").toBe(true);
+    mkdirSync(ambiente.artefatos, { recursive: true });
+    let endereco: string;
+    ({ servidor, endereco } = await servir());
+    ambiente.endereco = endereco;
+    ambiente.injetar = await ponteFalsaEmbrulhada();
+    ambiente.browser = await abrirNavegador();
+  });
+  afterAll(async () => {
+    await ambiente.browser?.close();
+    await new Promise((fim) => (servidor ? servidor.close(fim) : fim(undefined)));
+  });
+  return ambiente;
 }

@@ -22,6 +22,7 @@ if (__sonda.pagina === "/index.html")
 
     await s.sonda("ditar");
     await s.esperar(() => s.achar("[data-aba=ditado] *", ditado), "o ditado no histórico", 30000);
+    await s.semTour();
     await s.foto("ditado-com-o-historico");
 
     let recusa = null;

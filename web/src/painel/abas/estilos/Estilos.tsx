@@ -243,6 +243,10 @@ const sozinho = (fazer: () => void) => (e: Event) => {
   fazer();
 };
 
+// An editor opens where it can be seen: a new style's card is added at the end of the list, often below the
+// window. Stable, so it runs when the editor appears and not on every keystroke.
+const mostrarAoAbrir = (el: HTMLDivElement | null) => el?.scrollIntoView?.({ block: "nearest" });
+
 function CartaoDoEstilo(p: PropsDoCartao) {
   const { estilo: e, edicao } = p;
   const exemplo = EXEMPLOS[e.id];
@@ -370,7 +374,7 @@ function CartaoDoEstilo(p: PropsDoCartao) {
       )}
 
       {edicao && (
-        <div class="editor-de-estilo">
+        <div class="editor-de-estilo" ref={mostrarAoAbrir}>
           <input
             class="campo-da-aba"
             value={edicao.nome}
