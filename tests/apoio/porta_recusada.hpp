@@ -12,19 +12,24 @@
 
 namespace vozelo::teste {
 
+// A TCP socket bound to a free loopback port, with none of the sharing options; the port it got goes to
+// `porta` (0 when the bind failed). The caller closes the socket.
+inline int soquete_em_porta_livre(int& porta) {
+  porta = 0;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+    porta = ntohs(a.sin_port);
+  return fd;
+}
+
 class PortaRecusada {
  public:
-  PortaRecusada() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
-      return;
-    porta_ = ntohs(a.sin_port);
-  }
+  PortaRecusada() : fd_(soquete_em_porta_livre(porta_)) {}
   ~PortaRecusada() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -35,8 +40,8 @@ class PortaRecusada {
   std::string endereco() const { return "http://127.0.0.1:" + std::to_string(porta_); }
 
  private:
-  int fd_ = -1;
   int porta_ = 0;
+  int fd_ = -1;
 };
 
 }  // namespace vozelo::teste

@@ -253,11 +253,7 @@ TEST(ContaNoFio, SemServidorTodaChamadaDizSemConexao) {
       conta_recuperar(c, "ana@exemplo.com").error(),         conta_reenviar_confirmacao(c, "ana@exemplo.com").error(),
       conta_nova_senha(c, "ana@exemplo.com", "123456", "12345678").error(),
   };
-  for (const auto& f : falhas) {
-    EXPECT_TRUE(f.starts_with("Sem conexão com o servidor (")) << f;
-    EXPECT_TRUE(f.ends_with(").")) << f;
-    EXPECT_GT(f.size(), std::string("Sem conexão com o servidor ().").size());
-  }
+  for (const auto& f : falhas) EXPECT_EQ(f, "Sem conexão com o servidor (não foi possível conectar ao servidor).");
 }
 
 TEST(ContaNoFio, RecuperacaoRecusadaNaoGuardaNada) {
