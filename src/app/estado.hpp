@@ -124,6 +124,8 @@ struct ValoresDoProcesso {
   std::atomic<bool> apresentacao_pendente{false};
   std::atomic<bool> front_montado{false};
   InstanteUnico inicio_do_processo;
+  // When the system started the process, before the program's own code ran; unset where it cannot tell.
+  InstanteUnico partida_do_processo;
 };
 
 ValoresDoProcesso& valores_do_processo();

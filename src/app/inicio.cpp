@@ -103,6 +103,8 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   abrir_diario(*pasta);
   escrever_no_diario(fmt::format("[app] iniciou, build {}, pid {}", VOZELO_BUILD_ROTULO, app.aplicacao.id_do_processo()));
   app.processo.inicio_do_processo.marcar(app.relogio.monotono());
+  if (const auto idade = app.aplicacao.idade_do_processo())
+    app.processo.partida_do_processo.marcar(app.relogio.monotono() - *idade);
   vigiar_tela_branca(app);
 
   resguardar_na_partida(*pasta);

@@ -7,6 +7,7 @@
 #include "apoio/arquivos.hpp"
 #include "apoio/mundo_do_app.hpp"
 #include "hotkey/manipulador.hpp"
+#include "app/comandos.hpp"
 #include "app/inicio.hpp"
 #include "lib/resguardo.hpp"
 #include "plataforma/teste/instancia_falsa.hpp"
@@ -48,6 +49,30 @@ class InicioTeste : public ::testing::Test {
   plataforma::teste::InstanciaFalsa instancia_;
   hotkey::ManipuladorDeTeclas manipulador_{m_.relogio};
 };
+
+// The setup step's own clock starts late; the platform's process age gives the mount against the process
+// start too, and only where the platform can tell it.
+TEST_F(InicioTeste, OFrontMontouContaTambemDesdeOInicioDoProcesso) {
+  using namespace std::chrono_literals;
+  for (const bool com_idade : {true, false}) {
+    teste::MundoDoApp m;
+    m.aplicacao.definir_idade_do_processo(com_idade ? std::optional(std::chrono::nanoseconds(250ms)) : std::nullopt);
+    Plataforma p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, nullptr, &m.processo, &m.relogio};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rodar_app(p, m.tarefas,
+                        [&](Aplicativo& app) {
+                          m.aplicacao.postar([&] {
+                            m.relogio.avancar(40ms);
+                            front_montou(app);
+                          });
+                        }),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              com_idade ? "[app] iniciou, build dev, pid 4242\n[tela] o front montou em 40 ms\n"
+                          "[tela] o front montou em 290 ms desde o inicio do processo\n"
+                        : "[app] iniciou, build dev, pid 4242\n[tela] o front montou em 40 ms\n");
+  }
+}
 
 TEST_F(InicioTeste, PrimeiraExecucaoPreparaTudoEmOrdem) {
   testing::internal::CaptureStderr();

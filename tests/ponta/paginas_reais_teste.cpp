@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cena.hpp"
+#include "processos.hpp"
 #include "programa_sondado.hpp"
 
 namespace vozelo {
@@ -86,6 +87,8 @@ TEST_F(PaginasReais, NotaSalvaNoPainelChegaAoNotepad) {
   auto pronto = sondado_->esperar("pronto");
   ASSERT_TRUE(pronto);
   EXPECT_EQ(pronto->rotulo, "notepad");
+  // Panel, bar and notepad are all up now, and their pages run in one web process.
+  EXPECT_EQ(descendentes_chamados(sondado_->pid(), "WebKitWebProces"), 1u);
   sondado_->responder(pronto->id);
   sondado_->responder(aberto->id);
   // Both pages end their parts; in whatever order they come.

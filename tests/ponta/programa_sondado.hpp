@@ -77,6 +77,7 @@ class ProgramaSondado {
   ProgramaSondado& operator=(const ProgramaSondado&) = delete;
 
   bool iniciou() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   void encerrar() {
     {
