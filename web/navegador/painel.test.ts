@@ -237,6 +237,8 @@ describe("Ditado", () => {
   it("a failed dictation shows its error as long as the bar does, and the side bar never says Ouvindo without a recording", async () => {
     const a = await abrir(basicas({ recupera_pendente: "Texto recuperado da gravação." }), { relogio: true });
     await noPainel(a);
+    // The page's clock stands still between the steps: a busy machine must not carry the error past its end.
+    await a.p.clock.pauseAt((await a.p.evaluate(() => Date.now())) + 1000);
     const emitir = (estado: string, erro: string | null = null) =>
       a.p.evaluate(
         ([e, x]) => (window as unknown as Janela).__ponte_falsa.emitir("vozelo:estado", { estado: e, texto: null, erro: x, ms: null, travado: false }),
