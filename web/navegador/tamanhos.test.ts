@@ -217,6 +217,26 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
       if (y === 200) await foto(a.p, "ajustes-rolado");
     }
     expect.soft(sobrepostos).toEqual([]);
+    await a.p.locator(".item-da-secao", { hasText: "Dados e privacidade" }).click();
+    await a.p.waitForTimeout(50);
+    expect.soft(await a.p.locator(".modal-corpo").evaluate((c) => c.scrollTop), "a outra seção abre no topo").toBe(0);
+    await foto(a.p, "ajustes-privacidade");
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+
+  it("the sign-in screen: its fields' placeholders whole, its card inside the window", async () => {
+    const fora = { entrou: false, email: "", cota: null, confirmar: false };
+    const a = await abrir(largura, altura, { ...respostas(tema), conta_estado: fora as never });
+    await a.p.waitForSelector(".entrada.fase-pronto");
+    await a.p.waitForTimeout(700);
+    for (const modo of ["entrar", "criar"]) {
+      await foto(a.p, `entrada-${modo}`);
+      expect.soft(await placeholdersCortados(a.p), modo).toEqual([]);
+      const cartao = await caixa(a.p, ".entrada-cartao");
+      expect.soft(cartao.topo >= 0 && cartao.base <= altura, `${modo}: ${cartao.topo}..${cartao.base}`).toBe(true);
+      if (modo === "entrar") await a.p.locator(".entrada button.link", { hasText: "Criar conta" }).click();
+    }
     expect(a.erros).toEqual([]);
     await a.fechar();
   });

@@ -67,9 +67,10 @@
     await new Promise((pronto) => requestAnimationFrame(() => requestAnimationFrame(pronto)));
     return sonda("foto", tela ? { nome, tela } : { nome });
   };
-  // Closes the tab's tour if its balloon is up, so a picture shows the tab and not the balloon over it.
+  // Closes the tab's tour, so a picture shows the tab and not the balloon over it. A tour starts a moment
+  // after its tab shows: it is given a second to come, which only delays the picture when none is due.
   const semTour = async () => {
-    const fechar = document.querySelector(".balao-do-tour .fechar-do-tour");
+    const fechar = await esperar(() => document.querySelector(".balao-do-tour .fechar-do-tour"), "o tour", 1000).catch(() => null);
     if (!fechar) return;
     fechar.click();
     await esperar(() => !document.querySelector(".balao-do-tour, .veu-do-tour, .destaque-do-tour"), "o fim do tour");

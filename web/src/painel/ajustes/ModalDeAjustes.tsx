@@ -372,7 +372,8 @@ export function ModalDeAjustes({ loja }: { loja: LojaDoPainel }) {
             <NomeDoProduto /> {versao ?? ""}
           </div>
         </aside>
-        <div class="modal-corpo">
+        {/* One body per section, so another section opens at its top and not where the last one was scrolled. */}
+        <div class="modal-corpo" key={secao}>
           <button type="button" class="fechar" title="Fechar (Esc)" aria-label="Fechar (Esc)" onClick={fechar}>×</button>
           {erroDeAjustes && <p class="erro erro-de-ajustes" role="alert">Não salvei: {erroDeAjustes}</p>}
           {secao === "geral" ? <Geral loja={loja} config={config} /> : <Privacidade />}
