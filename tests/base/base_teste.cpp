@@ -57,9 +57,9 @@ TEST(Arquivo, TemporariosEsquecidosSaemSoOsNossosSoArquivosSemSeguirLigacoes) {
   const auto dados = pasta / "dados";
   const std::vector<std::string> nossos = {".config.json.3.tmp", ".config.json.4242.0.tmp", ".historico.json.7.12.tmp",
                                            ".perfil.png.1.tmp"};
-  const std::vector<std::string> alheios = {"config.json", ".config.json", "config.json.1.tmp", ".config.json.1a.tmp",
-                                            ".1.tmp",      ".tmp",         ".config.json.tmp",  ".config.json.1.tmp.bak",
-                                            ".x.json..tmp"};
+  const std::vector<std::string> alheios = {"config.json",      ".config.json",     "config.json.1.tmp",
+                                            ".config.json.1a.tmp", ".1.tmp",         ".tmp",
+                                            ".config.json.tmp", ".config.json.1.tmp.bak", ".x.json..tmp"};
   for (const auto& n : nossos) pasta.escrever(dados / n, "meio escrito");
   for (const auto& n : alheios) pasta.escrever(dados / n, "fica");
   fs::create_directories(dados / ".pasta.json.1.tmp");
