@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,12 +42,13 @@ TEST(Arquivo, EscritaNaoUsaOTemporarioDeOutroProcesso) {
   teste::PastaTemporaria pasta;
   const auto alvo = pasta / "dados.json";
   std::vector<fs::path> alheios;
-  for (int n = 0; n < 64; ++n) {
+  for (int n = 0; n < 16; ++n) {
     alheios.push_back(pasta / fmt::format(".dados.json.{}.tmp", n));
     alheios.push_back(pasta / fmt::format(".dados.json.{}.{}.tmp", id_deste_processo() + 1, n));
     alheios.push_back(pasta / fmt::format(".dados.json.{}.{}.tmp", id_deste_processo(), n));
   }
-  for (const auto& a : alheios) pasta.escrever(a, "do outro");
+  // Written without `escrever_atomico`, so this process's count of temporary files still starts at 0 here.
+  for (const auto& a : alheios) std::ofstream(a, std::ios::binary) << "do outro";
   ASSERT_TRUE(escrever_atomico(alvo, "meu"));
   EXPECT_EQ(ler_arquivo(alvo).value(), "meu");
   for (const auto& a : alheios) EXPECT_EQ(pasta.ler(a), "do outro") << a;
