@@ -22,30 +22,41 @@ struct Minuscula {
   }
 };
 
-// Lower-cases code points, ASCII at once and the rest through the Unicode tables, remembering each one so a
-// long text costs one table look-up per distinct character.
+Minuscula minuscula_pelas_tabelas(char32_t ponto) {
+  Minuscula m;
+  std::string um;
+  base::anexar_ponto(um, ponto);
+  const std::string baixo = base::minusculas(um);
+  std::size_t k = 0;
+  while (auto p = base::proximo_ponto(baixo, k))
+    if (m.n < 3) m.pontos[m.n++] = *p;
+  return m;
+}
+
+// The Latin letters of Portuguese text (up to U+017F), worked out once per process.
+constexpr char32_t kLatinas = 0x180;
+const std::array<Minuscula, kLatinas>& latinas() {
+  static const std::array<Minuscula, kLatinas> tabela = [] {
+    std::array<Minuscula, kLatinas> t{};
+    for (char32_t p = 0; p < kLatinas; ++p) t[p] = minuscula_pelas_tabelas(p);
+    return t;
+  }();
+  return tabela;
+}
+
+// Lower-cases code points, the Latin ones from the table above and the rest through the Unicode tables,
+// remembering each one so a long text costs one table look-up per distinct character.
 class Minusculas {
  public:
   const Minuscula& de(char32_t ponto) {
-    if (ponto < 0x80) {
-      ascii_.pontos[0] = (ponto >= U'A' && ponto <= U'Z') ? ponto + 32 : ponto;
-      ascii_.n = 1;
-      return ascii_;
-    }
+    if (ponto < kLatinas) return latinas_[ponto];
     auto [pos, novo] = cache_.try_emplace(ponto);
-    if (novo) {
-      std::string um;
-      base::anexar_ponto(um, ponto);
-      const std::string baixo = base::minusculas(um);
-      std::size_t k = 0;
-      while (auto p = base::proximo_ponto(baixo, k))
-        if (pos->second.n < 3) pos->second.pontos[pos->second.n++] = *p;
-    }
+    if (novo) pos->second = minuscula_pelas_tabelas(ponto);
     return pos->second;
   }
 
  private:
-  Minuscula ascii_;
+  const std::array<Minuscula, kLatinas>& latinas_ = latinas();
   std::unordered_map<char32_t, Minuscula> cache_;
 };
 
