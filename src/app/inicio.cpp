@@ -23,6 +23,7 @@
 #include "app/resguardo_na_partida.hpp"
 #include "app/vigia.hpp"
 #include "atalhos/atalhos.hpp"
+#include "dicionario/pacotes.hpp"
 #include "barra/barra.hpp"
 #include "app/ditado/comandos.hpp"
 #include "app/ditado/montagem.hpp"
@@ -123,6 +124,8 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   estado->dicionario.trocar(std::move(dicionario));
   estado->estilos.trocar(std::move(estilos));
   estado->atalhos.trocar(std::move(atalhos));
+  dicionario::correcoes_de(estado->dicionario, estado->correcoes_prontas);
+  atalhos::atalhos_de(estado->atalhos, estado->atalhos_prontos);
   estado->mapa_automatico.trocar(std::move(mapa_automatico));
   const auto sinc = sincronia::montar_sincronia(app);
   estado->conta = montar_conta(app, *pasta, [sinc] { sinc->pedir(); });

@@ -30,8 +30,8 @@ std::string mensagem_audio_guardado(std::string_view falha, bool guardado) {
 
 std::string texto_final(app::AppState& estado, std::string_view transcrito) {
   std::string t = texto::limpar_texto_ditado(transcrito);
-  t = estado.dicionario.com([&](const dicionario::Dicionario& d) { return dicionario::aplicar_correcoes(d, t); });
-  return estado.atalhos.com([&](const atalhos::ListaDeAtalhos& a) { return atalhos::expandir_atalhos(t, a); });
+  t = dicionario::aplicar_correcoes(*dicionario::correcoes_de(estado.dicionario, estado.correcoes_prontas), t);
+  return atalhos::expandir_atalhos(t, *atalhos::atalhos_de(estado.atalhos, estado.atalhos_prontos));
 }
 
 std::size_t contar_palavras(std::string_view texto) {
