@@ -143,6 +143,36 @@ TEST_F(PaginasReais, BarraMostraAsFasesDeUmDitadoDeVerdade) {
   EXPECT_EQ(sondado_->fotos().size(), 3u);
 }
 
+// Both tries of the upload lose their connection, so the recording is kept: the bar's label shows the
+// failure in our own words from its start, and the notice that the audio was kept, in the real window.
+TEST_F(PaginasReais, BarraMostraAFalhaEOAudioGuardado) {
+  RespostaProgramada cai;
+  cai.derrubar = true;
+  servidor_->programar("POST", "/functions/v1/transcrever", cai, 2);
+  iniciar_com("barra_erro.js");
+  auto pronta = sondado_->esperar("pronta");
+  ASSERT_TRUE(pronta);
+  EXPECT_EQ(pronta->rotulo, "barra");
+  esperar_programa_pronto();
+  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+  xdotool("windowactivate --sync " + alvo.id());
+  sondado_->responder(pronta->id);
+  ditar();
+  auto erro = sondado_->esperar("erro");
+  ASSERT_TRUE(erro) << log();
+  EXPECT_EQ(*erro->texto("texto"),
+            "sem conexão (a conexão caiu). Guardei o áudio: dá pra recuperar na lista de ditados.");
+  EXPECT_EQ(base::json::compacto(*erro->args.membro("comeco")), "true");
+  EXPECT_EQ(base::json::compacto(*erro->args.membro("guardei")), "true");
+  EXPECT_EQ(base::json::compacto(*erro->args.membro("linhas")), "2");
+  sondado_->responder(erro->id);
+  ASSERT_TRUE(sondado_->esperar("fim"));
+  // curl's own account of the drop is in the log, not on the screen.
+  EXPECT_NE(log().find("[http] POST " + servidor_->endereco() + "/functions/v1/transcrever falhou: "), std::string::npos)
+      << log();
+  EXPECT_EQ(sondado_->fotos().size(), 1u);
+}
+
 }  // namespace
 }  // namespace vozelo
 
