@@ -130,6 +130,7 @@ struct ValoresDoProcesso {
   InstanteUnico inicio_do_processo;
   // When the system started the process, before the program's own code ran; unset where it cannot tell.
   InstanteUnico partida_do_processo;
+  std::atomic<bool> barra_agendada{false};
 };
 
 ValoresDoProcesso& valores_do_processo();

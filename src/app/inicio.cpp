@@ -145,7 +145,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   if (auto hotkeys = iniciar_hotkeys_do_app(app, guardado, config.atalho); !hotkeys) return hotkeys;
 
   if (auto bandeja = construir_bandeja(app); !bandeja) return bandeja;
-  if (guardado.barra) guardado.barra->agendar_criar(config);
+  if (guardado.barra) agendar_barra_depois_do_painel(app);
 
   app.processo.apresentacao_pendente.store(!config.onboarding_visto);
   return {};
