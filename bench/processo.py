@@ -169,7 +169,7 @@ def main():
             if "[hotkey] tecla Alt desceu" in linha:
                 tecla = ms_do_dia(hora)
             elif "[barra] pintou" in linha and tecla is not None:
-                desde_a_tecla.append(ms_do_dia(hora) - tecla)
+                desde_a_tecla.append(round(ms_do_dia(hora) - tecla))
                 tecla = None
         # The first show of a process also maps the window for the first time: reported on its own.
         print(f"tecla -> barra pintada: primeira {desde_a_tecla[0] if desde_a_tecla else '-'} ms; depois, mediana "

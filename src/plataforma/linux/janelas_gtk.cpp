@@ -264,16 +264,21 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   webkit_user_content_manager_register_script_message_handler_with_reply(conteudo, manipulador.c_str(), nullptr);
   const std::string sinal = "script-message-with-reply-received::" + manipulador;
   g_signal_connect(conteudo, sinal.c_str(), G_CALLBACK(ao_mensagem), this);
-  // Related to a view that already exists, the new one runs in the same web process instead of starting
-  // its own (each costs tens of MiB). It still has its own content manager, bridge handler and settings,
-  // and its page gets the same headers, so no page hears another's messages.
-  vista_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", conteudo, "related-view",
-                                   dono_.vista_para_parentesco(), nullptr));
-  g_object_unref(conteudo);
-  WebKitSettings* ajustes = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(vista_));
+  // The pages are forms, lists and a small bar: drawn on the processor they need no GL context and no
+  // compositing layers in the web process, which held some 90 MiB more for them (a software GL driver where
+  // there is no GPU). Set before the view exists, so its page is never made with another mode.
+  WebKitSettings* ajustes = webkit_settings_new();
   webkit_settings_set_allow_file_access_from_file_urls(ajustes, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(ajustes, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(ajustes, FALSE);
+  webkit_settings_set_hardware_acceleration_policy(ajustes, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // Related to a view that already exists, the new one runs in the same web process instead of starting
+  // its own (each costs tens of MiB). It still has its own content manager, bridge handler and settings,
+  // and its page gets the same headers, so no page hears another's messages.
+  vista_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", conteudo, "settings", ajustes,
+                                   "related-view", dono_.vista_para_parentesco(), nullptr));
+  g_object_unref(conteudo);
+  g_object_unref(ajustes);
   if (a.transparente) {
     const GdkRGBA nada{0, 0, 0, 0};
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(vista_), &nada);
