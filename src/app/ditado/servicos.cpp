@@ -15,12 +15,6 @@ LinhasDoDitado::LinhasDoDitado() {
 
 LinhasDoDitado::~LinhasDoDitado() {
   {
-    std::lock_guard t(trava_);
-    parar_escritor_ = true;
-  }
-  mudou_.notify_all();
-  escritor_.join();  // after the queued writes: a recording is never dropped on the way to the disk
-  {
     std::lock_guard t(trava_do_nivel_);
     if (nivel_.joinable()) {
       nivel_.request_stop();
@@ -32,8 +26,15 @@ LinhasDoDitado::~LinhasDoDitado() {
     std::lock_guard t(trava_);
     todas.swap(linhas_);
   }
+  // The completions first: one may still queue its pair, or wait for the writer to have written it.
   for (auto& l : todas)
     if (l.linha.joinable()) l.linha.join();
+  {
+    std::lock_guard t(trava_);
+    parar_escritor_ = true;
+  }
+  mudou_.notify_all();
+  escritor_.join();  // after the queued writes: a recording is never dropped on the way to the disk
 }
 
 void LinhasDoDitado::laco_do_escritor() {
