@@ -47,6 +47,12 @@ struct Tamanho {
   bool operator==(const Tamanho&) const = default;
 };
 
+struct EstadoDoPonteiro {
+  Posicao posicao;
+  bool botao = false;  // the first button is down
+  bool operator==(const EstadoDoPonteiro&) const = default;
+};
+
 struct Retangulo {
   int x = 0;
   int y = 0;
@@ -84,9 +90,6 @@ class Janela {
   virtual std::expected<void, std::string> manter_no_topo(bool no_topo) = 0;
   // Puts the window back above every other window of its stacking layer, without activating it.
   virtual std::expected<void, std::string> elevar() = 0;
-  // true: a press of the first button on the window starts moving it with the pointer (the window system
-  // drives the move; the page does not see that press). false: presses reach the page again.
-  virtual std::expected<void, std::string> arrastar_com_o_mouse(bool ligar) = 0;
   // The native window handle as a number (0 when there is none yet).
   virtual std::uintptr_t identificador_nativo() = 0;
   // What a frameless page asks of its own window: minimise, maximise or restore, and a move that follows
@@ -96,6 +99,11 @@ class Janela {
     return std::unexpected(std::string(kSemEssaOperacao));
   }
   virtual std::expected<void, std::string> arrastar() { return std::unexpected(std::string(kSemEssaOperacao)); }
+  // Where the pointer is on the screen now, physical pixels, and whether its first button is down (what a
+  // page drags its window by).
+  virtual std::expected<EstadoDoPonteiro, std::string> ponteiro() {
+    return std::unexpected(std::string(kSemEssaOperacao));
+  }
 
  protected:
   static constexpr std::string_view kSemEssaOperacao = "esta janela não oferece essa operação";

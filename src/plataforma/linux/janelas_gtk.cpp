@@ -145,11 +145,6 @@ class JanelaGtk final : public Janela {
     gdk_window_raise(g);
     return {};
   }
-  std::expected<void, std::string> arrastar_com_o_mouse(bool ligar) override {
-    if (!janela_) return perdida();
-    arrastar_ = ligar;
-    return {};
-  }
   std::expected<void, std::string> minimizar() override {
     if (!janela_) return perdida();
     gtk_window_iconify(GTK_WINDOW(janela_));
@@ -167,14 +162,17 @@ class JanelaGtk final : public Janela {
     if (!janela_) return perdida();
     // The page asks on the button press, so the button is still down: the window manager's move follows the
     // pointer from where it is now until that button is let go.
-    GdkDisplay* tela = gtk_widget_get_display(janela_);
-    GdkSeat* assento = tela ? gdk_display_get_default_seat(tela) : nullptr;
-    GdkDevice* ponteiro = assento ? gdk_seat_get_pointer(assento) : nullptr;
-    if (!ponteiro) return std::unexpected("sem ponteiro nesta sessão");
-    gint x = 0, y = 0;
-    gdk_device_get_position(ponteiro, nullptr, &x, &y);
-    gtk_window_begin_move_drag(GTK_WINDOW(janela_), 1, x, y, GDK_CURRENT_TIME);
+    const auto p = ponteiro_logico();
+    if (!p) return std::unexpected(p.error());
+    gtk_window_begin_move_drag(GTK_WINDOW(janela_), 1, p->posicao.x, p->posicao.y, GDK_CURRENT_TIME);
     return {};
+  }
+  std::expected<EstadoDoPonteiro, std::string> ponteiro() override {
+    if (!janela_) return perdida_de<EstadoDoPonteiro>();
+    const auto p = ponteiro_logico();
+    if (!p) return std::unexpected(p.error());
+    const int e = escala();
+    return EstadoDoPonteiro{{p->posicao.x * e, p->posicao.y * e}, p->botao};
   }
   std::uintptr_t identificador_nativo() override {
     GdkWindow* g = janela_ ? gtk_widget_get_window(janela_) : nullptr;
@@ -206,6 +204,20 @@ class JanelaGtk final : public Janela {
     return FALSE;
   }
 
+  // The pointer on the screen in the toolkit's logical pixels, asked of the X server now: while the window
+  // moves under it, the events' positions lag behind.
+  std::expected<EstadoDoPonteiro, std::string> ponteiro_logico() const {
+    GdkDisplay* tela = gtk_widget_get_display(janela_);
+    GdkSeat* assento = tela ? gdk_display_get_default_seat(tela) : nullptr;
+    GdkDevice* dispositivo = assento ? gdk_seat_get_pointer(assento) : nullptr;
+    GdkWindow* raiz = tela ? gdk_screen_get_root_window(gdk_display_get_default_screen(tela)) : nullptr;
+    if (!dispositivo || !raiz) return std::unexpected("sem ponteiro nesta sessão");
+    GdkModifierType estado{};
+    gdk_device_get_state(dispositivo, raiz, nullptr, &estado);
+    gint x = 0, y = 0;
+    gdk_device_get_position(dispositivo, nullptr, &x, &y);
+    return EstadoDoPonteiro{{x, y}, (estado & GDK_BUTTON1_MASK) != 0};
+  }
   static std::unexpected<std::string> perdida() { return std::unexpected<std::string>("a janela já foi fechada"); }
   template <class T>
   static std::expected<T, std::string> perdida_de() {
@@ -225,7 +237,6 @@ class JanelaGtk final : public Janela {
   static gboolean ao_fechar(GtkWidget*, GdkEvent*, gpointer eu);
   static gboolean ao_focar(GtkWidget*, GdkEventFocus* e, gpointer eu);
   static void ao_destruir(GtkWidget*, gpointer eu);
-  static void ao_pressionar(GtkGestureMultiPress* gesto, gint n, gdouble x, gdouble y, gpointer eu);
   static gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer eu);
   static gboolean ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,
                               gpointer eu);
@@ -234,9 +245,7 @@ class JanelaGtk final : public Janela {
   std::string rotulo_;
   GtkWidget* janela_ = nullptr;
   GtkWidget* vista_ = nullptr;
-  bool arrastar_ = false;
   bool ignorar_mouse_ = false;
-  GtkGesture* pressao_ = nullptr;  // owned: a GTK 3 gesture is not owned by its widget
 };
 
 JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono), rotulo_(a.rotulo) {
@@ -275,11 +284,6 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(vista_), &nada);
   }
   g_signal_connect(vista_, "decide-policy", G_CALLBACK(ao_decidir), this);
-  // Seen on the way down to the view (capture phase), so a press that starts a move never reaches the page.
-  pressao_ = gtk_gesture_multi_press_new(janela_);
-  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(pressao_), GTK_PHASE_CAPTURE);
-  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(pressao_), 1);
-  g_signal_connect(pressao_, "pressed", G_CALLBACK(ao_pressionar), this);
   // A window of fixed size is exactly its page's size (a fixed-size window ignores its default size).
   if (!a.redimensionavel) gtk_widget_set_size_request(vista_, a.largura, a.altura);
   gtk_container_add(GTK_CONTAINER(janela_), vista_);
@@ -299,10 +303,6 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
 }
 
 JanelaGtk::~JanelaGtk() {
-  if (pressao_) {
-    g_signal_handlers_disconnect_by_data(pressao_, this);
-    g_object_unref(std::exchange(pressao_, nullptr));
-  }
   if (janela_) {
     g_signal_handlers_disconnect_by_data(janela_, this);
     GtkWidget* j = janela_;
@@ -336,22 +336,6 @@ void JanelaGtk::ao_destruir(GtkWidget*, gpointer eu_) {
     eu->janela_ = nullptr;
     eu->vista_ = nullptr;
     eu->dono_.esquecer(*eu);  // deletes eu
-  });
-}
-
-void JanelaGtk::ao_pressionar(GtkGestureMultiPress* gesto, gint, gdouble, gdouble, gpointer eu_) {
-  pela_porta("janelas", [gesto, eu_] {
-    auto* eu = static_cast<JanelaGtk*>(eu_);
-    if (!eu->arrastar_ || !eu->janela_) return;
-    const guint botao = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesto));
-    const GdkEvent* e = gtk_gesture_get_last_event(
-        GTK_GESTURE(gesto), gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(gesto)));
-    gdouble x = 0, y = 0;
-    if (botao != 1 || !e || !gdk_event_get_root_coords(e, &x, &y)) return;
-    // Claimed, the press never reaches the page.
-    gtk_gesture_set_state(GTK_GESTURE(gesto), GTK_EVENT_SEQUENCE_CLAIMED);
-    gtk_window_begin_move_drag(GTK_WINDOW(eu->janela_), static_cast<gint>(botao), static_cast<gint>(x),
-                               static_cast<gint>(y), gdk_event_get_time(e));
   });
 }
 

@@ -1,5 +1,6 @@
 // The real bar window under Xvfb with openbox: its size, place and depth, the keyboard focus it never takes,
-// clicks that pass through it until adjust mode, a drag that moves it and is stored, the watcher putting it
+// clicks that pass through it until adjust mode, a drag by its page that moves it, lands on the work area's
+// centre when dropped near it, is stored and is where a new window goes, the watcher putting it
 // back on top (its cycle fired by hand), and a picture of it while recording. The bar serves the program's
 // own packed pages; the page reaches the real dispatcher through the bridge.
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "apoio/x11.hpp"
 #include "app/aplicativo.hpp"
 #include "app/comandos_das_areas.hpp"
+#include "app/facilidades.hpp"
 #include "app/inicio.hpp"
 #include "app/montagem_da_barra.hpp"
 #include "barra/barra.hpp"
@@ -131,7 +133,10 @@ class BarraX11 : public ::testing::Test {
     estado_ = app_.ler_estado();
     estado_->barra = app::montar_barra(app_, *estado_);
     app::registrar_comandos_da_barra(despachante_);
-    janelas_.ao_comando([this](std::string nome, std::string args, std::string, plataforma::Janelas::Responder r) {
+    app::registrar_facilidades(facilidades_, app_);
+    janelas_.ao_comando([this](std::string nome, std::string args, std::string rotulo,
+                               plataforma::Janelas::Responder r) {
+      if (facilidades_.tratar(nome, args, rotulo, r)) return;
       if (nome == "barra_pintou") ++pinturas_;
       if (nome == "ler_perfil_barra") pagina_pronta_ = true;
       app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(r));
@@ -197,6 +202,7 @@ class BarraX11 : public ::testing::Test {
   plataforma::JanelasGtk janelas_;
   app::Aplicativo app_;
   teste::DespachanteDoApp despachante_;
+  app::FacilidadesDoApp facilidades_{{"barra"}};
   app::AppState* estado_ = nullptr;
   std::unique_ptr<teste::ProcessoFilho> gerenciador_;
   X x_;
@@ -272,25 +278,46 @@ TEST_F(BarraX11, JanelaDeVerdade) {
   EXPECT_EQ(cliques_embaixo_, 2);
   EXPECT_EQ(x_.ativa(), foco);
 
-  // A drag moves it; fixing the position stores where it ended.
-  xdotool("mousemove 640 734 mousedown 1");
-  drenar();
-  for (int i = 1; i <= 10; ++i) {
-    xdotool(fmt::format("mousemove {} {}", 640 - 20 * i, 734 - 40 * i));
+  // A drag moves it by the pointer's travel, far from the centre.
+  const auto arrastar = [&](int de_x, int de_y, int dx, int dy) {
+    xdotool(fmt::format("mousemove {} {} mousedown 1", de_x, de_y));
     drenar();
-  }
-  xdotool("mouseup 1");
-  ASSERT_TRUE(rodar_ate([&] {
-    const auto onde = x_.geometria(barra());
-    return onde && onde->x == 444 - 200 && onde->y == 678 - 400;
-  })) << x_.geometria(barra())->x << "," << x_.geometria(barra())->y;
+    for (int i = 1; i <= 10; ++i) {
+      xdotool(fmt::format("mousemove {} {}", de_x + dx * i / 10, de_y + dy * i / 10));
+      drenar();
+    }
+    xdotool("mouseup 1");
+  };
+  const auto em = [&](int x, int y) {
+    return rodar_ate([&] {
+      const auto onde = x_.geometria(barra());
+      return onde && onde->x == x && onde->y == y;
+    });
+  };
+  const auto onde = [&] {
+    const auto agora = x_.geometria(barra());
+    return agora ? fmt::format("{},{}", agora->x, agora->y) : std::string("sem janela");
+  };
+  arrastar(640, 734, -200, -400);
+  ASSERT_TRUE(em(444 - 200, 678 - 400)) << onde();
+  // Dropped 10 px right of the work area's centre and 9 px below it, it lands on the centre (444, 344).
+  arrastar(440, 334, 210, 75);
+  ASSERT_TRUE(em(444, 344)) << onde();
+  // Fixing the position stores where it ended; a new window (as after a restart, from the file) goes there.
   const auto fixada = barra::barra_fixar_posicao(*estado_->barra, estado_->config, estado_->pasta_de_dados);
   ASSERT_TRUE(fixada && *fixada);
-  EXPECT_EQ(**fixada, std::pair(244, 278));
-  const auto c = estado_->config.copia();
-  EXPECT_EQ(std::tuple(c.barra_ancora, c.barra_x, c.barra_y), std::tuple(std::string("livre"), 244, 278));
+  EXPECT_EQ(**fixada, std::pair(444, 344));
+  const auto c = lib::carregar_config(estado_->pasta_de_dados, [](std::string_view) { return true; });
+  EXPECT_EQ(std::tuple(c.barra_ancora, c.barra_x, c.barra_y), std::tuple(std::string("livre"), 444, 344));
   barra::barra_ajustar(*estado_->barra, estado_->config, false);
   drenar();
+  EXPECT_EQ(x_.ativa(), foco);
+  (void)janelas_.achar("barra")->destruir();
+  drenar();
+  ASSERT_EQ(barra(), 0u);
+  estado_->barra->agendar_criar(c);
+  ASSERT_TRUE(rodar_ate([&] { return barra() && x_.mapeada(barra()); }));
+  ASSERT_TRUE(em(444, 344)) << onde();
   EXPECT_EQ(x_.ativa(), foco);
 
   // A window kept above that is raised over the bar is under it again after one watcher cycle.
