@@ -79,6 +79,16 @@ std::optional<int> inteiro_de(const json::Valor& args, std::string_view chave) {
   return static_cast<int>(*i);
 }
 
+// What the page paints, {"x","y","largura","altura","raio"} in its own pixels; none unless each is a whole
+// number and the sizes are not negative.
+std::optional<plataforma::FormaPintada> forma_de(const json::Valor& args) {
+  const auto x = inteiro_de(args, "x"), y = inteiro_de(args, "y");
+  const auto largura = inteiro_de(args, "largura"), altura = inteiro_de(args, "altura");
+  const auto raio = inteiro_de(args, "raio");
+  if (!x || !y || !largura || !altura || !raio || *largura < 0 || *altura < 0 || *raio < 0) return std::nullopt;
+  return plataforma::FormaPintada{{*x, *y, *largura, *altura}, *raio};
+}
+
 // The window's outer frame as {"x","y","largura","altura"}, physical pixels.
 void responder_geometria(plataforma::Janela& j, Responder& r) {
   const auto p = j.posicao_externa();
@@ -111,7 +121,14 @@ TratarFacilidade facilidade_janela(Aplicativo& app) {
       responder_resultado(r, j->arrastar());
     else if (*op == "geometria")
       responder_geometria(*j, r);
-    else if (*op == "ponteiro") {
+    else if (*op == "forma") {
+      const json::Valor args = argumentos_de(argumentos);
+      const auto forma = forma_de(args);
+      if (forma)
+        responder_resultado(r, j->recortar(*forma));
+      else
+        responder_erro(r, "forma inválida");
+    } else if (*op == "ponteiro") {
       const auto p = j->ponteiro();
       if (p)
         r(true, json::compacto(

@@ -61,6 +61,14 @@ struct Retangulo {
   bool operator==(const Retangulo&) const = default;
 };
 
+// What a transparent window's page paints: a rectangle with rounded corners of radius `raio` (clamped to
+// half the shorter side), in the page's own pixels (the toolkit's logical ones). An empty rectangle: nothing.
+struct FormaPintada {
+  Retangulo retangulo;
+  int raio = 0;
+  bool operator==(const FormaPintada&) const = default;
+};
+
 struct Monitor {
   Retangulo area_de_trabalho;  // physical pixels, panels excluded
   double escala = 1.0;
@@ -99,6 +107,13 @@ class Janela {
     return std::unexpected(std::string(kSemEssaOperacao));
   }
   virtual std::expected<void, std::string> arrastar() { return std::unexpected(std::string(kSemEssaOperacao)); }
+  // A screen without a compositor cannot show through a window's clear pixels: there the window is cut to
+  // what its page paints, and the pointer passes through the rest too (within what `ignorar_mouse` lets
+  // in). With a compositor nothing is cut; the shape is kept for a compositor that goes away.
+  virtual std::expected<void, std::string> recortar(const FormaPintada& forma) {
+    (void)forma;
+    return std::unexpected(std::string(kSemEssaOperacao));
+  }
   // Where the pointer is on the screen now, physical pixels, and whether its first button is down (what a
   // page drags its window by).
   virtual std::expected<EstadoDoPonteiro, std::string> ponteiro() {

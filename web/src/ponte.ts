@@ -36,6 +36,7 @@ export type MensagemDoShell =
   | "plugin:janela|geometria"
   | "plugin:janela|mover"
   | "plugin:janela|ponteiro"
+  | "plugin:janela|forma"
   | "plugin:loja|ler"
   | "plugin:loja|gravar"
   | "plugin:loja|apagar"

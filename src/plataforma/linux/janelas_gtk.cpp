@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "plataforma/forma.hpp"
 #include "plataforma/linux/porta_c.hpp"
 #include "plataforma/ponte_das_paginas.hpp"
 
@@ -116,6 +118,12 @@ class JanelaGtk final : public Janela {
     aplicar_forma_de_entrada();
     return {};
   }
+  std::expected<void, std::string> recortar(const FormaPintada& forma) override {
+    if (!janela_) return perdida();
+    forma_ = forma;
+    aplicar_forma_de_entrada();
+    return {};
+  }
   std::expected<void, std::string> manter_no_topo(bool no_topo) override {
     if (!janela_) return perdida();
     gtk_window_set_keep_above(GTK_WINDOW(janela_), no_topo);
@@ -184,22 +192,42 @@ class JanelaGtk final : public Janela {
 
  private:
   // The window manager copies the input shape to its frame only when told of a change after it took the
-  // window (every map), so the shape is set again on each map.
+  // window (every map), so the shapes are set again on each map. Without a compositor the window is cut to
+  // what its page paints (what it does not paint would show black) and takes the pointer only there.
   void aplicar_forma_de_entrada() {
     GdkWindow* g = janela_ ? gtk_widget_get_window(janela_) : nullptr;
     if (!g) return;
+    cairo_region_t* pintada = nullptr;
+    if (forma_ && !gdk_screen_is_composited(gtk_widget_get_screen(janela_))) {
+      pintada = cairo_region_create();
+      for (const Retangulo& f : faixas_da_forma(*forma_)) {
+        const cairo_rectangle_int_t q{f.x, f.y, f.largura, f.altura};
+        cairo_region_union_rectangle(pintada, &q);
+      }
+      // A window cut to nothing counts as fully covered, and the web view then draws no more frames, not
+      // even once it is given a shape again: one pixel of it stays.
+      if (cairo_region_is_empty(pintada)) {
+        const cairo_rectangle_int_t pixel{0, 0, 1, 1};
+        cairo_region_union_rectangle(pintada, &pixel);
+      }
+    }
+    gdk_window_shape_combine_region(g, pintada, 0, 0);
     if (ignorar_mouse_) {
       cairo_region_t* vazia = cairo_region_create();
       gdk_window_input_shape_combine_region(g, vazia, 0, 0);
       cairo_region_destroy(vazia);
     } else {
-      gdk_window_input_shape_combine_region(g, nullptr, 0, 0);
+      gdk_window_input_shape_combine_region(g, pintada, 0, 0);
     }
+    if (pintada) cairo_region_destroy(pintada);
+  }
+  static void ao_mudar_composicao(GdkScreen*, gpointer eu) {
+    pela_porta("janelas", [eu] { static_cast<JanelaGtk*>(eu)->aplicar_forma_de_entrada(); });
   }
   static gboolean ao_mapear(GtkWidget*, GdkEvent*, gpointer eu) {
     pela_porta("janelas", [eu] {
       auto* j = static_cast<JanelaGtk*>(eu);
-      if (j->ignorar_mouse_) j->aplicar_forma_de_entrada();
+      if (j->ignorar_mouse_ || j->forma_) j->aplicar_forma_de_entrada();
     });
     return FALSE;
   }
@@ -246,6 +274,8 @@ class JanelaGtk final : public Janela {
   GtkWidget* janela_ = nullptr;
   GtkWidget* vista_ = nullptr;
   bool ignorar_mouse_ = false;
+  std::optional<FormaPintada> forma_;  // none until the page says what it paints: the whole window
+  GdkScreen* tela_ = nullptr;          // whose "composited-changed" re-applies the shape
 };
 
 JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono), rotulo_(a.rotulo) {
@@ -294,6 +324,8 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   g_signal_connect(janela_, "focus-out-event", G_CALLBACK(ao_focar), this);
   g_signal_connect(janela_, "destroy", G_CALLBACK(ao_destruir), this);
   g_signal_connect(janela_, "map-event", G_CALLBACK(ao_mapear), this);
+  tela_ = gtk_widget_get_screen(janela_);
+  g_signal_connect(tela_, "composited-changed", G_CALLBACK(ao_mudar_composicao), this);
 
   const std::string uri = fmt::format("{}app/{}", kPrefixo, a.pagina);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(vista_), uri.c_str());
@@ -303,6 +335,7 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
 }
 
 JanelaGtk::~JanelaGtk() {
+  if (tela_) g_signal_handlers_disconnect_by_data(tela_, this);
   if (janela_) {
     g_signal_handlers_disconnect_by_data(janela_, this);
     GtkWidget* j = janela_;

@@ -67,6 +67,10 @@ class JanelaFalsa final : public Janela {
     return pedir(fmt::format("manter_no_topo:{}", no_topo), [] {});
   }
   std::expected<void, std::string> elevar() override { return pedir("elevar", [] {}); }
+  std::expected<void, std::string> recortar(const FormaPintada& f) override {
+    const Retangulo& r = f.retangulo;
+    return pedir(fmt::format("recortar:{},{},{},{},{}", r.x, r.y, r.largura, r.altura, f.raio), [] {});
+  }
   std::uintptr_t identificador_nativo() override { return reinterpret_cast<std::uintptr_t>(this); }
 
   // Test controls.

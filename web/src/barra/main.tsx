@@ -6,6 +6,7 @@ import type { EstadoDoDitado, ModoDoDitado, PerfilBarra } from "../registros";
 import { Barra } from "./Barra";
 import { criarControle, type Ambiente } from "./controle";
 import { arrastar, type JanelaDoArrasto, type Ponteiro, type Quadro } from "./arrasto";
+import { formaDaBarra, type Caixa } from "./forma";
 import { PERFIL_INICIAL, type Efeito } from "./logica";
 import { eFase, estadoDePrevia, rodarDemonstracao } from "./previa";
 
@@ -91,5 +92,38 @@ if (dentroDoPrograma()) {
   else rodarDemonstracao(controle.fixar, loja.ler, () => performance.now());
 }
 
+// The pill's place without its transforms, in page pixels.
+function caixaDoLayout(e: HTMLElement): Caixa {
+  let x = 0;
+  let y = 0;
+  for (let n: HTMLElement | null = e; n; n = n.offsetParent as HTMLElement | null) {
+    x += n.offsetLeft;
+    y += n.offsetTop;
+  }
+  return { left: x, top: y, right: x + e.offsetWidth, bottom: y + e.offsetHeight };
+}
+
+// Tells the program what is painted whenever it may have changed: each drawing (measured at once, since a
+// window cut to nothing is given no frames), a size that moves (the middle opening), and the end of an
+// entrance or a transition. Only a change is sent.
+let formaEnviada = "";
+const medirForma = () => {
+  if (!dentroDoPrograma()) return;
+  const pilula = document.querySelector<HTMLElement>(".pilula");
+  const forma = formaDaBarra(loja.ler(), pilula ? [caixaDoLayout(pilula), pilula.getBoundingClientRect()] : []);
+  const texto = JSON.stringify(forma);
+  if (texto === formaEnviada) return;
+  formaEnviada = texto;
+  shell("plugin:janela|forma", forma).catch(() => {
+    formaEnviada = "";
+  });
+};
+
 const raiz = document.getElementById("barra");
-if (raiz) render(<Barra loja={loja} aoPressionar={aoPressionar} />, raiz);
+if (raiz) render(<Barra loja={loja} aoPressionar={aoPressionar} aoDesenhar={medirForma} />, raiz);
+if (dentroDoPrograma()) {
+  const pilula = document.querySelector(".pilula");
+  if (pilula && typeof ResizeObserver !== "undefined") new ResizeObserver(medirForma).observe(pilula);
+  document.addEventListener("transitionend", medirForma);
+  document.addEventListener("animationend", medirForma);
+}
