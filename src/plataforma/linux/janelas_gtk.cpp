@@ -204,12 +204,6 @@ class JanelaGtk final : public Janela {
         const cairo_rectangle_int_t q{f.x, f.y, f.largura, f.altura};
         cairo_region_union_rectangle(pintada, &q);
       }
-      // A window cut to nothing counts as fully covered, and the web view then draws no more frames, not
-      // even once it is given a shape again: one pixel of it stays.
-      if (cairo_region_is_empty(pintada)) {
-        const cairo_rectangle_int_t pixel{0, 0, 1, 1};
-        cairo_region_union_rectangle(pintada, &pixel);
-      }
     }
     gdk_window_shape_combine_region(g, pintada, 0, 0);
     if (ignorar_mouse_) {
@@ -274,7 +268,7 @@ class JanelaGtk final : public Janela {
   GtkWidget* janela_ = nullptr;
   GtkWidget* vista_ = nullptr;
   bool ignorar_mouse_ = false;
-  std::optional<FormaPintada> forma_;  // none until the page says what it paints: the whole window
+  std::optional<FormaPintada> forma_;  // what the page paints; none: the whole window (an opaque one)
   GdkScreen* tela_ = nullptr;          // whose "composited-changed" re-applies the shape
 };
 
@@ -293,6 +287,9 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   gtk_window_set_skip_taskbar_hint(w, !a.na_barra_de_tarefas);
   gtk_window_set_skip_pager_hint(w, !a.na_barra_de_tarefas);
   if (a.transparente) {
+    // Until its page says what it paints, a clear window paints nothing: without a compositor it must not
+    // show as a black box meanwhile.
+    forma_ = FormaPintada{};
     GdkScreen* tela = gtk_widget_get_screen(janela_);
     if (GdkVisual* v = gdk_screen_get_rgba_visual(tela)) gtk_widget_set_visual(janela_, v);
     gtk_widget_set_app_paintable(janela_, TRUE);
@@ -316,6 +313,12 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   g_signal_connect(vista_, "decide-policy", G_CALLBACK(ao_decidir), this);
   // A window of fixed size is exactly its page's size (a fixed-size window ignores its default size).
   if (!a.redimensionavel) gtk_widget_set_size_request(vista_, a.largura, a.altura);
+  // A window cut to (nearly) nothing reads as covered, and the web view would stop drawing and animating
+  // until the window server says otherwise, which it does late or never: a clear window, always on top,
+  // keeps its view drawing. Connected before the view joins the window, so it runs before the view's own.
+  if (a.transparente)
+    g_signal_connect(janela_, "visibility-notify-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean { return TRUE; }), nullptr);
   gtk_container_add(GTK_CONTAINER(janela_), vista_);
   gtk_widget_show(vista_);
 

@@ -1,7 +1,7 @@
 // What the bar paints, for a screen without a compositor, where the window is cut to it (the program ignores
 // it otherwise): the pill's box in page pixels, rounded outward to whole pixels, fully rounded; nothing at
-// all while the bar is hidden or fading out (without a compositor a fade cannot show, only darken). The box
-// is the union of the pill's place in the layout and its box as drawn, since an entrance moves and scales it.
+// all while the bar is hidden or fading out (without a compositor a fade cannot show, only darken). Several
+// boxes give the box round them all.
 import { oculto, type EstadoDaBarra } from "./logica";
 
 export interface Forma {

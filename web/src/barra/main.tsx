@@ -92,7 +92,9 @@ if (dentroDoPrograma()) {
   else rodarDemonstracao(controle.fixar, loja.ler, () => performance.now());
 }
 
-// The pill's place without its transforms, in page pixels.
+// The pill's place without its transforms, in page pixels: what it rests on once its entrance is over (the
+// entrance, from a little lower, is cut at the bottom meanwhile). Its drawn box would change with every
+// frame of the entrance, and each new cut makes the window system redraw the window.
 function caixaDoLayout(e: HTMLElement): Caixa {
   let x = 0;
   let y = 0;
@@ -103,14 +105,14 @@ function caixaDoLayout(e: HTMLElement): Caixa {
   return { left: x, top: y, right: x + e.offsetWidth, bottom: y + e.offsetHeight };
 }
 
-// Tells the program what is painted whenever it may have changed: each drawing (measured at once, since a
-// window cut to nothing is given no frames), a size that moves (the middle opening), and the end of an
-// entrance or a transition. Only a change is sent.
+// Tells the program what is painted whenever it may have changed: each drawing (measured at once, not on
+// the next frame, which a window cut to nothing may not get), a size that moves (the middle opening), and
+// the end of a transition. Only a change is sent.
 let formaEnviada = "";
 const medirForma = () => {
   if (!dentroDoPrograma()) return;
   const pilula = document.querySelector<HTMLElement>(".pilula");
-  const forma = formaDaBarra(loja.ler(), pilula ? [caixaDoLayout(pilula), pilula.getBoundingClientRect()] : []);
+  const forma = formaDaBarra(loja.ler(), pilula ? [caixaDoLayout(pilula)] : []);
   const texto = JSON.stringify(forma);
   if (texto === formaEnviada) return;
   formaEnviada = texto;
