@@ -12,7 +12,7 @@ describe("painted shape", () => {
     ["idle but always shown: the bubble, rounded outward", com({ perfil: sempre }), [bolha], { x: 177, y: 38, largura: 37, altura: 36, raio: 18 }],
     ["fading out: nothing", com({ fase: "pronto", saindo: true }), [bolha], SEM_FORMA],
     [
-      "entering: its place and its drawn box together",
+      "several boxes: the box round them all",
       com({ fase: "gravando" }),
       [
         { left: 60, top: 38, right: 332, bottom: 74 },
