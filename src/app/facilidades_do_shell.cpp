@@ -2,6 +2,8 @@
 // page's JSON object and answers through the responder. Window operations, the version and the settings
 // store answer at once; the save dialog runs from the main loop after the bridge's callback has returned
 // (it spins a nested loop); start with the session touches the disk on the task runtime.
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,8 +70,40 @@ TratarFacilidade facilidade_app() {
   };
 }
 
+// A whole number of the arguments that fits in 32 bits, or none.
+std::optional<int> inteiro_de(const json::Valor& args, std::string_view chave) {
+  const json::Valor* v = args.membro(chave);
+  const auto i = v && v->inteiro() ? v->inteiro()->como_i64() : std::nullopt;
+  if (!i || *i < std::numeric_limits<std::int32_t>::min() || *i > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<int>(*i);
+}
+
+// What the page paints, {"x","y","largura","altura","raio"} in its own pixels; none unless each is a whole
+// number and the sizes are not negative.
+std::optional<plataforma::FormaPintada> forma_de(const json::Valor& args) {
+  const auto x = inteiro_de(args, "x"), y = inteiro_de(args, "y");
+  const auto largura = inteiro_de(args, "largura"), altura = inteiro_de(args, "altura");
+  const auto raio = inteiro_de(args, "raio");
+  if (!x || !y || !largura || !altura || !raio || *largura < 0 || *altura < 0 || *raio < 0) return std::nullopt;
+  return plataforma::FormaPintada{{*x, *y, *largura, *altura}, *raio};
+}
+
+// The window's outer frame as {"x","y","largura","altura"}, physical pixels.
+void responder_geometria(plataforma::Janela& j, Responder& r) {
+  const auto p = j.posicao_externa();
+  const auto t = p ? j.tamanho_externo() : std::expected<plataforma::Tamanho, std::string>{};
+  if (!p || !t) {
+    responder_erro(r, p ? t.error() : p.error());
+    return;
+  }
+  json::Valor v(json::Objeto{});
+  v.por("x", p->x).por("y", p->y).por("largura", t->largura).por("altura", t->altura);
+  r(true, json::compacto(v));
+}
+
 TratarFacilidade facilidade_janela(Aplicativo& app) {
-  return [&app](std::string_view nome, std::string_view, std::string_view rotulo, Responder& r) {
+  return [&app](std::string_view nome, std::string_view argumentos, std::string_view rotulo, Responder& r) {
     const auto op = operacao_de(nome, "janela");
     if (!op) return false;
     plataforma::Janela* j = app.janelas ? app.janelas->achar(rotulo) : nullptr;
@@ -85,6 +119,32 @@ TratarFacilidade facilidade_janela(Aplicativo& app) {
       responder_resultado(r, j->esconder());
     else if (*op == "arrastar")
       responder_resultado(r, j->arrastar());
+    else if (*op == "geometria")
+      responder_geometria(*j, r);
+    else if (*op == "forma") {
+      const json::Valor args = argumentos_de(argumentos);
+      const auto forma = forma_de(args);
+      if (forma)
+        responder_resultado(r, j->recortar(*forma));
+      else
+        responder_erro(r, "forma inválida");
+    } else if (*op == "ponteiro") {
+      const auto p = j->ponteiro();
+      if (p)
+        r(true, json::compacto(
+                    json::Valor(json::Objeto{}).por("x", p->posicao.x).por("y", p->posicao.y).por("botao", p->botao)));
+      else
+        responder_erro(r, p.error());
+    }
+    else if (*op == "mover") {
+      const json::Valor args = argumentos_de(argumentos);
+      const auto x = inteiro_de(args, "x");
+      const auto y = inteiro_de(args, "y");
+      if (x && y)
+        responder_resultado(r, j->mover({*x, *y}));
+      else
+        responder_erro(r, "posição inválida");
+    }
     else
       responder_erro(r, sem_operacao(nome));
     return true;

@@ -95,6 +95,29 @@ TEST_F(FacilidadesTeste, AJanelaDaPaginaMinimizaMaximizaEscondeEArrasta) {
   EXPECT_EQ(pedir("plugin:janela|arrastar"), (Dita{false, "janela indisponível"}));
 }
 
+// The bar's page drags its own window: it reads the outer frame and the pointer, and moves it (physical
+// pixels); and it says what it paints, to which the window is cut without a compositor.
+TEST_F(FacilidadesTeste, AJanelaDaPaginaDizOndeEstaEVaiParaOndeAPaginaPede) {
+  auto* j = m_.janelas.falsa("notepad");
+  EXPECT_EQ(pedir("plugin:janela|mover", R"({"x":-20,"y":411})"), (Dita{true, "null"}));
+  EXPECT_EQ(pedir("plugin:janela|geometria"), (Dita{true, R"({"x":-20,"y":411,"largura":800,"altura":600})"}));
+  for (const char* ruim : {R"({"x":1})", R"({"x":1.5,"y":2})", R"({"x":"1","y":2})", R"({"x":2147483648,"y":0})"})
+    EXPECT_EQ(pedir("plugin:janela|mover", ruim), (Dita{false, "posição inválida"})) << ruim;
+  j->por_ponteiro({{1300, -4}, true});
+  EXPECT_EQ(pedir("plugin:janela|ponteiro"), (Dita{true, R"({"x":1300,"y":-4,"botao":true})"}));
+  EXPECT_EQ(pedir("plugin:janela|forma", R"({"x":178,"y":38,"largura":36,"altura":36,"raio":18})"),
+            (Dita{true, "null"}));
+  EXPECT_EQ(pedir("plugin:janela|forma", R"({"x":0,"y":0,"largura":0,"altura":0,"raio":0})"), (Dita{true, "null"}));
+  for (const char* ruim : {R"({"x":0,"y":0,"largura":-1,"altura":5,"raio":0})", R"({"x":0,"y":0,"largura":5,"altura":5})",
+                           R"({"x":0,"y":0,"largura":5,"altura":5,"raio":-2})"})
+    EXPECT_EQ(pedir("plugin:janela|forma", ruim), (Dita{false, "forma inválida"})) << ruim;
+  EXPECT_EQ(j->pedidos(), (std::vector<std::string>{"mover:-20,411", "recortar:178,38,36,36,18", "recortar:0,0,0,0,0"}));
+  j->falhar(true);
+  EXPECT_EQ(pedir("plugin:janela|ponteiro"), (Dita{false, "janela indisponível"}));
+  EXPECT_EQ(pedir("plugin:janela|geometria"), (Dita{false, "janela indisponível"}));
+  EXPECT_EQ(pedir("plugin:janela|mover", R"({"x":0,"y":0})"), (Dita{false, "janela indisponível"}));
+}
+
 TEST_F(FacilidadesTeste, ProcessoSaiOuReiniciaDepoisDeResponder) {
   EXPECT_EQ(pedir("plugin:processo|reiniciar"), (Dita{true, "null"}));
   EXPECT_EQ(m_.aplicacao.reinicios(), 1);
