@@ -1,12 +1,15 @@
 #include "programa_linux.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "base/tarefas.hpp"
 #include "app/inicio.hpp"
+#include "lib/diario.hpp"
 #include "plataforma/linux/ambiente_gio.hpp"
 #include "plataforma/linux/aplicacao_gtk.hpp"
 #include "plataforma/linux/atualizacao_linux.hpp"
@@ -56,7 +59,9 @@ void rodar_programa_linux(int argc, char** argv, AjustesDoPrograma ajustes) {
   auto* tarefas = new base::Tarefas();
   app::Plataforma p{aplicacao, &aplicacao, envolvidas ? envolvidas.get() : &janelas, &bandeja,
                     std::make_shared<plataforma::TocadorPulse>()};
-  p.cliente_http = plataforma::linux_::criar_cliente_http();
+  // curl's own account of a transport failure (English, with addresses) is for the log; the user gets ours.
+  p.cliente_http = plataforma::linux_::criar_cliente_http(
+      std::chrono::seconds(60), [](std::string_view linha) { lib::escrever_no_diario(lib::texto_de_fora(linha)); });
   p.protecao_de_sessao = plataforma::linux_::criar_protecao_de_sessao();
   p.captador = std::make_shared<plataforma::linux::CaptadorPulse>();
   p.flac = std::make_shared<plataforma::linux::CodificadorFlacLinux>();

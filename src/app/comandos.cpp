@@ -7,6 +7,7 @@
 
 #include "base/utf8.hpp"
 #include "app/aplicar_config.hpp"
+#include "app/montagem_da_barra.hpp"
 #include "lib/diario.hpp"
 #include "lib/sons.hpp"
 
@@ -25,14 +26,26 @@ void tocar_som(Aplicativo& app, AppState& estado, const std::string& nome) {
   if (ligado) tocar_som_por_nome(app.tocador.get(), nome);
 }
 
+namespace {
+
+long long ms_desde(Aplicativo& app, const InstanteUnico& instante) {
+  const auto inicio = instante.ler();
+  if (!inicio) return 0;
+  const auto passado = app.relogio.monotono() - *inicio;
+  return std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(passado).count());
+}
+
+}  // namespace
+
 void front_montou(Aplicativo& app) {
   if (app.processo.front_montado.exchange(true)) return;
-  long long ms = 0;
-  if (const auto inicio = app.processo.inicio_do_processo.ler()) {
-    const auto passado = app.relogio.monotono() - *inicio;
-    ms = std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(passado).count());
-  }
-  escrever_no_diario(fmt::format("[tela] o front montou em {} ms", ms));
+  criar_barra_uma_vez(app);
+  escrever_no_diario(fmt::format("[tela] o front montou em {} ms", ms_desde(app, app.processo.inicio_do_processo)));
+  // The line above counts from the setup step; what came before it (libraries, the toolkit, the first
+  // window) shows only against the process start.
+  if (app.processo.partida_do_processo.ler())
+    escrever_no_diario(fmt::format("[tela] o front montou em {} ms desde o inicio do processo",
+                                   ms_desde(app, app.processo.partida_do_processo)));
 }
 
 void anota_no_diario(const std::string& texto) {

@@ -131,6 +131,9 @@ struct ValoresDoProcesso {
   std::atomic<bool> apresentacao_pendente{false};
   std::atomic<bool> front_montado{false};
   InstanteUnico inicio_do_processo;
+  // When the system started the process, before the program's own code ran; unset where it cannot tell.
+  InstanteUnico partida_do_processo;
+  std::atomic<bool> barra_agendada{false};
 };
 
 ValoresDoProcesso& valores_do_processo();

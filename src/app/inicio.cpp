@@ -1,6 +1,8 @@
 // Start-up and the setup step (see app/inicio.hpp).
 #include "app/inicio.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +20,7 @@
 #include "app/montagem_do_atualizador.hpp"
 #include "atualizacao/ponte.hpp"
 #include "app/montagem_do_audio.hpp"
+#include "app/resguardo_na_partida.hpp"
 #include "app/vigia.hpp"
 #include "atalhos/atalhos.hpp"
 #include "dicionario/pacotes.hpp"
@@ -101,11 +104,11 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   abrir_diario(*pasta);
   escrever_no_diario(fmt::format("[app] iniciou, build {}, pid {}", VOZELO_BUILD_ROTULO, app.aplicacao.id_do_processo()));
   app.processo.inicio_do_processo.marcar(app.relogio.monotono());
+  if (const auto idade = app.aplicacao.idade_do_processo())
+    app.processo.partida_do_processo.marcar(app.relogio.monotono() - *idade);
   vigiar_tela_branca(app);
 
-  if (const int devolvidos = restaurar_resguardo(*pasta); devolvidos != 0)
-    escrever_no_diario(fmt::format("[resguardo] a pasta veio vazia, devolvi {} arquivo(s)", devolvidos));
-  resguardar_tudo(*pasta);
+  resguardar_na_partida(*pasta);
 
   const Config config = carregar_config(*pasta, hotkey::validar_atalho);
   auto estatisticas = estatisticas::carregar_estatisticas(*pasta);
@@ -142,7 +145,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   if (auto hotkeys = iniciar_hotkeys_do_app(app, guardado, config.atalho); !hotkeys) return hotkeys;
 
   if (auto bandeja = construir_bandeja(app); !bandeja) return bandeja;
-  if (guardado.barra) guardado.barra->agendar_criar(config);
+  if (guardado.barra) agendar_barra_depois_do_painel(app);
 
   app.processo.apresentacao_pendente.store(!config.onboarding_visto);
   return {};
@@ -150,13 +153,23 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
 
 namespace {
 
-// Tasks (command handlers, backend calls, timers) hold the application and the dispatcher by reference. The
-// runtime stops taking tasks and drops the queued ones; the two go when no task runs any more, or else are
-// handed to `guardar_restos` (or left to the process's end) rather than freed under a running task.
+// Tasks (command handlers, backend calls, timers) and the dictation's completions hold the application and
+// the dispatcher by reference. The runtime stops taking tasks and drops the queued ones; the two go when no
+// task and no completion runs any more within the exit's one wait, or else are handed to `guardar_restos`
+// (or left to the process's end) rather than freed under a running one.
 void terminar(Plataforma& p, base::Agendador& tarefas, std::unique_ptr<Aplicativo> app,
               std::unique_ptr<Despachante> despachante) {
-  if (tarefas.encerrar(p.espera_ao_sair)) return;
-  escrever_no_diario("[app] saindo com tarefas ainda em andamento");
+  const auto prazo = app->relogio.monotono() + p.espera_ao_sair;
+  const bool tarefas_acabaram = tarefas.encerrar(p.espera_ao_sair);
+  // A completion waiting for its upload gets what is left of the same wait: its recording is on disk
+  // already, and the next start lists it.
+  const auto resta = std::max(std::chrono::milliseconds(0),
+                              std::chrono::duration_cast<std::chrono::milliseconds>(prazo - app->relogio.monotono()));
+  const AppState* e = app->ler_estado();
+  const bool ditados_acabaram = !e || !e->ditado || !e->ditado->linhas || e->ditado->linhas->aguardar(resta);
+  if (tarefas_acabaram && ditados_acabaram) return;
+  escrever_no_diario(tarefas_acabaram ? "[app] saindo com ditado ainda sem resposta; o audio fica em pendentes"
+                                      : "[app] saindo com tarefas ainda em andamento");
   if (p.guardar_restos) {
     p.guardar_restos(std::shared_ptr<void>(std::move(despachante)));
     p.guardar_restos(std::shared_ptr<void>(std::move(app)));

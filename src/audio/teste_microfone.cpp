@@ -61,18 +61,42 @@ std::expected<void, std::string> TesteDoMicrofone::ligar() {
     linha_.request_stop();
     linha_.join();
   }
-  const std::string microfone = d_.microfone();
-  if (auto aberto = iniciar_gravacao(d_.canal, microfone); !aberto) {
-    d_.emitir("vozelo:teste_erro",
-              base::json::Valor(fmt::format("não consegui abrir o microfone: {}", aberto.error())));
-    return std::unexpected(aberto.error());
-  }
-  d_.emitir("vozelo:teste_erro", base::json::Valor(""));
+  // The flag goes up before the microphone opens: a dictation starting from here on clears it and waits for
+  // the release, instead of recording on the capture the test is about to take. One that started since the
+  // check above has set `em_ditado` before it looked at the flag, so it is seen here and the test gives way.
   {
     std::lock_guard s(trava_da_soltura_);
     segurando_ = true;
   }
   d_.teste_microfone_ativo->store(true);
+  const auto ceder = [this] {
+    d_.teste_microfone_ativo->store(false);
+    soltou();
+    d_.emitir("vozelo:teste_erro", base::json::Valor(kTextoOcupado));
+  };
+  if (d_.em_ditado->load()) {
+    ceder();
+    return {};
+  }
+  const std::string microfone = d_.microfone();
+  if (auto aberto = iniciar_gravacao(d_.canal, microfone); !aberto) {
+    d_.teste_microfone_ativo->store(false);
+    soltou();
+    d_.emitir("vozelo:teste_erro",
+              base::json::Valor(fmt::format("não consegui abrir o microfone: {}", aberto.error())));
+    return std::unexpected(aberto.error());
+  }
+  if (!d_.teste_microfone_ativo->load()) {
+    // Cleared while the microphone opened: a dictation is waiting for it, or the test was turned off.
+    (void)parar_gravacao(d_.canal);
+    if (d_.em_ditado->load()) {
+      ceder();
+    } else {
+      soltou();
+    }
+    return {};
+  }
+  d_.emitir("vozelo:teste_erro", base::json::Valor(""));
   try {
     linha_ = std::jthread([this](std::stop_token parada) {
       base::nomear_esta_linha("vozelo-teste-mic");

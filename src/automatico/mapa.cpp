@@ -31,11 +31,16 @@ json::Valor entrada(std::string_view chave, bool e_embutida) {
 
 }  // namespace
 
-MapaDoUsuario carregar_automatico(const std::filesystem::path& pasta_de_dados) {
+std::optional<MapaDoUsuario> ler_arquivo_do_automatico(const std::filesystem::path& pasta_de_dados) {
   const auto texto = sincronia::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
-  if (!texto) return {};
+  if (!texto) return std::nullopt;
   auto mapa = json::ler_de_texto<MapaDoUsuario>(*texto);
-  return mapa ? std::move(*mapa) : MapaDoUsuario{};
+  if (!mapa) return std::nullopt;
+  return std::move(*mapa);
+}
+
+MapaDoUsuario carregar_automatico(const std::filesystem::path& pasta_de_dados) {
+  return ler_arquivo_do_automatico(pasta_de_dados).value_or(MapaDoUsuario{});
 }
 
 std::expected<void, std::string> gravar_automatico(const std::filesystem::path& pasta_de_dados,

@@ -43,6 +43,9 @@ using GuardaDoUltimoApp = base::Protegido<Lugar>;
 // Saves the settings and installs them in memory (the shell's `aplicar_config` / settings commit).
 using SalvarConfig = std::function<std::expected<void, std::string>(lib::Config)>;
 
+// "automatico.json" as its map reads, or nothing when it is absent or does not read.
+std::optional<MapaDoUsuario> ler_arquivo_do_automatico(const std::filesystem::path& pasta_de_dados);
+// The same, or an empty map. Never fails.
 MapaDoUsuario carregar_automatico(const std::filesystem::path& pasta_de_dados);
 std::expected<void, std::string> gravar_automatico(const std::filesystem::path& pasta_de_dados,
                                                    const MapaDoUsuario& mapa);

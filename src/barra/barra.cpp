@@ -79,6 +79,7 @@ std::expected<void, std::string> Barra::criar_janela() {
   if (janela()) return {};
   auto criada = janelas_->criar(atributos_da_barra());
   if (!criada) return std::unexpected(std::move(criada.error()));
+  pedido_de_pintura_.em_repouso();
   // A new window is placed at once, wherever it is re-created from; the window system's own placement
   // could put it anywhere.
   if (fontes_.config) {
@@ -113,17 +114,17 @@ void Barra::garantir() {
 
 void Barra::mostrar() {
   no_laco([](Barra& b) { b.garantir(); });
-  acordar_vigia_e_marcar();
+  acordar_vigia();
+  pedido_de_pintura_.marcar(relogio_.monotono());
 }
 
-void Barra::acordar_vigia_e_marcar() {
+void Barra::acordar_vigia() {
   if (!vigia_ativo_.exchange(true)) {
     const std::uint64_t geracao = ++geracao_do_vigia_;
     tarefas_.depois(kCicloDoVigia, [fraca = weak_from_this(), geracao] {
       if (auto eu = fraca.lock()) eu->vigiar(geracao, 1);
     });
   }
-  pedido_de_pintura_.marcar(relogio_.monotono());
 }
 
 void Barra::vigiar(std::uint64_t geracao, int ciclo) {
@@ -161,7 +162,10 @@ void Barra::destruir_agora() {
   if (plataforma::Janela* j = janela()) (void)j->destruir();
 }
 
-void Barra::repousar() { vigia_ativo_.store(false); }
+void Barra::repousar() {
+  vigia_ativo_.store(false);
+  pedido_de_pintura_.em_repouso();
+}
 
 bool Barra::registrar_pintura(std::int32_t ms_da_pagina) {
   return pedido_de_pintura_.registrar(ms_da_pagina, relogio_.monotono());
@@ -180,9 +184,11 @@ void Barra::ajustar(bool ligar) {
   no_laco([ligar](Barra& b) {
     (void)b.criar_janela();
     b.ajustar_mouse(ligar);
+    // Adjust mode, and the rest that follows it, paint nothing the paint check waits for.
+    b.pedido_de_pintura_.em_repouso();
     if (ligar) {
       b.garantir();
-      b.acordar_vigia_e_marcar();
+      b.acordar_vigia();
     } else {
       b.vigia_ativo_.store(false);
     }

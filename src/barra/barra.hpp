@@ -62,7 +62,8 @@ class Barra : public std::enable_shared_from_this<Barra> {
   // Clears the watcher flag and hides the window.
   void esconder();
   void destruir();
-  // The bar has finished showing a result: the watcher retires at its next cycle.
+  // The bar has finished showing a result: the watcher retires at its next cycle, and the next show expects
+  // a paint.
   void repousar();
   // The paint of the page against the pending request; true when the window should be replaced.
   bool registrar_pintura(std::int32_t ms_da_pagina);
@@ -99,8 +100,8 @@ class Barra : public std::enable_shared_from_this<Barra> {
   void no_laco(std::function<void(Barra&)> f);
   void destruir_agora();
   void esconder_agora();
-  // The part of `mostrar` that does not touch the window.
-  void acordar_vigia_e_marcar();
+  // Starts the topmost watcher when it is not running.
+  void acordar_vigia();
   void vigiar(std::uint64_t geracao, int ciclo);
 
   plataforma::Aplicacao& aplicacao_;

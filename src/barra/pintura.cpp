@@ -12,7 +12,12 @@ namespace vozelo::barra {
 
 void PedidoDePintura::marcar(Instante agora) {
   std::lock_guard t(trava_);
-  pedido_ = agora;
+  if (!mostrando_) pedido_ = agora;
+}
+
+void PedidoDePintura::em_repouso() {
+  std::lock_guard t(trava_);
+  mostrando_ = false;
 }
 
 bool PedidoDePintura::registrar(std::int32_t ms_da_pagina, Instante agora) {
@@ -20,6 +25,7 @@ bool PedidoDePintura::registrar(std::int32_t ms_da_pagina, Instante agora) {
   {
     std::lock_guard t(trava_);
     pedido = std::exchange(pedido_, std::nullopt);
+    mostrando_ = true;
   }
   const auto passado = pedido ? std::chrono::duration_cast<std::chrono::milliseconds>(agora - *pedido)
                               : std::chrono::milliseconds(0);

@@ -46,12 +46,19 @@ std::expected<std::string, std::string> ler_arquivo(const fs::path& caminho) {
 }
 
 std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::string_view conteudo) {
-  const fs::path temporario =
-      caminho.parent_path() /
-      fmt::format(".{}.{}.tmp", caminho.filename().string(), contador_temporario.fetch_add(1));
-  errno = 0;
-  Arquivo f = abrir(temporario, "wb");
-  if (!f) return std::unexpected(texto_do_errno(errno ? errno : EACCES));
+  fs::path temporario;
+  Arquivo f;
+  // A name already taken is a file left by an interrupted write of a process that had this id before: the
+  // next number is free.
+  for (int tentativa = 0; !f && tentativa < 16; ++tentativa) {
+    temporario = caminho.parent_path() / fmt::format(".{}.{}.{}.tmp", caminho.filename().string(),
+                                                     id_deste_processo(), contador_temporario.fetch_add(1));
+    bool ja_existe = false;
+    std::string erro;
+    f = Arquivo(criar_arquivo_novo(temporario, ja_existe, erro));
+    if (!f && !ja_existe) return std::unexpected(erro);
+  }
+  if (!f) return std::unexpected(texto_do_errno(EEXIST));
   std::error_code ec;
   fs::permissions(temporario, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
   const bool escreveu = std::fwrite(conteudo.data(), 1, conteudo.size(), f.get()) == conteudo.size();
@@ -70,6 +77,39 @@ std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::
     return std::unexpected(erro);
   }
   return {};
+}
+
+bool e_temporario_de_escrita(std::string_view nome) {
+  if (!nome.starts_with('.') || !nome.ends_with(".tmp")) return false;
+  nome = nome.substr(1, nome.size() - 5);  // "NAME.PID.N" or "NAME.N"
+  const auto numero_no_fim = [&nome] {
+    const std::size_t ponto = nome.rfind('.');
+    if (ponto == std::string_view::npos || ponto + 1 == nome.size()) return false;
+    for (const char c : nome.substr(ponto + 1))
+      if (c < '0' || c > '9') return false;
+    nome = nome.substr(0, ponto);
+    return true;
+  };
+  // What is left is "NAME.PID", or "NAME" in the older form without the process id.
+  return numero_no_fim() && !nome.empty();
+}
+
+int remover_temporarios_esquecidos(const fs::path& pasta) {
+  std::error_code ec;
+  fs::directory_iterator it(pasta, ec);
+  if (ec) return 0;
+  int removidos = 0;
+  for (const fs::directory_iterator fim; it != fim; it.increment(ec)) {
+    if (ec) break;
+    std::error_code ec_item;
+    const fs::file_status estado = it->symlink_status(ec_item);  // a link is judged as itself, never followed
+    if (ec_item || !fs::is_regular_file(estado)) continue;
+    // As UTF-8: the narrow form of a name can throw on Windows, where the system's code page may lack a letter.
+    const std::u8string nome = it->path().filename().u8string();
+    if (!e_temporario_de_escrita(std::string_view(reinterpret_cast<const char*>(nome.data()), nome.size()))) continue;
+    if (fs::remove(it->path(), ec_item) && !ec_item) ++removidos;
+  }
+  return removidos;
 }
 
 std::expected<void, std::string> criar_pasta(const fs::path& pasta) {

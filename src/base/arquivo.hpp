@@ -17,8 +17,18 @@ namespace fs = std::filesystem;
 // Reads the whole file. Failure: the system's description of the error.
 std::expected<std::string, std::string> ler_arquivo(const fs::path& caminho);
 
-// Writes `conteudo` atomically over `caminho` (its folder must exist). Failure: the system's text.
+// Writes `conteudo` atomically over `caminho` (its folder must exist). The temporary file is
+// ".NAME.PID.N.tmp", created only when no file of that name exists, so two processes writing the same file
+// never share one. Failure: the system's text.
 std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::string_view conteudo);
+
+// True for the name of a write's temporary file: ".NAME.PID.N.tmp", or ".NAME.N.tmp" as older versions named it.
+bool e_temporario_de_escrita(std::string_view nome);
+
+// Removes what interrupted writes left in `pasta`: regular files named as a write's temporary file, never a
+// link, a folder or anything in a subfolder. For the start-up, before any writer of the folder runs. Returns
+// the count removed; errors are skipped.
+int remover_temporarios_esquecidos(const fs::path& pasta);
 
 // Creates the folder and its missing parents, each private to the user (0700); a folder that exists already
 // loses what group and others may do. Failure: the system's text.

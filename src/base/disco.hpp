@@ -4,6 +4,7 @@
 // defines them. Any thread; they block on the disk.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,5 +27,8 @@ bool sincronizar_arquivo(std::FILE* arquivo);
 // system's description of the error.
 bool substituir_arquivo(const std::filesystem::path& origem, const std::filesystem::path& destino,
                         std::string& erro);
+
+// This process's id, as the system numbers processes.
+std::uint64_t id_deste_processo();
 
 }  // namespace vozelo::base

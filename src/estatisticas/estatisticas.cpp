@@ -63,11 +63,16 @@ void registrar_ditado(Estatisticas& e, std::string_view texto, float segundos, s
     e.dias.erase(e.dias.begin(), e.dias.end() - static_cast<std::ptrdiff_t>(kMaximoDeDias));
 }
 
-Estatisticas carregar_estatisticas(const std::filesystem::path& pasta_de_dados) {
+std::optional<Estatisticas> ler_arquivo_de_estatisticas(const std::filesystem::path& pasta_de_dados) {
   const auto texto = sincronia::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
-  if (!texto) return {};
+  if (!texto) return std::nullopt;
   auto lido = json::ler_de_texto<Estatisticas>(*texto);
-  return lido ? std::move(*lido) : Estatisticas{};
+  if (!lido) return std::nullopt;
+  return std::move(*lido);
+}
+
+Estatisticas carregar_estatisticas(const std::filesystem::path& pasta_de_dados) {
+  return ler_arquivo_de_estatisticas(pasta_de_dados).value_or(Estatisticas{});
 }
 
 std::expected<void, std::string> gravar_estatisticas(const std::filesystem::path& pasta_de_dados,

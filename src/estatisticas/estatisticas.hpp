@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -51,6 +52,9 @@ void registrar_ditado(Estatisticas& e, std::string_view texto, float segundos, s
 
 std::size_t contar_palavras(std::string_view texto);
 
+// "estatisticas.json" as its record reads, or nothing when it is absent or does not read.
+std::optional<Estatisticas> ler_arquivo_de_estatisticas(const std::filesystem::path& pasta_de_dados);
+// The same, or an empty record. Never fails.
 Estatisticas carregar_estatisticas(const std::filesystem::path& pasta_de_dados);
 // Writes "estatisticas.json" and its backup copy. Failure: the system's text.
 std::expected<void, std::string> gravar_estatisticas(const std::filesystem::path& pasta_de_dados,

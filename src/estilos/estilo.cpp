@@ -77,11 +77,16 @@ ListaDeEstilos mesclar_estilos_padrao(ListaDeEstilos lista) {
   return lista;
 }
 
+std::optional<ListaDeEstilos> ler_arquivo_de_estilos(const std::filesystem::path& pasta_de_dados) {
+  const auto texto = sincronia::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
+  if (!texto) return std::nullopt;
+  auto lida = json::ler_de_texto<ListaDeEstilos>(*texto);
+  if (!lida) return std::nullopt;
+  return std::move(*lida);
+}
+
 ListaDeEstilos carregar_estilos(const std::filesystem::path& pasta_de_dados) {
-  ListaDeEstilos lista;
-  if (const auto texto = sincronia::ler_arquivo_de_dados(pasta_de_dados, kArquivo))
-    if (auto lida = json::ler_de_texto<ListaDeEstilos>(*texto)) lista = std::move(*lida);
-  return mesclar_estilos_padrao(std::move(lista));
+  return mesclar_estilos_padrao(ler_arquivo_de_estilos(pasta_de_dados).value_or(ListaDeEstilos{}));
 }
 
 std::expected<void, std::string> gravar_estilos(const std::filesystem::path& pasta_de_dados,
@@ -132,6 +137,10 @@ std::string gerar_id_de_estilo(std::string_view nome, const ListaDeEstilos& list
       chave.append(mapeado, inicio, fim - inicio);
     }
     inicio = fim + 1;
+  }
+  if (chave.size() > kMaiorIdDeEstilo) {
+    chave.resize(kMaiorIdDeEstilo);
+    while (chave.ends_with('-')) chave.pop_back();
   }
   if (chave.empty()) chave = "estilo";
   if (!ha_id(lista, chave)) return chave;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -35,6 +36,9 @@ ListaDeEstilos estilos_padrao();
 // of built-in styles replaced by the current ones.
 ListaDeEstilos mesclar_estilos_padrao(ListaDeEstilos lista);
 
+// "estilos.json" as its list reads, or nothing when it is absent or does not read.
+std::optional<ListaDeEstilos> ler_arquivo_de_estilos(const std::filesystem::path& pasta_de_dados);
+
 // "estilos.json" read and merged; the five built-in styles when it is absent or unreadable. Never fails.
 ListaDeEstilos carregar_estilos(const std::filesystem::path& pasta_de_dados);
 
@@ -46,7 +50,11 @@ std::expected<void, std::string> gravar_estilos(const std::filesystem::path& pas
 // Built-in styles of the list put back to their built-in texts, keeping their learned rules.
 ListaDeEstilos repor_estilos_embutidos(const ListaDeEstilos& lista);
 
-// A key made from the name that no style of the list has.
+// A key made from the name is at most this long (before a "-N" that makes it new): it names the style in
+// files, events and the account, where a whole pasted paragraph has no use.
+inline constexpr std::size_t kMaiorIdDeEstilo = 64;
+
+// A key made from the name (its first `kMaiorIdDeEstilo` bytes) that no style of the list has.
 std::string gerar_id_de_estilo(std::string_view nome, const ListaDeEstilos& lista);
 
 // The first style of the list whose id equals `id` byte for byte, or null.

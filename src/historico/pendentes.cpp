@@ -1,12 +1,15 @@
 #include "historico/pendentes.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "base/arquivo.hpp"
+#include "historico/historico.hpp"
 
 namespace vozelo::historico {
 namespace json = base::json;
@@ -74,10 +77,39 @@ void apagar_pendente(const fs::path& pasta_de_dados, std::string_view id) {
   fs::remove(json_de(pasta_de_dados, id), ec);
 }
 
-void varrer_pendentes(const fs::path& pasta_de_dados, std::uint64_t agora) {
+namespace {
+
+// Lists the pairs (newest first) that no entry names.
+std::expected<void, std::string> listar_os_sem_entrada(const fs::path& pasta_de_dados,
+                                                       const std::vector<std::pair<std::uint64_t, std::string>>& vivos,
+                                                       std::uint64_t agora) {
+  return alterar_historico(
+      pasta_de_dados,
+      [&](Lista& l) {
+        std::set<std::string, std::less<>> nomeados;
+        for (const auto& item : l)
+          if (item.pendente) nomeados.insert(*item.pendente);
+        std::optional<std::uint64_t> mais_antigo;
+        if (l.size() >= kMaximoDoHistorico)
+          for (const auto& item : l) mais_antigo = std::min(mais_antigo.value_or(item.em), item.em);
+        bool mudou = false;
+        for (auto v = vivos.rbegin(); v != vivos.rend(); ++v) {
+          const auto& [em, id] = *v;
+          if (nomeados.contains(id) || (mais_antigo && em < *mais_antigo)) continue;
+          l = empilhar_no_historico(std::move(l), {"", 0, em, id, std::string(kFechouAntes)});
+          mudou = true;
+        }
+        return mudou;
+      },
+      agora);
+}
+
+}  // namespace
+
+std::expected<void, std::string> varrer_pendentes(const fs::path& pasta_de_dados, std::uint64_t agora) {
   std::error_code ec;
   fs::directory_iterator it(pasta(pasta_de_dados), ec);
-  if (ec) return;
+  if (ec) return {};
   std::vector<std::pair<std::uint64_t, std::string>> vivos;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
@@ -101,6 +133,9 @@ void varrer_pendentes(const fs::path& pasta_de_dados, std::uint64_t agora) {
   }
   std::ranges::sort(vivos, [](const auto& a, const auto& b) { return a.first > b.first; });
   for (std::size_t k = kPendentesGuardados; k < vivos.size(); ++k) apagar_pendente(pasta_de_dados, vivos[k].second);
+  if (vivos.size() > kPendentesGuardados) vivos.resize(kPendentesGuardados);
+  if (vivos.empty()) return {};
+  return listar_os_sem_entrada(pasta_de_dados, vivos, agora);
 }
 
 }  // namespace vozelo::historico

@@ -23,6 +23,7 @@ inline constexpr std::uint64_t kIdadeMaximaDoPendente = 604'800;  // seconds: 7 
 inline constexpr std::size_t kPendentesGuardados = 12;
 inline constexpr std::string_view kIdInvalido = "id de pendente invalido";
 inline constexpr std::string_view kAudioVazio = "o audio guardado esta vazio";
+inline constexpr std::string_view kFechouAntes = "o Vozelo fechou antes de transcrever este ditado";
 
 struct Meta {
   std::string id;
@@ -57,8 +58,12 @@ std::expected<std::pair<Meta, std::string>, std::string> ler_pendente(const std:
 void apagar_pendente(const std::filesystem::path& pasta_de_dados, std::string_view id);
 
 // The start-up scan: removes the recordings whose metadata does not read, kept 0 or more than 7 days before
-// `agora` (Unix seconds), and all but the 12 newest. Other files are left alone.
-void varrer_pendentes(const std::filesystem::path& pasta_de_dados, std::uint64_t agora);
+// `agora` (Unix seconds), and all but the 12 newest. Other files are left alone. Of those that stay, one
+// that no history entry names (the program ended before its upload had an answer) is listed in the history
+// as failed with "o Vozelo fechou antes de transcrever este ditado", the newest on top; not one older than
+// every entry of a full history, whose own entry was pushed out (its files wait for the scan). Failure: the
+// history could not be written (the files stay).
+std::expected<void, std::string> varrer_pendentes(const std::filesystem::path& pasta_de_dados, std::uint64_t agora);
 
 }  // namespace vozelo::historico
 

@@ -44,12 +44,17 @@ std::expected<void, std::string> gravar_config(const fs::path& pasta_de_dados, c
   return {};
 }
 
+std::optional<Config> ler_arquivo_de_config(const fs::path& pasta_de_dados) {
+  auto conteudo = base::ler_arquivo(pasta_de_dados / "config.json");
+  if (!conteudo) return std::nullopt;
+  auto lido = ler_config_de_texto(base::sem_bom(*conteudo));
+  if (!lido) return std::nullopt;
+  return std::move(*lido);
+}
+
 Config carregar_config(const fs::path& pasta_de_dados, const AtalhoValido& atalho_valido) {
   const fs::path caminho = pasta_de_dados / "config.json";
-  Config c = config_padrao();
-  if (auto conteudo = base::ler_arquivo(caminho)) {
-    if (auto lido = ler_config_de_texto(base::sem_bom(*conteudo))) c = std::move(*lido);
-  }
+  Config c = ler_arquivo_de_config(pasta_de_dados).value_or(config_padrao());
   bool migrou = false;
   if (std::ranges::find(modelos_aposentados, c.modelo_limpeza) != modelos_aposentados.end() ||
       em_branco(c.modelo_limpeza)) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ struct Config {
 };
 
 Config config_padrao();
+
+// "config.json" as its record reads by the rules, or nothing when it is absent or does not read.
+std::optional<Config> ler_arquivo_de_config(const std::filesystem::path& pasta_de_dados);
 
 // The record to use for this run: the file read by the rules, defaults when it is absent or unreadable,
 // then the migrations of `modelo_limpeza` and `atalho` (written back when the file exists). Never fails.

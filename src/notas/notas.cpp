@@ -92,9 +92,13 @@ std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector
   return {};
 }
 
-std::string carregar_rascunho(const fs::path& pasta) {
-  return sincronia::ler_arquivo_de_dados(pasta, kRascunho).value_or(std::string());
+std::optional<std::vector<Nota>> ler_arquivo_de_notas(const fs::path& pasta) { return ler_lista(pasta, nullptr); }
+
+std::optional<std::string> ler_arquivo_do_rascunho(const fs::path& pasta) {
+  return sincronia::ler_arquivo_de_dados(pasta, kRascunho);
 }
+
+std::string carregar_rascunho(const fs::path& pasta) { return ler_arquivo_do_rascunho(pasta).value_or(std::string()); }
 
 std::expected<void, std::string> gravar_rascunho(const fs::path& pasta, std::string_view texto) {
   return sincronia::gravar_arquivo_de_dados(pasta, kRascunho, base::cortar_em_bytes(texto, kLimiteDoRascunho));

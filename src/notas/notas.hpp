@@ -37,6 +37,9 @@ inline constexpr std::size_t kLimiteDoCorpo = 400'000;
 inline constexpr std::size_t kLimiteDoRascunho = 200'000;
 inline constexpr std::string_view kIdDaSemente = "rascunho-inicial";
 
+// "notas.json" as its list reads, or nothing when it is absent or does not read.
+std::optional<std::vector<Nota>> ler_arquivo_de_notas(const std::filesystem::path& pasta_de_dados);
+
 // What "notas.json" held when this process last read it as notes or wrote it: the size and a 64-bit hash of
 // its bytes. A save that finds the same bytes knows they read without parsing the whole file again; any
 // other content is parsed as before. Any thread (its own lock).
@@ -62,7 +65,9 @@ std::vector<Nota> carregar_notas(const std::filesystem::path& pasta_de_dados, No
 std::expected<void, std::string> gravar_notas(const std::filesystem::path& pasta_de_dados, std::vector<Nota> lista,
                                               std::uint64_t agora, NotasConhecidas* conhecidas = nullptr);
 
-// The scratch text without its byte-order mark; empty on any failure.
+// The scratch text without its byte-order mark, or nothing when it is absent or not UTF-8.
+std::optional<std::string> ler_arquivo_do_rascunho(const std::filesystem::path& pasta_de_dados);
+// The same, empty on any failure.
 std::string carregar_rascunho(const std::filesystem::path& pasta_de_dados);
 // Writes the text cut to 200,000 bytes on a character boundary, then its backup copy.
 std::expected<void, std::string> gravar_rascunho(const std::filesystem::path& pasta_de_dados, std::string_view texto);

@@ -7,10 +7,12 @@
 // The other queries are any thread and never fail once `rodar` has started, except where they return an error.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vozelo::plataforma {
@@ -28,6 +30,9 @@ class Aplicacao {
   // system's text when the user's folders cannot be found.
   virtual std::expected<std::filesystem::path, std::string> pasta_de_dados() = 0;
   virtual std::uint64_t id_do_processo() const = 0;
+  // How long ago the system started this process (before any of the program's own code ran); none where
+  // the system does not tell.
+  virtual std::optional<std::chrono::nanoseconds> idade_do_processo() const { return std::nullopt; }
 };
 
 }  // namespace vozelo::plataforma

@@ -128,6 +128,45 @@ TEST(TesteDoMicrofone, OcupadoDuranteUmDitado) {
   EXPECT_EQ(erros[0].dados, base::json::Valor(std::string(kTextoOcupado)));
 }
 
+// A dictation that starts while the test opens the microphone (while the name is read, or while the stream
+// opens) finds the test's flag up, so it waits for the release; the test gives the microphone up and has no
+// thread left that could cut the dictation's speech into a snippet.
+TEST(TesteDoMicrofone, DitadoQueComecaEnquantoOTesteAbreFicaComOMicrofone) {
+  for (const bool no_fluxo : {false, true}) {
+    SCOPED_TRACE(no_fluxo ? "ao abrir o fluxo" : "ao ler o nome do microfone");
+    Mundo mundo;
+    bool viu_o_teste = false;
+    const auto comecar_ditado = [&] {  // what a starting dictation does before it opens the microphone
+      mundo.em_ditado = true;
+      viu_o_teste = mundo.ativo.exchange(false);
+    };
+    auto dependencias = mundo.dependencias();
+    if (no_fluxo)
+      mundo.captador->estado().ao_abrir = comecar_ditado;  // no other thread yet: no lock needed
+    else
+      dependencias.microfone = [&] {
+        comecar_ditado();
+        return std::string("Mic");
+      };
+    TesteDoMicrofone teste(std::move(dependencias));
+    EXPECT_TRUE(teste.ligar());
+    EXPECT_TRUE(viu_o_teste);
+    EXPECT_TRUE(teste.aguardar_soltura(0ms));
+    EXPECT_FALSE(mundo.ativo.load());
+    EXPECT_FALSE(mundo.captador->aberto());
+    const auto erros = mundo.eventos("vozelo:teste_erro");
+    ASSERT_FALSE(erros.empty());
+    EXPECT_EQ(erros.back().dados, base::json::Valor(std::string(kTextoOcupado)));
+
+    mundo.captador->estado().ao_abrir = nullptr;
+    ASSERT_TRUE(iniciar_gravacao(mundo.canal, "Mic"));  // the dictation's own recording
+    teste.aguardar_fim();
+    EXPECT_TRUE(mundo.captador->aberto());
+    EXPECT_TRUE(mundo.trechos().empty());
+    (void)parar_gravacao(mundo.canal);
+  }
+}
+
 TEST(TesteDoMicrofone, MicrofoneQueNaoAbre) {
   Mundo mundo;
   mundo.captador->estado().dispositivos[0].falha_ao_abrir = "ocupado pelo sistema";

@@ -233,6 +233,68 @@ TEST(BarraTeste, PinturaSemPedidoNaoRecria) {
   EXPECT_EQ(m.janela(), j);
 }
 
+// Only a show the page answers with a paint is matched with the next paint. The page reports a paint when it
+// turns from resting to showing; a show that lands on a page already showing a result, an error or a
+// transcription, or one in adjust mode, is answered by none, and the mode notice that comes seconds later
+// must not read as a stalled window.
+TEST(BarraTeste, SoOPedidoQueEsperaPinturaECasado) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string_view> passos;
+    std::string diario;
+    bool recriada;
+  } casos[] = {
+      {"um ditado sobre o resultado, depois o aviso de modo",
+       {"mostrar", "pintou", "mostrar", "repousa", "6s", "pintou"},
+       "[barra] pintou em 0 ms\n[barra] pintou sem pedido casado (9 ms de render)\n", false},
+      {"um aviso de modo sem ditado, e um ditado sobre ele",
+       {"pintou", "mostrar", "repousa", "6s", "pintou"},
+       "[barra] pintou sem pedido casado (9 ms de render)\n[barra] pintou sem pedido casado (9 ms de render)\n",
+       false},
+      {"entrar e sair do ajuste, depois o aviso de modo",
+       {"ajuste", "fim_do_ajuste", "6s", "pintou"},
+       "[barra] pintou sem pedido casado (9 ms de render)\n", false},
+      {"um ditado no meio do ajuste pinta",
+       {"pintou", "ajuste", "mostrar", "6s", "pintou"},
+       "[barra] pintou sem pedido casado (9 ms de render)\n"
+       "[barra] pintou TARDE: 6000 ms do pedido ate a tela\n"
+       "[barra] o compositor parou: recriando a janela no lugar dela\n",
+       true},
+      {"depois do repouso, um pedido atrasado ainda troca a janela",
+       {"mostrar", "pintou", "repousa", "mostrar", "6s", "pintou"},
+       "[barra] pintou em 0 ms\n[barra] pintou TARDE: 6000 ms do pedido ate a tela\n"
+       "[barra] o compositor parou: recriando a janela no lugar dela\n",
+       true},
+      {"uma janela nova comeca em repouso",
+       {"pintou", "sumir", "mostrar", "mostrar", "6s", "pintou"},
+       "[barra] pintou sem pedido casado (9 ms de render)\n[barra] a janela tinha sumido, recriando\n"
+       "[barra] pintou TARDE: 6000 ms do pedido ate a tela\n"
+       "[barra] o compositor parou: recriando a janela no lugar dela\n",
+       true},
+  };
+  for (const auto& c : casos) {
+    Mundo m;
+    m.montar();
+    testing::internal::CaptureStderr();
+    JanelaFalsa* antes = nullptr;
+    for (std::string_view passo : c.passos) {
+      if (passo == "mostrar") m.barra->mostrar();
+      if (passo == "pintou") {
+        antes = m.janela();
+        barra_pintou(*m.barra, 9);
+      }
+      if (passo == "repousa") barra_repousa(*m.barra);
+      if (passo == "ajuste") barra_ajustar(*m.barra, m.config, true);
+      if (passo == "fim_do_ajuste") barra_ajustar(*m.barra, m.config, false);
+      if (passo == "sumir") m.janelas.sumir("barra");
+      if (passo == "6s") m.relogio.avancar(6s);
+      m.aplicacao.rodar_postadas();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.diario) << c.nome;
+    EXPECT_EQ(m.janela() != antes, c.recriada) << c.nome;
+  }
+}
+
 TEST(BarraTeste, ModoDeAjuste) {
   Mundo m;
   m.montar();

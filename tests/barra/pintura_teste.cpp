@@ -41,6 +41,7 @@ TEST(PinturaDaBarra, SemPedidoCasado) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(p.registrar(-7, t0));
   // A request answered once is gone; the newest of two requests is the one a paint answers.
+  p.em_repouso();
   p.marcar(t0);
   p.marcar(t0 + 6s);
   EXPECT_FALSE(p.registrar(12, t0 + 6s + 100ms));

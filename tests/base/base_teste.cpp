@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "apoio/trinco.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "base/arquivo.hpp"
+#include "base/disco.hpp"
 #include "base/canal.hpp"
 #include "base/chave_unica.hpp"
 #include "base/tarefas.hpp"
@@ -28,6 +34,53 @@ TEST(Arquivo, EscritaAtomicaSubstituiSemDeixarTemporarios) {
 #ifndef _WIN32
   EXPECT_EQ(fs::status(alvo).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 #endif
+}
+
+// Another process writing the same file at the same time numbers its temporary files from 0 as this one
+// does; a process that had this one's id before left its own behind. Neither is ever opened or taken here.
+TEST(Arquivo, EscritaNaoUsaOTemporarioDeOutroProcesso) {
+  teste::PastaTemporaria pasta;
+  const auto alvo = pasta / "dados.json";
+  std::vector<fs::path> alheios;
+  for (int n = 0; n < 16; ++n) {
+    alheios.push_back(pasta / fmt::format(".dados.json.{}.tmp", n));
+    alheios.push_back(pasta / fmt::format(".dados.json.{}.{}.tmp", id_deste_processo() + 1, n));
+    if (n < 4) alheios.push_back(pasta / fmt::format(".dados.json.{}.{}.tmp", id_deste_processo(), n));
+  }
+  // Written without `escrever_atomico`, so this process's count of temporary files still starts at 0 here.
+  for (const auto& a : alheios) std::ofstream(a, std::ios::binary) << "do outro";
+  ASSERT_TRUE(escrever_atomico(alvo, "meu"));
+  EXPECT_EQ(ler_arquivo(alvo).value(), "meu");
+  for (const auto& a : alheios) EXPECT_EQ(pasta.ler(a), "do outro") << a;
+}
+
+TEST(Arquivo, TemporariosEsquecidosSaemSoOsNossosSoArquivosSemSeguirLigacoes) {
+  teste::PastaTemporaria pasta;
+  const auto dados = pasta / "dados";
+  const std::vector<std::string> nossos = {".config.json.3.tmp", ".config.json.4242.0.tmp", ".historico.json.7.12.tmp",
+                                           ".perfil.png.1.tmp"};
+  const std::vector<std::string> alheios = {"config.json",      ".config.json",     "config.json.1.tmp",
+                                            ".config.json.1a.tmp", ".1.tmp",         ".tmp",
+                                            ".config.json.tmp", ".config.json.1.tmp.bak", ".x.json..tmp"};
+  for (const auto& n : nossos) pasta.escrever(dados / n, "meio escrito");
+  for (const auto& n : alheios) pasta.escrever(dados / n, "fica");
+  fs::create_directories(dados / ".pasta.json.1.tmp");
+  pasta.escrever(dados / "sub" / ".config.json.9.tmp", "em outra pasta");
+  pasta.escrever(pasta / "fora.txt", "alvo da ligacao");
+  std::error_code ec;
+  fs::create_symlink(pasta / "fora.txt", dados / ".ligacao.json.1.tmp", ec);
+  const bool com_ligacao = !ec;  // some systems refuse links to a plain user
+
+  EXPECT_EQ(remover_temporarios_esquecidos(dados), static_cast<int>(nossos.size()));
+  for (const auto& n : nossos) EXPECT_FALSE(fs::exists(dados / n)) << n;
+  for (const auto& n : alheios) EXPECT_EQ(pasta.ler(dados / n), "fica") << n;
+  EXPECT_TRUE(fs::is_directory(dados / ".pasta.json.1.tmp"));
+  EXPECT_EQ(pasta.ler(dados / "sub" / ".config.json.9.tmp"), "em outra pasta");
+  EXPECT_EQ(pasta.ler(pasta / "fora.txt"), "alvo da ligacao");
+  if (com_ligacao) {
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dados / ".ligacao.json.1.tmp")));
+  }
+  EXPECT_EQ(remover_temporarios_esquecidos(pasta / "nao-existe"), 0);
 }
 
 TEST(Arquivo, FalhasDevolvemOTextoDoSistema) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "apoio/pasta_temporaria.hpp"
 #include "base/arquivo.hpp"
 #include "base/registro.hpp"
@@ -184,7 +186,7 @@ TEST(Pendentes, VarreduraSeteDiasEDozeMaisNovos) {
   escrever(p / "pendentes" / "quebrado.wav", "RIFF");
   escrever(p / "pendentes" / "sozinho.wav", "RIFF");
   escrever(p / "pendentes" / "nota.txt", "x");
-  varrer_pendentes(p.caminho(), agora);
+  ASSERT_TRUE(varrer_pendentes(p.caminho(), agora));
   const auto existe = [&](std::string_view id) { return fs::exists(p / "pendentes" / fmt::format("{}.json", id)); };
   // 14 young ones (limite, futuro, n0..n11): the 2 oldest of them (limite, then n11) go.
   EXPECT_TRUE(existe("futuro"));
@@ -203,9 +205,52 @@ TEST(Pendentes, SeteDiasExatosFica) {
   teste::PastaTemporaria p;
   ASSERT_TRUE(gravar_pendente(p.caminho(), meta_de("limite", 1000), "RIFF"));
   ASSERT_TRUE(gravar_pendente(p.caminho(), meta_de("passou", 999), "RIFF"));
-  varrer_pendentes(p.caminho(), 1000 + 604'800);
+  ASSERT_TRUE(varrer_pendentes(p.caminho(), 1000 + 604'800));
   EXPECT_TRUE(fs::exists(p / "pendentes" / "limite.json"));
   EXPECT_FALSE(fs::exists(p / "pendentes" / "passou.json"));
+}
+
+// A pair that no entry names was left by a program that ended before its upload had an answer: the scan lists
+// it as failed, newest on top, once; what the scan removes (too old, beyond the 12 newest) is not listed.
+TEST(Pendentes, VarreduraListaComoFalhaOParQueNenhumItemNomeia) {
+  teste::PastaTemporaria p;
+  const std::uint64_t agora = 10'000'000;
+  const Item antigo{"já ditado", 5, agora - 50'000, std::nullopt, std::nullopt};
+  const Item nomeado{"", 7, agora - 1, std::string("nomeado"), std::string("servidor: 502")};
+  ASSERT_TRUE(salvar_historico(p.caminho(), {nomeado, antigo}));
+  const auto guardar = [&](std::string id, std::uint64_t em) { ASSERT_TRUE(gravar_pendente(p.caminho(), meta_de(id, em), "RIFF")); };
+  guardar("nomeado", agora - 1);
+  for (int i = 0; i < 13; ++i) guardar(fmt::format("o{}", i), agora - 10 - static_cast<std::uint64_t>(i));
+  guardar("velho", agora - 604'801);
+
+  ASSERT_TRUE(varrer_pendentes(p.caminho(), agora));
+  ASSERT_TRUE(varrer_pendentes(p.caminho(), agora));  // a second start-up lists nothing twice
+  // Twelve stay: "nomeado" and o0..o10; o11 and o12 go, as "velho" does.
+  Lista esperado;
+  for (int i = 0; i < 11; ++i)
+    esperado.push_back({"", 0, agora - 10 - static_cast<std::uint64_t>(i), fmt::format("o{}", i), std::string(kFechouAntes)});
+  esperado.push_back(nomeado);
+  esperado.push_back(antigo);
+  EXPECT_EQ(carregar_historico(p.caminho()), esperado);
+  EXPECT_FALSE(fs::exists(p / "pendentes" / "o11.json"));
+  EXPECT_FALSE(fs::exists(p / "pendentes" / "velho.json"));
+}
+
+// In a full history, a pair older than every entry had its own entry pushed out: it is not listed again.
+TEST(Pendentes, VarreduraNaoVoltaAListarOQueSaiuDoHistoricoCheio) {
+  teste::PastaTemporaria p;
+  const std::uint64_t agora = 10'000'000;
+  Lista cheio;
+  for (std::uint64_t i = 0; i < kMaximoDoHistorico; ++i) cheio.push_back({fmt::format("t{}", i), 1, agora - 100 - i, {}, {}});
+  ASSERT_TRUE(salvar_historico(p.caminho(), cheio));
+  ASSERT_TRUE(gravar_pendente(p.caminho(), meta_de("empurrado", agora - 1000), "RIFF"));
+  ASSERT_TRUE(gravar_pendente(p.caminho(), meta_de("novo", agora - 5), "RIFF"));
+  ASSERT_TRUE(varrer_pendentes(p.caminho(), agora));
+  const Lista h = carregar_historico(p.caminho());
+  ASSERT_EQ(h.size(), kMaximoDoHistorico);
+  EXPECT_EQ(h[0].pendente, "novo");
+  EXPECT_EQ(h[1].texto, "t0");
+  EXPECT_TRUE(fs::exists(p / "pendentes" / "empurrado.json"));  // waits for the scan that finds it too old
 }
 
 }  // namespace

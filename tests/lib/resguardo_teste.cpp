@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "apoio/pasta_temporaria.hpp"
+#include "base/json.hpp"
 #include "lib/resguardo.hpp"
 
 namespace vozelo::lib {
@@ -43,7 +46,7 @@ TEST_F(Resguardo, SemPastaDeResguardoNadaRestauraEDepoisCriaEEnche) {
   EXPECT_FALSE(fs::exists(copia));
   raiz.escrever(dados / "config.json", "{\"tema\":\"claro\"}");
   raiz.escrever(dados / "rascunho.md", "# nota");
-  EXPECT_EQ(resguardar_tudo(dados), 2);
+  EXPECT_EQ(resguardar_tudo(dados, {}), 2);
   EXPECT_EQ(raiz.ler(copia / "config.json"), "{\"tema\":\"claro\"}");
   EXPECT_EQ(raiz.ler(copia / "rascunho.md"), "# nota");
 }
@@ -54,22 +57,38 @@ TEST_F(Resguardo, ResguardoSemNenhumDosNoveRestauraZero) {
   EXPECT_EQ(restaurar_resguardo(dados), 0);
 }
 
-TEST_F(Resguardo, JsonDanificadoNaoSobrescreveACopiaBoaEFicaDeLado) {
+TEST_F(Resguardo, ArquivoQueNaoLeNaoSobrescreveACopiaBoaFicaDeLadoEACopiaVoltaAoLugar) {
   encher_resguardo();
+  raiz.escrever(copia / "atalhos.json", "{ a copia tambem nao le");
   raiz.escrever(dados / "estilos.json", "{\"quebrado\": ");
+  raiz.escrever(dados / "atalhos.json", "{\"quebrado\": ");
   raiz.escrever(dados / "config.json", "\xEF\xBB\xBF{\"tema\":\"claro\"}");
   raiz.escrever(dados / "rascunho.md", "{ nao e json e tudo bem");
-  EXPECT_EQ(resguardar_tudo(dados), 2);
+  const auto json_le = [](std::string_view nome) {
+    return LeituraDeArquivo{nome, [nome](const fs::path& pasta) {
+                              auto texto = base::ler_arquivo(pasta / nome);
+                              return texto && base::json::ler(base::sem_bom(*texto)).has_value();
+                            }};
+  };
+  const std::vector<LeituraDeArquivo> leituras = {json_le("config.json"), json_le("estilos.json"),
+                                                  json_le("atalhos.json")};
+  EXPECT_EQ(resguardar_tudo(dados, leituras), 2);
   EXPECT_EQ(raiz.ler(copia / "estilos.json"), "{\"de\":\"resguardo\"}");
+  EXPECT_EQ(raiz.ler(dados / "estilos.json"), "{\"de\":\"resguardo\"}");
   EXPECT_EQ(raiz.ler(copia / "config.json"), "\xEF\xBB\xBF{\"tema\":\"claro\"}");
-  EXPECT_FALSE(fs::exists(dados / "estilos.json"));
-  int aparte = 0;
-  for (const auto& e : fs::directory_iterator(dados))
-    if (e.path().filename().string().starts_with("estilos.json.danificado-")) {
-      ++aparte;
-      EXPECT_EQ(raiz.ler(e.path()), "{\"quebrado\": ");
-    }
-  EXPECT_EQ(aparte, 1);
+  EXPECT_EQ(raiz.ler(copia / "rascunho.md"), "{ nao e json e tudo bem");
+  // A backup that does not read either is not put back; the damaged file is still kept aside.
+  EXPECT_FALSE(fs::exists(dados / "atalhos.json"));
+  EXPECT_EQ(raiz.ler(copia / "atalhos.json"), "{ a copia tambem nao le");
+  for (const std::string nome : {"estilos.json", "atalhos.json"}) {
+    int aparte = 0;
+    for (const auto& e : fs::directory_iterator(dados))
+      if (e.path().filename().string().starts_with(nome + ".danificado-")) {
+        ++aparte;
+        EXPECT_EQ(raiz.ler(e.path()), "{\"quebrado\": ");
+      }
+    EXPECT_EQ(aparte, 1) << nome;
+  }
 }
 
 TEST_F(Resguardo, CopiaDepoisDeCadaEscritaIgnoraFalhas) {

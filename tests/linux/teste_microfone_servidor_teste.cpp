@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "apoio/cliente_httplib.hpp"
+#include "apoio/escuta_exclusiva.hpp"
 #include "apoio/mundo_do_microfone.hpp"
 #include "audio/comandos.hpp"
 #include "audio/trecho_de_teste.hpp"
@@ -39,7 +40,7 @@ class FuncaoDeTranscricao {
       if (!textos_.empty()) textos_.pop_front();
       res.set_content(base::json::compacto(corpo), "application/json");
     });
-    porta_ = servidor_.bind_to_any_port("127.0.0.1");
+    porta_ = vozelo::teste::escuta_exclusiva(servidor_).bind_to_any_port("127.0.0.1");
     linha_ = std::thread([this] { servidor_.listen_after_bind(); });
     while (!servidor_.is_running()) std::this_thread::yield();
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cena.hpp"
+#include "processos.hpp"
 #include "programa_sondado.hpp"
 
 namespace vozelo {
@@ -27,12 +28,27 @@ class PaginasReais : public CenaDePonta {
     sondado_ = std::make_unique<ProgramaSondado>(VOZELO_PROGRAMA_SONDADO, script);
     ASSERT_TRUE(sondado_->iniciou());
   }
+  // Starts the program with a probe of the bar (`cenario`), which says "pronta" once the bar's page is up;
+  // then puts a text window in front and dictates into it.
+  void ditar_com_a_barra(const std::string& cenario) {
+    iniciar_com(cenario);
+    auto pronta = sondado_->esperar("pronta");
+    ASSERT_TRUE(pronta);
+    EXPECT_EQ(pronta->rotulo, "barra");
+    esperar_programa_pronto();
+    alvo_ = std::make_unique<JanelaDeTexto>(pasta_ / "alvo.txt", "Janela de ditado");
+    xdotool("windowactivate --sync " + alvo_->id());
+    sondado_->responder(pronta->id);
+    ditar();
+  }
   void TearDown() override {
     sondado_.reset();
+    alvo_.reset();
     CenaDePonta::TearDown();
   }
 
   std::unique_ptr<ProgramaSondado> sondado_;
+  std::unique_ptr<JanelaDeTexto> alvo_;  // the window dictated into by `ditar_com_a_barra`
 };
 
 class PainelDoAdmin : public PaginasReais {
@@ -86,6 +102,8 @@ TEST_F(PaginasReais, NotaSalvaNoPainelChegaAoNotepad) {
   auto pronto = sondado_->esperar("pronto");
   ASSERT_TRUE(pronto);
   EXPECT_EQ(pronto->rotulo, "notepad");
+  // Panel, bar and notepad are all up now, and their pages run in one web process.
+  EXPECT_EQ(descendentes_chamados(sondado_->pid(), "WebKitWebProces"), 1u);
   sondado_->responder(pronto->id);
   sondado_->responder(aberto->id);
   // Both pages end their parts; in whatever order they come.
@@ -121,23 +139,37 @@ TEST_F(PaginasReais, BarraMostraAsFasesDeUmDitadoDeVerdade) {
   lenta.status = 0;
   lenta.atraso = 1500ms;
   servidor_->programar("POST", "/functions/v1/transcrever", lenta, 1);
-  iniciar_com("barra.js");
-  auto pronta = sondado_->esperar("pronta");
-  ASSERT_TRUE(pronta);
-  EXPECT_EQ(pronta->rotulo, "barra");
-  esperar_programa_pronto();
-  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
-  xdotool("windowactivate --sync " + alvo.id());
-  sondado_->responder(pronta->id);
-  ditar();
+  ASSERT_NO_FATAL_FAILURE(ditar_com_a_barra("barra.js"));
   auto fases = sondado_->esperar("fases");
   ASSERT_TRUE(fases);
   EXPECT_EQ(base::json::compacto(*fases->args.membro("vistas")), R"(["gravando","transcrevendo","pronto"])");
   EXPECT_TRUE(fases->texto("rotulo")->starts_with("7 palavras coladas")) << *fases->texto("rotulo");
   sondado_->responder(fases->id);
   ASSERT_TRUE(sondado_->esperar("fim"));
-  EXPECT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  EXPECT_TRUE(aguardar_ate([&] { return alvo_->texto() == kLimpo; })) << alvo_->texto() << "\n" << log();
   EXPECT_EQ(sondado_->fotos().size(), 3u);
+}
+
+// Both tries of the upload lose their connection, so the recording is kept: the bar's label shows the
+// failure in our own words from its start, and the notice that the audio was kept, in the real window.
+TEST_F(PaginasReais, BarraMostraAFalhaEOAudioGuardado) {
+  RespostaProgramada cai;
+  cai.derrubar = true;
+  servidor_->programar("POST", "/functions/v1/transcrever", cai, 2);
+  ASSERT_NO_FATAL_FAILURE(ditar_com_a_barra("barra_erro.js"));
+  auto erro = sondado_->esperar("erro");
+  ASSERT_TRUE(erro) << log();
+  EXPECT_EQ(*erro->texto("texto"),
+            "sem conexão (a conexão caiu). Guardei o áudio: dá pra recuperar na lista de ditados.");
+  EXPECT_EQ(base::json::compacto(*erro->args.membro("comeco")), "true");
+  EXPECT_EQ(base::json::compacto(*erro->args.membro("guardei")), "true");
+  EXPECT_EQ(base::json::compacto(*erro->args.membro("linhas")), "2");
+  sondado_->responder(erro->id);
+  ASSERT_TRUE(sondado_->esperar("fim"));
+  // curl's own account of the drop is in the log, not on the screen.
+  EXPECT_NE(log().find("[http] POST " + servidor_->endereco() + "/functions/v1/transcrever falhou: "), std::string::npos)
+      << log();
+  EXPECT_EQ(sondado_->fotos().size(), 1u);
 }
 
 }  // namespace
@@ -186,14 +218,18 @@ TEST_F(PainelDeUmaContaNova, CriaConfirmaDitaSalvaOCartaoSaiEEntra) {
   EXPECT_EQ(base::json::compacto(*url->args.membro("recusa")), R"("endereço fora da lista")");
   sondado_->responder(url->id);
 
+  // GTK's own save dialog, answered as a user would: the suggested name replaced by a path of our own.
+  auto dialogo = sondado_->esperar("dialogo");
+  ASSERT_TRUE(dialogo);
+  const auto cartao = pasta_ / "cartao salvo.png";
+  xdotool("search --sync --onlyvisible --name '^Salvar imagem$' windowactivate --sync");
+  xdotool("key --clearmodifiers ctrl+a");
+  xdotool("type --delay 5 '" + cartao.string() + "'");
+  xdotool("key Return");
+  sondado_->responder(dialogo->id);
   auto salvou = sondado_->esperar("salvou");
   ASSERT_TRUE(salvou);
-  const auto downloads = std::filesystem::path(std::getenv("HOME")) / "Downloads";
-  std::vector<std::filesystem::path> pngs;
-  for (const auto& e : std::filesystem::directory_iterator(downloads))
-    if (e.path().extension() == ".png") pngs.push_back(e.path());
-  ASSERT_EQ(pngs.size(), 1u);
-  const std::string png = ler(pngs.front());
+  const std::string png = ler(cartao);
   EXPECT_GT(png.size(), 1000u);
   EXPECT_TRUE(png.starts_with("\x89PNG\r\n\x1a\n"));
   sondado_->responder(salvou->id);
@@ -235,6 +271,41 @@ TEST_F(PrimeiraExecucao, OPassoDoAtalhoTerminaComUmDitadoDeVerdade) {
   EXPECT_NE(resultado->texto("texto")->find(kLimpo), std::string::npos) << *resultado->texto("texto");
   EXPECT_EQ(base::json::compacto(*resultado->args.membro("continuar")), "true");
   sondado_->responder(resultado->id);
+  ASSERT_TRUE(sondado_->esperar("fim"));
+}
+
+}  // namespace
+}  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+using namespace teste;
+
+// The capture of the talk hotkey in "Ajustes", held with real key presses in the panel window: the logo
+// key counts as Win, with Ctrl and in the default combination.
+TEST_F(PaginasReais, ACapturaDoAtalhoEntendeATeclaWin) {
+  iniciar_com("atalho.js");
+  esperar_programa_pronto();
+  struct Caso {
+    std::vector<std::string> teclas;  // xdotool's names, pressed in this order and released in the reverse one
+    const char* mostra;
+  };
+  const std::vector<Caso> casos = {{{"Control_L", "Super_L"}, "Ctrl + Win"}, {{"Super_L", "Alt_L"}, "Win + Alt"}};
+  for (std::size_t i = 0; i < casos.size(); ++i) {
+    auto segurar = sondado_->esperar("segurar");
+    ASSERT_TRUE(segurar);
+    xdotool("search --sync --onlyvisible --name '^Vozelo$' windowactivate --sync");
+    const auto& teclas = casos[i].teclas;
+    for (const auto& t : teclas) xdotool("keydown " + t);
+    for (auto t = teclas.rbegin(); t != teclas.rend(); ++t) xdotool("keyup " + *t);
+    sondado_->responder(segurar->id, i + 1 < casos.size() ? R"({"mais":true})" : R"({"mais":false})");
+    auto capturou = sondado_->esperar("capturou");
+    ASSERT_TRUE(capturou);
+    EXPECT_EQ(*capturou->texto("mostra"), casos[i].mostra) << base::json::compacto(capturou->args);
+    EXPECT_EQ(*capturou->texto("aviso"), "") << base::json::compacto(capturou->args);
+    sondado_->responder(capturou->id);
+  }
   ASSERT_TRUE(sondado_->esperar("fim"));
 }
 

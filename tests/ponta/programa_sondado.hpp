@@ -1,9 +1,9 @@
 // The test's side of the program with probed pages (`vozelo-sondado`): starts it by its PID with its
 // standard streams on pipes and VOZELO_SONDA naming the probe script, reads each "sonda" call of its pages on
 // a thread of its own, and answers them. A call for a picture ({"passo":"foto","nome":N}) is answered there
-// at once, with the calling window captured from the X server as build/artefatos/paginas_reais/N.png; every
-// other call waits in a queue for the test, which answers it when it has done its part. The pages' scripts
-// tell the end of their scenario with "fim" and a failure with "falhou" (and its "erro").
+// at once, with the calling window captured from the X server as artefatos/paginas_reais/N.png in the build
+// folder; every other call waits in a queue for the test, which answers it when it has done its part. The
+// pages' scripts tell the end of their scenario with "fim" and a failure with "falhou" (and its "erro").
 //
 // Threads: the queue and the answers may be used from any thread; the pictures are taken on the reader.
 #pragma once
@@ -77,6 +77,7 @@ class ProgramaSondado {
   ProgramaSondado& operator=(const ProgramaSondado&) = delete;
 
   bool iniciou() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   void encerrar() {
     {
@@ -155,7 +156,11 @@ class ProgramaSondado {
       if (const auto* a = v->membro("args")) c.args = *a;
       if (const std::string* p = c.texto("passo")) c.passo = *p;
       if (c.passo == "foto") {
-        responder(c.id, fotografar(janela, c.texto("nome") ? *c.texto("nome") : "sem-nome") ? "true" : "false");
+        const std::string nome = c.texto("nome") ? *c.texto("nome") : "sem-nome";
+        // {"tela":true}: the whole screen, for what shows in more than one window.
+        const base::json::Valor* tela = c.args.membro("tela");
+        if (tela && tela->booleano() && *tela->booleano()) janela = 0;
+        responder(c.id, fotografar(janela, nome, c.rotulo != "barra") ? "true" : "false");
         continue;
       }
       std::lock_guard trava(mutex_);
@@ -169,14 +174,40 @@ class ProgramaSondado {
     mudou_.notify_all();
   }
 
+  // Where the window lies on the screen, as ImageMagick's "WxH+X+Y"; empty when the server does not say or
+  // part of it is off the screen.
+  static std::string geometria(unsigned long janela) {
+    std::FILE* p = popen(fmt::format("xwininfo -id {:#x} 2>/dev/null", janela).c_str(), "r");
+    if (!p) return {};
+    long x = -1, y = -1, largura = 0, altura = 0;
+    char linha[256];
+    while (std::fgets(linha, sizeof linha, p)) {
+      std::sscanf(linha, " Absolute upper-left X: %ld", &x);
+      std::sscanf(linha, " Absolute upper-left Y: %ld", &y);
+      std::sscanf(linha, " Width: %ld", &largura);
+      std::sscanf(linha, " Height: %ld", &altura);
+    }
+    pclose(p);
+    if (x < 0 || y < 0 || largura <= 0 || altura <= 0) return {};
+    return fmt::format("{}x{}+{}+{}", largura, altura, x, y);
+  }
+
   // The web view presents its frames after the page has drawn them, so a picture is taken again until two
-  // in a row are the same (what moves for ever, like a level trace, keeps the last of a few).
-  bool fotografar(unsigned long janela, const std::string& nome) {
+  // in a row are the same (what moves for ever, like a level trace, keeps the last of a few). The window is
+  // taken as the screen shows it, brought to the front first when `ativar` (the bar, which never takes the
+  // focus, is always above): the X server gives nothing for the parts of a window that others cover (they
+  // came out black), so the test's own windows no longer hide it, and what stays above it (the floating
+  // bar, the notepad) shows as it is drawn.
+  bool fotografar(unsigned long janela, const std::string& nome, bool ativar) {
     const std::filesystem::path pasta = std::filesystem::path(VOZELO_ARTEFATOS) / "paginas_reais";
     std::filesystem::create_directories(pasta);
     const auto arquivo = pasta / (nome + ".png");
     const auto anterior = pasta / (nome + ".anterior.png");
-    const std::string alvo = janela ? fmt::format("{:#x}", janela) : std::string("root");
+    std::string alvo = janela ? fmt::format("{:#x}", janela) : std::string("root");
+    if (janela) {
+      if (ativar) (void)std::system(fmt::format("timeout 5 xdotool windowactivate --sync {:#x} >/dev/null 2>&1", janela).c_str());
+      if (const std::string recorte = geometria(janela); !recorte.empty()) alvo = "root -crop " + recorte + " +repage";
+    }
     bool ok = false;
     std::string antes;
     for (int i = 0; i < 8; ++i) {

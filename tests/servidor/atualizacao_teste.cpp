@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "apoio/arquivos.hpp"
+#include "apoio/escuta_exclusiva.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "atualizacao/manifesto.hpp"
 #include "plataforma/linux/atualizacao_linux.hpp"
@@ -86,7 +87,7 @@ struct ServidorDeAtualizacao {
       }
       res.set_content(corpo, "application/gzip");
     });
-    porta = http.bind_to_any_port("127.0.0.1");
+    porta = vozelo::teste::escuta_exclusiva(http).bind_to_any_port("127.0.0.1");
     fio = std::thread([this] { http.listen_after_bind(); });
     while (!http.is_running()) std::this_thread::yield();
   }

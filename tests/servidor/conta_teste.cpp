@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ambiente.hpp"
+#include "apoio/porta_recusada.hpp"
 #include "conta/comandos.hpp"
 #include "conta/entrada.hpp"
 
@@ -244,23 +245,15 @@ TEST(ContaNoFio, SessaoIlegivelNuma2xx) {
 
 TEST(ContaNoFio, SemServidorTodaChamadaDizSemConexao) {
   AmbienteDoBackend a;
-  int porta;
-  {
-    teste::ServidorDeTeste fora;
-    porta = fora.porta();
-  }
-  Conta c(a.dependencias(std::chrono::seconds(5), "http://127.0.0.1:" + std::to_string(porta)));
+  const teste::PortaRecusada fora;
+  Conta c(a.dependencias(std::chrono::seconds(5), fora.endereco()));
   const std::string falhas[] = {
       conta_entrar_senha(c, "ana@exemplo.com", "x").error(), conta_cadastrar(c, "ana@exemplo.com", "12345678").error(),
       conta_entrar(c, "ana@exemplo.com", "123456").error(),  conta_pedir_codigo(c, "ana@exemplo.com").error(),
       conta_recuperar(c, "ana@exemplo.com").error(),         conta_reenviar_confirmacao(c, "ana@exemplo.com").error(),
       conta_nova_senha(c, "ana@exemplo.com", "123456", "12345678").error(),
   };
-  for (const auto& f : falhas) {
-    EXPECT_TRUE(f.starts_with("Sem conexão com o servidor (")) << f;
-    EXPECT_TRUE(f.ends_with(").")) << f;
-    EXPECT_GT(f.size(), std::string("Sem conexão com o servidor ().").size());
-  }
+  for (const auto& f : falhas) EXPECT_EQ(f, "Sem conexão com o servidor (não foi possível conectar ao servidor).");
 }
 
 TEST(ContaNoFio, RecuperacaoRecusadaNaoGuardaNada) {

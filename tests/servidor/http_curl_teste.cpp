@@ -3,11 +3,18 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "apoio/escuta_exclusiva.hpp"
 #include "apoio/pasta_temporaria.hpp"
+#include "apoio/porta_recusada.hpp"
 
 #include "plataforma/linux/http_curl.hpp"
 #include "substituto.hpp"
@@ -16,6 +23,102 @@ namespace vozelo::plataforma {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The client's log lines, as the program's log would get them.
+class Diario {
+ public:
+  linux_::DiarioDoHttp registrador() {
+    return [this](std::string_view l) {
+      std::lock_guard t(m_);
+      linhas_.emplace_back(l);
+    };
+  }
+  std::vector<std::string> linhas() const {
+    std::lock_guard t(m_);
+    return linhas_;
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::vector<std::string> linhas_;
+};
+
+// A loopback listener that reads each request and closes its connection without a reply (the request read
+// first, so the close is an orderly end rather than a reset).
+class FechaSemResponder {
+ public:
+  FechaSemResponder() : fd_(vozelo::teste::soquete_em_porta_livre(porta_)) {
+    if (porta_ == 0 || ::listen(fd_, 8) != 0) return;
+    fio_ = std::thread([this] {
+      for (int c; (c = ::accept(fd_, nullptr, nullptr)) >= 0;) {
+        std::string pedido;
+        char buf[1024];
+        for (ssize_t lidos; pedido.find("\r\n\r\n") == std::string::npos && (lidos = ::recv(c, buf, sizeof buf, 0)) > 0;)
+          pedido.append(buf, static_cast<std::size_t>(lidos));
+        ::close(c);
+      }
+    });
+  }
+  ~FechaSemResponder() {
+    ::shutdown(fd_, SHUT_RDWR);  // wakes the accept
+    if (fio_.joinable()) fio_.join();
+    ::close(fd_);
+  }
+  std::string endereco() const { return "http://127.0.0.1:" + std::to_string(porta_); }
+
+ private:
+  int porta_ = 0;
+  int fd_ = -1;
+  std::thread fio_;
+};
+
+// What a user reads of a transport failure is ours and Portuguese; curl's English account (where it went,
+// what the system said) reaches the log alone, without the query of the address.
+TEST(ClienteCurl, FalhaDeTransporteTemTextoNossoEODetalheDoCurlSoNoDiario) {
+  const teste::PortaRecusada recusa;
+  FechaSemResponder fecha;
+  teste::ServidorDeTeste s;
+  teste::RespostaProgramada cai;
+  cai.derrubar = true;
+  s.programar("GET", "/cai?email=ze@exemplo.com", cai);
+  s.programar("GET", "/parado", {200, "{}", 10s});  // cut short when the server stops
+  struct Caso {
+    std::string nome, url;
+    std::chrono::milliseconds limite;
+    std::string texto;
+    bool tempo_esgotado;
+    std::string no_diario;  // curl's words, in the log line
+  };
+  const std::vector<Caso> casos{
+      {"recusada", recusa.endereco() + "/x", 2s, "não foi possível conectar ao servidor", false, "Couldn't connect"},
+      {"fechada sem resposta", fecha.endereco() + "/x", 2s, "a conexão caiu", false, "Empty reply"},
+      {"caiu no meio", s.endereco() + "/cai?email=ze@exemplo.com", 2s, "a conexão caiu", false, "transfer closed"},
+      {"parada", s.endereco() + "/parado", 30ms, "o servidor não respondeu a tempo", true, "Timeout"},
+  };
+  for (const auto& c : casos) {
+    Diario diario;
+    auto cliente = linux_::criar_cliente_http(60s, diario.registrador());
+    auto r = cliente->enviar({"GET", c.url, {}, "", {}, c.limite});
+    ASSERT_FALSE(r) << c.nome;
+    EXPECT_EQ(r.error().texto, c.texto) << c.nome;
+    EXPECT_EQ(r.error().tempo_esgotado, c.tempo_esgotado) << c.nome;
+    const auto linhas = diario.linhas();
+    ASSERT_EQ(linhas.size(), 1u) << c.nome;
+    const std::string inicio = "[http] GET " + c.url.substr(0, c.url.find('?')) + " falhou: ";
+    EXPECT_TRUE(linhas[0].starts_with(inicio)) << linhas[0];
+    EXPECT_NE(linhas[0].find(c.no_diario), std::string::npos) << linhas[0];
+    EXPECT_EQ(linhas[0].find("ze@exemplo.com"), std::string::npos) << linhas[0];
+    EXPECT_EQ(linhas[0].find('\n'), std::string::npos) << linhas[0];
+  }
+
+  // A reply, whatever its status, is no failure and leaves no line.
+  Diario diario;
+  s.programar("GET", "/nao", {404, "{}"});
+  auto r = linux_::criar_cliente_http(60s, diario.registrador())->enviar({"GET", s.endereco() + "/nao", {}, "", {}, 2s});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 404);
+  EXPECT_TRUE(diario.linhas().empty());
+}
 
 TEST(ClienteCurl, EnviaMetodoCabecalhosNaOrdemECorpoSemAcrescentarAcceptNemExpect) {
   teste::ServidorDeTeste s;
@@ -95,16 +198,20 @@ TEST(ClienteCurl, CertificadoDesconhecidoERecusado) {
   httplib::SSLServer tls(cert.c_str(), chave.c_str());
   ASSERT_TRUE(tls.is_valid());
   tls.Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("segredo", "text/plain"); });
-  const int porta = tls.bind_to_any_port("127.0.0.1");
+  const int porta = vozelo::teste::escuta_exclusiva(tls).bind_to_any_port("127.0.0.1");
   std::thread fio([&] { tls.listen_after_bind(); });
   while (!tls.is_running()) std::this_thread::yield();
-  auto c = linux_::criar_cliente_http();
+  Diario diario;
+  auto c = linux_::criar_cliente_http(60s, diario.registrador());
   auto r = c->enviar({"GET", "https://127.0.0.1:" + std::to_string(porta) + "/x", {}, "", {}, 5s});
   tls.stop();
   fio.join();
   ASSERT_FALSE(r);
   EXPECT_FALSE(r.error().tempo_esgotado);
-  EXPECT_NE(r.error().texto.find("certificate"), std::string::npos) << r.error().texto;
+  EXPECT_EQ(r.error().texto, "certificado recusado");
+  const auto linhas = diario.linhas();
+  ASSERT_EQ(linhas.size(), 1u);
+  EXPECT_NE(linhas[0].find("certificate"), std::string::npos) << linhas[0];
 }
 
 TEST(ClienteCurl, LimiteDoPedidoEsgotadoDizQueFoiOTempo) {
@@ -128,13 +235,9 @@ TEST(ClienteCurl, LimiteGeralValeQuandoOPedidoNaoTemOSeu) {
 }
 
 TEST(ClienteCurl, SemServidorEConexaoDerrubadaSaoFalhasDeTransporteNumaLinha) {
-  int porta;
-  {
-    teste::ServidorDeTeste s;
-    porta = s.porta();
-  }
+  const vozelo::teste::PortaRecusada ninguem;
   auto c = linux_::criar_cliente_http();
-  auto r = c->enviar({"GET", "http://127.0.0.1:" + std::to_string(porta) + "/x", {}, "", {}, 2s});
+  auto r = c->enviar({"GET", ninguem.endereco() + "/x", {}, "", {}, 2s});
   ASSERT_FALSE(r);
   EXPECT_FALSE(r.error().tempo_esgotado);
   EXPECT_EQ(r.error().texto.find('\n'), std::string::npos);

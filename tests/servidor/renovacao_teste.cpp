@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ambiente.hpp"
+#include "apoio/porta_recusada.hpp"
 #include "conta/entrada.hpp"
 #include "conta/token.hpp"
 
@@ -207,12 +208,8 @@ TEST(TokenValido, TempoEsgotadoOuServidorForaMantemASessao) {
     EXPECT_TRUE(a.log()[0].find("Sem conexão com o servidor (") != std::string::npos) << a.log()[0];
   }
   AmbienteDoBackend a;
-  int porta;
-  {
-    teste::ServidorDeTeste fora;
-    porta = fora.porta();
-  }
-  Conta desligada(a.dependencias(std::chrono::seconds(5), "http://127.0.0.1:" + std::to_string(porta)));
+  const teste::PortaRecusada fora;
+  Conta desligada(a.dependencias(std::chrono::seconds(5), fora.endereco()));
   const Sessao s{"a", "r", 0, "ana@exemplo.com", "u"};
   (void)desligada.entrar(s);
   EXPECT_FALSE(token_valido(desligada));

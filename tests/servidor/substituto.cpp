@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "apoio/escuta_exclusiva.hpp"
 #include "base/json.hpp"
 
 namespace vozelo::teste {
@@ -73,6 +74,11 @@ struct ServidorDeTeste::Interno {
   std::vector<PedidoRecebido> diario;
   std::function<void(const PedidoRecebido&)> ao_registrar;
   std::map<std::string, std::deque<Programa>> programas;  // "METODO alvo"
+  struct Comporta {
+    std::size_t chegadas = 0;
+    bool aberta = false;
+  };
+  std::map<std::string, Comporta, std::less<>> comportas;  // by name
 
   std::map<std::string, Usuario> usuarios;                 // by e-mail
   std::map<std::string, Codigo> codigos;                   // by e-mail
@@ -111,7 +117,7 @@ struct ServidorDeTeste::Interno {
     semente = semente * 6364136223846793005ull + 1442695040888963407ull;
     const std::string valor = fmt::format("{:06}", (semente >> 33) % 1'000'000);
     codigos[email] = Codigo{valor, std::move(tipo)};
-    std::fprintf(stderr, "[servidor] codigo para %s: %s\n", email.c_str(), valor.c_str());
+    std::fprintf(stderr, "[servidor] código enviado por e-mail para %s: %s\n", email.c_str(), valor.c_str());
     return valor;
   }
 
@@ -164,6 +170,7 @@ struct ServidorDeTeste::Interno {
 
   // --- the transcription function (under m) ---
   std::deque<std::string> transcricoes_programadas;
+  bool demonstracao = false;
   std::vector<TranscricaoRecebida> transcricoes;
   void transcrever(const httplib::Request& req, httplib::Response& res);
 };
@@ -195,6 +202,12 @@ void ServidorDeTeste::Interno::tratar(const httplib::Request& req, httplib::Resp
     }
   }
 
+  if (programada && !programada->comporta.empty()) {
+    std::unique_lock t(m);
+    ++comportas[programada->comporta].chegadas;
+    cv_parada.notify_all();
+    cv_parada.wait(t, [&] { return parando || comportas[programada->comporta].aberta; });
+  }
   if (programada && programada->aos_poucos && programada->status == 0 && !programada->derrubar) {
     aos_poucos(req, res, programada->atraso);
     p.status = res.status;
@@ -563,7 +576,7 @@ ServidorDeTeste::ServidorDeTeste(int porta, std::string chave) : interno_(std::m
   // rest of its SYNs dropped and retried a second later. Listening again on the same socket raises it.
   std::atomic<socket_t> escuta{INVALID_SOCKET};
   i.http.set_socket_options([&escuta](socket_t sock) {
-    httplib::default_socket_options(sock);
+    opcoes_de_escuta_exclusiva(sock);
     escuta = sock;
   });
   const auto h = [&i](const httplib::Request& req, httplib::Response& res) { i.tratar(req, res); };
@@ -637,6 +650,18 @@ void ServidorDeTeste::programar(std::string metodo, std::string alvo, RespostaPr
   std::lock_guard t(interno_->m);
   interno_->programas[metodo + " " + alvo].push_back(Programa{std::move(r), vezes});
 }
+std::size_t ServidorDeTeste::chegadas_na_comporta(std::string_view nome) const {
+  std::lock_guard t(interno_->m);
+  const auto it = interno_->comportas.find(nome);
+  return it == interno_->comportas.end() ? 0 : it->second.chegadas;
+}
+void ServidorDeTeste::abrir_comporta(std::string_view nome) {
+  {
+    std::lock_guard t(interno_->m);
+    interno_->comportas[std::string(nome)].aberta = true;
+  }
+  interno_->cv_parada.notify_all();
+}
 void ServidorDeTeste::desprogramar() {
   std::lock_guard t(interno_->m);
   interno_->programas.clear();
@@ -708,6 +733,10 @@ void ServidorDeTeste::definir_transcricoes(std::vector<std::string> textos) {
   std::lock_guard t(interno_->m);
   interno_->transcricoes_programadas.assign(textos.begin(), textos.end());
 }
+void ServidorDeTeste::anunciar_demonstracao(bool sim) {
+  std::lock_guard t(interno_->m);
+  interno_->demonstracao = sim;
+}
 std::vector<TranscricaoRecebida> ServidorDeTeste::transcricoes() const {
   std::lock_guard t(interno_->m);
   return interno_->transcricoes;
@@ -746,6 +775,44 @@ std::optional<std::string> forma_invalida(const httplib::Request& req) {
   return std::nullopt;
 }
 
+std::uint32_t le32(std::string_view s, std::size_t i) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + 1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + 2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + 3])) << 24;
+}
+
+// The length of a WAV (its "fmt " byte rate and "data" size) or a FLAC (STREAMINFO's rate and sample
+// count); nothing when the header does not say.
+std::optional<double> segundos_do_audio(std::string_view a) {
+  if (a.starts_with("RIFF") && a.size() >= 12) {
+    std::uint32_t por_segundo = 0;
+    for (std::size_t i = 12; i + 8 <= a.size();) {
+      const std::string_view id = a.substr(i, 4);
+      const std::uint32_t tamanho = le32(a, i + 4);
+      if (id == "fmt " && i + 20 <= a.size()) por_segundo = le32(a, i + 16);
+      if (id == "data") return por_segundo ? std::optional(static_cast<double>(tamanho) / por_segundo) : std::nullopt;
+      i += 8 + static_cast<std::size_t>(tamanho) + (tamanho & 1u);
+    }
+    return std::nullopt;
+  }
+  if (a.starts_with("fLaC") && a.size() >= 8 + 18) {
+    const auto b = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(a[8 + i])); };
+    const std::uint64_t taxa = b(10) << 12 | b(11) << 4 | b(12) >> 4;
+    const std::uint64_t amostras = (b(13) & 0x0f) << 32 | b(14) << 24 | b(15) << 16 | b(16) << 8 | b(17);
+    if (taxa) return static_cast<double>(amostras) / static_cast<double>(taxa);
+  }
+  return std::nullopt;
+}
+
+std::string ditado_de_demonstracao(std::string_view audio) {
+  const auto s = segundos_do_audio(audio);
+  if (!s) return "ditado de demonstração: áudio de duração desconhecida";
+  std::string n = fmt::format("{:.1f}", *s);
+  std::replace(n.begin(), n.end(), '.', ',');
+  return "ditado de demonstração: " + n + " segundos de áudio";
+}
+
 }  // namespace
 
 void ServidorDeTeste::Interno::transcrever(const httplib::Request& req, httplib::Response& res) {
@@ -761,6 +828,7 @@ void ServidorDeTeste::Interno::transcrever(const httplib::Request& req, httplib:
   r.meta = req.get_file_value("meta").content;
   transcricoes.push_back(std::move(r));
   std::string texto = "texto de teste";
+  if (demonstracao && transcricoes_programadas.empty()) texto = ditado_de_demonstracao(audio.content);
   if (!transcricoes_programadas.empty()) {
     texto = std::move(transcricoes_programadas.front());
     transcricoes_programadas.pop_front();

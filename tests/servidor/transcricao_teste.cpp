@@ -110,6 +110,30 @@ TEST(TranscricaoNoSubstituto, FormaErradaEhRecusadaPeloSubstituto) {
   EXPECT_TRUE(u.a.servidor.transcricoes().empty());
 }
 
+// Tried by hand against the stand-in, a dictation's text says where it came from and how long it was.
+TEST(TranscricaoNoSubstituto, DemonstracaoDizQueEhOSubstitutoEADuracaoDoAudio) {
+  const auto flac = plataforma::linux::CodificadorFlacLinux().codificar({}, std::vector<std::int32_t>(32'000, 100));
+  ASSERT_TRUE(flac);
+  struct Caso {
+    audio::AudioParaEnvio audio;
+    std::string esperado;
+  };
+  const std::vector<Caso> casos{
+      {{*audio::escrever_wav(std::vector<float>(24'000, 0.2f)), "vozelo.wav", "audio/wav"},
+       "ok: ditado de demonstração: 1,5 segundos de áudio"},
+      {{*flac, "vozelo.flac", "audio/flac"}, "ok: ditado de demonstração: 2,0 segundos de áudio"},
+  };
+  Upload u;
+  u.a.servidor.anunciar_demonstracao(true);
+  for (const auto& c : casos) {
+    auto p = pedido("1-0");
+    p.audio = c.audio;
+    EXPECT_EQ(u.texto(u.enviar(std::move(p))), c.esperado) << c.audio.nome;
+  }
+  u.a.servidor.definir_transcricoes({"roteirizado"});  // a scripted transcript still comes first
+  EXPECT_EQ(u.texto(u.enviar(pedido("1-1"))), "ok: roteirizado");
+}
+
 TEST(TesteDoMicrofoneNoSubstituto, FalaComPausasTrazOsTextosMarcadosComoTeste) {
   using teste::repetir;
   Upload u;

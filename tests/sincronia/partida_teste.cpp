@@ -23,7 +23,7 @@ TEST(Partida, PrimeiraPartidaNumaPastaVazia) {
   teste::PastaTemporaria pasta;
   const auto dados = pasta / "app.vozelo.desktop";
   ASSERT_EQ(lib::restaurar_resguardo(dados), 0);
-  lib::resguardar_tudo(dados);
+  lib::resguardar_tudo(dados, {});
   const lib::Config config = lib::carregar_config(dados, hotkey::validar_atalho);
 
   const estatisticas::Estatisticas est = estatisticas::carregar_estatisticas(dados);

@@ -14,7 +14,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { POLITICA_DE_CONTEUDO } from "../src/comandos.gerado";
 import { CONFIG_PADRAO } from "../src/config_padrao";
 import type { ChamadaFeita, RespostasFalsas } from "../src/teste/ponte_falsa";
-import { abrirNavegador, artefatos as raizDosArtefatos, ponteFalsaEmbrulhada } from "./comum";
+import { abrirNavegador, artefatos as raizDosArtefatos, cascaFalsa, ponteFalsaEmbrulhada } from "./comum";
 
 const artefatos = join(raizDosArtefatos, "abas");
 const XSS = '<img src=x onerror="window.__xss=1"><b>negrito</b>';
@@ -75,13 +75,17 @@ type Janela = {
   __xss?: number;
 };
 
-async function abrir(aba: string, tema: string, respostas: RespostasFalsas, pronto: string) {
+type Casca = Parameters<typeof cascaFalsa>[0];
+
+async function abrir(aba: string, tema: string, respostas: RespostasFalsas, pronto: string, casca: Casca = {}) {
   const contexto = await browser.newContext({ viewport: { width: 1100, height: 800 } });
   const p = await contexto.newPage();
   const erros: string[] = [];
   p.on("console", (m) => m.type() === "error" && erros.push(m.text()));
   p.on("pageerror", (e) => erros.push(e.message));
-  await p.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(respostas)};\n${injetar}` });
+  await p.addInitScript({
+    content: `window.__respostas_falsas = ${JSON.stringify(respostas)};\n${injetar}\n${cascaFalsa(casca)}`,
+  });
   await p.goto(`${endereco}/abas.html?aba=${aba}&tema=${tema}`);
   await p.waitForSelector(pronto);
   return { p, erros, fechar: () => contexto.close() };
@@ -233,7 +237,13 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
       { id: "email", nome: "E-mail", instrucao: "", embutido: true, quando: "", aprendidos: [] },
       { id: "cru", nome: "Cru", instrucao: "", embutido: true, quando: "", aprendidos: [] },
     ];
-    const apps = { email: [{ chave: "outlook.exe", nome: `Outlook ${XSS}`, embutido: false }], prompt: [{ chave: "code.exe", nome: "Code", embutido: true }] };
+    // The built-in tables hold several keys per program and name each key by itself.
+    const prompt = [
+      { chave: "chatgpt.exe", nome: "Chatgpt", embutido: true },
+      { chave: "idea64.exe", nome: "Idea64", embutido: true },
+      { chave: "chatgpt", nome: "Chatgpt", embutido: true },
+    ];
+    const apps = { email: [{ chave: "correio.exe", nome: `Outlook ${XSS}`, embutido: false }], prompt };
     const depois = { ...apps, email: [...apps.email, { chave: "slack.exe", nome: "Slack", embutido: false }] };
     const { p, erros, fechar } = await abrir(
       "estilos",
@@ -244,9 +254,12 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
         lugares_vistos: [{ chave: "slack.exe", nome: `Slack ${XSS}`, modo_hoje: "WhatsApp" }],
         apps_dos_modos: apps,
         app_no_modo: depois,
+        app_fora_do_modo: { ...depois, prompt: prompt.filter((a) => a.chave === "idea64.exe") },
       },
       ".cartao-estilo .chip.app",
     );
+    const doPrompt = p.locator('.cartao-estilo[data-estilo="prompt"] .chip.app .chip-texto');
+    expect(await doPrompt.allTextContents()).toEqual(["ChatGPT", "IntelliJ IDEA"]);
     expect(await p.locator('.cartao-estilo[data-estilo="cru"] .apps-do-estilo').count()).toBe(0);
     await p.locator('.cartao-estilo[data-estilo="email"] .chip-botao', { hasText: "App" }).click();
     expect(await p.locator(".escolha-titulo").textContent()).toBe("Usar E-mail em:");
@@ -260,7 +273,32 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
       `Outlook ${XSS}`,
       "Slack",
     ]);
+    // Taking the program out of the mode takes out every key that stands for it.
+    await p.getByRole("button", { name: "Não usar o modo Prompt no ChatGPT", exact: true }).click();
+    await esperarChamada(p, "app_fora_do_modo", 2);
+    expect(await chamadasDe(p, "app_fora_do_modo")).toEqual([{ chave: "chatgpt.exe" }, { chave: "chatgpt" }]);
+    await p.waitForFunction(() => document.querySelectorAll('.cartao-estilo[data-estilo="prompt"] .chip.app').length === 1);
+    expect(await doPrompt.allTextContents()).toEqual(["IntelliJ IDEA"]);
     expect(await chamadasDe(p, "salvar_config")).toHaveLength(0);
+    expect(erros).toEqual([]);
+    await fechar();
+  });
+
+  it("Insights: a first day of use is one day among the 30 of the chart, at its right end", async () => {
+    const umDia = {
+      ditados: 3, palavras: 120, segundos_falados: 50, ms_ciclo: 0, dia: 20_400, ditados_hoje: 3, palavras_hoje: 120, dias_seguidos: 1,
+      dias: [{ dia: 20_400, ditados: 3, palavras: 120, segundos_falados: 50 }], horas: new Array(24).fill(0).map((_, h) => (h === 10 ? 3 : 0)),
+      segundos_economizados: 130, media_ms: 1500, palavras_por_minuto: 144, ppm_teclado: 40,
+    };
+    const { p, erros, fechar } = await abrir("insights", tema, { ler_estatisticas: umDia, abrir_url: null }, ".insights-marco");
+    const grafico = (await p.locator(".grafico-dias").boundingBox())!;
+    expect(await p.locator(".grafico-dias .coluna").count()).toBe(30);
+    const barras = await p.locator(".grafico-dias .barra").all();
+    expect(barras).toHaveLength(1);
+    const barra = (await barras[0]!.boundingBox())!;
+    expect(barra.width).toBeLessThan(grafico.width / 25);
+    expect(Math.abs(barra.x + barra.width - (grafico.x + grafico.width))).toBeLessThan(1);
+    await p.locator(".grafico-dias").screenshot({ path: join(artefatos, `insights-um-dia-${tema}.png`) });
     expect(erros).toEqual([]);
     await fechar();
   });
@@ -286,8 +324,9 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
     const { p, erros, fechar } = await abrir(
       "insights",
       tema,
-      { ler_estatisticas: estatisticas, salvar_imagem: "/home/u/Downloads/vozelo.png", copiar_imagem: null, abrir_url: null },
+      { ler_estatisticas: estatisticas, salvar_imagem_em: null, copiar_imagem: null, abrir_url: null },
       ".insights-marco",
+      { "plugin:dialogo|salvar": { ok: "/home/u/Imagens/meu cartão.png" } },
     );
     expect(await p.locator(".marco-rotulo").textContent()).toBe("Marco: 3 horas");
     expect(await p.locator(".cartao-numero strong").allTextContents()).toEqual(["5h 28min", "18 mil", "140", "1.8s"]);
@@ -296,8 +335,15 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
     await p.screenshot({ path: join(artefatos, `insights-compartilhar-${tema}.png`) });
     await p.getByRole("button", { name: "Salvar imagem" }).click();
     await p.getByRole("button", { name: "Imagem salva!" }).waitFor();
-    const [salvo] = (await chamadasDe(p, "salvar_imagem")) as { nome: string; base64: string }[];
-    expect(salvo!.nome).toBe("vozelo.png");
+    expect(await p.evaluate(() => (window as unknown as { __casca: ChamadaFeita[] }).__casca)).toEqual([
+      {
+        nome: "plugin:dialogo|salvar",
+        args: { titulo: "Salvar imagem", nome: "vozelo.png", filtros: [{ nome: "Imagem PNG", extensoes: ["png"] }] },
+      },
+    ]);
+    expect(await chamadasDe(p, "salvar_imagem")).toEqual([]);
+    const [salvo] = (await chamadasDe(p, "salvar_imagem_em")) as { caminho: string; base64: string }[];
+    expect(salvo!.caminho).toBe("/home/u/Imagens/meu cartão.png");
     const png = Buffer.from(salvo!.base64, "base64");
     expect(png.subarray(0, 8)).toEqual(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]));
     // Three times the card's 360 × 440 CSS pixels at a pixel ratio of 1.
@@ -307,6 +353,15 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
     await p.getByRole("button", { name: "Copiada!" }).waitFor();
     const [copiado] = (await chamadasDe(p, "copiar_imagem")) as { base64: string }[];
     expect(Buffer.from(copiado!.base64, "base64").subarray(1, 4).toString()).toBe("PNG");
+    // The dialog cancelled: nothing saved, nothing said, the button usable again.
+    await p.evaluate(() => {
+      (window as unknown as { __casca_roteiro: Casca }).__casca_roteiro["plugin:dialogo|salvar"] = { ok: null };
+    });
+    await p.getByRole("button", { name: "Salvar imagem" }).click();
+    await p.waitForFunction(() => (window as unknown as { __casca: unknown[] }).__casca.length === 2);
+    await p.getByRole("button", { name: "Salvar imagem", disabled: false }).waitFor();
+    expect(await chamadasDe(p, "salvar_imagem_em")).toHaveLength(1);
+    expect(await p.getByText("Imagem salva!").count()).toBe(0);
     await p.getByRole("button", { name: "Fechar" }).click();
     await p.waitForSelector(".compartilhar", { state: "detached" });
     expect(erros).toEqual([]);

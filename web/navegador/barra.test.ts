@@ -39,6 +39,23 @@ async function abrir(erros: string[]): Promise<Page> {
   return pagina;
 }
 
+// The program side's answers at load: the bar's profile in `tema`, nothing dictating.
+function respostasDaPonte(tema: "claro" | "escuro") {
+  return {
+    ler_perfil_barra: { atalho: "Ctrl+Alt", modo: "cru", modo_rotulo: "Cru", sempre: false, tema },
+    estado_atual: { estado: "ocioso", texto: null, erro: null, ms: null, travado: false },
+    barra_pintou: null,
+    barra_repousa: null,
+  };
+}
+
+// The bar page with the fake program side answering `respostas`, loaded and hidden at rest.
+async function abrirNaPonte(pagina: Page, respostas: ReturnType<typeof respostasDaPonte>): Promise<void> {
+  await pagina.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(respostas)};\n${injetar}` });
+  await pagina.goto(`${endereco}/barra.html`);
+  await pagina.waitForSelector("#barra .palco.oculto", { state: "attached" });
+}
+
 describe("preview, outside the program", () => {
   // One page for every picture: each one is a fresh load of its own address.
   const erros: string[] = [];
@@ -69,19 +86,73 @@ describe("preview, outside the program", () => {
 });
 
 describe("inside the program, with the fake bridge", () => {
+  it("shows an error from its start on two lines, a kept recording's notice in view, the rest cut at the end", async () => {
+    const erros: string[] = [];
+    const pagina = await abrir(erros);
+    await abrirNaPonte(pagina, respostasDaPonte("escuro"));
+    // A kept recording's notice follows the failure's own text; the pill shows both from the start, and a
+    // longer text is cut at the end, never at the start nor beyond the window.
+    const guardado = ". Guardei o áudio: dá pra recuperar na lista de ditados.";
+    const mensagens = [
+      "sem conexão (não foi possível conectar ao servidor)" + guardado,
+      "sem conexão: o servidor não respondeu em 45s" + guardado,
+      "o servidor recusou (500)" + guardado,
+      "sem conexão (Couldn't connect to server (Failed to connect to 127.0.0.1 port 47311 after 0 ms: Connection refused))" + guardado,
+    ];
+    for (const [i, erro] of mensagens.entries()) {
+      await pagina.evaluate(
+        (d) => (window as unknown as { __ponte_falsa: { emitir(e: string, d: unknown): void } }).__ponte_falsa.emitir("vozelo:estado", d),
+        { estado: "erro", texto: null, erro, ms: null, travado: false },
+      );
+      const rotulo = pagina.locator(".pilula.fase-erro .rotulo.falha");
+      await rotulo.waitFor();
+      await pagina.waitForTimeout(700); // the pill's entry settles before it is measured
+      const medida = await rotulo.evaluate((el) => {
+        const pilula = el.closest(".pilula")!.getBoundingClientRect();
+        const r = el.getBoundingClientRect();
+        // Whether a piece of the text lies inside what the label shows.
+        const visivel = (trecho: string) => {
+          const no = el.firstChild!;
+          const inicio = (no.textContent ?? "").indexOf(trecho);
+          if (inicio < 0) return false;
+          const faixa = document.createRange();
+          faixa.setStart(no, inicio);
+          faixa.setEnd(no, inicio + trecho.length);
+          const caixas = [...faixa.getClientRects()];
+          return caixas.length > 0 && caixas.every((c) => c.left >= r.left - 0.5 && c.right <= r.right + 0.5 && c.top >= r.top - 0.5 && c.bottom <= r.bottom + 0.5);
+        };
+        return {
+          texto: el.textContent,
+          comeco: visivel((el.textContent ?? "").slice(0, 12)),
+          guardei: visivel("Guardei o áudio:"),
+          cortado: el.scrollHeight > el.clientHeight + 1,
+          linhas: Math.round(r.height / parseFloat(getComputedStyle(el).lineHeight)),
+          pilula: [pilula.left, pilula.right, pilula.top, pilula.bottom],
+          largura: r.width,
+        };
+      });
+      await pagina.screenshot({ path: join(pasta, `ponte-erro-${i}.png`) });
+      expect(medida.texto).toBe(erro);
+      expect(medida.comeco, erro).toBe(true);
+      expect(medida.largura).toBeLessThanOrEqual(300);
+      expect(medida.linhas).toBeLessThanOrEqual(2);
+      expect(medida.pilula[0]).toBeGreaterThanOrEqual(0);
+      expect(medida.pilula[1]).toBeLessThanOrEqual(392);
+      expect(medida.pilula[2]).toBeGreaterThanOrEqual(0);
+      expect(medida.pilula[3]).toBeLessThanOrEqual(112);
+      if (i < 3) expect(medida.guardei, erro).toBe(true);
+      else expect(medida.cortado).toBe(true);
+    }
+    expect(erros).toEqual([]);
+    await pagina.context().close();
+  });
+
   it("reports the paint, shows the result, fades and rests once", async () => {
     const erros: string[] = [];
     const pagina = await abrir(erros);
     await pagina.clock.install({ time: 0 });
-    const respostas = {
-      ler_perfil_barra: { atalho: "Ctrl+Alt", modo: "cru", modo_rotulo: "Cru", sempre: false, tema: "claro" },
-      estado_atual: { estado: "ocioso", texto: null, erro: null, ms: null, travado: false },
-      barra_pintou: null,
-      barra_repousa: null,
-    };
-    await pagina.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(respostas)};\n${injetar}` });
-    await pagina.goto(`${endereco}/barra.html`);
-    await pagina.waitForSelector("#barra .palco.oculto", { state: "attached" });
+    const respostas = respostasDaPonte("claro");
+    await abrirNaPonte(pagina, respostas);
     // From here the page's time moves only when the test moves it, however slow the machine.
     await pagina.clock.pauseAt(60_000);
     const chamadas = () =>

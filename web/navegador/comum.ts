@@ -1,11 +1,12 @@
 // What the browser tests share: the built pages served on a free loopback port, the fake program side
 // bundled for injection, and Debian's Chromium launched headless.
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join, normalize, resolve } from "node:path";
 import { chromium, type Browser } from "playwright-core";
 import { build } from "vite";
+import { afterAll, beforeAll, expect } from "vitest";
 
 const web = resolve(__dirname, "..");
 export const dist = join(web, "dist");
@@ -73,4 +74,45 @@ export function abrirNavegador(): Promise<Browser> {
       "--no-first-run",
     ],
   });
+}
+
+// An init script, put after the fake bridge's, that answers the shell's own names ("plugin:…") from
+// `window.__casca_roteiro` (envelopes {ok} or {erro}; a test may change it while the page runs) and records
+// each in `window.__casca`; every other call goes on to the fake command table.
+export function cascaFalsa(roteiro: Record<string, { ok: unknown } | { erro: string }>): string {
+  return `(() => { window.__casca_roteiro = ${JSON.stringify(roteiro)}; window.__casca = [];
+    const h = window.webkit.messageHandlers.vozelo; const original = h.postMessage.bind(h);
+    h.postMessage = (m) => { const pedido = JSON.parse(m);
+      if (!pedido.cmd.startsWith("plugin:")) return original(m);
+      window.__casca.push({ nome: pedido.cmd, args: pedido.args ?? {} });
+      const r = window.__casca_roteiro[pedido.cmd] ?? { erro: "Command " + pedido.cmd + " not found" };
+      return Promise.resolve(JSON.stringify(r)); }; })();`;
+}
+
+export interface Ambiente {
+  endereco: string;
+  browser: Browser;
+  injetar: string;
+  artefatos: string;
+}
+
+// What a test file needs before its first test — the pages served, the fake bridge bundled, the browser
+// open, its screenshot folder made — set up in its beforeAll and torn down in its afterAll.
+export function ambienteDeTeste(pasta: string): Ambiente {
+  const ambiente = { artefatos: join(artefatos, pasta) } as Ambiente;
+  let servidor: Server | undefined;
+  beforeAll(async () => {
+    expect(existsSync(join(dist, "index.html")), "web/dist não existe: rode npm run build").toBe(true);
+    mkdirSync(ambiente.artefatos, { recursive: true });
+    let endereco: string;
+    ({ servidor, endereco } = await servir());
+    ambiente.endereco = endereco;
+    ambiente.injetar = await ponteFalsaEmbrulhada();
+    ambiente.browser = await abrirNavegador();
+  });
+  afterAll(async () => {
+    await ambiente.browser?.close();
+    await new Promise((fim) => (servidor ? servidor.close(fim) : fim(undefined)));
+  });
+  return ambiente;
 }

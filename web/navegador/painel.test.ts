@@ -81,9 +81,13 @@ interface Aberta {
   fechar(): Promise<void>;
 }
 
-async function abrir(respostas: RespostasFalsas, opcoes: { recusas?: Record<string, string>; tema?: string; largura?: number } = {}): Promise<Aberta> {
+async function abrir(
+  respostas: RespostasFalsas,
+  opcoes: { recusas?: Record<string, string>; tema?: string; largura?: number; relogio?: boolean } = {},
+): Promise<Aberta> {
   const contexto = await browser.newContext({ viewport: { width: opcoes.largura ?? 1200, height: 800 }, reducedMotion: "reduce" });
   const p = await contexto.newPage();
+  if (opcoes.relogio) await p.clock.install();
   const erros: string[] = [];
   p.on("console", (m) => m.type() === "error" && erros.push(m.text()));
   p.on("pageerror", (e) => erros.push(e.message));
@@ -225,6 +229,46 @@ describe("Ditado", () => {
     await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "copiar"));
     expect((await a.chamadas("recupera_pendente")).map((c) => c.args)).toEqual([{ id: "0123456789abcdef" }]);
     expect((await a.chamadas("copiar")).map((c) => c.args)).toEqual([{ t: "Texto recuperado da gravação." }]);
+    expect(await a.p.locator(".ultimo-texto").textContent()).toContain("Texto recuperado da gravação.");
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("a failed dictation shows its error as long as the bar does, and the side bar never says Ouvindo without a recording", async () => {
+    const a = await abrir(basicas({ recupera_pendente: "Texto recuperado da gravação." }), { relogio: true });
+    await noPainel(a);
+    // The page's clock stands still between the steps: a busy machine must not carry the error past its end.
+    await a.p.clock.pauseAt((await a.p.evaluate(() => Date.now())) + 1000);
+    const emitir = (estado: string, erro: string | null = null) =>
+      a.p.evaluate(
+        ([e, x]) => (window as unknown as Janela).__ponte_falsa.emitir("vozelo:estado", { estado: e, texto: null, erro: x, ms: null, travado: false }),
+        [estado, erro] as const,
+      );
+    const tela = async () => ({
+      palco: await a.p.locator(".palco-rotulo").textContent(),
+      lateral: await a.p.locator(".linha-de-estado span:nth-child(2)").textContent(),
+      erro: await a.p.locator(".palco p.erro").count(),
+    });
+    for (const [estado, palavra] of [["gravando", "Ouvindo"], ["transcrevendo", "Transcrevendo"], ["erro", "Deu ruim"]] as const) {
+      await emitir(estado, estado === "erro" ? "sem conexão" : null);
+      await a.p.waitForFunction((e) => document.querySelector(`.palco.estado-${e}`) !== null, estado);
+      expect((await tela()).lateral, estado).toBe(palavra);
+    }
+    expect(await tela()).toEqual({ palco: "Deu ruim", lateral: "Deu ruim", erro: 1 });
+    await a.p.clock.runFor(4900);
+    expect((await tela()).palco).toBe("Deu ruim");
+    await a.p.clock.runFor(200);
+    expect(await tela()).toEqual({ palco: "Pronto", lateral: "Pronto", erro: 0 });
+    // A later state cancels the end of an earlier error; a kept recording transcribed after all ends it at once.
+    await emitir("erro", "sem conexão");
+    await a.p.clock.runFor(3000);
+    await emitir("gravando");
+    await emitir("erro", "microfone: sumiu");
+    await a.p.clock.runFor(3000);
+    expect((await tela()).palco).toBe("Deu ruim");
+    await a.p.getByRole("button", { name: "Recuperar transcrição" }).click();
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "copiar"));
+    expect(await tela()).toEqual({ palco: "Pronto", lateral: "Pronto", erro: 0 });
     expect(await a.p.locator(".ultimo-texto").textContent()).toContain("Texto recuperado da gravação.");
     semErros(a);
     await a.fechar();
@@ -413,6 +457,78 @@ describe("Rascunho", () => {
 
     await a.p.locator(".nota-da-lista.atual").getByRole("button", { name: "Apagar" }).click();
     expect((await ultimaLista()).map((n) => n.id)).toEqual(["n1"]);
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("a rewrite's answer goes to the note it started on, even when another note is on screen when it arrives", async () => {
+    const a = await abrir(basicas());
+    await noPainel(a);
+    // The program holds each answer until the test lets it go.
+    const segurar = () =>
+      a.p.evaluate(() => {
+        const j = window as unknown as Janela & { __soltar?: (t: string) => void };
+        (j.__ponte_falsa as unknown as { responder(n: string, f: () => Promise<string>): void }).responder(
+          "transformar_texto",
+          () => new Promise<string>((soltar) => (j.__soltar = soltar)),
+        );
+      });
+    const soltar = (texto: string) =>
+      a.p.evaluate((t) => (window as unknown as { __soltar: (t: string) => void }).__soltar(t), texto);
+    const transformar = async () => {
+      await a.p.getByRole("button", { name: "Transformar" }).click();
+      await a.p.getByRole("menuitem", { name: /Revisar/ }).click();
+      await a.p.waitForFunction(() => typeof (window as unknown as { __soltar?: unknown }).__soltar === "function");
+    };
+    const salvas = async () => (await a.chamadas("salvar_notas")).map((c) => c.args.lista as { id: string; corpo: string }[]);
+    const corpoDe = async (id: string) => (await salvas()).at(-1)?.find((n) => n.id === id)?.corpo;
+    const editor = a.p.locator(".editavel");
+    const primeira = a.p.locator(".nota-da-lista", { hasText: "Ideias do vídeo" });
+    const segunda = a.p.locator(".nota-da-lista", { hasText: "Lista de compras" });
+    await a.p.locator('.item-da-aba[data-aba="rascunho"]').click();
+    await a.p.waitForSelector(".editavel h2");
+
+    // Started on the first note, answered while the second is on screen: the first note takes it.
+    await segurar();
+    await transformar();
+    await segunda.click();
+    await a.p.waitForFunction(() => document.querySelector(".editavel")?.textContent?.includes("Lista de compras"));
+    await soltar("Texto revisado da primeira");
+    await a.p.waitForFunction(async () => {
+      const c = (window as unknown as Janela).__ponte_falsa.chamadas.filter((x) => x.nome === "salvar_notas").at(-1);
+      return (c?.args.lista as { id: string; corpo: string }[] | undefined)?.some((n) => n.id === "n1" && n.corpo === "<p>Texto revisado da primeira</p>");
+    });
+    expect(await corpoDe("n2")).toBe(notas[1]!.corpo);
+    expect(await editor.innerHTML()).toBe(notas[1]!.corpo);
+    expect(await a.p.locator(".faixa-da-reescrita").count()).toBe(0);
+    // The second note's next save keeps its own body.
+    await a.p.locator(".editavel p").first().click();
+    await a.p.keyboard.press("End");
+    await a.p.keyboard.type(" e ovos");
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) =>
+      c.nome === "salvar_notas" && (c.args.lista as { id: string; corpo: string }[]).some((n) => n.id === "n2" && n.corpo.includes("pão, leite e ovos"))));
+    expect(await corpoDe("n1")).toBe("<p>Texto revisado da primeira</p>");
+    await primeira.click();
+    await expect.poll(() => editor.innerHTML()).toBe("<p>Texto revisado da primeira</p>");
+
+    // A note changed while its rewrite ran keeps the change, and the user is told.
+    await segunda.click();
+    await segurar();
+    const antes = (await salvas()).length;
+    await transformar();
+    await a.p.locator(".editavel p").first().click();
+    await a.p.keyboard.press("End");
+    await a.p.keyboard.type(" e café");
+    await primeira.click();
+    await soltar("Outra coisa");
+    await a.p.waitForSelector(".editor-da-nota p.erro");
+    expect(await a.p.locator(".editor-da-nota p.erro").textContent()).toBe(
+      'A nota "Lista de compras: pão, leite e ovos e café" mudou enquanto eu transformava, então deixei como estava.',
+    );
+    await a.p.screenshot({ path: join(artefatos, "rascunho-reescrita-de-nota-mudada.png") });
+    expect((await salvas()).length).toBeGreaterThan(antes);
+    expect(await corpoDe("n2")).toContain("e ovos e café");
+    expect(await corpoDe("n1")).toBe("<p>Texto revisado da primeira</p>");
     semErros(a);
     await a.fechar();
   });

@@ -6,6 +6,7 @@
 
 #include "app/ditado/colagem.hpp"
 #include "app/ditado/ditado.hpp"
+#include "app/ditado/pendente_do_envio.hpp"
 #include "atalhos/atalhos.hpp"
 #include "audio/envio.hpp"
 #include "automatico/mapa.hpp"
@@ -46,23 +47,16 @@ std::size_t contar_palavras(std::string_view texto) {
   return n;
 }
 
-bool guardar_pendente(app::Aplicativo& app, app::AppState& estado, ServicosDoDitado& s, const std::string& wav,
-                      const Envio& envio, std::string_view falha, std::uint64_t ms) {
-  const std::string id = s.nova_chave();
-  const std::uint64_t em = segundos_agora(app);
-  const historico::Meta meta{id, envio.segundos, em, envio.vocabulario, envio.instrucao, envio.limpar,
-                             envio.modelo_stt, envio.modelo_limpeza};
-  if (auto gravado = historico::gravar_pendente(estado.pasta_de_dados, meta, wav); !gravado) {
-    lib::escrever_no_diario(fmt::format("[pendente] nao consegui guardar o audio: {}", gravado.error()));
-    return false;
-  }
+bool guardar_pendente(app::AppState& estado, PendenteDoEnvio& pendente, std::string_view falha, std::uint64_t ms) {
+  if (!pendente.aguardar_gravado()) return false;  // the writer logged why
+  const historico::Meta& meta = pendente.meta();
   auto listado = historico::alterar_historico(
       estado.pasta_de_dados,
       [&](historico::Lista& l) {
-        l = historico::empilhar_no_historico(std::move(l), {"", ms, em, id, std::string(falha)});
+        l = historico::empilhar_no_historico(std::move(l), {"", ms, meta.em, meta.id, std::string(falha)});
         return true;
       },
-      em);
+      meta.em);
   if (!listado) {
     lib::escrever_no_diario(fmt::format("[historico] nao consegui listar o ditado perdido: {}", listado.error()));
     return false;
@@ -103,6 +97,25 @@ std::uint64_t ms_desde(const app::Aplicativo& app, std::chrono::steady_clock::ti
   return d < 0 ? 0 : static_cast<std::uint64_t>(d);
 }
 
+// The recording's pending pair, written beside its upload from now on.
+std::shared_ptr<PendenteDoEnvio> comecar_pendente(app::Aplicativo& app, app::AppState& e, ServicosDoDitado& s,
+                                                  std::shared_ptr<const std::string> wav, const Envio& envio) {
+  historico::Meta meta{s.nova_chave(), envio.segundos, segundos_agora(app), envio.vocabulario, envio.instrucao,
+                       envio.limpar, envio.modelo_stt, envio.modelo_limpeza};
+  auto pendente = std::make_shared<PendenteDoEnvio>(e.pasta_de_dados, std::move(meta), std::move(wav));
+  if (s.lancar_escrita) {
+    try {
+      s.lancar_escrita([pendente] { pendente->escrever(); });
+      return pendente;
+    } catch (const std::exception& x) {
+      lib::escrever_no_diario(
+          fmt::format("[pendente] sem linha pra guardar junto do envio, guardo antes dele: {}", x.what()));
+    }
+  }
+  pendente->escrever();
+  return pendente;
+}
+
 bool sem_conexao(const audio::ErroDeTranscricao& erro) {
   const auto* m = std::get_if<e_t::Mensagem>(&erro);
   return m && m->texto.starts_with(kSemConexao);
@@ -130,34 +143,47 @@ void concluir(app::Aplicativo& app, app::AppState& e, ServicosDoDitado& s, Desfe
   if (!token || !s.transcrever) return desfecho.erro(std::string(kEntreParaDitar));
 
   const std::string chave = s.nova_chave();
-  const auto enviar = [&](bool repeticao) {
+  const auto wav = std::make_shared<const std::string>(std::move(g.wav));
+  const auto pedido = [&](bool repeticao) {
     audio::PedidoDeTranscricao p;
-    p.audio = s.flac ? audio::preparar_envio_audio(g.wav, *s.flac) : audio::AudioParaEnvio{g.wav, "vozelo.wav", "audio/wav"};
+    p.audio = s.flac ? audio::preparar_envio_audio(*wav, *s.flac) : audio::AudioParaEnvio{*wav, "vozelo.wav", "audio/wav"};
     p.meta = {envio.vocabulario, envio.instrucao, envio.limpar, false, envio.segundos, envio.modelo_stt,
               envio.modelo_limpeza};
     p.chave_idem = chave;
     p.repeticao = repeticao;
-    return s.transcrever(*token, std::move(p));
+    return p;
   };
-  auto resultado = enviar(false);
-  if (!resultado && sem_conexao(resultado.error())) resultado = enviar(true);
+  // The pair goes to disk as the first request leaves, so nothing on the way to it shares the machine with
+  // the write.
+  std::shared_ptr<PendenteDoEnvio> pendente;
+  const auto guardar_ao_lado = [&] {
+    if (!pendente) pendente = comecar_pendente(app, e, s, wav, envio);
+  };
+  audio::PedidoDeTranscricao primeiro = pedido(false);
+  primeiro.ao_partir = guardar_ao_lado;
+  auto resultado = s.transcrever(*token, std::move(primeiro));
+  guardar_ao_lado();  // a request that never left still keeps its recording
+  if (!resultado && sem_conexao(resultado.error())) resultado = s.transcrever(*token, pedido(true));
 
   if (!resultado) {
     const auto& erro = resultado.error();
     const std::string texto = audio::texto_do_erro(erro, app.relogio.unix_ms());
     if (const auto* cota = std::get_if<e_t::CotaEstourada>(&erro)) {
+      pendente->descartar();
       if (s.publicar_cota) s.publicar_cota(cota->cota);
       return desfecho.erro(texto);
     }
-    const bool guardado = guardar_pendente(app, e, s, g.wav, envio, texto, ms_desde(app, inicio));
+    const bool guardado = guardar_pendente(e, *pendente, texto, ms_desde(app, inicio));
     return desfecho.erro(mensagem_audio_guardado(texto, guardado));
   }
 
   if (s.publicar_cota) s.publicar_cota(resultado->cota);
   if (resultado->limpeza_falhou) lib::escrever_no_diario("[limpeza] o servidor caiu pro texto cru");
-  if (base::aparar(resultado->texto).empty()) return desfecho.encerrar({});
-  const std::string final = texto_final(e, resultado->texto);
-  if (base::aparar(final).empty()) return desfecho.encerrar({});  // D13: blank after the clean-up
+  const std::string final = base::aparar(resultado->texto).empty() ? std::string() : texto_final(e, resultado->texto);
+  if (base::aparar(final).empty()) {  // blank, or blank after the clean-up
+    pendente->descartar();
+    return desfecho.encerrar({});
+  }
 
   emitir_estado(app, {Estado::colando, final, std::nullopt, std::nullopt, false});
   const std::uint64_t ms = ms_desde(app, inicio);
@@ -172,6 +198,8 @@ void concluir(app::Aplicativo& app, app::AppState& e, ServicosDoDitado& s, Desfe
           agora);
       !salvo)
     lib::escrever_no_diario(fmt::format("[historico] nao consegui salvar: {}", salvo.error()));
+  else
+    pendente->descartar();  // the text is stored; a text not stored keeps its recording for the next start
 
   estatisticas::contar_ditado(e.pasta_de_dados, e.estatisticas, final, g.segundos, ms, static_cast<std::int64_t>(agora));
 

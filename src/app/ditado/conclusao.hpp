@@ -1,6 +1,7 @@
 // The completion of a dictation: mode, instruction and vocabulary; the valid token; the upload (retried
-// once, same key, when the connection failed); then either the failure (the recording kept as pending where
-// it makes sense) or the text: clean-up, corrections, shortcuts, "colando", history, statistics, places
+// once, same key, when the connection failed), with the recording's pending pair written beside it; then
+// either the failure (the recording listed as pending where it makes sense, its pair removed otherwise) or
+// the text (its pair removed once the text is in the history): clean-up, corrections, shortcuts, "colando", history, statistics, places
 // seen and the automatic-mode suggestion, the hands-free re-focus, the paste, "vozelo:ditado" and idle.
 //
 // Every completion ends with exactly one terminal state ("erro" or "ocioso"), whatever fails: an exception
@@ -46,8 +47,10 @@ struct Envio {
   std::string modelo_limpeza;
 };
 
-// Keeps a failed recording and its history entry; true when both were written.
-bool guardar_pendente(app::Aplicativo& app, app::AppState& estado, ServicosDoDitado& s, const std::string& wav,
-                      const Envio& envio, std::string_view falha, std::uint64_t ms);
+class PendenteDoEnvio;
+
+// Keeps a failed recording: waits for its pair, written beside the upload, then lists it in the history
+// with the failure; true when both are on disk.
+bool guardar_pendente(app::AppState& estado, PendenteDoEnvio& pendente, std::string_view falha, std::uint64_t ms);
 
 }  // namespace vozelo::ditado

@@ -1,16 +1,20 @@
 #include "app/ditado/montagem.hpp"
 
+#include <fmt/format.h>
+
 #include "app/ditado/ditado.hpp"
 #include "audio/comandos.hpp"
 #include "conta/conta.hpp"
 #include "conta/token.hpp"
 #include "historico/pendentes.hpp"
+#include "lib/diario.hpp"
 #include "conta/cota_atual.hpp"
 
 namespace vozelo::ditado {
 
 void varrer_pendentes_na_partida(app::Aplicativo& app, const std::filesystem::path& pasta_de_dados) {
-  historico::varrer_pendentes(pasta_de_dados, segundos_agora(app));
+  if (auto varrido = historico::varrer_pendentes(pasta_de_dados, segundos_agora(app)); !varrido)
+    lib::escrever_no_diario(fmt::format("[historico] nao consegui listar o ditado perdido: {}", varrido.error()));
 }
 
 std::shared_ptr<ServicosDoDitado> montar_ditado(app::Aplicativo& app, app::AppState& estado) {
@@ -37,6 +41,7 @@ std::shared_ptr<ServicosDoDitado> montar_ditado(app::Aplicativo& app, app::AppSt
   s->linhas = std::make_unique<LinhasDoDitado>();
   LinhasDoDitado* linhas = s->linhas.get();
   s->lancar_conclusao = [linhas](std::function<void()> f) { linhas->lancar(std::move(f)); };
+  s->lancar_escrita = [linhas](std::function<void()> f) { linhas->escrever(std::move(f)); };
   s->lancar_nivel = [linhas](std::function<void(std::stop_token)> f) { linhas->trocar_nivel(std::move(f)); };
   if (auto* tarefas = dynamic_cast<base::Tarefas*>(&app.tarefas))
     s->bloqueante = [tarefas](std::function<void()> f) { tarefas->bloqueante(std::move(f)); };

@@ -13,7 +13,8 @@
 
 namespace vozelo::ditado {
 
-// Removes the unreadable, expired and surplus pending recordings.
+// Removes the unreadable, expired and surplus pending recordings and lists in the history those that no
+// entry names.
 void varrer_pendentes_na_partida(app::Aplicativo& app, const std::filesystem::path& pasta_de_dados);
 
 // After `conta` and `audio` are in `estado` (the audio channel, the microphone test, the valid token).

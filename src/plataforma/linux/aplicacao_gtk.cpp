@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plataforma/linux/caminho_do_programa.hpp"
+#include "plataforma/linux/inicio_do_processo.hpp"
 #include "plataforma/linux/porta_c.hpp"
 #include "plataforma/pastas.hpp"
 
@@ -115,5 +116,7 @@ std::expected<std::filesystem::path, std::string> AplicacaoGtk::pasta_de_dados()
 }
 
 std::uint64_t AplicacaoGtk::id_do_processo() const { return static_cast<std::uint64_t>(getpid()); }
+
+std::optional<std::chrono::nanoseconds> AplicacaoGtk::idade_do_processo() const { return linux_::idade_do_processo(); }
 
 }  // namespace vozelo::plataforma

@@ -28,6 +28,8 @@ std::FILE* criar_arquivo_novo(const std::filesystem::path& caminho, bool& ja_exi
   return f;
 }
 
+std::uint64_t id_deste_processo() { return static_cast<std::uint64_t>(::getpid()); }
+
 bool sincronizar_arquivo(std::FILE* arquivo) {
   if (std::fflush(arquivo) != 0) return false;
   return ::fsync(::fileno(arquivo)) == 0;

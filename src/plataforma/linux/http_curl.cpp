@@ -88,11 +88,68 @@ std::size_t ao_receber_cabecalho(char* dados, std::size_t tamanho, std::size_t n
   return linux::pela_porta("http", std::size_t{0}, [&] { return guardar_cabecalho(dados, tamanho, n, usuario); });
 }
 
+// The user's text for a transport failure, by curl's result code.
+std::string descricao_da_falha(CURLcode codigo) {
+  switch (codigo) {
+    case CURLE_COULDNT_CONNECT:
+      return "não foi possível conectar ao servidor";
+    case CURLE_OPERATION_TIMEDOUT:
+      return "o servidor não respondeu a tempo";
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "endereço não encontrado";
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return "proxy não encontrado";
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return "a conexão caiu";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return "certificado recusado";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+      return "a conexão segura falhou";
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+      return "resposta inválida do servidor";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return "endereço inválido";
+    case CURLE_OUT_OF_MEMORY:
+      return "memória insuficiente";
+    case CURLE_FAILED_INIT:
+      return "não consegui preparar o pedido HTTP";
+    case CURLE_INTERFACE_FAILED:
+    case CURLE_NO_CONNECTION_AVAILABLE:
+      return "sem rede disponível";
+    default:
+      return "falha na comunicação com o servidor";
+  }
+}
+
 // One line, whatever curl put in its buffer.
 std::string uma_linha(std::string s) {
   for (char& ch : s)
     if (ch == '\n' || ch == '\r') ch = ' ';
   return aparado(s);
+}
+
+// Where a request went, for the log: scheme, host and path, no query (a query may carry a user's e-mail).
+std::string destino_sem_consulta(const std::string& url) {
+  return url.substr(0, url.find_first_of("?#"));
 }
 
 struct Facil {
@@ -136,6 +193,8 @@ class Transferencia {
   // Nothing when the handle is ready to perform.
   std::optional<FalhaHttp> preparar(const PedidoHttp& pedido, std::chrono::milliseconds limite_geral) {
     if (!facil_.h) return FalhaHttp{"não consegui preparar o pedido HTTP", false};
+    metodo_ = pedido.metodo;
+    destino_ = destino_sem_consulta(pedido.url);
     CURL* h = facil_.h;
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro_);
     curl_easy_setopt(h, CURLOPT_URL, pedido.url.c_str());
@@ -184,14 +243,17 @@ class Transferencia {
     return std::nullopt;
   }
 
-  std::expected<RespostaHttp, FalhaHttp> concluir(CURLcode r) {
+  std::expected<RespostaHttp, FalhaHttp> concluir(CURLcode r, const DiarioDoHttp& diario) {
     if (r != CURLE_OK) {
       if (coleta_.excedeu && coleta_.progresso)
         return std::unexpected(FalhaHttp{"a resposta passou do tamanho esperado", false});
       if (coleta_.excedeu) return std::unexpected(FalhaHttp{"a resposta do servidor é grande demais", false});
-      std::string texto = curl_easy_strerror(r);
-      if (erro_[0] != '\0') texto += std::string(" (") + uma_linha(erro_) + ")";
-      return std::unexpected(FalhaHttp{uma_linha(std::move(texto)), r == CURLE_OPERATION_TIMEDOUT});
+      if (diario) {
+        std::string detalhe = curl_easy_strerror(r);
+        if (erro_[0] != '\0') detalhe += std::string(" (") + uma_linha(erro_) + ")";
+        diario("[http] " + metodo_ + " " + destino_ + " falhou: " + uma_linha(std::move(detalhe)));
+      }
+      return std::unexpected(FalhaHttp{descricao_da_falha(r), r == CURLE_OPERATION_TIMEDOUT});
     }
     long status = 0;
     curl_easy_getinfo(facil_.h, CURLINFO_RESPONSE_CODE, &status);
@@ -205,6 +267,7 @@ class Transferencia {
   Coleta coleta_;
   Lista cabecalhos_;
   Mime mime_;
+  std::string metodo_, destino_;
 };
 
 struct Multi {
@@ -216,12 +279,14 @@ struct Multi {
 
 class ClienteCurl final : public ClienteHttp {
  public:
-  explicit ClienteCurl(std::chrono::milliseconds limite) : limite_(limite) { iniciar_curl_uma_vez(); }
+  ClienteCurl(std::chrono::milliseconds limite, DiarioDoHttp diario) : limite_(limite), diario_(std::move(diario)) {
+    iniciar_curl_uma_vez();
+  }
 
   std::expected<RespostaHttp, FalhaHttp> enviar(const PedidoHttp& pedido) override {
     Transferencia t;
     if (auto falha = t.preparar(pedido, limite_)) return std::unexpected(std::move(*falha));
-    return t.concluir(curl_easy_perform(t.handle()));
+    return t.concluir(curl_easy_perform(t.handle()), diario_);
   }
 
   std::expected<RespostaHttp, FalhaHttp> baixar(const PedidoHttp& pedido, std::uint64_t maior_corpo,
@@ -229,7 +294,7 @@ class ClienteCurl final : public ClienteHttp {
     Transferencia t;
     t.como_download(maior_corpo, &progresso);
     if (auto falha = t.preparar(pedido, limite_)) return std::unexpected(std::move(*falha));
-    return t.concluir(curl_easy_perform(t.handle()));
+    return t.concluir(curl_easy_perform(t.handle()), diario_);
   }
 
   void enviar_juntos(std::span<const PedidoHttp> pedidos, const AoConcluir& ao_concluir) override {
@@ -275,7 +340,7 @@ class ClienteCurl final : public ClienteHttp {
         curl_multi_remove_handle(multi.m, msg->easy_handle);
         no_multi[k] = false;
         --em_curso;
-        if (!ao_concluir(k, transferencias[k]->concluir(r))) return sair();
+        if (!ao_concluir(k, transferencias[k]->concluir(r, diario_))) return sair();
       }
       if (em_curso > 0 && curl_multi_poll(multi.m, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
     }
@@ -289,12 +354,13 @@ class ClienteCurl final : public ClienteHttp {
   }
 
   std::chrono::milliseconds limite_;
+  DiarioDoHttp diario_;
 };
 
 }  // namespace
 
-std::shared_ptr<ClienteHttp> criar_cliente_http(std::chrono::milliseconds limite_geral) {
-  return std::make_shared<ClienteCurl>(limite_geral);
+std::shared_ptr<ClienteHttp> criar_cliente_http(std::chrono::milliseconds limite_geral, DiarioDoHttp diario) {
+  return std::make_shared<ClienteCurl>(limite_geral, std::move(diario));
 }
 
 }  // namespace vozelo::plataforma::linux_

@@ -264,7 +264,11 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   webkit_user_content_manager_register_script_message_handler_with_reply(conteudo, manipulador.c_str(), nullptr);
   const std::string sinal = "script-message-with-reply-received::" + manipulador;
   g_signal_connect(conteudo, sinal.c_str(), G_CALLBACK(ao_mensagem), this);
-  vista_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", conteudo, nullptr));
+  // Related to a view that already exists, the new one runs in the same web process instead of starting
+  // its own (each costs tens of MiB). It still has its own content manager, bridge handler and settings,
+  // and its page gets the same headers, so no page hears another's messages.
+  vista_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", conteudo, "related-view",
+                                   dono_.vista_para_parentesco(), nullptr));
   g_object_unref(conteudo);
   WebKitSettings* ajustes = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(vista_));
   webkit_settings_set_allow_file_access_from_file_urls(ajustes, FALSE);
@@ -478,6 +482,12 @@ std::expected<Janela*, std::string> JanelasGtk::criar(const AtributosDeJanela& a
   Janela* p = j.get();
   janelas_.emplace(atributos.rotulo, std::move(j));
   return p;
+}
+
+WebKitWebView* JanelasGtk::vista_para_parentesco() const {
+  for (const auto& [_, j] : janelas_)
+    if (GtkWidget* v = j->vista()) return WEBKIT_WEB_VIEW(v);
+  return nullptr;
 }
 
 Janela* JanelasGtk::achar(std::string_view rotulo) {

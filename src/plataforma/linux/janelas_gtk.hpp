@@ -23,6 +23,8 @@
 #include "plataforma/janelas.hpp"
 #include "plataforma/paginas.hpp"
 
+typedef struct _WebKitWebView WebKitWebView;  // as WebKitGTK declares it, so the header needs no WebKit
+
 namespace vozelo::plataforma {
 
 // The file at an absolute path inside the pages ("/index.html"); none when there is no such file. The
@@ -59,6 +61,8 @@ class JanelasGtk final : public Janelas {
   void comando_de(JanelaGtk& janela, std::string nome, std::string argumentos, Responder responder);
   void esquecer(JanelaGtk& janela);
   const FonteDePaginas& fonte() const { return fonte_; }
+  // A living view a new one is created related to, so every page shares one web process; none at first.
+  WebKitWebView* vista_para_parentesco() const;
 
  private:
   void preparar_contexto();

@@ -2,6 +2,7 @@
 // (`rodar_postadas`), `sair` and `reiniciar` are recorded. Thread-safe.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -41,6 +42,14 @@ class AplicacaoFalsa final : public Aplicacao {
     return pasta_;
   }
   std::uint64_t id_do_processo() const override { return 4242; }
+  std::optional<std::chrono::nanoseconds> idade_do_processo() const override {
+    std::lock_guard t(trava_);
+    return idade_;
+  }
+  void definir_idade_do_processo(std::optional<std::chrono::nanoseconds> idade) {
+    std::lock_guard t(trava_);
+    idade_ = idade;
+  }
 
   // Runs posted functions in order until none is left (functions they post run too).
   void rodar_postadas() {
@@ -73,6 +82,7 @@ class AplicacaoFalsa final : public Aplicacao {
   std::filesystem::path pasta_;
   std::vector<std::function<void()>> postadas_;
   std::optional<int> codigo_;
+  std::optional<std::chrono::nanoseconds> idade_;
   int reinicios_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // capture thread would). Thread-safe; a stream's callbacks never run after the stream is destroyed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,6 +43,9 @@ class CaptadorDeTeste final : public Captador {
     bool aberto = false;
     bool iniciado = false;
     std::vector<std::optional<std::string>> abertos;  // device name of every abrir_fluxo that succeeded
+    // Runs at the start of every abrir_fluxo, on the opening thread and outside the lock: a test places
+    // what another thread does while the stream opens there.
+    std::function<void()> ao_abrir;
   };
 
   CaptadorDeTeste() : estado_(std::make_shared<Estado>()) {}
@@ -94,6 +98,7 @@ class CaptadorDeTeste final : public Captador {
                                                                          AoReceberAmostras ao_receber,
                                                                          AoFalharFluxo ao_falhar) override {
     const auto& d = static_cast<const Disp&>(dispositivo).falso;
+    if (const std::function<void()> gancho = ao_abrir_agora(); gancho) gancho();
     std::lock_guard t(estado_->trava);
     if (d.falha_ao_abrir) return std::unexpected(*d.falha_ao_abrir);
     estado_->ao_receber = std::move(ao_receber);
@@ -105,6 +110,11 @@ class CaptadorDeTeste final : public Captador {
   }
 
  private:
+  std::function<void()> ao_abrir_agora() {
+    std::lock_guard t(estado_->trava);
+    return estado_->ao_abrir;
+  }
+
   struct Disp final : Dispositivo {
     explicit Disp(DispositivoFalso f) : falso(std::move(f)) {}
     std::optional<std::string> nome() const override { return falso.nome; }

@@ -29,6 +29,7 @@
 #include "app/montagem_da_barra.hpp"
 #include "barra/barra.hpp"
 #include "barra/comandos.hpp"
+#include "base/arquivo.hpp"
 #include "base/json.hpp"
 #include "lib/despacho.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
@@ -250,8 +251,25 @@ TEST_F(BarraX11, JanelaDeVerdade) {
   const auto g = x_.geometria(barra());
   ASSERT_TRUE(g);
   const auto imagem = artefatos / "barra_janela_gravando.png";
-  const std::string capturar = fmt::format("import -window root -crop {}x{}+{}+{} '{}' >/dev/null 2>&1", g->largura,
-                                           g->altura, g->x, g->y, imagem.string());
+  const std::string recorte = fmt::format("{}x{}+{}+{}", g->largura, g->altura, g->x, g->y);
+  // The web view presents its frame a while after the page's report, and only while the main loop runs (a
+  // picture taken at once came out black): the screen is read every 300 ms of running loop until the bar
+  // shows something and two reads in a row agree.
+  const auto cru = artefatos / "barra_janela_gravando.rgb";
+  std::string anterior;
+  auto proxima = std::chrono::steady_clock::now() + 300ms;
+  rodar_ate([&] {
+    if (std::chrono::steady_clock::now() < proxima) return false;
+    proxima = std::chrono::steady_clock::now() + 300ms;
+    if (std::system(fmt::format("import -window root -crop {} 'rgb:{}' >/dev/null 2>&1", recorte, cru.string()).c_str()))
+      return false;
+    std::string agora = base::ler_arquivo(cru).value_or("");
+    const bool pronta = agora.find_first_not_of('\0') != std::string::npos && agora == anterior;
+    anterior = std::move(agora);
+    return pronta;
+  });
+  std::filesystem::remove(cru);
+  const std::string capturar = fmt::format("import -window root -crop {} '{}' >/dev/null 2>&1", recorte, imagem.string());
   EXPECT_EQ(std::system(capturar.c_str()), 0);
   EXPECT_TRUE(std::filesystem::exists(imagem));
   janelas_.entregar("vozelo:estado", R"({"estado":"ocioso","texto":null,"erro":null,"ms":null,"travado":false})");

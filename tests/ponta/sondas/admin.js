@@ -11,6 +11,7 @@ if (__sonda.pagina === "/index.html")
     const entrada = s.achar(".item-da-aba[data-aba=admin]");
     if (!admin) {
       if (entrada) throw new Error("a entrada Painel apareceu para uma conta que não é admin");
+      await s.semTour();
       await s.foto("admin-sem-entrada");
       return;
     }

@@ -55,8 +55,8 @@
     return e;
   };
   // Waits until the opening layer is gone and the page has painted what it shows now, then asks the test
-  // for a picture of the window.
-  const foto = async (nome) => {
+  // for a picture of the window (of the whole screen with `{ tela: true }`).
+  const foto = async (nome, { tela = false } = {}) => {
     await esperar(() => !document.querySelector(".abertura"), "o fim da abertura");
     // Entrances and fades first; what loops for ever (a wave, a spinner) does not hold the picture.
     await esperar(
@@ -65,12 +65,20 @@
       10000,
     ).catch(() => {});
     await new Promise((pronto) => requestAnimationFrame(() => requestAnimationFrame(pronto)));
-    return sonda("foto", { nome });
+    return sonda("foto", tela ? { nome, tela } : { nome });
+  };
+  // Closes the tab's tour, so a picture shows the tab and not the balloon over it. A tour starts a moment
+  // after its tab shows: it is given a second to come, which only delays the picture when none is due.
+  const semTour = async () => {
+    const fechar = await esperar(() => document.querySelector(".balao-do-tour .fechar-do-tour"), "o tour", 1000).catch(() => null);
+    if (!fechar) return;
+    fechar.click();
+    await esperar(() => !document.querySelector(".balao-do-tour, .veu-do-tour, .destaque-do-tour"), "o fim do tour");
   };
   const rodar = (cenario) =>
     cenario().then(
       () => sonda("fim"),
       (e) => sonda("falhou", { erro: `${(e && e.message) || e}\n${(e && e.stack) || ""}` }),
     );
-  window.__sonda = { chamar, sonda, esperar, achar, clicar, preencher, foto, rodar, texto, pagina: location.pathname };
+  window.__sonda = { chamar, sonda, esperar, achar, clicar, preencher, foto, semTour, rodar, texto, pagina: location.pathname };
 })();

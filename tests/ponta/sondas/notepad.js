@@ -11,7 +11,8 @@ if (__sonda.pagina === "/index.html")
     await s.sonda("aberto");
     await s.clicar('.lista-topo button[title="Nova nota"]');
     await s.preencher(".editor-da-nota .titulo-da-nota", TITULO);
-    await s.foto("rascunho-com-notepad");
+    // The panel and the notepad it opened, side by side on the screen.
+    await s.foto("rascunho-com-notepad", { tela: true });
   });
 if (__sonda.pagina === "/notepad.html")
   __sonda.rodar(async () => {

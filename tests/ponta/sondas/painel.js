@@ -1,5 +1,5 @@
 // The panel as a new user meets it: creates an account and confirms it with the e-mailed code, sees a real
-// dictation land in the Ditado tab, saves the share card of Insights, signs out and back in with the
+// dictation land in the Ditado tab, saves the share card of Insights where the save dialog says, signs out and back in with the
 // password; an address outside the allow-list is refused.
 "use strict";
 if (__sonda.pagina === "/index.html")
@@ -22,6 +22,7 @@ if (__sonda.pagina === "/index.html")
 
     await s.sonda("ditar");
     await s.esperar(() => s.achar("[data-aba=ditado] *", ditado), "o ditado no histórico", 30000);
+    await s.semTour();
     await s.foto("ditado-com-o-historico");
 
     let recusa = null;
@@ -35,6 +36,8 @@ if (__sonda.pagina === "/index.html")
     await s.clicar(".item-da-aba[data-aba=insights]");
     await s.clicar(".secao[data-guia=insights-print] button", "Compartilhar");
     await s.clicar(".compartilhar button", "Salvar imagem");
+    // The native save dialog is open now; the test answers it with real key presses.
+    await s.sonda("dialogo");
     await s.esperar(() => s.achar(".compartilhar button", "Imagem salva!"), "a imagem salva");
     await s.foto("insights-cartao-salvo");
     await s.sonda("salvou");

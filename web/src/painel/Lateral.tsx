@@ -13,6 +13,14 @@ import { Teclas } from "./Teclas";
 
 const GRUPOS = ["Escrever", "Ajustar", "Acompanhar"] as const;
 const BOLHA_MS = 2000;
+// "Ouvindo" only while the microphone records; the other states in the stage's own words.
+const PALAVRA_DO_ESTADO: Record<string, string> = {
+  ocioso: "Pronto",
+  gravando: "Ouvindo",
+  transcrevendo: "Transcrevendo",
+  colando: "Colando",
+  erro: "Deu ruim",
+};
 
 function MarcaComBolha() {
   const [frase, definirFrase] = useState<string | null>(null);
@@ -93,14 +101,14 @@ export function Lateral({ loja }: { loja: LojaDoPainel }) {
         </section>
       ))}
       {administrador && (
-        <section class="grupo">
+        <section class="grupo lateral-grupo solto">
           <ul>{ABAS.filter((a) => a.grupo === null).map(item)}</ul>
         </section>
       )}
       <footer class="rodape-da-lateral">
         <div class={`linha-de-estado estado-${estado}`}>
           <span class="ponto" />
-          <span>{estado === "ocioso" ? "Pronto" : "Ouvindo"}</span>
+          <span>{PALAVRA_DO_ESTADO[estado] ?? "Pronto"}</span>
           <Teclas combo={atalho} />
         </div>
         <CaixaDaCota loja={loja} />

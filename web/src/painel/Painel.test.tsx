@@ -1,11 +1,12 @@
 import { render } from "preact";
 import { act } from "preact/test-utils";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CONFIG_PADRAO } from "../config_padrao";
 import { criarPonte, type JanelaDaPonte } from "../ponte";
 import { instalarPonteFalsa, type PonteFalsa } from "../teste/ponte_falsa";
 import { ABAS } from "./abas";
 import { criarControleDoPainel, type ControleDoPainel } from "./controle";
+import { AMOSTRAS } from "./demo";
 import { Painel } from "./Painel";
 
 let raiz: HTMLElement;
@@ -67,6 +68,28 @@ describe("Painel", () => {
     act(() => p.loja.definir({ administrador: true }));
     expect(itens()).toContain("Painel");
     expect(titulo()).toBe("Painel");
+  });
+
+  it("in demo mode an address with \"admin\" in its query offers the tab, alone under a shield, with the sample", async () => {
+    const abrir = async (consulta: string) => {
+      const p = criarControleDoPainel({ ponte: criarPonte({}, true), desenvolvimento: true, amostras: AMOSTRAS, consulta });
+      await p.iniciar();
+      await vi.waitFor(() => expect(p.loja.ler().conta).not.toBeNull());
+      return p;
+    };
+    expect((await abrir("?tema=claro")).loja.ler().administrador).toBe(false);
+    const p = await abrir("?admin");
+    expect(p.loja.ler().administrador).toBe(true);
+    act(() => render(<Painel painel={p} />, raiz));
+    const grupo = raiz.querySelector('.item-da-aba[data-aba="admin"]')!.closest("section")!;
+    expect(grupo.className).toContain("lateral-grupo solto");
+    expect(grupo.querySelector("h2")).toBeNull();
+    // A shield (a closed outline) and a check mark inside it.
+    expect(grupo.querySelector("path")!.getAttribute("d")).toMatch(/^M8 1\.5l5 2v4.*zM5\.5 8l1\.8 1\.8/);
+    act(() => grupo.querySelector<HTMLButtonElement>(".item-da-aba")!.click());
+    await vi.waitFor(() => expect(raiz.querySelector('.aba[data-aba="admin"]')?.textContent).toContain("1.284"), {
+      timeout: 5000,
+    });
   });
 
   it.each(ABAS.map((a) => [a.chave, a.titulo]))("the %s tab renders under its title", (chave, t) => {

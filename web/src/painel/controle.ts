@@ -26,7 +26,11 @@ export interface OpcoesDoControle {
   amostras?: Partial<{ [N in NomeDeComando]: ResultadoDe<N> }>;
   casca?: Casca;
   documento?: Document;
+  // The page address's query (location.search): in demo mode its key "admin" offers the administrator's tab.
+  consulta?: string;
   definirIntervalo?: (fn: () => void, ms: number) => unknown;
+  // A one-off delay; the answer cancels it.
+  definirEspera?: (fn: () => void, ms: number) => () => void;
 }
 
 export interface ControleDoPainel {
@@ -46,7 +50,12 @@ export interface ControleDoPainel {
   // Resolves true once the program stored the list.
   salvarNotas(lista: Nota[]): Promise<boolean>;
   medir(tipo: string): void;
+  // The last error is over (a kept recording transcribed after all): the stage and the side bar are idle.
+  esquecerErro(): void;
 }
+
+// How long a failed dictation's error stays before the panel is back to idle: as long as the bar shows it.
+export const MS_DO_ERRO = 5000;
 
 export const textoDoErro = (e: unknown) =>
   typeof e === "string" ? e : e instanceof Error ? e.message : "Algo deu errado. Tenta de novo.";
@@ -167,8 +176,27 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
   };
 
   // --- account ----------------------------------------------------------------------------------------
+  // Demo mode (outside the program, development build): the tab is offered to look at its sample reply.
+  const administradorDeDemo = () => {
+    if (!o.desenvolvimento || ponte.dentroDoPrograma()) return false;
+    const consulta = o.consulta ?? (typeof location === "undefined" ? "" : location.search);
+    return new URLSearchParams(consulta).has("admin");
+  };
   const definirConta = (conta: EstadoDaConta) =>
-    loja.definir({ conta, administrador: conta.cota?.admin === true });
+    loja.definir({ conta, administrador: conta.cota?.admin === true || administradorDeDemo() });
+
+  // --- the end of an error ---------------------------------------------------------------------------
+  const espera =
+    o.definirEspera ??
+    ((fn: () => void, ms: number) => {
+      const t = setTimeout(fn, ms);
+      return () => clearTimeout(t);
+    });
+  let cancelarFimDoErro = () => {};
+  const esquecerErro = () => {
+    cancelarFimDoErro();
+    loja.definir((e) => (e.estado === "erro" ? { ...e, estado: "ocioso", ultimoErro: "" } : { ...e, ultimoErro: "" }));
+  };
 
   // --- usage ping -------------------------------------------------------------------------------------
   const instalacao = async (): Promise<string> => {
@@ -205,6 +233,9 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
       if (!dados || typeof dados !== "object") return;
       const d = dados as EstadoDoDitado;
       const erro = typeof d.erro === "string" ? d.erro : "";
+      cancelarFimDoErro();
+      // The program sends nothing after an error: it stays on screen as long as the bar shows it.
+      if (d.estado === "erro") cancelarFimDoErro = espera(esquecerErro, MS_DO_ERRO);
       loja.definir((e) => ({
         ...e,
         estado: d.estado,
@@ -320,5 +351,6 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     sair,
     salvarNotas,
     medir,
+    esquecerErro,
   };
 }

@@ -150,6 +150,20 @@ describe("hotkey capture", () => {
     [[["desce", "F8"], ["sobe", "F8"]], "F8"],
     [[["desce", "AltGraph"], ["desce", " "], ["sobe", " "]], "Alt+Space"],
   ] as [[("desce" | "sobe"), string][], string][])("%o ends as %s", (passos, combo) => expect(rodar(passos)).toBe(combo));
+  it.each([
+    ["Super", "MetaLeft"],
+    ["Super", "OSRight"],
+    ["Hyper", "MetaLeft"],
+    ["Unidentified", "MetaLeft"],
+    ["Unidentified", "OSLeft"],
+    ["Meta", ""],
+    ["OS", ""],
+  ])("the logo key given as key %s, code %s, is Win", (key, code) => expect(nomeDaTecla(key, code)).toBe("Win"));
+  it.each([
+    [[["desce", "Super"], ["desce", "Alt"], ["sobe", "Alt"]], "Win+Alt"],
+    [[["desce", "Control"], ["desce", "Hyper"], ["sobe", "Control"]], "Ctrl+Win"],
+  ] as [[("desce" | "sobe"), string][], string][])("with the names of WebKitGTK, %o ends as %s", (passos, combo) =>
+    expect(rodar(passos)).toBe(combo));
   it("ignores keys without a name", () => expect([nomeDaTecla("Enter"), nomeDaTecla("ArrowUp"), nomeDaTecla("F25")]).toEqual([null, null, null]));
   it.each([
     ["fala", "A", '"A" dispararia sozinho enquanto você escreve. Segure junto com Ctrl, Alt, Shift ou Win, ou use uma tecla de função como F8.'],

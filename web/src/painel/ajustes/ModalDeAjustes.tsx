@@ -7,6 +7,7 @@ import type { Config } from "../../registros";
 import { usePainel } from "../contexto";
 import { textoDoErro } from "../controle";
 import type { LojaDoPainel, SecaoDosAjustes } from "../estado";
+import { esquecerOsTours } from "../guia/Tour";
 import { NomeDoProduto } from "../Marca";
 import { nomeDoSistema } from "../sistema";
 import { partesDoAtalho } from "../Teclas";
@@ -85,14 +86,14 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
         mudarCaptura(null);
         return;
       }
-      const nome = nomeDaTecla(ev.key);
+      const nome = nomeDaTecla(ev.key, ev.code);
       if (nome) mudarCaptura({ ...atual, c: descer(atual.c, nome) });
     };
     const cima = (ev: KeyboardEvent) => {
       ev.preventDefault();
       ev.stopImmediatePropagation();
       const atual = capturaAgora.current;
-      const nome = nomeDaTecla(ev.key);
+      const nome = nomeDaTecla(ev.key, ev.code);
       if (!nome || !atual) return;
       const { captura: c, fim } = subir(atual.c, nome);
       if (fim !== null) {
@@ -281,6 +282,7 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
         <p class="nota">A abertura do app e o passeio que cada aba faz na primeira visita.</p>
         <button type="button" class="botao" onClick={() => {
           void painel.salvarAgora({ onboarding_visto: false, abas_vistas: [] });
+          esquecerOsTours(painel);
           loja.definir({ ajustes: null, aba: "ditado" });
         }}>Ver a apresentação de novo</button>
         <p class="nota">Recomeça a abertura e o passeio de todas as abas. O "?" ao lado do nome de uma aba repete só o passeio dela.</p>
@@ -370,7 +372,8 @@ export function ModalDeAjustes({ loja }: { loja: LojaDoPainel }) {
             <NomeDoProduto /> {versao ?? ""}
           </div>
         </aside>
-        <div class="modal-corpo">
+        {/* One body per section, so another section opens at its top and not where the last one was scrolled. */}
+        <div class="modal-corpo" key={secao}>
           <button type="button" class="fechar" title="Fechar (Esc)" aria-label="Fechar (Esc)" onClick={fechar}>×</button>
           {erroDeAjustes && <p class="erro erro-de-ajustes" role="alert">Não salvei: {erroDeAjustes}</p>}
           {secao === "geral" ? <Geral loja={loja} config={config} /> : <Privacidade />}

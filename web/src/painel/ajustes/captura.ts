@@ -13,11 +13,17 @@ export const capturaVazia = (): Captura => ({ seguradas: [], melhor: [] });
 const MODIFICADORES = ["Ctrl", "Win", "Alt", "Shift"] as const;
 const ORDEM: Record<string, number> = { Ctrl: 0, Win: 1, Alt: 2, Shift: 3 };
 
-// The key's name, or null for a key the capture ignores.
-export function nomeDaTecla(key: string): string | null {
+// Where the engine gives the logo key no name of its own, the physical key tells it.
+const CODIGOS_DA_TECLA_WIN = ["MetaLeft", "MetaRight", "OSLeft", "OSRight"];
+
+// The key's name, or null for a key the capture ignores. `code` is the event's physical key: WebKitGTK
+// names the logo key (X's Super_L and Super_R) "Super" or "Hyper" rather than "Meta".
+export function nomeDaTecla(key: string, code = ""): string | null {
   switch (key) {
     case "Meta":
     case "OS":
+    case "Super":
+    case "Hyper":
       return "Win";
     case "Control":
       return "Ctrl";
@@ -35,6 +41,7 @@ export function nomeDaTecla(key: string): string | null {
   }
   if (/^F([1-9]|1\d|2[0-4])$/.test(key)) return key;
   if (/^[\p{L}\p{N}]$/u.test(key)) return key.toUpperCase();
+  if (CODIGOS_DA_TECLA_WIN.includes(code)) return "Win";
   return null;
 }
 

@@ -52,6 +52,11 @@ function tourDo(painel: ControleDoPainel): Tour {
   return t;
 }
 
+// Forgets the tours this page load started, so each tab shows its tour again on its next visit.
+export function esquecerOsTours(painel: ControleDoPainel) {
+  tourDo(painel).enviar({ tipo: "esquecer" });
+}
+
 export function BotaoDoTour({ aba }: { aba: string }) {
   const painel = usePainel();
   if (!(aba in TOURS)) return null;

@@ -64,6 +64,19 @@ describe("tours", () => {
     expect(fechado.estado.aba).toBeNull();
   });
 
+  it("after the replay asked in the settings, a tab whose tour ran in this load shows it again", () => {
+    const abrir = (em: number): Array<[number, EventoDoTour]> => [
+      [em, { tipo: "aba_aberta", aba: "estilos", condicoes: livre }],
+      [em + 420, { tipo: "tempo" }],
+    ];
+    const visto = rodar([...abrir(0), [500, { tipo: "fechar" }]]);
+    expect(rodar(abrir(1000), visto.estado).estado.aba).toBeNull();
+    const esquecido = rodar([[900, { tipo: "esquecer" }], ...abrir(1000)], visto.estado);
+    expect(esquecido.estado.aba).toBe("estilos");
+    // Forgetting while a tour shows ends it without marking its tab seen again.
+    expect(rodar([[2000, { tipo: "esquecer" }]], esquecido.estado)).toEqual({ estado: estadoInicialDoTour(), efeitos: [] });
+  });
+
   it("a tour showing ends, and marks its tab seen, when another tab opens or the user signs out", () => {
     const aberto: Array<[number, EventoDoTour]> = [
       [0, { tipo: "aba_aberta", aba: "insights", condicoes: livre }],

@@ -244,7 +244,9 @@ export type EventoDoTour =
   | { tipo: "voltar" }
   | { tipo: "fechar" } // the close button, the frame or the veil
   | { tipo: "tecla"; tecla: string }
-  | { tipo: "tempo" };
+  | { tipo: "tempo" }
+  // "Ver a apresentação de novo": every tab may show its tour again in this load, as on a first visit.
+  | { tipo: "esquecer" };
 
 export type EfeitoDoTour = { tipo: "vista"; aba: string };
 
@@ -291,6 +293,10 @@ export function passoDoTour(
       break;
     case "fechar":
       s = fechar(s);
+      break;
+    case "esquecer":
+      // No "vista" effect: the seen tabs were just cleared, a tour showing must not mark its tab again.
+      s = estadoInicialDoTour();
       break;
     case "tecla":
       if (s.aba === null) break;

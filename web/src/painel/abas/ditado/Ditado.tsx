@@ -128,7 +128,8 @@ function Linha({
         const texto = await painel.chamar("recupera_pendente", { id });
         await painel.recarregarHistorico();
         if (texto) {
-          loja.definir({ ultimoTexto: texto, ultimoErro: "" });
+          loja.definir({ ultimoTexto: texto });
+          painel.esquecerErro();
           painel.chamar("copiar", { t: texto }).catch(() => {});
         }
       } catch (e) {

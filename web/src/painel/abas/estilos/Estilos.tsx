@@ -15,6 +15,7 @@ import { CONFIG_PADRAO } from "../../../config_padrao";
 import { AvisoDoSalvamento } from "../dicionario/AvisoDoSalvamento";
 import { useSalvamento } from "../dicionario/salvamento";
 import { APPS_DE_AMOSTRA, CONFIG_DE_AMOSTRA, ESTILOS_DE_AMOSTRA, LUGARES_DE_AMOSTRA } from "./amostras";
+import { programasDoModo } from "./programas";
 import {
   ESTILO_CRU,
   EXEMPLOS,
@@ -136,12 +137,20 @@ export function Estilos({ modo, modoAutomatico, salvarAgora, aoGuardar }: PropsD
     }, () => {});
   };
 
-  const tirarApp = (chave: string) => {
-    chamar("app_fora_do_modo", {}, { chave }).then((v) => {
-      definirApps(lerAppsPorModo(v));
-      lerLugaresVistos().catch(() => {});
-      aoGuardar?.();
-    }, () => {});
+  // A program may stand under several keys: each leaves the mode, one after the other.
+  const tirarApp = async (chaves: readonly string[]) => {
+    let tirou = false;
+    for (const chave of chaves) {
+      try {
+        definirApps(lerAppsPorModo(await chamar("app_fora_do_modo", {}, { chave })));
+        tirou = true;
+      } catch {
+        break;
+      }
+    }
+    if (!tirou) return;
+    lerLugaresVistos().catch(() => {});
+    aoGuardar?.();
   };
 
   const porApp = (estilo: EstiloDaPagina, lugar: LugarDaPagina) => {
@@ -222,7 +231,7 @@ interface PropsDoCartao {
   salvarEdicao(copia: EstiloDaPagina): void;
   apagar(): void;
   esquecer(indice: number): void;
-  tirarApp(chave: string): void;
+  tirarApp(chaves: readonly string[]): void;
   abrirEscolha(): void;
   fecharEscolha(): void;
   porApp(lugar: LugarDaPagina): void;
@@ -233,6 +242,10 @@ const sozinho = (fazer: () => void) => (e: Event) => {
   e.stopPropagation();
   fazer();
 };
+
+// An editor opens where it can be seen: a new style's card is added at the end of the list, often below the
+// window. Stable, so it runs when the editor appears and not on every keystroke.
+const mostrarAoAbrir = (el: HTMLDivElement | null) => el?.scrollIntoView?.({ block: "nearest" });
 
 function CartaoDoEstilo(p: PropsDoCartao) {
   const { estilo: e, edicao } = p;
@@ -266,15 +279,15 @@ function CartaoDoEstilo(p: PropsDoCartao) {
 
       {mostraApps && (
         <div class="apps-do-estilo" data-guia="apps-do-cartao">
-          {p.apps.map((a) => (
-            <span key={a.chave} class={a.embutido ? "chip app" : "chip app do-usuario"}>
+          {programasDoModo(p.apps).map((a) => (
+            <span key={a.chaves[0]} class={a.embutido ? "chip app" : "chip app do-usuario"}>
               <span class="chip-texto">{a.nome}</span>
               <button
                 type="button"
                 class="chip-tirar"
                 title={`Não usar o modo ${e.nome} no ${a.nome}`}
                 aria-label={`Não usar o modo ${e.nome} no ${a.nome}`}
-                onClick={sozinho(() => p.tirarApp(a.chave))}
+                onClick={sozinho(() => void p.tirarApp(a.chaves))}
               >
                 ×
               </button>
@@ -361,7 +374,7 @@ function CartaoDoEstilo(p: PropsDoCartao) {
       )}
 
       {edicao && (
-        <div class="editor-de-estilo">
+        <div class="editor-de-estilo" ref={mostrarAoAbrir}>
           <input
             class="campo-da-aba"
             value={edicao.nome}

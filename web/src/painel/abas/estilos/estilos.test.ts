@@ -1,4 +1,5 @@
 import { expect, it } from "vitest";
+import { programasDoModo } from "./programas";
 import { apagarEstilo, estiloNovo, lerLugares, type EstiloDaPagina } from "./regras";
 
 const estilo = (id: string, embutido: boolean): EstiloDaPagina => ({
@@ -35,5 +36,35 @@ it("a new style is empty, custom and named", () => {
 it("a place without a style today reads as none", () => {
   expect(lerLugares([{ chave: "code.exe", nome: "Code", modo_hoje: null }, { nome: "x" }])).toEqual([
     { chave: "code.exe", nome: "Code", modo_hoje: null },
+  ]);
+});
+
+it("each program of a mode once, under its own name, whatever keys stand for it", () => {
+  const app = (chave: string, nome: string, embutido = true) => ({ chave, nome, embutido });
+  // As the program lists the prompt and WhatsApp modes with their tables' keys.
+  const programas = programasDoModo([
+    app("idea64.exe", "Idea64"),
+    app("windowsterminal.exe", "Windowsterminal"),
+    app("claude.exe", "Claude"),
+    app("chatgpt.exe", "Chatgpt"),
+    app("chatgpt", "Chatgpt"),
+    app("claude", "Claude"),
+    app("whatsapp.exe", "Whatsapp"),
+    app("whatsapp", "Whatsapp"),
+    app("powershell.exe", "Powershell"),
+    app("pwsh.exe", "Pwsh"),
+    app("meu-editor.exe", "Meu-Editor", false),
+    app("slack", "Slack", false),
+    app("slack.exe", "Slack"),
+  ]);
+  expect(programas).toEqual([
+    { chaves: ["idea64.exe"], nome: "IntelliJ IDEA", embutido: true },
+    { chaves: ["windowsterminal.exe"], nome: "Windows Terminal", embutido: true },
+    { chaves: ["claude.exe", "claude"], nome: "Claude", embutido: true },
+    { chaves: ["chatgpt.exe", "chatgpt"], nome: "ChatGPT", embutido: true },
+    { chaves: ["whatsapp.exe", "whatsapp"], nome: "WhatsApp", embutido: true },
+    { chaves: ["powershell.exe", "pwsh.exe"], nome: "PowerShell", embutido: true },
+    { chaves: ["meu-editor.exe"], nome: "Meu-Editor", embutido: false },
+    { chaves: ["slack", "slack.exe"], nome: "Slack", embutido: false },
   ]);
 });

@@ -4,7 +4,7 @@
 // itself and again after each finished dictation and each synchronisation. Main thread.
 import type { ComponentChildren } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
-import { chamar, ouvir } from "../../../ponte";
+import { chamar, ouvir, shell } from "../../../ponte";
 import type { EstatisticasLidas } from "../../../registros";
 import { ESTATISTICAS_DE_AMOSTRA } from "./amostras";
 import {
@@ -25,6 +25,13 @@ import "./insights.css";
 const PRODUTO = "Vozelo";
 // How long "Imagem salva!" and "Copiada!" stay on their buttons.
 const MS_DO_AVISO = 2600;
+const DIAS_DO_GRAFICO = 30;
+// The native save dialog's question: the user picks where the card goes.
+const DIALOGO_DE_SALVAR = {
+  titulo: "Salvar imagem",
+  nome: "vozelo.png",
+  filtros: [{ nome: "Imagem PNG", extensoes: ["png"] }],
+};
 
 export interface PropsDoInsights {
   children?: ComponentChildren;
@@ -128,6 +135,10 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
         </div>
         <p class="secao-nota">Palavras ditadas por dia.</p>
         <div class="grafico grafico-dias">
+          {/* Thirty places whatever the history holds: a first day is one day among thirty, at the right. */}
+          {Array.from({ length: Math.max(0, DIAS_DO_GRAFICO - per.ultimos30.length) }, (_, i) => (
+            <div key={`vazia-${i}`} class="coluna vazia" aria-hidden="true" />
+          ))}
           {per.ultimos30.map((d, i) => (
             <div
               key={d.dia}
@@ -256,7 +267,8 @@ function DialogoDeCompartilhar({ figura, fechar }: { figura: { numero: string; f
     relogio.current = setTimeout(() => definirFase("parado"), MS_DO_AVISO);
   };
 
-  const gerarE = async (enviar: (base64: string) => Promise<unknown>, depois: Fase) => {
+  // `enviar` answers false when the user gave up (the save dialog cancelled): back to idle, nothing said.
+  const gerarE = async (enviar: (base64: string) => Promise<boolean>, depois: Fase) => {
     if (ocupado.current) return;
     ocupado.current = true;
     definirFase("gerando");
@@ -266,8 +278,8 @@ function DialogoDeCompartilhar({ figura, fechar }: { figura: { numero: string; f
         definirFase("parado");
         return;
       }
-      await enviar(base64);
-      mostrarPorUmTempo(depois);
+      if (await enviar(base64)) mostrarPorUmTempo(depois);
+      else definirFase("parado");
     } catch {
       definirFase("parado");
     } finally {
@@ -275,8 +287,18 @@ function DialogoDeCompartilhar({ figura, fechar }: { figura: { numero: string; f
     }
   };
 
-  const salvar = () => gerarE((base64) => chamar("salvar_imagem", "", { nome: "vozelo.png", base64 }), "salvo");
-  const copiar = () => gerarE((base64) => chamar("copiar_imagem", null, { base64 }), "copiado");
+  const salvar = () =>
+    gerarE(async (base64) => {
+      const caminho = await shell<string | null>("plugin:dialogo|salvar", DIALOGO_DE_SALVAR);
+      if (typeof caminho !== "string" || !caminho) return false;
+      await chamar("salvar_imagem_em", null, { caminho, base64 });
+      return true;
+    }, "salvo");
+  const copiar = () =>
+    gerarE(async (base64) => {
+      await chamar("copiar_imagem", null, { base64 });
+      return true;
+    }, "copiado");
   const gerando = fase === "gerando";
 
   return (

@@ -9,6 +9,8 @@ import type { LojaDoPainel } from "../../estado";
 import { dataComAno, duracao } from "../../formatos";
 import { iniciais, prepararFoto } from "./foto";
 
+const PLACEHOLDER_DO_NOME = "Seu nome";
+
 const NOME_SALVO_MS = 1800;
 const MAXIMO_DO_NOME = 80;
 
@@ -80,7 +82,9 @@ export function Perfil({ loja }: { loja: LojaDoPainel }) {
   const email = dados?.email || conta?.email || "";
   const economizados = estatisticas?.segundos_economizados ?? 0;
   const criado = dados?.criado_em ? new Date(dados.criado_em) : null;
-  const largura = Math.min(40, Math.max(6, Array.from(nome).length));
+  // The field is as wide as what it shows, the placeholder while the name is empty; `size` counts average
+  // characters, and the name is drawn in bold, so two more keep the widest letters from being cut.
+  const largura = Math.min(40, Math.max(6, Array.from(nome || PLACEHOLDER_DO_NOME).length + 2));
   return (
     <section class="aba" data-aba="perfil">
       <div class="perfil-topo" data-guia="identidade">
@@ -92,7 +96,7 @@ export function Perfil({ loja }: { loja: LojaDoPainel }) {
           onChange={(e) => void escolher(e.currentTarget as HTMLInputElement)} />
         <div class="perfil-dados">
           <div class="linha-do-nome">
-            <input class="campo-do-nome" type="text" placeholder="Seu nome" maxLength={MAXIMO_DO_NOME} size={largura} value={nome}
+            <input class="campo-do-nome" type="text" placeholder={PLACEHOLDER_DO_NOME} maxLength={MAXIMO_DO_NOME} size={largura} value={nome}
               onInput={(e) => definirNome((e.currentTarget as HTMLInputElement).value)}
               onBlur={() => void salvarNome()}
               onKeyDown={(e) => e.key === "Enter" && void salvarNome()} />

@@ -16,6 +16,8 @@ import { contarPalavras, htmlDaReescrita, notasDaBusca, REESCRITAS, TITULO_NA_LI
 const ESPERA_DO_CORPO_MS = 600;
 const AVISO_MS = 1400;
 const PLACEHOLDER = "Fale à vontade, ou digite. Segure o atalho e o texto cai aqui.";
+const ERRO_DA_REESCRITA = "Não consegui transformar agora. Tenta de novo em instantes.";
+const notaMudou = (n: Nota) => `A nota "${tituloDaNota(n, TITULO_NA_LISTA)}" mudou enquanto eu transformava, então deixei como estava.`;
 
 export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   const painel = usePainel();
@@ -30,7 +32,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   const [menu, definirMenu] = useState(false);
   const [reescrevendo, definirReescrevendo] = useState<string | null>(null);
   const [desfazer, definirDesfazer] = useState<string | null>(null);
-  const [erro, definirErro] = useState(false);
+  const [erro, definirErro] = useState<string | null>(null);
   const [palavras, definirPalavras] = useState(0);
   const editavel = useRef<HTMLDivElement | null>(null);
   const pendente = useRef<{ id: string; timer: ReturnType<typeof setTimeout> } | null>(null);
@@ -39,6 +41,9 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   useEffect(() => () => timers.current.forEach(clearTimeout), []);
 
   const atual = notas.find((n) => n.id === selecionada) ?? null;
+  // The note on screen now, for an answer that arrives after the user moved on.
+  const naTela = useRef(selecionada);
+  naTela.current = selecionada;
 
   // A selected note that left the list gives way to the first one.
   useEffect(() => {
@@ -79,10 +84,11 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
 
   const selecionar = (id: string) => {
     gravarCorpo();
+    naTela.current = id;
     definirSelecionada(id);
     definirMenu(false);
     definirDesfazer(null);
-    definirErro(false);
+    definirErro(null);
   };
 
   const criar = () => {
@@ -101,30 +107,42 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
     pendente.current = { id: atual.id, timer: setTimeout(gravarCorpo, ESPERA_DO_CORPO_MS) };
   };
 
-  const porNoEditor = (html: string) => {
-    if (!atual || !editavel.current) return;
-    if (pendente.current) clearTimeout(pendente.current.timer);
-    pendente.current = null;
-    editavel.current.innerHTML = html;
-    definirPalavras(contarPalavras(textoPlano(html)));
-    mudarNota(atual.id, { corpo: html, atualizada_em: agoraIso() });
+  // Into the editor only while `id` is the note on screen; into the list in every case.
+  const porNaNota = (id: string, html: string) => {
+    if (naTela.current === id && editavel.current) {
+      if (pendente.current) clearTimeout(pendente.current.timer);
+      pendente.current = null;
+      editavel.current.innerHTML = html;
+      definirPalavras(contarPalavras(textoPlano(html)));
+    }
+    mudarNota(id, { corpo: html, atualizada_em: agoraIso() });
   };
 
+  // The answer belongs to the note the rewrite started on, whichever note is on screen when it arrives; a
+  // note whose text changed meanwhile is left as it is, and the user is told.
   const reescrever = async (tipo: string) => {
     definirMenu(false);
-    definirErro(false);
+    definirErro(null);
     const el = editavel.current;
     if (!atual || !el) return;
+    const id = atual.id;
     const antes = el.innerHTML;
     const texto = textoPlano(antes);
     if (!texto || reescrevendo) return;
     definirReescrevendo(tipo);
     try {
       const resposta = await painel.chamar("transformar_texto", { texto, tipo });
-      porNoEditor(htmlDaReescrita(resposta));
-      definirDesfazer(antes);
+      const aberta = naTela.current === id && editavel.current !== null;
+      const nota = loja.ler().notas.find((n) => n.id === id);
+      if (!nota) return;
+      if (textoPlano(aberta ? editavel.current!.innerHTML : nota.corpo) !== texto) {
+        definirErro(notaMudou(nota));
+        return;
+      }
+      porNaNota(id, htmlDaReescrita(resposta));
+      if (aberta) definirDesfazer(antes);
     } catch {
-      definirErro(true);
+      definirErro(ERRO_DA_REESCRITA);
     } finally {
       definirReescrevendo(null);
     }
@@ -185,10 +203,10 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
             {desfazer !== null && (
               <div class="faixa-da-reescrita">
                 Transformado.
-                <button type="button" class="link" onClick={() => { porNoEditor(desfazer); definirDesfazer(null); }}>Desfazer</button>
+                <button type="button" class="link" onClick={() => { porNaNota(atual.id, desfazer); definirDesfazer(null); }}>Desfazer</button>
               </div>
             )}
-            {erro && <p class="erro">Não consegui transformar agora. Tenta de novo em instantes.</p>}
+            {erro && <p class="erro">{erro}</p>}
             <footer class="rodape-da-nota">
               <div class="rodape-esquerda">
                 {salvo && <span class="salvo">Salvo</span>}

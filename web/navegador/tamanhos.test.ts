@@ -1,0 +1,265 @@
+// Every screen of the panel at its default window size (980×700) and at 1280×800, in both themes: a
+// screenshot of each (build/artefatos/tamanhos/) and the parts of the layout that can be measured — no
+// placeholder wider than its field, the note's footer and toolbar on one line, the settings modal's close
+// button clear of the controls it scrolls over, the onboarding's cards and a new style inside the window,
+// and the controls drawn in the theme's colours (selects, focus rings) rather than the browser's own.
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { CONFIG_PADRAO } from "../src/config_padrao";
+import type { RespostasFalsas } from "../src/teste/ponte_falsa";
+import { ambienteDeTeste } from "./comum";
+
+const ambiente = ambienteDeTeste("tamanhos");
+const artefatos = ambiente.artefatos;
+
+const ABAS = ["ditado", "rascunho", "dicionario", "estilos", "atalhos", "insights", "perfil"];
+const agora = Math.floor(Date.now() / 1000);
+const dia = Math.floor(Date.now() / 86_400_000);
+
+// A signed-in user with something on every tab, every tour seen; the name is empty so its placeholder shows.
+function respostas(tema: string, mudancas: Record<string, unknown> = {}): RespostasFalsas {
+  return {
+    front_montou: null, perfil_foto: null, listar_microfones: ["Microfone interno", "Headset com um nome bem comprido"],
+    ler_config: { ...CONFIG_PADRAO, tema, onboarding_visto: true, nota_vista: "9.9.9", convite_feedback_visto: true, convite_instagram_visto: true, abas_vistas: ABAS, instalacao: "id-1", ...mudancas } as never,
+    listar_ancoras: [["rodape", "Rodapé, no centro"], ["livre", "Onde eu arrastei"]],
+    ler_dicionario: { termos: ["Vozelo", "Kubernetes"], correcoes: [{ de: "cloud code", para: "Claude Code" }], pacotes: [] } as never,
+    ler_pacotes: [{ id: "tecnologia", nome: "Tecnologia", sobre: "Ferramentas do dia a dia.", termos: ["GitHub"], correcoes: 0, ligado: false }] as never,
+    ler_estilos: [
+      { id: "prompt", nome: "Prompt de IA", instrucao: "", embutido: true, quando: "Pra conversar com assistentes de IA", aprendidos: [] },
+      { id: "whatsapp", nome: "WhatsApp", instrucao: "", embutido: true, quando: "Mensagem curta", aprendidos: [] },
+      { id: "email", nome: "E-mail", instrucao: "", embutido: true, quando: "Mensagem com começo, meio e fim", aprendidos: [] },
+    ] as never,
+    apps_dos_modos: {}, lugares_vistos: [], novo_id_de_estilo: "estilo-novo",
+    ler_atalhos: [{ gatilho: "meu email", texto: "ana@exemplo.com.br", ligado: true }] as never,
+    listar_notas: [{
+      id: "n1", titulo: "Ideias do vídeo", corpo: "<h2>Abertura</h2><p>Abrir com a pergunta do público.</p>", fixada: false,
+      criada_em: "2025-01-01T10:00:00.000Z", atualizada_em: new Date(Date.now() - 7200_000).toISOString(),
+    }],
+    conta_estado: { entrou: true, email: "ana@exemplo.com.br", confirmar: false, cota: null } as never,
+    ler_historico: [
+      { texto: "Oi, tudo bem? Amanhã eu passo aí às dez.", ms: 1400, em: agora - 120 },
+      { texto: "Revisar o contrato antes da reunião de sexta.", ms: 1800, em: agora - 90_000 },
+    ],
+    ler_estatisticas: {
+      ditados: 42, palavras: 18_420, segundos_falados: 5400, ms_ciclo: 60_000, dia, ditados_hoje: 6, palavras_hoje: 1500, dias_seguidos: 3,
+      dias: [{ dia, ditados: 6, palavras: 1500, segundos_falados: 420 }], horas: new Array(24).fill(0), segundos_economizados: 100,
+      media_ms: 1500, palavras_por_minuto: 204.6, ppm_teclado: 40,
+    } as never,
+    perfil_dados: { nome: "", email: "ana@exemplo.com.br", criado_em: "2025-03-05T12:00:00Z" },
+    salvar_config: null, salvar_notas: null, salvar_estilos: null, medir: null, copiar: null, tocar_som: null,
+    mic_teste: null, onboarding_libera_fora: null, origem_declarar: null,
+  };
+}
+
+async function abrir(largura: number, altura: number, r: RespostasFalsas) {
+  const contexto = await ambiente.browser.newContext({ viewport: { width: largura, height: altura }, reducedMotion: "reduce" });
+  const p = await contexto.newPage();
+  const erros: string[] = [];
+  p.on("pageerror", (e) => erros.push(e.message));
+  await p.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(r)};\n${ambiente.injetar}` });
+  await p.goto(`${ambiente.endereco}/index.html`);
+  return { p, erros, fechar: () => contexto.close() };
+}
+
+// Single-line fields whose placeholder, in the field's own font, is wider than the room inside the field.
+const placeholdersCortados = (p: Page) =>
+  p.evaluate(() => {
+    const regua = document.createElement("canvas").getContext("2d")!;
+    const cortados: string[] = [];
+    for (const campo of document.querySelectorAll<HTMLInputElement>("input[placeholder]")) {
+      if (!campo.getClientRects().length) continue;
+      const s = getComputedStyle(campo);
+      regua.font = `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
+      const sala = campo.clientWidth - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight);
+      const texto = regua.measureText(campo.placeholder).width;
+      if (texto > sala + 0.5) cortados.push(`${campo.placeholder} (${Math.round(texto)} > ${Math.round(sala)})`);
+    }
+    return cortados;
+  });
+
+// How many lines an element's content sits on: the distinct vertical centres (4 px apart at least) of its
+// children and of every line box of its text, so a child whose text wraps counts for each of its lines.
+const linhasDe = (p: Page, seletor: string) =>
+  p.locator(seletor).evaluate((el) => {
+    const retangulos = [...el.children].filter((c) => c.getClientRects().length).map((c) => c.getBoundingClientRect());
+    const textos = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let t = textos.nextNode(); t; t = textos.nextNode()) {
+      if (!t.textContent?.trim()) continue;
+      const faixa = document.createRange();
+      faixa.selectNodeContents(t);
+      retangulos.push(...faixa.getClientRects());
+    }
+    const centros: number[] = [];
+    for (const r of retangulos) {
+      const c = (r.top + r.bottom) / 2;
+      if (r.height > 0 && !centros.some((x) => Math.abs(x - c) < 4)) centros.push(c);
+    }
+    return centros.length;
+  });
+
+// Selects left to the toolkit's drawing, or drawn without their arrow.
+const semSetaDoTema = (p: Page) =>
+  p.locator("select").evaluateAll((ss) => ss.filter((s) => s.getClientRects().length).flatMap((s) => {
+    const estilo = getComputedStyle(s);
+    return estilo.appearance !== "none" || estilo.backgroundImage === "none" ? [`select ${s.textContent?.slice(0, 20)}`] : [];
+  }));
+
+const caixa = (p: Page, seletor: string) => p.locator(seletor).first().evaluate((el) => {
+  const r = el.getBoundingClientRect();
+  return { topo: r.top, base: r.bottom, esquerda: r.left, direita: r.right, altura: r.height };
+});
+
+const casos = [980, 1280].flatMap((largura) =>
+  ["escuro", "claro"].map((tema) => ({ largura, altura: largura === 980 ? 700 : 800, tema })));
+
+describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => {
+  const foto = (p: Page, nome: string) => p.screenshot({ path: join(artefatos, `${nome}-${largura}x${altura}-${tema}.png`) });
+
+  it("every tab: no placeholder cut, the note's footer and toolbar on one line each, themed controls", async () => {
+    const a = await abrir(largura, altura, respostas(tema));
+    await a.p.waitForSelector(".painel");
+    await a.p.keyboard.press("Shift");
+    await a.p.waitForSelector(".abertura", { state: "detached" });
+    const cortados: string[] = [];
+    for (const aba of ABAS) {
+      await a.p.locator(`.item-da-aba[data-aba="${aba}"]`).click();
+      await a.p.waitForSelector(`section.aba[data-aba="${aba}"] > *`);
+      await a.p.waitForTimeout(50);
+      await foto(a.p, aba);
+      cortados.push(...(await placeholdersCortados(a.p)).map((c) => `${aba}: ${c}`));
+      if (aba === "rascunho") {
+        expect.soft(await linhasDe(a.p, ".rodape-da-nota"), "rodapé da nota").toBe(1);
+        expect.soft(await linhasDe(a.p, ".barra-de-formatacao"), "barra de formatação").toBe(1);
+      }
+      if (aba === "estilos") {
+        // A new style's editor opens where it can be seen.
+        await a.p.getByRole("button", { name: "Novo estilo" }).click();
+        await a.p.waitForSelector(".editor-de-estilo");
+        await a.p.waitForTimeout(400);
+        const editor = await caixa(a.p, ".editor-de-estilo");
+        expect.soft(editor.topo, "editor do estilo novo").toBeGreaterThanOrEqual(0);
+        expect.soft(editor.base, "editor do estilo novo").toBeLessThanOrEqual(altura + 1);
+        await foto(a.p, "estilos-novo");
+        cortados.push(...(await placeholdersCortados(a.p)).map((c) => `estilos (novo): ${c}`));
+      }
+    }
+    expect.soft(cortados).toEqual([]);
+
+    // The correction of a dictation: its hint on one line.
+    await a.p.locator('.item-da-aba[data-aba="ditado"]').click();
+    await a.p.locator(".texto-do-ditado").first().click();
+    await a.p.waitForSelector("textarea.correcao");
+    const dica = await caixa(a.p, ".acoes-da-correcao .dica");
+    const linha = await a.p.locator(".acoes-da-correcao .dica").evaluate((el) => parseFloat(getComputedStyle(el).lineHeight));
+    expect.soft(dica.altura, "dica da correção").toBeLessThan(linha * 1.5);
+    await a.p.locator(".linha.editando").screenshot({ path: join(artefatos, `ditado-correcao-${largura}x${altura}-${tema}.png`) });
+
+    // Focus rings and selects in the theme's colours.
+    const cores = await a.p.evaluate(() => {
+      const raiz = getComputedStyle(document.documentElement);
+      const emRgb = (cor: string) => {
+        const el = document.createElement("div");
+        el.style.color = cor;
+        document.body.append(el);
+        const rgb = getComputedStyle(el).color;
+        el.remove();
+        return rgb;
+      };
+      const busca = document.querySelector<HTMLInputElement>("input.busca")!;
+      busca.focus();
+      const s = getComputedStyle(busca);
+      return {
+        destaque: emRgb(raiz.getPropertyValue("--destaque")),
+        superficie: emRgb(raiz.getPropertyValue("--superficie")),
+        borda: s.borderColor, contorno: s.outlineStyle === "none" ? s.outlineStyle : s.outlineColor,
+      };
+    });
+    expect.soft(cores.borda).toBe(cores.destaque);
+    expect.soft(cores.contorno).not.toMatch(/^rgb\((0, 95, 204|16, 16, 16|0, 0, 0)\)$/);
+    // A button reached by Tab shows the theme's ring, not the browser's blue one.
+    await a.p.locator(".botao-tema").focus();
+    await a.p.keyboard.press("Tab");
+    await a.p.keyboard.press("Shift+Tab");
+    const anel = await a.p.evaluate(() => {
+      const s = getComputedStyle(document.activeElement!);
+      return { estilo: s.outlineStyle, cor: s.outlineColor };
+    });
+    expect.soft(anel.estilo).not.toBe("none");
+    expect.soft(anel.cor).toBe(cores.destaque);
+    await foto(a.p, "foco");
+
+    // The settings: the selects drawn as the fields are, the close button clear of what scrolls under it.
+    await a.p.locator(".botao-ajustes").click();
+    await a.p.waitForSelector(".modal-de-ajustes");
+    await a.p.waitForTimeout(50);
+    const fundos = await a.p.locator(".modal-de-ajustes select").evaluateAll((ss) => ss.map((s) => getComputedStyle(s).backgroundColor));
+    expect(fundos.length).toBeGreaterThan(0);
+    expect.soft(fundos.filter((f) => f !== cores.superficie)).toEqual([]);
+    expect.soft(await semSetaDoTema(a.p)).toEqual([]);
+    await foto(a.p, "ajustes");
+    const sobrepostos: string[] = [];
+    const corpo = a.p.locator(".modal-corpo");
+    const fim = await corpo.evaluate((c) => c.scrollHeight - c.clientHeight);
+    for (let y = 0; y <= fim + 40; y += 40) {
+      sobrepostos.push(...await corpo.evaluate((c, topo) => {
+        c.scrollTop = topo;
+        const x = c.querySelector(".fechar")!.getBoundingClientRect();
+        const achados: string[] = [];
+        for (const el of c.querySelectorAll<HTMLElement>("input, select, button:not(.fechar), textarea, .opcao-rotulo")) {
+          const r = el.getBoundingClientRect();
+          if (!r.width || r.bottom <= c.getBoundingClientRect().top) continue;
+          if (r.left < x.right && r.right > x.left && r.top < x.bottom && r.bottom > x.top)
+            achados.push(`${topo}: ${el.tagName.toLowerCase()} ${(el.textContent || el.getAttribute("aria-label") || "").trim().slice(0, 30)}`);
+        }
+        return achados;
+      }, y));
+      if (y === 200) await foto(a.p, "ajustes-rolado");
+    }
+    expect.soft(sobrepostos).toEqual([]);
+    await a.p.locator(".item-da-secao", { hasText: "Dados e privacidade" }).click();
+    await a.p.waitForTimeout(50);
+    expect.soft(await a.p.locator(".modal-corpo").evaluate((c) => c.scrollTop), "a outra seção abre no topo").toBe(0);
+    await foto(a.p, "ajustes-privacidade");
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+
+  it("the sign-in screen: its fields' placeholders whole, its card inside the window", async () => {
+    const fora = { entrou: false, email: "", cota: null, confirmar: false };
+    const a = await abrir(largura, altura, { ...respostas(tema), conta_estado: fora as never });
+    await a.p.waitForSelector(".entrada.fase-pronto");
+    await a.p.waitForTimeout(700);
+    for (const modo of ["entrar", "criar"]) {
+      await foto(a.p, `entrada-${modo}`);
+      expect.soft(await placeholdersCortados(a.p), modo).toEqual([]);
+      const cartao = await caixa(a.p, ".entrada-cartao");
+      expect.soft(cartao.topo >= 0 && cartao.base <= altura, `${modo}: ${cartao.topo}..${cartao.base}`).toBe(true);
+      if (modo === "entrar") await a.p.locator(".entrada button.link", { hasText: "Criar conta" }).click();
+    }
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+
+  it("the onboarding's cards stay inside the window", async () => {
+    const a = await abrir(largura, altura, respostas(tema, { onboarding_visto: false, abas_vistas: [], nota_vista: "" }));
+    const fora: string[] = [];
+    for (let i = 0; i < 12; i++) {
+      const passo = await a.p.waitForSelector(".onboarding").then((o) => o.getAttribute("class"));
+      const nome = passo!.replace(/.*passo-(\w+).*/, "$1");
+      await a.p.waitForTimeout(50);
+      const cartao = await caixa(a.p, ".cartao-do-onboarding");
+      if (cartao.topo < 0 || cartao.base > altura) fora.push(`${nome}: ${Math.round(cartao.topo)}..${Math.round(cartao.base)}`);
+      // a select drawn by the page, its arrow included
+      for (const s of await semSetaDoTema(a.p)) fora.push(`${nome}: ${s}`);
+      await foto(a.p, `onboarding-${nome}`);
+      if (nome === "pronto") break;
+      // every step has a way on without a microphone or a dictation: its last button
+      await a.p.locator(".acoes-do-onboarding button").last().click();
+      await a.p.waitForFunction((c) => document.querySelector(".onboarding")?.getAttribute("class") !== c, passo);
+    }
+    expect.soft(fora).toEqual([]);
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+});
