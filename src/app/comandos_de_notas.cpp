@@ -14,7 +14,7 @@ Resposta listar_notas(const std::filesystem::path& pasta) {
 }
 
 Resposta salvar_notas(const std::filesystem::path& pasta, const ListaRecebida& lista, std::uint64_t agora,
-                      const sincronia::Emissor& emitir) {
+                      const lib::Emissor& emitir) {
   if (auto gravado = gravar_notas(pasta, lista.notas, agora); !gravado) return std::unexpected(std::move(gravado.error()));
   if (emitir) emitir("vozelo:notas", lista.original);
   return json::Valor();

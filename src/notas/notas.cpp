@@ -16,7 +16,7 @@ constexpr std::string_view kNotas = "notas.json";
 constexpr std::string_view kRascunho = "rascunho.md";
 
 std::optional<std::vector<Nota>> ler_lista(const fs::path& pasta) {
-  const auto texto = sincronia::ler_arquivo_de_dados(pasta, kNotas);
+  const auto texto = lib::ler_arquivo_de_dados(pasta, kNotas);
   if (!texto) return std::nullopt;
   auto lista = json::ler_de_texto<std::vector<Nota>>(*texto);
   if (!lista) return std::nullopt;
@@ -60,19 +60,19 @@ std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector
   }
   for (Nota& n : lista)
     if (n.corpo.size() > kLimiteDoCorpo) n.corpo = std::string(base::cortar_em_bytes(n.corpo, kLimiteDoCorpo));
-  return sincronia::gravar_arquivo_de_dados(pasta, kNotas, json::texto_bonito(lista));
+  return lib::gravar_arquivo_de_dados(pasta, kNotas, json::texto_bonito(lista));
 }
 
 std::optional<std::vector<Nota>> ler_arquivo_de_notas(const fs::path& pasta) { return ler_lista(pasta); }
 
 std::optional<std::string> ler_arquivo_do_rascunho(const fs::path& pasta) {
-  return sincronia::ler_arquivo_de_dados(pasta, kRascunho);
+  return lib::ler_arquivo_de_dados(pasta, kRascunho);
 }
 
 std::string carregar_rascunho(const fs::path& pasta) { return ler_arquivo_do_rascunho(pasta).value_or(std::string()); }
 
 std::expected<void, std::string> gravar_rascunho(const fs::path& pasta, std::string_view texto) {
-  return sincronia::gravar_arquivo_de_dados(pasta, kRascunho, base::cortar_em_bytes(texto, kLimiteDoRascunho));
+  return lib::gravar_arquivo_de_dados(pasta, kRascunho, base::cortar_em_bytes(texto, kLimiteDoRascunho));
 }
 
 std::string texto_em_html(std::string_view texto) {

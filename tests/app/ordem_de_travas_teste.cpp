@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "app/estado.hpp"
-#include "sincronia/marcas.hpp"
+#include "lib/marcas.hpp"
 
 namespace vozelo::app {
 namespace {
@@ -65,7 +65,7 @@ TEST(OrdemDeTravas, GravacaoAntesDosValoresPassa) {
   AppState e(std::filesystem::path("nenhuma"));
   {
     std::lock_guard gravacao(e.estilos.trava_de_gravacao());
-    std::lock_guard marcas(sincronia::trava_de_marcas());
+    std::lock_guard marcas(lib::trava_de_marcas());
     e.config.com([&](auto&) { e.estilos.trocar({}); });
   }
   std::lock_guard gravacao(e.config.trava_de_gravacao());
@@ -85,7 +85,7 @@ TEST(OrdemDeTravasMorte, GravacaoForaDeOrdemEncerra) {
        "pedi a trava de ordem -6 segurando a de ordem 2"},
       {"gravacao dos estilos segurando as marcas",
        [](AppState& e) {
-         std::lock_guard m(sincronia::trava_de_marcas());
+         std::lock_guard m(lib::trava_de_marcas());
          std::lock_guard g(e.estilos.trava_de_gravacao());
        },
        "pedi a trava de ordem -4 segurando a de ordem -1"},
