@@ -10,9 +10,11 @@ namespace vozelo::base {
 
 // The ranks of the locks that may nest, in their one order (a lock is only taken while every ranked lock the
 // thread holds has a lower rank). 0: a lock that never nests with another. Below zero, the file commit
-// mutexes of the stores (`Arquivado`, base/arquivado.hpp), each taken before any value's lock; then the
-// values of `AppState`; then the account's (`conta::Conta`).
+// mutexes: the history's (`historico::trava_do_historico`), then the stores' (`Arquivado`,
+// base/arquivado.hpp), each taken before any value's lock; then the values of `AppState`; then the
+// account's (`conta::Conta`).
 namespace ordem {
+inline constexpr int gravacao_historico = -7;
 inline constexpr int gravacao_config = -6;
 inline constexpr int gravacao_mapa_automatico = -5;
 inline constexpr int gravacao_estilos = -4;

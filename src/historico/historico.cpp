@@ -85,8 +85,9 @@ Lista resolver_pendente_no_historico(Lista lista, std::string_view id, std::stri
   return lista;
 }
 
-std::mutex& trava_do_historico() {
-  static std::mutex* m = new std::mutex;  // never destroyed: a task may still write during exit
+base::TravaOrdenada& trava_do_historico() {
+  // Never destroyed: a task may still write during exit.
+  static base::TravaOrdenada* m = new base::TravaOrdenada(base::ordem::gravacao_historico);
   return *m;
 }
 

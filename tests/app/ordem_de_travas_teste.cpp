@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "app/estado.hpp"
+#include "historico/historico.hpp"
 #include "lib/marcas.hpp"
 
 namespace vozelo::app {
@@ -64,6 +65,7 @@ TEST(OrdemDeTravasMorte, ForaDeOrdemOuRepetidaEncerra) {
 TEST(OrdemDeTravas, GravacaoAntesDosValoresPassa) {
   AppState e(std::filesystem::path("nenhuma"));
   {
+    std::lock_guard historico(historico::trava_do_historico());
     std::lock_guard gravacao(e.estilos.trava_de_gravacao());
     std::lock_guard marcas(lib::trava_de_marcas());
     e.config.com([&](auto&) { e.estilos.trocar({}); });
@@ -95,6 +97,15 @@ TEST(OrdemDeTravasMorte, GravacaoForaDeOrdemEncerra) {
          std::lock_guard b(e.dicionario.trava_de_gravacao());
        },
        "pedi a trava de ordem -3 segurando a de ordem -3"},
+      {"historico segurando a config",
+       [](AppState& e) { e.config.com([&](auto&) { std::lock_guard h(historico::trava_do_historico()); }); },
+       "pedi a trava de ordem -7 segurando a de ordem 2"},
+      {"historico segurando a gravacao da config",
+       [](AppState& e) {
+         std::lock_guard g(e.config.trava_de_gravacao());
+         std::lock_guard h(historico::trava_do_historico());
+       },
+       "pedi a trava de ordem -7 segurando a de ordem -6"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
