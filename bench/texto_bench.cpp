@@ -44,8 +44,8 @@ const atalhos::ListaDeAtalhos kAtalhos{{"minha assinatura", "Ana\nhttps://exempl
                                        {"meu pix", "Chave Pix: 123", true}};
 
 void BM_CadeiaComCorrecoes(benchmark::State& estado) {
-  base::Protegido<dicionario::Dicionario> dic{{}, dicionario_com(static_cast<std::size_t>(estado.range(0)))};
-  base::Protegido<atalhos::ListaDeAtalhos> lista{{}, kAtalhos};
+  base::Protegido<dicionario::Dicionario> dic{dicionario_com(static_cast<std::size_t>(estado.range(0)))};
+  base::Protegido<atalhos::ListaDeAtalhos> lista{kAtalhos};
   dicionario::CorrecoesProntas correcoes;
   atalhos::AtalhosProntos prontos;
   dicionario::correcoes_de(dic, correcoes);  // built at the save, as the program does

@@ -14,7 +14,7 @@ Resposta listar_notas(const std::filesystem::path& pasta, NotasConhecidas* conhe
 }
 
 Resposta salvar_notas(const std::filesystem::path& pasta, const ListaRecebida& lista, std::uint64_t agora,
-                      const sincronia::Emissor& emitir, NotasConhecidas* conhecidas) {
+                      const lib::Emissor& emitir, NotasConhecidas* conhecidas) {
   if (auto gravado = gravar_notas(pasta, lista.notas, agora, conhecidas); !gravado)
     return std::unexpected(std::move(gravado.error()));
   if (emitir) emitir("vozelo:notas", lista.original);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/json.hpp"
 #include "app/aplicativo.hpp"
+#include "base/json.hpp"
+#include "lib/loja.hpp"
 #include "notas/notas.hpp"
 #include "plataforma/janelas.hpp"
-#include "sincronia/loja.hpp"
 
 namespace vozelo::lib {
 class Despachante;
@@ -32,7 +32,7 @@ Resposta listar_notas(const std::filesystem::path& pasta_de_dados, NotasConhecid
 // Writes, then emits "vozelo:notas" with the list as received (bodies uncut). A failed write rejects with
 // its text and emits nothing.
 Resposta salvar_notas(const std::filesystem::path& pasta_de_dados, const ListaRecebida& lista, std::uint64_t agora,
-                      const sincronia::Emissor& emitir, NotasConhecidas* conhecidas = nullptr);
+                      const lib::Emissor& emitir, NotasConhecidas* conhecidas = nullptr);
 
 // Window "notepad": "notepad.html", "Vozelo, notas", 400 × 520 (at least 300 × 340), resizable, undecorated,
 // always on top.

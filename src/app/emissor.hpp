@@ -4,11 +4,11 @@
 
 #include "app/aplicativo.hpp"
 #include "lib/eventos.hpp"
-#include "sincronia/loja.hpp"
+#include "lib/loja.hpp"
 
 namespace vozelo::app {
 
-inline sincronia::Emissor emissor_do_app(Aplicativo& app) {
+inline lib::Emissor emissor_do_app(Aplicativo& app) {
   return [&app](std::string_view evento, const base::json::Valor& carga) {
     if (app.eventos) lib::emitir(*app.eventos, evento, carga);
   };

@@ -64,10 +64,10 @@ struct AppState {
   const std::filesystem::path pasta_de_dados;
   lib::GuardaDaConfig config{{.gravacao = ordem::gravacao_config, .valor = ordem::config}};
   Protegido<std::uintptr_t> janela_alvo;  // 0 = none
-  Protegido<std::vector<Lugar>> lugares_visitados{{}, {}, ordem::lugares_visitados};
-  Protegido<Lugar> ultimo_app{{}, {}, ordem::ultimo_app};
-  Protegido<std::optional<std::pair<std::string, std::string>>> excecao_manual{{}, {}, ordem::excecao_manual};  // (place key, style id)
-  Protegido<::vozelo::estatisticas::Estatisticas> estatisticas{{}, {}, ordem::estatisticas};
+  Protegido<std::vector<Lugar>> lugares_visitados{{}, ordem::lugares_visitados};
+  Protegido<Lugar> ultimo_app{{}, ordem::ultimo_app};
+  Protegido<std::optional<std::pair<std::string, std::string>>> excecao_manual{{}, ordem::excecao_manual};  // (place key, style id)
+  Protegido<::vozelo::estatisticas::Estatisticas> estatisticas{{}, ordem::estatisticas};
   base::Arquivado<::vozelo::dicionario::Dicionario> dicionario{
       {.gravacao = ordem::gravacao_dicionario, .valor = ordem::dicionario}};
   base::Arquivado<std::vector<::vozelo::estilos::Estilo>> estilos{

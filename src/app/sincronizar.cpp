@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/estado.hpp"
 #include "atalhos/comandos.hpp"
 #include "base/arquivo.hpp"
 #include "base/utf8.hpp"
@@ -14,18 +15,17 @@
 #include "conta/token.hpp"
 #include "dicionario/comandos.hpp"
 #include "estatisticas/comandos.hpp"
+#include "estatisticas/mescla.hpp"
 #include "estilos/comandos.hpp"
 #include "lib/diario.hpp"
-#include "app/estado.hpp"
+#include "lib/loja.hpp"
 #include "sincronia/decisao.hpp"
-#include "sincronia/loja.hpp"
-#include "estatisticas/mescla.hpp"
 #include "sincronia/rpc.hpp"
 
 std::expected<vozelo::sincronia::Remoto, std::string> vozelo::base::json::Conversor<vozelo::sincronia::Remoto>::ler(
     const Valor& v) {
   if (!v.objeto()) return std::unexpected(tipo_invalido(v, "um objeto"));
-  if (auto ok = vozelo::sincronia::exigir_chaves(v, {"tipo", "dados", "em"}, 3); !ok)
+  if (auto ok = vozelo::lib::exigir_chaves(v, {"tipo", "dados", "em"}, 3); !ok)
     return std::unexpected(std::move(ok.error()));
   return ler_registro<vozelo::sincronia::Remoto>(v);
 }
@@ -80,9 +80,9 @@ std::optional<std::string> ler_local(const std::filesystem::path& pasta, std::st
   return std::move(*conteudo);
 }
 
-std::optional<Marca> marca_atual(const std::filesystem::path& pasta, std::string_view tipo) {
-  std::lock_guard t(trava_de_marcas());
-  const Marcas marcas = carregar_marcas(pasta);
+std::optional<lib::Marca> marca_atual(const std::filesystem::path& pasta, std::string_view tipo) {
+  std::lock_guard t(lib::trava_de_marcas());
+  const lib::Marcas marcas = lib::carregar_marcas(pasta);
   auto it = marcas.find(tipo);
   if (it == marcas.end()) return std::nullopt;
   return it->second;
@@ -122,7 +122,7 @@ class Rodada {
 
   void trocar(const Tipo& tipo, const Remoto* linha) {
     std::optional<std::string> local;
-    std::optional<Marca> marca;
+    std::optional<lib::Marca> marca;
     DecisaoNaConta d;
     {
       std::lock_guard gravacao(tipo.trava(estado_));
@@ -142,16 +142,16 @@ class Rodada {
       return;
     }
     const std::string texto = json::bonito(em_ordem_de_bytes(linha.dados));
-    if (auto gravado = gravar_arquivo_de_dados(pasta_, tipo.arquivo, texto); !gravado) {
+    if (auto gravado = lib::gravar_arquivo_de_dados(pasta_, tipo.arquivo, texto); !gravado) {
       log(fmt::format("[sincronia] nao gravei {}: {}", tipo.nome, gravado.error()));
       return;
     }
-    novas_[std::string(tipo.nome)] = Marca{impressao(texto), linha.em, conta_.agora_em_segundos(), usuario_};
+    novas_[std::string(tipo.nome)] = lib::Marca{impressao(texto), linha.em, conta_.agora_em_segundos(), usuario_};
     mudou_ = true;
     log(fmt::format("[sincronia] desci {} da conta", tipo.nome));
   }
 
-  void subir(const Tipo& tipo, const std::string& local, const std::optional<Marca>& marca) {
+  void subir(const Tipo& tipo, const std::string& local, const std::optional<lib::Marca>& marca) {
     auto valor = json::ler(base::sem_bom(local));
     std::expected<void, std::string> conferido =
         valor ? tipo.conferir(*valor) : std::expected<void, std::string>(std::unexpected(valor.error()));
@@ -172,20 +172,20 @@ class Rodada {
       log(fmt::format("[sincronia] nao subi {}: {}", tipo.nome, de_fora(resposta.error())));
       return;
     }
-    novas_[std::string(tipo.nome)] = Marca{impressao(local), *carimbo, marca ? marca->local_em : 0, usuario_};
+    novas_[std::string(tipo.nome)] = lib::Marca{impressao(local), *carimbo, marca ? marca->local_em : 0, usuario_};
     log(fmt::format("[sincronia] subi {}", tipo.nome));
   }
 
   // Read-merge-write: a local save made during the run keeps its time.
   void guardar_marcas() {
-    std::lock_guard t(trava_de_marcas());
-    Marcas marcas = carregar_marcas(pasta_);
+    std::lock_guard t(lib::trava_de_marcas());
+    lib::Marcas marcas = lib::carregar_marcas(pasta_);
     for (auto& [tipo, nova] : novas_) {
-      Marca& m = marcas[tipo];
+      lib::Marca& m = marcas[tipo];
       nova.local_em = std::max(nova.local_em, m.local_em);
       m = nova;
     }
-    if (auto gravado = gravar_marcas(pasta_, marcas); !gravado)
+    if (auto gravado = lib::gravar_marcas(pasta_, marcas); !gravado)
       log(fmt::format("[sincronia] nao guardei as marcas: {}", gravado.error()));
   }
 
@@ -228,7 +228,7 @@ class Rodada {
   const std::filesystem::path pasta_;
   const std::string token_;
   const std::string usuario_;
-  std::map<std::string, Marca> novas_;
+  std::map<std::string, lib::Marca> novas_;
   bool mudou_ = false;
 };
 

@@ -2,7 +2,7 @@
 
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
-#include "sincronia/marcas.hpp"
+#include "lib/marcas.hpp"
 #include "texto/substituir_palavra.hpp"
 
 namespace vozelo::atalhos {
@@ -14,7 +14,7 @@ constexpr std::string_view kArquivo = "atalhos.json";
 }  // namespace
 
 std::optional<ListaDeAtalhos> carregar_atalhos(const std::filesystem::path& pasta_de_dados) {
-  const auto texto = sincronia::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
+  const auto texto = lib::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
   if (!texto) return std::nullopt;
   auto lista = json::ler_de_texto<ListaDeAtalhos>(*texto);
   if (!lista) return std::nullopt;
@@ -23,10 +23,10 @@ std::optional<ListaDeAtalhos> carregar_atalhos(const std::filesystem::path& past
 
 std::expected<void, std::string> gravar_atalhos(const std::filesystem::path& pasta_de_dados,
                                                 const ListaDeAtalhos& lista, std::uint64_t agora) {
-  if (auto gravado = sincronia::gravar_arquivo_de_dados(pasta_de_dados, kArquivo, json::texto_bonito(lista));
+  if (auto gravado = lib::gravar_arquivo_de_dados(pasta_de_dados, kArquivo, json::texto_bonito(lista));
       !gravado)
     return gravado;
-  sincronia::marcar_mudanca(pasta_de_dados, "atalhos", agora);
+  lib::marcar_mudanca(pasta_de_dados, "atalhos", agora);
   return {};
 }
 

@@ -17,7 +17,7 @@
 
 #include "base/derivado.hpp"
 #include "base/registro.hpp"
-#include "sincronia/loja.hpp"
+#include "lib/loja.hpp"
 #include "texto/substituir_palavra.hpp"
 
 namespace vozelo::atalhos {
@@ -68,7 +68,7 @@ struct vozelo::base::json::Descricao<vozelo::atalhos::Atalho> {
 template <>
 struct vozelo::base::json::Conversor<vozelo::atalhos::Atalho> {
   static std::expected<vozelo::atalhos::Atalho, std::string> ler(const Valor& v) {
-    if (auto ok = vozelo::sincronia::exigir_chaves(v, {"gatilho", "texto"}, 2); !ok)
+    if (auto ok = vozelo::lib::exigir_chaves(v, {"gatilho", "texto"}, 2); !ok)
       return std::unexpected(std::move(ok.error()));
     return ler_registro<vozelo::atalhos::Atalho>(v);
   }

@@ -32,7 +32,7 @@ json::Valor entrada(std::string_view chave, bool e_embutida) {
 }  // namespace
 
 std::optional<MapaDoUsuario> ler_arquivo_do_automatico(const std::filesystem::path& pasta_de_dados) {
-  const auto texto = sincronia::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
+  const auto texto = lib::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
   if (!texto) return std::nullopt;
   auto mapa = json::ler_de_texto<MapaDoUsuario>(*texto);
   if (!mapa) return std::nullopt;
@@ -45,7 +45,7 @@ MapaDoUsuario carregar_automatico(const std::filesystem::path& pasta_de_dados) {
 
 std::expected<void, std::string> gravar_automatico(const std::filesystem::path& pasta_de_dados,
                                                    const MapaDoUsuario& mapa) {
-  return sincronia::gravar_arquivo_de_dados(pasta_de_dados, kArquivo, json::texto_bonito(mapa));
+  return lib::gravar_arquivo_de_dados(pasta_de_dados, kArquivo, json::texto_bonito(mapa));
 }
 
 void colocar_app_no_modo(MapaDoUsuario& mapa, std::string_view chave_bruta, std::string_view modo) {
@@ -134,7 +134,7 @@ std::string modo_do_ditado(const lib::Config& config, const Lugar& ultimo, Guard
 }
 
 void anotar_excecao_manual(const lib::Config& atual, const lib::Config& nova, const GuardaDoUltimoApp& ultimo_app,
-                           GuardaDaExcecao& excecao, const sincronia::Emissor& emitir) {
+                           GuardaDaExcecao& excecao, const lib::Emissor& emitir) {
   if (!atual.modo_automatico || !nova.modo_automatico || atual.modo == nova.modo) return;
   const std::string chave = ultimo_app.com([](const Lugar& l) { return chave_do_lugar(l); });
   if (chave.empty()) {
@@ -149,7 +149,7 @@ void anotar_excecao_manual(const lib::Config& atual, const lib::Config& nova, co
 
 void anotar_lugar_e_sugerir(const Lugar& lugar, GuardaDeLugares& lugares, std::atomic<bool>& sugestao_feita,
                             const lib::Config& config, const SalvarConfig& salvar_config,
-                            const sincronia::Emissor& emitir) {
+                            const lib::Emissor& emitir) {
   if (lugar.exe.empty()) return;
   const bool cabe = lugares.com([&](std::vector<Lugar>& v) {
     if (std::ranges::find(v, lugar) == v.end()) v.push_back(lugar);

@@ -26,7 +26,7 @@
 #include "base/protegido.hpp"
 #include "estilos/comandos.hpp"
 #include "lib/config.hpp"
-#include "sincronia/loja.hpp"
+#include "lib/loja.hpp"
 
 namespace vozelo::automatico {
 
@@ -75,7 +75,7 @@ std::string modo_do_ditado(const lib::Config& config, const Lugar& ultimo, Guard
 // new mode for the place of the latest dictation and emits "automatico-excecao" (or logs that no place is
 // known). Takes `ultimo_app`, then `excecao_manual`, one at a time.
 void anotar_excecao_manual(const lib::Config& atual, const lib::Config& nova, const GuardaDoUltimoApp& ultimo_app,
-                           GuardaDaExcecao& excecao, const sincronia::Emissor& emitir);
+                           GuardaDaExcecao& excecao, const lib::Emissor& emitir);
 
 // After a transcribed dictation whose place has an executable name: notes the place and, when automatic
 // mode is off and was never suggested and the places seen span two built-in modes, marks the settings
@@ -84,6 +84,6 @@ void anotar_excecao_manual(const lib::Config& atual, const lib::Config& nova, co
 // repeat at every dictation.
 void anotar_lugar_e_sugerir(const Lugar& lugar, GuardaDeLugares& lugares, std::atomic<bool>& sugestao_feita,
                             const lib::Config& config, const SalvarConfig& salvar_config,
-                            const sincronia::Emissor& emitir);
+                            const lib::Emissor& emitir);
 
 }  // namespace vozelo::automatico

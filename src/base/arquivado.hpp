@@ -29,7 +29,7 @@ class Arquivado : public Protegido<T> {
 
   Arquivado() = default;
   Arquivado(Ordens ordens, T inicial = {})
-      : Protegido<T>{{}, std::move(inicial), ordens.valor}, gravacao_(ordens.gravacao) {}
+      : Protegido<T>(std::move(inicial), ordens.valor), gravacao_(ordens.gravacao) {}
   Arquivado(const Arquivado&) = delete;
   Arquivado& operator=(const Arquivado&) = delete;
 

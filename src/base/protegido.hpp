@@ -10,9 +10,11 @@ namespace vozelo::base {
 
 // The ranks of the locks that may nest, in their one order (a lock is only taken while every ranked lock the
 // thread holds has a lower rank). 0: a lock that never nests with another. Below zero, the file commit
-// mutexes of the stores (`Arquivado`, base/arquivado.hpp), each taken before any value's lock; then the
-// values of `AppState`; then the account's (`conta::Conta`).
+// mutexes: the history's (`historico::trava_do_historico`), then the stores' (`Arquivado`,
+// base/arquivado.hpp), each taken before any value's lock; then the values of `AppState`; then the
+// account's (`conta::Conta`).
 namespace ordem {
+inline constexpr int gravacao_historico = -7;
 inline constexpr int gravacao_config = -6;
 inline constexpr int gravacao_mapa_automatico = -5;
 inline constexpr int gravacao_estilos = -4;
@@ -73,40 +75,41 @@ class TravaOrdenada {
 
 // A value behind its own mutex. `copia` takes the lock only to copy; `com` runs a short function on the
 // value under the lock (the function must not take another ranked lock out of order, write a file or wait).
-// `ordem` is the lock's rank (see `ordem`), checked in debug builds.
+// The lock's rank (see `ordem`) is checked in debug builds. The lock and the value are reached only through
+// these methods, so no caller can touch the value without its lock.
 template <class T>
-struct Protegido {
-  mutable std::mutex trava;
-  T valor{};
-  int ordem = ordem::nenhuma;
-  // How many times `trocar` replaced the value: what is derived from a value replaced only through it (a
-  // store's) is good while this has not moved (base/derivado.hpp).
-  std::uint64_t geracao = 0;
+class Protegido {
+ public:
+  Protegido() = default;
+  explicit Protegido(T inicial, int posto = ordem::nenhuma) : valor_(std::move(inicial)), ordem_(posto) {}
+  Protegido(const Protegido&) = delete;
+  Protegido& operator=(const Protegido&) = delete;
 
   T copia() const {
     Travado t(*this);
-    return valor;
+    return valor_;
   }
   void trocar(T novo) {
     Travado t(*this);
-    valor = std::move(novo);
-    ++geracao;
+    valor_ = std::move(novo);
+    ++geracao_;
   }
   template <class F>
   decltype(auto) com(F&& f) {
     Travado t(*this);
-    return std::forward<F>(f)(valor);
+    return std::forward<F>(f)(valor_);
   }
   template <class F>
   decltype(auto) com(F&& f) const {
     Travado t(*this);
-    return std::forward<F>(f)(valor);
+    return std::forward<F>(f)(valor_);
   }
-  // `f(valor, geracao)` under the lock.
+  // `f(valor, geracao)` under the lock: what is derived from a value replaced only through `trocar` (a
+  // store's) is good while the count of replacements has not moved (base/derivado.hpp).
   template <class F>
   decltype(auto) com_geracao(F&& f) const {
     Travado t(*this);
-    return std::forward<F>(f)(valor, geracao);
+    return std::forward<F>(f)(valor_, geracao_);
   }
 
  private:
@@ -114,17 +117,22 @@ struct Protegido {
   // instead of hanging.
   struct Travado {
     explicit Travado(const Protegido& p) : p_(p) {
-      ordem_de_travas::entrar(p_.ordem);
-      p_.trava.lock();
+      ordem_de_travas::entrar(p_.ordem_);
+      p_.trava_.lock();
     }
     ~Travado() {
-      p_.trava.unlock();
-      ordem_de_travas::sair(p_.ordem);
+      p_.trava_.unlock();
+      ordem_de_travas::sair(p_.ordem_);
     }
     Travado(const Travado&) = delete;
     Travado& operator=(const Travado&) = delete;
     const Protegido& p_;
   };
+
+  mutable std::mutex trava_;
+  T valor_{};
+  int ordem_ = ordem::nenhuma;
+  std::uint64_t geracao_ = 0;  // how many times `trocar` replaced the value
 };
 
 }  // namespace vozelo::base

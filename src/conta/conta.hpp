@@ -112,8 +112,8 @@ class Conta {
 
   Dependencias d_;
   base::TravaOrdenada trava_do_arquivo_{base::ordem::arquivo_da_sessao};
-  base::Protegido<SessaoGuardada> sessao_{{}, {}, base::ordem::sessao};
-  base::Protegido<std::optional<nuvem::Cota>> cota_{{}, {}, base::ordem::cota};
+  base::Protegido<SessaoGuardada> sessao_{{}, base::ordem::sessao};
+  base::Protegido<std::optional<nuvem::Cota>> cota_{{}, base::ordem::cota};
 };
 
 }  // namespace vozelo::conta

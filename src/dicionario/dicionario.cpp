@@ -5,8 +5,8 @@
 #include "base/arquivo.hpp"
 #include "base/unicode.hpp"
 #include "lib/diario.hpp"
+#include "lib/marcas.hpp"
 #include "lib/resguardo.hpp"
-#include "sincronia/marcas.hpp"
 
 namespace vozelo::dicionario {
 namespace {
@@ -16,13 +16,13 @@ namespace fs = std::filesystem;
 constexpr std::string_view kArquivo = "dicionario.json";
 
 std::expected<void, std::string> escrever_dicionario(const fs::path& pasta, const Dicionario& d) {
-  return sincronia::gravar_arquivo_de_dados(pasta, kArquivo, json::texto_bonito(d));
+  return lib::gravar_arquivo_de_dados(pasta, kArquivo, json::texto_bonito(d));
 }
 
 }  // namespace
 
 std::optional<Dicionario> carregar_dicionario(const fs::path& pasta) {
-  const auto texto = sincronia::ler_arquivo_de_dados(pasta, kArquivo);
+  const auto texto = lib::ler_arquivo_de_dados(pasta, kArquivo);
   if (!texto) return std::nullopt;
   auto lido = json::ler_de_texto<Dicionario>(*texto);
   if (!lido) return std::nullopt;
@@ -31,7 +31,7 @@ std::optional<Dicionario> carregar_dicionario(const fs::path& pasta) {
 
 std::expected<void, std::string> gravar_dicionario(const fs::path& pasta, const Dicionario& d, std::uint64_t agora) {
   if (auto gravado = escrever_dicionario(pasta, d); !gravado) return gravado;
-  sincronia::marcar_mudanca(pasta, "dicionario", agora);
+  lib::marcar_mudanca(pasta, "dicionario", agora);
   return {};
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/registro.hpp"
-#include "sincronia/loja.hpp"
+#include "lib/loja.hpp"
 
 namespace vozelo::dicionario {
 
@@ -62,7 +62,7 @@ struct vozelo::base::json::Descricao<vozelo::dicionario::Correcao> {
 template <>
 struct vozelo::base::json::Conversor<vozelo::dicionario::Correcao> {
   static std::expected<vozelo::dicionario::Correcao, std::string> ler(const Valor& v) {
-    if (auto ok = vozelo::sincronia::exigir_chaves(v, {"de", "para"}, 2); !ok)
+    if (auto ok = vozelo::lib::exigir_chaves(v, {"de", "para"}, 2); !ok)
       return std::unexpected(std::move(ok.error()));
     return ler_registro<vozelo::dicionario::Correcao>(v);
   }

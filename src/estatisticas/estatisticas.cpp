@@ -64,7 +64,7 @@ void registrar_ditado(Estatisticas& e, std::string_view texto, float segundos, s
 }
 
 std::optional<Estatisticas> ler_arquivo_de_estatisticas(const std::filesystem::path& pasta_de_dados) {
-  const auto texto = sincronia::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
+  const auto texto = lib::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
   if (!texto) return std::nullopt;
   auto lido = json::ler_de_texto<Estatisticas>(*texto);
   if (!lido) return std::nullopt;
@@ -77,7 +77,7 @@ Estatisticas carregar_estatisticas(const std::filesystem::path& pasta_de_dados) 
 
 std::expected<void, std::string> gravar_estatisticas(const std::filesystem::path& pasta_de_dados,
                                                      const Estatisticas& e) {
-  return sincronia::gravar_arquivo_de_dados(pasta_de_dados, kArquivo, json::texto_bonito(e));
+  return lib::gravar_arquivo_de_dados(pasta_de_dados, kArquivo, json::texto_bonito(e));
 }
 
 json::Valor estatisticas_lidas(const Estatisticas& e) {

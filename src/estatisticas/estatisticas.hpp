@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/registro.hpp"
-#include "sincronia/loja.hpp"
+#include "lib/loja.hpp"
 
 namespace vozelo::estatisticas {
 

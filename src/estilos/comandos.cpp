@@ -73,7 +73,7 @@ Resposta restaurar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDe
 }
 
 Resposta aprender_regra(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos, std::string_view modo,
-                        std::string_view regra, const sincronia::Emissor& emitir) {
+                        std::string_view regra, const lib::Emissor& emitir) {
   ListaDeEstilos lista;
   auto salvo = estilos.confirmar(
       [&](ListaDeEstilos& l) {

@@ -14,7 +14,7 @@
 #include "base/arquivado.hpp"
 #include "base/json.hpp"
 #include "estilos/estilo.hpp"
-#include "sincronia/loja.hpp"
+#include "lib/loja.hpp"
 
 namespace vozelo::estilos {
 
@@ -41,6 +41,6 @@ Resposta restaurar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDe
                            const AtualizarBarra& atualizar_barra);
 // Emits "vozelo:estilos" with the whole list after a stored rule.
 Resposta aprender_regra(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos, std::string_view modo,
-                        std::string_view regra, const sincronia::Emissor& emitir);
+                        std::string_view regra, const lib::Emissor& emitir);
 
 }  // namespace vozelo::estilos

@@ -5,7 +5,7 @@
 
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
-#include "sincronia/marcas.hpp"
+#include "lib/marcas.hpp"
 
 namespace vozelo::estilos {
 namespace {
@@ -78,7 +78,7 @@ ListaDeEstilos mesclar_estilos_padrao(ListaDeEstilos lista) {
 }
 
 std::optional<ListaDeEstilos> ler_arquivo_de_estilos(const std::filesystem::path& pasta_de_dados) {
-  const auto texto = sincronia::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
+  const auto texto = lib::ler_arquivo_de_dados(pasta_de_dados, kArquivo);
   if (!texto) return std::nullopt;
   auto lida = json::ler_de_texto<ListaDeEstilos>(*texto);
   if (!lida) return std::nullopt;
@@ -91,10 +91,10 @@ ListaDeEstilos carregar_estilos(const std::filesystem::path& pasta_de_dados) {
 
 std::expected<void, std::string> gravar_estilos(const std::filesystem::path& pasta_de_dados,
                                                 const ListaDeEstilos& lista, std::uint64_t agora) {
-  if (auto gravado = sincronia::gravar_arquivo_de_dados(pasta_de_dados, kArquivo, json::texto_bonito(lista));
+  if (auto gravado = lib::gravar_arquivo_de_dados(pasta_de_dados, kArquivo, json::texto_bonito(lista));
       !gravado)
     return gravado;
-  sincronia::marcar_mudanca(pasta_de_dados, "estilos", agora);
+  lib::marcar_mudanca(pasta_de_dados, "estilos", agora);
   return {};
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/registro.hpp"
-#include "sincronia/loja.hpp"
+#include "lib/loja.hpp"
 
 namespace vozelo::estilos {
 
@@ -75,7 +75,7 @@ struct vozelo::base::json::Descricao<vozelo::estilos::Estilo> {
 template <>
 struct vozelo::base::json::Conversor<vozelo::estilos::Estilo> {
   static std::expected<vozelo::estilos::Estilo, std::string> ler(const Valor& v) {
-    if (auto ok = vozelo::sincronia::exigir_chaves(v, {"id", "nome", "instrucao"}, 3); !ok)
+    if (auto ok = vozelo::lib::exigir_chaves(v, {"id", "nome", "instrucao"}, 3); !ok)
       return std::unexpected(std::move(ok.error()));
     return ler_registro<vozelo::estilos::Estilo>(v);
   }

@@ -8,7 +8,7 @@
 
 #include "base/arquivo.hpp"
 #include "lib/diario.hpp"
-#include "lib/resguardo.hpp"
+#include "lib/loja.hpp"
 
 namespace vozelo::historico {
 namespace json = base::json;
@@ -66,10 +66,7 @@ Lista carregar_historico(const std::filesystem::path& pasta_de_dados) {
 }
 
 std::expected<void, std::string> salvar_historico(const std::filesystem::path& pasta_de_dados, const Lista& lista) {
-  if (auto p = base::criar_pasta(pasta_de_dados); !p) return p;
-  if (auto e = base::escrever_atomico(caminho(pasta_de_dados), json::texto_bonito(lista)); !e) return e;
-  lib::copiar_para_resguardo(pasta_de_dados, kArquivoDoHistorico);
-  return {};
+  return lib::gravar_arquivo_de_dados(pasta_de_dados, kArquivoDoHistorico, json::texto_bonito(lista));
 }
 
 Lista empilhar_no_historico(Lista lista, Item novo) {
@@ -88,8 +85,9 @@ Lista resolver_pendente_no_historico(Lista lista, std::string_view id, std::stri
   return lista;
 }
 
-std::mutex& trava_do_historico() {
-  static std::mutex* m = new std::mutex;  // never destroyed: a task may still write during exit
+base::TravaOrdenada& trava_do_historico() {
+  // Never destroyed: a task may still write during exit.
+  static base::TravaOrdenada* m = new base::TravaOrdenada(base::ordem::gravacao_historico);
   return *m;
 }
 

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/protegido.hpp"
 #include "base/registro.hpp"
 
 namespace vozelo::historico {
@@ -51,7 +52,9 @@ std::expected<void, std::string> salvar_historico(const std::filesystem::path& p
 Lista empilhar_no_historico(Lista lista, Item novo);
 Lista resolver_pendente_no_historico(Lista lista, std::string_view id, std::string_view texto);
 
-std::mutex& trava_do_historico();
+// The history file's commit mutex, held around every read-change-write of it; ranked
+// `ordem::gravacao_historico`, before every other lock.
+base::TravaOrdenada& trava_do_historico();
 
 // Under the history mutex: reads the list (a damaged file is set aside first; if that fails, nothing is
 // written and the rename's failure is returned), lets `mudar` change it, and saves it when `mudar` answers

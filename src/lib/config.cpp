@@ -5,7 +5,7 @@
 
 #include "base/arquivo.hpp"
 #include "base/unicode.hpp"
-#include "lib/resguardo.hpp"
+#include "lib/loja.hpp"
 
 namespace vozelo::lib {
 namespace {
@@ -37,11 +37,7 @@ std::string serializar_config(const Config& c) { return json::texto_compacto(c);
 std::string texto_do_arquivo_de_config(const Config& c) { return json::texto_bonito(c); }
 
 std::expected<void, std::string> gravar_config(const fs::path& pasta_de_dados, const Config& c) {
-  if (auto criada = base::criar_pasta(pasta_de_dados); !criada) return criada;
-  const std::string texto = texto_do_arquivo_de_config(c);
-  if (auto escrito = base::escrever_atomico(pasta_de_dados / "config.json", texto); !escrito) return escrito;
-  copiar_para_resguardo(pasta_de_dados, "config.json");
-  return {};
+  return gravar_arquivo_de_dados(pasta_de_dados, "config.json", texto_do_arquivo_de_config(c));
 }
 
 std::optional<Config> ler_arquivo_de_config(const fs::path& pasta_de_dados) {

@@ -18,7 +18,7 @@ constexpr std::string_view kNotas = "notas.json";
 constexpr std::string_view kRascunho = "rascunho.md";
 
 std::optional<std::vector<Nota>> ler_lista(const fs::path& pasta, NotasConhecidas* conhecidas) {
-  const auto texto = sincronia::ler_arquivo_de_dados(pasta, kNotas);
+  const auto texto = lib::ler_arquivo_de_dados(pasta, kNotas);
   if (!texto) return std::nullopt;
   auto lista = json::ler_de_texto<std::vector<Nota>>(*texto);
   if (!lista) return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<std::vector<Nota>> ler_lista(const fs::path& pasta, NotasConhecida
 // Whether the file there now reads as notes: known bytes at the cost of a hash, others by parsing them.
 bool le_como_notas(const fs::path& pasta, NotasConhecidas* conhecidas) {
   if (conhecidas)
-    if (const auto texto = sincronia::ler_arquivo_de_dados(pasta, kNotas); texto && conhecidas->conhece(*texto))
+    if (const auto texto = lib::ler_arquivo_de_dados(pasta, kNotas); texto && conhecidas->conhece(*texto))
       return true;
   return ler_lista(pasta, nullptr).has_value();
 }
@@ -87,7 +87,7 @@ std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector
   for (Nota& n : lista)
     if (n.corpo.size() > kLimiteDoCorpo) n.corpo = std::string(base::cortar_em_bytes(n.corpo, kLimiteDoCorpo));
   const std::string conteudo = json::texto_bonito(lista);
-  if (auto gravado = sincronia::gravar_arquivo_de_dados(pasta, kNotas, conteudo); !gravado) return gravado;
+  if (auto gravado = lib::gravar_arquivo_de_dados(pasta, kNotas, conteudo); !gravado) return gravado;
   if (conhecidas) conhecidas->lembrar(conteudo);
   return {};
 }
@@ -95,13 +95,13 @@ std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector
 std::optional<std::vector<Nota>> ler_arquivo_de_notas(const fs::path& pasta) { return ler_lista(pasta, nullptr); }
 
 std::optional<std::string> ler_arquivo_do_rascunho(const fs::path& pasta) {
-  return sincronia::ler_arquivo_de_dados(pasta, kRascunho);
+  return lib::ler_arquivo_de_dados(pasta, kRascunho);
 }
 
 std::string carregar_rascunho(const fs::path& pasta) { return ler_arquivo_do_rascunho(pasta).value_or(std::string()); }
 
 std::expected<void, std::string> gravar_rascunho(const fs::path& pasta, std::string_view texto) {
-  return sincronia::gravar_arquivo_de_dados(pasta, kRascunho, base::cortar_em_bytes(texto, kLimiteDoRascunho));
+  return lib::gravar_arquivo_de_dados(pasta, kRascunho, base::cortar_em_bytes(texto, kLimiteDoRascunho));
 }
 
 std::string texto_em_html(std::string_view texto) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/registro.hpp"
-#include "sincronia/loja.hpp"
+#include "lib/loja.hpp"
 
 namespace vozelo::notas {
 
@@ -91,11 +91,11 @@ struct vozelo::base::json::Descricao<vozelo::notas::Nota> {
 template <>
 struct vozelo::base::json::Conversor<vozelo::notas::Nota> {
   static std::expected<vozelo::notas::Nota, std::string> ler(const Valor& v) {
-    if (auto ok = vozelo::sincronia::exigir_chaves(v, {"id"}, 1); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = vozelo::lib::exigir_chaves(v, {"id"}, 1); !ok) return std::unexpected(std::move(ok.error()));
     return ler_registro<vozelo::notas::Nota>(v);
   }
   static std::expected<vozelo::notas::Nota, std::string> ler(Valor&& v) {
-    if (auto ok = vozelo::sincronia::exigir_chaves(v, {"id"}, 1); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = vozelo::lib::exigir_chaves(v, {"id"}, 1); !ok) return std::unexpected(std::move(ok.error()));
     return ler_registro<vozelo::notas::Nota>(std::move(v));
   }
   static Valor escrever(const vozelo::notas::Nota& n) { return para_valor(n); }

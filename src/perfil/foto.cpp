@@ -6,6 +6,7 @@
 
 #include "base/arquivo.hpp"
 #include "base/unicode.hpp"
+#include "lib/loja.hpp"
 #include "lib/resguardo.hpp"
 #include "perfil/base64.hpp"
 #include "perfil/imagem.hpp"
@@ -34,10 +35,8 @@ std::expected<std::string, std::string> salvar_foto(const std::filesystem::path&
     if (png.error() == FalhaDeImagem::nao_e_imagem) return std::unexpected(std::string("esse arquivo não é uma imagem"));
     return std::unexpected(fmt::format("não consegui guardar a foto: {}", detalhe));
   }
-  (void)base::criar_pasta(pasta);
-  if (auto e = base::escrever_atomico(pasta / kArquivoDaFoto, *png); !e)
+  if (auto e = lib::gravar_arquivo_de_dados(pasta, kArquivoDaFoto, *png); !e)
     return std::unexpected(fmt::format("não consegui guardar a foto: {}", e.error()));
-  lib::copiar_para_resguardo(pasta, kArquivoDaFoto);
   auto lido = base::ler_arquivo(pasta / kArquivoDaFoto);
   if (!lido) return std::unexpected(std::move(lido.error()));
   return "data:image/png;base64," + codificar_base64(*lido);

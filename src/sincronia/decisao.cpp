@@ -15,11 +15,11 @@ std::uint64_t impressao(std::string_view texto) {
 
 namespace {
 
-bool ja_trocado(const std::optional<Marca>& m) { return m && (m->impressao != 0 || m->servidor_em != 0); }
+bool ja_trocado(const std::optional<lib::Marca>& m) { return m && (m->impressao != 0 || m->servidor_em != 0); }
 
 }  // namespace
 
-Decisao decidir_sincronia(std::optional<std::string_view> local, const std::optional<Marca>& marca,
+Decisao decidir_sincronia(std::optional<std::string_view> local, const std::optional<lib::Marca>& marca,
                           std::optional<std::int64_t> em) {
   const std::string_view t = local ? base::aparar(*local) : std::string_view();
   const bool vazio_deliberado = (t == "[]" || t == "{}") && ja_trocado(marca);
@@ -32,12 +32,12 @@ Decisao decidir_sincronia(std::optional<std::string_view> local, const std::opti
   return static_cast<std::int64_t>(marca->local_em) <= *em ? Decisao::descer : Decisao::subir;
 }
 
-DecisaoNaConta decidir_na_conta(std::optional<std::string_view> local, const std::optional<Marca>& marca,
+DecisaoNaConta decidir_na_conta(std::optional<std::string_view> local, const std::optional<lib::Marca>& marca,
                                 std::optional<std::int64_t> em, std::string_view usuario) {
   const bool de_outra = marca && marca->conta && *marca->conta != usuario;
   if (de_outra) {
     if (em) return {Decisao::descer, std::nullopt};
-    Marca adotada;
+    lib::Marca adotada;
     adotada.impressao = local ? impressao(*local) : 0;
     adotada.servidor_em = kSemCopiaNaConta;
     adotada.local_em = marca->local_em;

@@ -5,7 +5,8 @@
 #include <mutex>
 
 #include "app/estado.hpp"
-#include "sincronia/marcas.hpp"
+#include "historico/historico.hpp"
+#include "lib/marcas.hpp"
 
 namespace vozelo::app {
 namespace {
@@ -64,8 +65,9 @@ TEST(OrdemDeTravasMorte, ForaDeOrdemOuRepetidaEncerra) {
 TEST(OrdemDeTravas, GravacaoAntesDosValoresPassa) {
   AppState e(std::filesystem::path("nenhuma"));
   {
+    std::lock_guard historico(historico::trava_do_historico());
     std::lock_guard gravacao(e.estilos.trava_de_gravacao());
-    std::lock_guard marcas(sincronia::trava_de_marcas());
+    std::lock_guard marcas(lib::trava_de_marcas());
     e.config.com([&](auto&) { e.estilos.trocar({}); });
   }
   std::lock_guard gravacao(e.config.trava_de_gravacao());
@@ -85,7 +87,7 @@ TEST(OrdemDeTravasMorte, GravacaoForaDeOrdemEncerra) {
        "pedi a trava de ordem -6 segurando a de ordem 2"},
       {"gravacao dos estilos segurando as marcas",
        [](AppState& e) {
-         std::lock_guard m(sincronia::trava_de_marcas());
+         std::lock_guard m(lib::trava_de_marcas());
          std::lock_guard g(e.estilos.trava_de_gravacao());
        },
        "pedi a trava de ordem -4 segurando a de ordem -1"},
@@ -95,6 +97,15 @@ TEST(OrdemDeTravasMorte, GravacaoForaDeOrdemEncerra) {
          std::lock_guard b(e.dicionario.trava_de_gravacao());
        },
        "pedi a trava de ordem -3 segurando a de ordem -3"},
+      {"historico segurando a config",
+       [](AppState& e) { e.config.com([&](auto&) { std::lock_guard h(historico::trava_do_historico()); }); },
+       "pedi a trava de ordem -7 segurando a de ordem 2"},
+      {"historico segurando a gravacao da config",
+       [](AppState& e) {
+         std::lock_guard g(e.config.trava_de_gravacao());
+         std::lock_guard h(historico::trava_do_historico());
+       },
+       "pedi a trava de ordem -7 segurando a de ordem -6"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

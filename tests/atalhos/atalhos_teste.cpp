@@ -3,9 +3,9 @@
 #include "apoio/pasta_temporaria.hpp"
 #include "atalhos/atalhos.hpp"
 #include "atalhos/comandos.hpp"
-#include "dicionario/pacotes.hpp"
 #include "base/arquivo.hpp"
-#include "sincronia/marcas.hpp"
+#include "dicionario/pacotes.hpp"
+#include "lib/marcas.hpp"
 
 namespace vozelo::atalhos {
 namespace {
@@ -69,7 +69,7 @@ TEST_F(ComandosDeAtalhos, SalvarListaVaziaEscreveColchetes) {
   ASSERT_TRUE(salvar_atalhos(dados(), atalhos, {}));
   EXPECT_EQ(pasta.ler(dados() / "atalhos.json"), "[]");
   EXPECT_EQ(pasta.ler(pasta / "Vozelo" / "atalhos.json"), "[]");
-  EXPECT_TRUE(sincronia::carregar_marcas(dados()).contains("atalhos"));
+  EXPECT_TRUE(lib::carregar_marcas(dados()).contains("atalhos"));
   EXPECT_EQ(carregar_atalhos_na_partida(dados()), ListaDeAtalhos{});
   EXPECT_EQ(json::compacto(ler_atalhos(atalhos).value()), "[]");
 }

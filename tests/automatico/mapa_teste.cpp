@@ -150,7 +150,7 @@ TEST(Sugestao, EmitidaUmaVez) {
     config = nova;
     return {};
   };
-  const sincronia::Emissor emitir = [&](std::string_view e, const json::Valor& v) {
+  const lib::Emissor emitir = [&](std::string_view e, const json::Valor& v) {
     eventos.push_back(std::string(e) + "=" + json::compacto(v));
   };
   anotar_lugar_e_sugerir({"notion.exe", "a"}, lugares, feita, config, salvar, emitir);
@@ -173,7 +173,7 @@ TEST(Sugestao, FalhaAoSalvarNaoRepeteNemSugereComAutomaticoLigado) {
   const SalvarConfig falha = [](lib::Config) -> std::expected<void, std::string> {
     return std::unexpected("Permissão negada");
   };
-  const sincronia::Emissor emitir = [&](std::string_view, const json::Valor&) { ++eventos; };
+  const lib::Emissor emitir = [&](std::string_view, const json::Valor&) { ++eventos; };
   anotar_lugar_e_sugerir({"cursor.exe", ""}, lugares, feita, config, falha, emitir);
   anotar_lugar_e_sugerir({"slack.exe", ""}, lugares, feita, config, falha, emitir);
   anotar_lugar_e_sugerir({"olk.exe", ""}, lugares, feita, config, falha, emitir);
@@ -195,7 +195,7 @@ TEST(ModoDoDitado, ExcecaoManualValeNoLugarAteOutroLugar) {
   GuardaDaExcecao excecao;
   GuardaDoUltimoApp ultimo;
   std::vector<std::string> eventos;
-  const sincronia::Emissor emitir = [&](std::string_view e, const json::Valor& v) {
+  const lib::Emissor emitir = [&](std::string_view e, const json::Valor& v) {
     eventos.push_back(std::string(e) + "=" + json::compacto(v));
   };
   lib::Config atual;

@@ -30,7 +30,7 @@ struct Mundo {
   plataforma::teste::AgendadorManual tarefas;
   teste::RelogioManual relogio;
   base::Protegido<lib::Config> config;
-  base::Protegido<estilos::ListaDeEstilos> estilos{{}, estilos::estilos_padrao()};
+  base::Protegido<estilos::ListaDeEstilos> estilos{estilos::estilos_padrao()};
   bool liberado = true;
   std::shared_ptr<Barra> barra;
 

@@ -103,7 +103,7 @@ TEST(TravaOrdenada, SoltaForaDeOrdemSaiComAPropriaOrdem) {
   std::unique_lock a(baixa);
   std::unique_lock b(alta);
   a.unlock();  // out of order: the held rank left is the higher one's
-  Protegido<int> valor{{}, 0, ordem::config};
+  Protegido<int> valor{0, ordem::config};
   valor.trocar(1);  // above both: fine
   b.unlock();
   a.lock();  // nothing held: the lowest again

@@ -10,7 +10,7 @@
 #include "dicionario/comandos.hpp"
 #include "dicionario/dicionario.hpp"
 #include "dicionario/pacotes.hpp"
-#include "sincronia/marcas.hpp"
+#include "lib/marcas.hpp"
 #include "texto/substituir_palavra.hpp"
 
 namespace vozelo::dicionario {
@@ -107,7 +107,7 @@ TEST_F(ComandosDoDicionario, SalvarGuardaExatoEMarca) {
   EXPECT_EQ(ler_dicionario(dicionario).value(), json::para_valor(novo));
   EXPECT_EQ(carregar_dicionario(dados()), novo);
   EXPECT_EQ(pasta.ler(pasta / "Vozelo" / "dicionario.json"), pasta.ler(dados() / "dicionario.json"));
-  EXPECT_TRUE(sincronia::carregar_marcas(dados()).contains("dicionario"));
+  EXPECT_TRUE(lib::carregar_marcas(dados()).contains("dicionario"));
 }
 
 TEST_F(ComandosDoDicionario, PacotesNenhumSaemNulos) {

@@ -6,7 +6,7 @@
 #include "estilos/comandos.hpp"
 #include "estilos/estilo.hpp"
 #include "estilos/instrucao.hpp"
-#include "sincronia/marcas.hpp"
+#include "lib/marcas.hpp"
 
 namespace vozelo::estilos {
 namespace {
@@ -152,7 +152,7 @@ struct ComandosDeEstilos : ::testing::Test {
   std::vector<ListaDeEstilos> barras;
   std::vector<std::pair<std::string, json::Valor>> eventos;
   AtualizarBarra barra = [this](const ListaDeEstilos& l) { barras.push_back(l); };
-  sincronia::Emissor emitir = [this](std::string_view e, const json::Valor& v) { eventos.emplace_back(e, v); };
+  lib::Emissor emitir = [this](std::string_view e, const json::Valor& v) { eventos.emplace_back(e, v); };
   std::filesystem::path dados() const { return pasta / "dados"; }
 };
 
@@ -166,7 +166,7 @@ TEST_F(ComandosDeEstilos, SalvarSemLegendaDevolveLegendaNoFim) {
   EXPECT_EQ(guardada.back(), estilos_padrao()[3]);
   EXPECT_EQ(json::ler_de_texto<ListaDeEstilos>(pasta.ler(dados() / "estilos.json")).value(), guardada);
   EXPECT_EQ(pasta.ler(pasta / "Vozelo" / "estilos.json"), pasta.ler(dados() / "estilos.json"));
-  EXPECT_TRUE(sincronia::carregar_marcas(dados()).contains("estilos"));
+  EXPECT_TRUE(lib::carregar_marcas(dados()).contains("estilos"));
   ASSERT_EQ(barras.size(), 1u);
   EXPECT_EQ(barras[0], guardada);
   EXPECT_EQ(ler_estilos(estilos).value(), json::Conversor<ListaDeEstilos>::escrever(guardada));

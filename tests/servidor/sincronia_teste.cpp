@@ -23,6 +23,10 @@ namespace {
 
 namespace json = base::json;
 using teste::AmbienteDoBackend;
+using lib::carregar_marcas;
+using lib::gravar_marcas;
+using lib::Marca;
+using lib::Marcas;
 
 constexpr std::string_view kAtalhosA = R"([{"gatilho":"abc","texto":"alfa","ligado":true}])";
 constexpr std::string_view kAtalhosB = R"([{"texto":"beta","gatilho":"bcd","ligado":false}])";

@@ -26,7 +26,7 @@ TEST(Decisao, RegrasEmOrdem) {
   struct Caso {
     const char* nome;
     std::optional<std::string_view> local;
-    std::optional<Marca> marca;
+    std::optional<lib::Marca> marca;
     std::optional<std::int64_t> em;
     Decisao esperada;
   };
@@ -35,25 +35,25 @@ TEST(Decisao, RegrasEmOrdem) {
       {"sem local, com linha", std::nullopt, std::nullopt, 1, D::descer},
       {"branco", " \n", std::nullopt, 1, D::descer},
       {"null", "null", std::nullopt, std::nullopt, D::nada},
-      {"{} nunca trocado", "{}", Marca{0, 0, 99, {}}, 1, D::descer},
-      {"[] depois de trocar", "[]", Marca{h, 7, 0, {}}, 7, D::subir},
-      {"null depois de trocar ainda desce", "null", Marca{h, 7, 0, {}}, 8, D::descer},
+      {"{} nunca trocado", "{}", lib::Marca{0, 0, 99, {}}, 1, D::descer},
+      {"[] depois de trocar", "[]", lib::Marca{h, 7, 0, {}}, 7, D::subir},
+      {"null depois de trocar ainda desce", "null", lib::Marca{h, 7, 0, {}}, 8, D::descer},
       {"sem linha sobe", t, std::nullopt, std::nullopt, D::subir},
       {"sem marca, em 0", t, std::nullopt, 0, D::descer},
       {"sem marca, em negativo", t, std::nullopt, -1, D::subir},
-      {"igual, mesmo carimbo", t, Marca{h, 7, 0, {}}, 7, D::nada},
-      {"igual, outro carimbo", t, Marca{h, 7, 0, {}}, 6, D::descer},
-      {"mudou, mesmo carimbo", t, Marca{outro, 7, 0, {}}, 7, D::subir},
-      {"os dois, local igual ao em", t, Marca{outro, 7, 9, {}}, 9, D::descer},
-      {"os dois, local depois", t, Marca{outro, 7, 10, {}}, 9, D::subir},
-      {"local_em enorme comparado com sinal", t, Marca{outro, 7, UINT64_MAX, {}}, 9, D::descer},
+      {"igual, mesmo carimbo", t, lib::Marca{h, 7, 0, {}}, 7, D::nada},
+      {"igual, outro carimbo", t, lib::Marca{h, 7, 0, {}}, 6, D::descer},
+      {"mudou, mesmo carimbo", t, lib::Marca{outro, 7, 0, {}}, 7, D::subir},
+      {"os dois, local igual ao em", t, lib::Marca{outro, 7, 9, {}}, 9, D::descer},
+      {"os dois, local depois", t, lib::Marca{outro, 7, 10, {}}, 9, D::subir},
+      {"local_em enorme comparado com sinal", t, lib::Marca{outro, 7, UINT64_MAX, {}}, 9, D::descer},
   };
   for (const Caso& c : casos) EXPECT_EQ(decidir_sincronia(c.local, c.marca, c.em), c.esperada) << c.nome;
 }
 
 TEST(Decisao, MarcasDeOutraContaNaoDecidem) {
   const std::string t = R"([{"gatilho":"abc","texto":"x"}])";
-  const Marca de_ana{impressao(t), 7, 40, "ana"};
+  const lib::Marca de_ana{impressao(t), 7, 40, "ana"};
 
   // With a row the account's copy comes down, even where Ana's stamps would say nothing.
   EXPECT_EQ(decidir_na_conta(t, de_ana, 7, "bruno").decisao, Decisao::descer);
@@ -63,13 +63,13 @@ TEST(Decisao, MarcasDeOutraContaNaoDecidem) {
   const auto sem_linha = decidir_na_conta(t, de_ana, std::nullopt, "bruno");
   EXPECT_EQ(sem_linha.decisao, Decisao::nada);
   ASSERT_TRUE(sem_linha.marca_nova);
-  EXPECT_EQ(*sem_linha.marca_nova, (Marca{impressao(t), kSemCopiaNaConta, 40, "bruno"}));
+  EXPECT_EQ(*sem_linha.marca_nova, (lib::Marca{impressao(t), kSemCopiaNaConta, 40, "bruno"}));
   EXPECT_EQ(decidir_na_conta(t, sem_linha.marca_nova, std::nullopt, "bruno").decisao, Decisao::nada);
   EXPECT_EQ(decidir_na_conta("[]", sem_linha.marca_nova, std::nullopt, "bruno").decisao, Decisao::subir);
   EXPECT_EQ(decidir_na_conta(t, sem_linha.marca_nova, 3, "bruno").decisao, Decisao::descer);
 
   // Marks of no account (local saves only) decide as they are.
-  EXPECT_EQ(decidir_na_conta(t, Marca{0, 0, 40, {}}, std::nullopt, "bruno").decisao, Decisao::subir);
+  EXPECT_EQ(decidir_na_conta(t, lib::Marca{0, 0, 40, {}}, std::nullopt, "bruno").decisao, Decisao::subir);
 }
 
 TEST(Mescla, ExemploDaMaquinaEDaConta) {

@@ -1,7 +1,6 @@
 // What the personal data stores (dictionary, styles, text shortcuts, automatic-mode map, statistics) have in
-// common: the event emitter handed to their commands, the required-key check of their records, and the
-// whole-file read and write of a data file with its backup copy. Any thread; the file functions block on the
-// disk.
+// common: the required-key check of their records, and the whole-file read and write of a data file with its
+// backup copy. Any thread; the file functions block on the disk.
 //
 // In memory each store is a `base::Arquivado<T>` member of `AppState` (the `Guarda...` of the store's
 // commands header): the value behind its lock plus the file's commit mutex. Whoever writes the file and then
@@ -21,10 +20,7 @@
 #include "base/json.hpp"
 #include "lib/eventos.hpp"
 
-namespace vozelo::sincronia {
-
-// Pushes one event with its payload to every window; failures to deliver are the emitter's to ignore.
-using lib::Emissor;
+namespace vozelo::lib {
 
 // Checks that a record given as an object holds every key of `chaves`, or, given as an array, at least
 // `minimo_em_lista` values; other shapes are left to the record reader. Failure: a Portuguese text.
@@ -41,4 +37,4 @@ std::expected<void, std::string> gravar_arquivo_de_dados(const std::filesystem::
 // UTF-8 (an absent file included).
 std::optional<std::string> ler_arquivo_de_dados(const std::filesystem::path& pasta_de_dados, std::string_view nome);
 
-}  // namespace vozelo::sincronia
+}  // namespace vozelo::lib

@@ -1,4 +1,4 @@
-#include "sincronia/loja.hpp"
+#include "lib/loja.hpp"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include "base/utf8.hpp"
 #include "lib/resguardo.hpp"
 
-namespace vozelo::sincronia {
+namespace vozelo::lib {
 
 std::expected<void, std::string> exigir_chaves(const base::json::Valor& valor,
                                                std::initializer_list<std::string_view> chaves,
@@ -40,4 +40,4 @@ std::optional<std::string> ler_arquivo_de_dados(const std::filesystem::path& pas
   return std::move(*conteudo);
 }
 
-}  // namespace vozelo::sincronia
+}  // namespace vozelo::lib

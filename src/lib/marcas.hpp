@@ -25,7 +25,7 @@
 #include "base/protegido.hpp"
 #include "base/registro.hpp"
 
-namespace vozelo::sincronia {
+namespace vozelo::lib {
 
 struct Marca {
   std::uint64_t impressao = 0;
@@ -50,11 +50,11 @@ std::expected<void, std::string> gravar_marcas(const std::filesystem::path& past
 // Records a local save of `tipo` at `segundos` (Unix), under `trava_de_marcas()`. Failures are ignored.
 void marcar_mudanca(const std::filesystem::path& pasta_de_dados, std::string_view tipo, std::uint64_t segundos);
 
-}  // namespace vozelo::sincronia
+}  // namespace vozelo::lib
 
 template <>
-struct vozelo::base::json::Descricao<vozelo::sincronia::Marca> {
-  using M = vozelo::sincronia::Marca;
+struct vozelo::base::json::Descricao<vozelo::lib::Marca> {
+  using M = vozelo::lib::Marca;
   static constexpr auto campos = std::tuple{campo("impressao", &M::impressao), campo("servidor_em", &M::servidor_em),
                                             campo("local_em", &M::local_em), campo_omissivel("conta", &M::conta)};
 };

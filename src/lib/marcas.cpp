@@ -1,9 +1,9 @@
-#include "sincronia/marcas.hpp"
+#include "lib/marcas.hpp"
 
 #include "base/arquivo.hpp"
-#include "sincronia/loja.hpp"
+#include "lib/loja.hpp"
 
-namespace vozelo::sincronia {
+namespace vozelo::lib {
 namespace {
 
 namespace json = base::json;
@@ -46,4 +46,4 @@ void marcar_mudanca(const std::filesystem::path& pasta_de_dados, std::string_vie
   (void)gravar_marcas(pasta_de_dados, marcas);
 }
 
-}  // namespace vozelo::sincronia
+}  // namespace vozelo::lib

@@ -1,10 +1,10 @@
-#include "sincronia/marcas.hpp"
+#include "lib/marcas.hpp"
 
 #include <gtest/gtest.h>
 
 #include "apoio/pasta_temporaria.hpp"
 
-namespace vozelo::sincronia {
+namespace vozelo::lib {
 namespace {
 
 TEST(Marcas, PrimeiraMarcaCriaOArquivoComUmTipo) {
@@ -38,4 +38,4 @@ TEST(Marcas, ChaveRepetidaNaoLeNadaEAProximaMarcaReescreve) {
 }
 
 }  // namespace
-}  // namespace vozelo::sincronia
+}  // namespace vozelo::lib
