@@ -53,6 +53,15 @@ bool identificador(std::string_view s) {
   return true;
 }
 
+// A command's name: an identifier, or a shell facility's "plugin:FACILIDADE|OPERACAO" of two identifiers.
+bool nome_valido(std::string_view s) {
+  constexpr std::string_view prefixo = "plugin:";
+  if (!s.starts_with(prefixo)) return identificador(s);
+  s.remove_prefix(prefixo.size());
+  const auto barra = s.find('|');
+  return barra != std::string_view::npos && identificador(s.substr(0, barra)) && identificador(s.substr(barra + 1));
+}
+
 std::string literal(std::string_view s) {
   std::string r = "\"";
   for (const char c : s) {
@@ -61,6 +70,9 @@ std::string literal(std::string_view s) {
   }
   return r + '"';
 }
+
+// A name as an object key: bare when it is an identifier, quoted otherwise.
+std::string chave_ts(std::string_view nome) { return identificador(nome) ? std::string(nome) : literal(nome); }
 
 int falhar(const std::string& texto) {
   std::fprintf(stderr, "gerar_comandos_ts: %s\n", texto.c_str());
@@ -82,7 +94,7 @@ int main(int argc, char** argv) {
   for (const auto& c : lib::tabela_de_comandos()) {
     na_tabela.insert(c.nome);
     if (!resultados.contains(c.nome)) return falhar("sem resultado em resultados_dos_comandos.hpp: " + std::string(c.nome));
-    if (!identificador(c.nome)) return falhar("nome que não é identificador: " + std::string(c.nome));
+    if (!nome_valido(c.nome)) return falhar("nome que não é identificador: " + std::string(c.nome));
   }
   for (const auto& r : lib::paginas::kResultados)
     if (!na_tabela.contains(r.nome)) return falhar("resultado de um comando fora da tabela: " + std::string(r.nome));
@@ -115,7 +127,7 @@ int main(int argc, char** argv) {
   o << "// Every command, in the table's order, with its arguments in declared order.\n";
   o << "export const COMANDOS = {\n";
   for (const auto& c : lib::tabela_de_comandos()) {
-    o << "  " << c.nome << ": { execucao: "
+    o << "  " << chave_ts(c.nome) << ": { execucao: "
       << (c.execucao == lib::Execucao::sincrono ? "\"sincrono\"" : "\"tarefa\"") << ", argumentos: [";
     bool primeiro = true;
     for (const auto& p : c.parametros) {
@@ -150,7 +162,7 @@ int main(int argc, char** argv) {
     if (!registros.empty())
       return falhar("tipo de um argumento que não é registro: " + std::string(c.nome) + "." +
                     std::string(registros.begin()->first));
-    o << "  " << c.nome << ": { argumentos: " << (argumentos.empty() ? "Record<string, never>" : "{" + argumentos + " }")
+    o << "  " << chave_ts(c.nome) << ": { argumentos: " << (argumentos.empty() ? "Record<string, never>" : "{" + argumentos + " }")
       << "; resultado: " << r.resultado << " };\n";
   }
   o << "}\n\n";

@@ -34,9 +34,12 @@ inline constexpr std::array<TipoDeArgumento, 1> kNovosEstilos{{{"novos", "Estilo
 inline constexpr std::array<TipoDeArgumento, 1> kNovosAtalhos{{{"novos", "Atalho[]"}}};
 inline constexpr std::array<TipoDeArgumento, 1> kListaDeNotas{{{"lista", "Nota[]"}}};
 
+inline constexpr std::array<TipoDeArgumento, 1> kValorDaLoja{{{"valor", "unknown"}}};
+inline constexpr std::array<TipoDeArgumento, 1> kFiltrosDoDialogo{{{"filtros", "{ nome?: string; extensoes?: string[] }[]"}}};
+
 inline constexpr std::string_view kAppsDosModos = "Record<string, AppDoModo[]>";
 
-inline constexpr std::array<ResultadoDoComando, 73> kResultados{{
+inline constexpr std::array<ResultadoDoComando, 89> kResultados{{
     {"ler_config", "Config"},
     {"salvar_config", "null", kNovaConfig},
     {"tocar_som", "null"},
@@ -110,6 +113,22 @@ inline constexpr std::array<ResultadoDoComando, 73> kResultados{{
     {"novidades", "NotaDeVersao[]"},
     {"transformar_texto", "string"},
     {"recupera_pendente", "string"},
+    {"plugin:app|versao", "string"},
+    {"plugin:janela|minimizar", "null"},
+    {"plugin:janela|alternar_maximizada", "null"},
+    {"plugin:janela|esconder", "null"},
+    {"plugin:janela|arrastar", "null"},
+    {"plugin:loja|ler", "unknown"},
+    {"plugin:loja|gravar", "null", kValorDaLoja},
+    {"plugin:loja|apagar", "null"},
+    {"plugin:atualizador|verificar", "{ versao: string; notas: string; pelo_sistema: boolean } | null"},
+    {"plugin:atualizador|baixar_e_instalar", "null"},
+    {"plugin:processo|sair", "null"},
+    {"plugin:processo|reiniciar", "null"},
+    {"plugin:dialogo|salvar", "string | null", kFiltrosDoDialogo},
+    {"plugin:inicio_automatico|ligar", "null"},
+    {"plugin:inicio_automatico|desligar", "null"},
+    {"plugin:inicio_automatico|ligado", "boolean"},
 }};
 
 }  // namespace vozelo::lib::paginas

@@ -38,7 +38,7 @@ export interface DescricaoDeComando {
   readonly argumentos: readonly DescricaoDeArgumento[];
 }
 
-export const TOTAL_DE_COMANDOS = 73;
+export const TOTAL_DE_COMANDOS = 89;
 
 // Every command, in the table's order, with its arguments in declared order.
 export const COMANDOS = {
@@ -115,6 +115,22 @@ export const COMANDOS = {
   novidades: { execucao: "tarefa", argumentos: [] },
   transformar_texto: { execucao: "tarefa", argumentos: [{ chave: "texto", tipo: "texto", opcional: false }, { chave: "tipo", tipo: "texto", opcional: false }] },
   recupera_pendente: { execucao: "tarefa", argumentos: [{ chave: "id", tipo: "texto", opcional: false }] },
+  "plugin:app|versao": { execucao: "sincrono", argumentos: [] },
+  "plugin:janela|minimizar": { execucao: "sincrono", argumentos: [] },
+  "plugin:janela|alternar_maximizada": { execucao: "sincrono", argumentos: [] },
+  "plugin:janela|esconder": { execucao: "sincrono", argumentos: [] },
+  "plugin:janela|arrastar": { execucao: "sincrono", argumentos: [] },
+  "plugin:loja|ler": { execucao: "sincrono", argumentos: [{ chave: "chave", tipo: "texto", opcional: false }] },
+  "plugin:loja|gravar": { execucao: "sincrono", argumentos: [{ chave: "chave", tipo: "texto", opcional: false }, { chave: "valor", tipo: "registro", opcional: true }] },
+  "plugin:loja|apagar": { execucao: "sincrono", argumentos: [{ chave: "chave", tipo: "texto", opcional: false }] },
+  "plugin:atualizador|verificar": { execucao: "tarefa", argumentos: [] },
+  "plugin:atualizador|baixar_e_instalar": { execucao: "tarefa", argumentos: [{ chave: "versao", tipo: "texto", opcional: false }] },
+  "plugin:processo|sair": { execucao: "sincrono", argumentos: [{ chave: "codigo", tipo: "pequeno", opcional: true }] },
+  "plugin:processo|reiniciar": { execucao: "sincrono", argumentos: [] },
+  "plugin:dialogo|salvar": { execucao: "sincrono", argumentos: [{ chave: "titulo", tipo: "texto", opcional: true }, { chave: "nome", tipo: "texto", opcional: true }, { chave: "filtros", tipo: "registro", opcional: true }] },
+  "plugin:inicio_automatico|ligar": { execucao: "tarefa", argumentos: [] },
+  "plugin:inicio_automatico|desligar": { execucao: "tarefa", argumentos: [] },
+  "plugin:inicio_automatico|ligado": { execucao: "tarefa", argumentos: [] },
 } as const satisfies Record<string, DescricaoDeComando>;
 
 // The arguments a page sends (exactly these keys) and the value a call resolves with.
@@ -192,6 +208,22 @@ export interface Comandos {
   novidades: { argumentos: Record<string, never>; resultado: NotaDeVersao[] };
   transformar_texto: { argumentos: { texto: string; tipo: string }; resultado: string };
   recupera_pendente: { argumentos: { id: string }; resultado: string };
+  "plugin:app|versao": { argumentos: Record<string, never>; resultado: string };
+  "plugin:janela|minimizar": { argumentos: Record<string, never>; resultado: null };
+  "plugin:janela|alternar_maximizada": { argumentos: Record<string, never>; resultado: null };
+  "plugin:janela|esconder": { argumentos: Record<string, never>; resultado: null };
+  "plugin:janela|arrastar": { argumentos: Record<string, never>; resultado: null };
+  "plugin:loja|ler": { argumentos: { chave: string }; resultado: unknown };
+  "plugin:loja|gravar": { argumentos: { chave: string; valor?: unknown | null }; resultado: null };
+  "plugin:loja|apagar": { argumentos: { chave: string }; resultado: null };
+  "plugin:atualizador|verificar": { argumentos: Record<string, never>; resultado: { versao: string; notas: string; pelo_sistema: boolean } | null };
+  "plugin:atualizador|baixar_e_instalar": { argumentos: { versao: string }; resultado: null };
+  "plugin:processo|sair": { argumentos: { codigo?: number | null }; resultado: null };
+  "plugin:processo|reiniciar": { argumentos: Record<string, never>; resultado: null };
+  "plugin:dialogo|salvar": { argumentos: { titulo?: string | null; nome?: string | null; filtros?: { nome?: string; extensoes?: string[] }[] | null }; resultado: string | null };
+  "plugin:inicio_automatico|ligar": { argumentos: Record<string, never>; resultado: null };
+  "plugin:inicio_automatico|desligar": { argumentos: Record<string, never>; resultado: null };
+  "plugin:inicio_automatico|ligado": { argumentos: Record<string, never>; resultado: boolean };
 }
 
 export type NomeDeComando = keyof Comandos;

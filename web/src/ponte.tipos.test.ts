@@ -27,11 +27,30 @@ function soCompila(p: Ponte) {
   void p.invoke("ler_config", { x: 1 });
   // @ts-expect-error a sample of another shape than the result
   void p.chamar("aplicar_atalho", "sim", { combo: "Ctrl+Alt" });
+  // The shell's facilities are entries of the same table, typed the same way.
+  void p.shell("plugin:dialogo|salvar", { nome: "vozelo.png", filtros: [{ nome: "PNG", extensoes: ["png"] }] });
+  void p.shell("plugin:loja|gravar", { chave: "aba", valor: { qualquer: 1 } });
+  void p.invoke("plugin:app|versao");
+  // @ts-expect-error a facility the table does not have
+  void p.shell("plugin:janela|fechar");
+  // @ts-expect-error a page command is not a facility of the shell
+  void p.shell("ler_config");
+  // @ts-expect-error a key of the wrong kind
+  void p.shell("plugin:dialogo|salvar", { nome: 1 });
+  // @ts-expect-error the key a facility needs
+  void p.shell("plugin:atualizador|baixar_e_instalar", {});
+}
+
+// Never called: only compiled.
+async function resultadosDoShell(p: Ponte) {
+  expectTypeOf(await p.shell("plugin:inicio_automatico|ligado")).toEqualTypeOf<boolean>();
+  expectTypeOf(await p.shell("plugin:dialogo|salvar")).toEqualTypeOf<string | null>();
 }
 
 describe("generated command module", () => {
   it("has the whole table, with the argument keys in declared order", () => {
     expect(Object.keys(COMANDOS)).toHaveLength(TOTAL_DE_COMANDOS);
+    expect(Object.keys(COMANDOS).filter((n) => n.startsWith("plugin:"))).toHaveLength(16);
     expect(COMANDOS.feedback_enviar.argumentos.map((a) => a.chave)).toEqual(["nota", "texto", "deOnde"]);
     expect(COMANDOS.admin_painel).toEqual({
       execucao: "tarefa",
@@ -51,5 +70,6 @@ describe("generated command module", () => {
     expectTypeOf<ResultadoDe<"barra_fixar_posicao">>().toEqualTypeOf<[number, number] | null>();
     expectTypeOf(criarPonte({}, true).chamar("listar_microfones", [])).resolves.toEqualTypeOf<string[]>();
     expect(typeof soCompila).toBe("function");
+    expect(typeof resultadosDoShell).toBe("function");
   });
 });

@@ -25,25 +25,9 @@ export type ArgumentosDaChamada<N extends NomeDeComando> =
 
 export type Ouvinte = (dados: unknown) => void;
 
-// The shell's own facilities, which the command table never holds: sent and answered like a command, under
-// names "plugin:FACILIDADE|OPERACAO". Outside the program they reject like any call.
-export type MensagemDoShell =
-  | "plugin:app|versao"
-  | "plugin:janela|minimizar"
-  | "plugin:janela|alternar_maximizada"
-  | "plugin:janela|esconder"
-  | "plugin:janela|arrastar"
-  | "plugin:loja|ler"
-  | "plugin:loja|gravar"
-  | "plugin:loja|apagar"
-  | "plugin:atualizador|verificar"
-  | "plugin:atualizador|baixar_e_instalar"
-  | "plugin:processo|sair"
-  | "plugin:processo|reiniciar"
-  | "plugin:dialogo|salvar"
-  | "plugin:inicio_automatico|ligar"
-  | "plugin:inicio_automatico|desligar"
-  | "plugin:inicio_automatico|ligado";
+// The shell's own facilities (the version, the window, the updater, ...) are commands of the table too, under
+// names "plugin:FACILIDADE|OPERACAO"; `shell` takes only those. Outside the program they reject like any call.
+export type MensagemDoShell = Extract<NomeDeComando, `plugin:${string}`>;
 
 interface ManipuladorDeMensagens {
   postMessage(mensagem: string): Promise<unknown> | unknown;
@@ -70,7 +54,7 @@ export interface Ponte {
     ...args: ArgumentosDaChamada<N>
   ): Promise<ResultadoDe<N>>;
   ouvir(evento: string, fn: Ouvinte): () => void;
-  shell<T = unknown>(nome: MensagemDoShell, args?: object): Promise<T>;
+  shell<N extends MensagemDoShell>(nome: N, ...args: ArgumentosDaChamada<N>): Promise<ResultadoDe<N>>;
 }
 
 function desembrulhar(resposta: unknown): { ok: true; valor: unknown } | { ok: false; texto: string } {
@@ -164,7 +148,8 @@ export function criarPonte(janela: JanelaDaPonte, desenvolvimento: boolean): Pon
     };
   };
 
-  const shell = <T = unknown>(nome: MensagemDoShell, args: object = {}) => postar<T>(nome, args);
+  const shell = <N extends MensagemDoShell>(nome: N, ...args: ArgumentosDaChamada<N>) =>
+    postar<ResultadoDe<N>>(nome, args[0]);
 
   return { dentroDoPrograma, invoke, chamar, ouvir, shell };
 }

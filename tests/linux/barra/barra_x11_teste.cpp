@@ -132,10 +132,11 @@ class BarraX11 : public ::testing::Test {
     estado_ = app_.ler_estado();
     estado_->barra = app::montar_barra(app_, *estado_);
     app::registrar_comandos_da_barra(despachante_);
-    janelas_.ao_comando([this](std::string nome, std::string args, std::string, plataforma::Janelas::Responder r) {
+    janelas_.ao_comando([this](std::string nome, std::string args, std::string rotulo,
+                               plataforma::Janelas::Responder r) {
       if (nome == "barra_pintou") ++pinturas_;
       if (nome == "ler_perfil_barra") pagina_pronta_ = true;
-      app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(r));
+      app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(rotulo), std::move(r));
     });
   }
   void TearDown() override {
