@@ -22,11 +22,12 @@ struct ResultadoDoComando {
   std::span<const TipoDeArgumento> registros = {};
 };
 
-// Every record type the lines below name; web/src/registros.ts exports each.
-inline constexpr std::array<std::string_view, 17> kRegistros{
+// Every record type the lines below and the events (lib/eventos_das_paginas.hpp) name; web/src/registros.ts
+// exports each.
+inline constexpr std::array<std::string_view, 18> kRegistros{
     "AppDoModo",    "Atalho",    "Config",      "Cota",        "DadosDoPerfil",    "Dicionario",
     "EstadoDaConta", "EstadoDoDitado", "EstatisticasLidas", "Estilo", "Item", "LugarVisto",
-    "Nota",         "NotaDeVersao", "PacoteListado", "PainelAdmin", "PerfilBarra"};
+    "ModoDoDitado", "Nota",      "NotaDeVersao", "PacoteListado", "PainelAdmin", "PerfilBarra"};
 
 inline constexpr std::array<TipoDeArgumento, 1> kNovaConfig{{{"nova", "Config"}}};
 inline constexpr std::array<TipoDeArgumento, 1> kNovoDicionario{{{"novo", "Dicionario"}}};

@@ -3,7 +3,7 @@
 import { describe, expect, expectTypeOf, it } from "vitest";
 import { COMANDOS, TOTAL_DE_COMANDOS, eComando, type ResultadoDe } from "./comandos.gerado";
 import { criarPonte, type Ponte } from "./ponte";
-import type { Config } from "./registros";
+import type { Config, ModoDoDitado, Nota } from "./registros";
 
 // Never called: only compiled.
 function soCompila(p: Ponte) {
@@ -42,6 +42,17 @@ function soCompila(p: Ponte) {
 }
 
 // Never called: only compiled.
+function eventos(p: Ponte) {
+  p.ouvir("vozelo:nivel", (n) => expectTypeOf(n).toEqualTypeOf<number>());
+  p.ouvir("vozelo:notas", (lista) => expectTypeOf(lista).toEqualTypeOf<Nota[]>());
+  p.ouvir("vozelo:modo-do-ditado", (m) => expectTypeOf(m).toEqualTypeOf<ModoDoDitado | null>());
+  // @ts-expect-error a name the native side never sends
+  p.ouvir("vozelo:Nivel", () => {});
+  // @ts-expect-error a listener of another payload
+  p.ouvir("vozelo:nivel", (t: string) => t);
+}
+
+// Never called: only compiled.
 async function resultadosDoShell(p: Ponte) {
   expectTypeOf(await p.shell("plugin:inicio_automatico|ligado")).toEqualTypeOf<boolean>();
   expectTypeOf(await p.shell("plugin:dialogo|salvar")).toEqualTypeOf<string | null>();
@@ -71,5 +82,6 @@ describe("generated command module", () => {
     expectTypeOf(criarPonte({}, true).chamar("listar_microfones", [])).resolves.toEqualTypeOf<string[]>();
     expect(typeof soCompila).toBe("function");
     expect(typeof resultadosDoShell).toBe("function");
+    expect(typeof eventos).toBe("function");
   });
 });

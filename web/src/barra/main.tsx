@@ -2,7 +2,6 @@
 // rests; outside it (a plain browser) it shows the preview (see previa.ts).
 import { render } from "preact";
 import { chamar, dentroDoPrograma, invoke, ouvir } from "../ponte";
-import type { EstadoDoDitado, ModoDoDitado, PerfilBarra } from "../registros";
 import { Barra } from "./Barra";
 import { criarControle, type Ambiente } from "./controle";
 import { PERFIL_INICIAL, posicaoDoArrasto, type Efeito } from "./logica";
@@ -98,14 +97,14 @@ async function arrastar(ev: PointerEvent) {
 }
 
 if (dentroDoPrograma()) {
-  ouvir("vozelo:estado", (d) => enviar({ tipo: "estado", dados: d as EstadoDoDitado }));
+  ouvir("vozelo:estado", (d) => enviar({ tipo: "estado", dados: d }));
   ouvir("vozelo:cota", (d) => enviar({ tipo: "cota", dados: d }));
   ouvir("vozelo:nivel", (d) => enviar({ tipo: "nivel", valor: Number(d) }));
   ouvir("vozelo:barra", (d) => {
-    if (d && typeof d === "object") enviar({ tipo: "perfil", perfil: { ...PERFIL_INICIAL, ...(d as PerfilBarra) } });
+    if (d && typeof d === "object") enviar({ tipo: "perfil", perfil: { ...PERFIL_INICIAL, ...d } });
   });
   ouvir("vozelo:modo-do-ditado", (d) =>
-    enviar({ tipo: "modo_do_ditado", modo: d && typeof d === "object" ? (d as ModoDoDitado) : null }),
+    enviar({ tipo: "modo_do_ditado", modo: d && typeof d === "object" ? d : null }),
   );
   ouvir("vozelo:modo-trocado", (d) => enviar({ tipo: "modo_trocado", texto: typeof d === "string" ? d : String(d ?? "") }));
   ouvir("vozelo:barra-ajuste", (d) => enviar({ tipo: "ajuste", ligar: d === true }));
