@@ -11,7 +11,6 @@
 #include "app/facilidades.hpp"
 #include "base/arquivo.hpp"
 #include "base/json.hpp"
-#include "base/utf8.hpp"
 
 #ifndef VOZELO_VERSAO
 #define VOZELO_VERSAO "0.0.0"

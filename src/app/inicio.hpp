@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/aplicativo.hpp"
-#include "app/facilidades.hpp"
 #include "lib/despacho.hpp"
 #include "plataforma/atualizador.hpp"
 #include "plataforma/instancia.hpp"
