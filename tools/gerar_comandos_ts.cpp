@@ -9,6 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <ostream>
+#include <type_traits>
+#include <vector>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +21,7 @@
 #include "lib/despacho.hpp"
 #include "lib/eventos_das_paginas.hpp"
 #include "lib/resultados_dos_comandos.hpp"
+#include "painel/registros.hpp"
 #include "plataforma/ponte_das_paginas.hpp"
 
 namespace {
@@ -75,6 +80,73 @@ std::string literal(std::string_view s) {
 
 // A name as an object key: bare when it is an identifier, quoted otherwise.
 std::string chave_ts(std::string_view nome) { return identificador(nome) ? std::string(nome) : literal(nome); }
+
+// The records whose TypeScript interfaces are written from their `Descricao` (the field keys in declared
+// order, each field's type from its C++ type), so the pages never keep a copy by hand.
+template <class R>
+struct NomeTs;
+template <> struct NomeTs<painel::Resumo> { static constexpr std::string_view nome = "Resumo"; };
+template <> struct NomeTs<painel::Etapa> { static constexpr std::string_view nome = "Etapa"; };
+template <> struct NomeTs<painel::DiaFunil> { static constexpr std::string_view nome = "DiaFunil"; };
+template <> struct NomeTs<painel::Conteudo> { static constexpr std::string_view nome = "Conteudo"; };
+template <> struct NomeTs<painel::DiaUso> { static constexpr std::string_view nome = "DiaUso"; };
+template <> struct NomeTs<painel::Canal> { static constexpr std::string_view nome = "Canal"; };
+template <> struct NomeTs<painel::Dispositivo> { static constexpr std::string_view nome = "Dispositivo"; };
+template <> struct NomeTs<painel::UsuarioAdmin> { static constexpr std::string_view nome = "UsuarioAdmin"; };
+template <> struct NomeTs<painel::Motor> { static constexpr std::string_view nome = "Motor"; };
+template <> struct NomeTs<painel::Degrau> { static constexpr std::string_view nome = "Degrau"; };
+template <> struct NomeTs<painel::Feedback> { static constexpr std::string_view nome = "Feedback"; };
+template <> struct NomeTs<painel::FeedbackResumo> { static constexpr std::string_view nome = "FeedbackResumo"; };
+template <> struct NomeTs<painel::PainelAdmin> { static constexpr std::string_view nome = "PainelAdmin"; };
+
+template <class T>
+struct e_opcional : std::false_type {};
+template <class T>
+struct e_opcional<std::optional<T>> : std::true_type {};
+template <class T>
+struct e_lista : std::false_type {};
+template <class T>
+struct e_lista<std::vector<T>> : std::true_type {};
+
+template <class T>
+std::string tipo_ts_de() {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return "string";
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return "boolean";
+  } else if constexpr (std::is_same_v<T, painel::Centavos>) {
+    return "number | null";  // a cost that is not a finite number is written as null
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    return "number";
+  } else if constexpr (e_opcional<T>::value) {
+    return tipo_ts_de<typename T::value_type>() + " | null";
+  } else if constexpr (e_lista<T>::value) {
+    const std::string item = tipo_ts_de<typename T::value_type>();
+    return (item.find(' ') == std::string::npos ? item : "(" + item + ")") + "[]";
+  } else {
+    return std::string(NomeTs<T>::nome);
+  }
+}
+
+template <class R, class T>
+T tipo_do_campo(const base::json::Campo<R, T>&);
+
+template <class R>
+void escrever_interface(std::ostream& o) {
+  o << "export interface " << NomeTs<R>::nome << " {\n";
+  std::apply(
+      [&](const auto&... c) {
+        ((o << "  " << c.chave << (c.omissivel ? "?: " : ": ") << tipo_ts_de<decltype(tipo_do_campo(c))>() << ";\n"),
+         ...);
+      },
+      base::json::Descricao<R>::campos);
+  o << "}\n";
+}
+
+template <class... R>
+void escrever_interfaces(std::ostream& o) {
+  ((escrever_interface<R>(o)), ...);
+}
 
 int falhar(const std::string& texto) {
   std::fprintf(stderr, "gerar_comandos_ts: %s\n", texto.c_str());
@@ -140,6 +212,13 @@ int main(int argc, char** argv) {
     o << "] },\n";
   }
   o << "} as const satisfies Record<string, DescricaoDeComando>;\n\n";
+
+  o << "// The administrator's dashboard (`admin_painel`), from its native records: keys in declared order, an\n"
+       "// optional value as null.\n";
+  escrever_interfaces<painel::Resumo, painel::Etapa, painel::DiaFunil, painel::Conteudo, painel::DiaUso, painel::Canal,
+                      painel::Dispositivo, painel::UsuarioAdmin, painel::Motor, painel::Degrau, painel::Feedback,
+                      painel::FeedbackResumo, painel::PainelAdmin>(o);
+  o << "\n";
 
   o << "// The arguments a page sends (exactly these keys) and the value a call resolves with.\n";
   o << "export interface Comandos {\n";

@@ -24,10 +24,11 @@ struct ResultadoDoComando {
 
 // Every record type the lines below and the events (lib/eventos_das_paginas.hpp) name; web/src/registros.ts
 // exports each.
-inline constexpr std::array<std::string_view, 18> kRegistros{
+// (PainelAdmin is written from its native records by the tool itself.)
+inline constexpr std::array<std::string_view, 17> kRegistros{
     "AppDoModo",    "Atalho",    "Config",      "Cota",        "DadosDoPerfil",    "Dicionario",
     "EstadoDaConta", "EstadoDoDitado", "EstatisticasLidas", "Estilo", "Item", "LugarVisto",
-    "ModoDoDitado", "Nota",      "NotaDeVersao", "PacoteListado", "PainelAdmin", "PerfilBarra"};
+    "ModoDoDitado", "Nota",      "NotaDeVersao", "PacoteListado", "PerfilBarra"};
 
 inline constexpr std::array<TipoDeArgumento, 1> kNovaConfig{{{"nova", "Config"}}};
 inline constexpr std::array<TipoDeArgumento, 1> kNovoDicionario{{{"novo", "Dicionario"}}};

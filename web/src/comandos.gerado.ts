@@ -20,7 +20,6 @@ import type {
   Nota,
   NotaDeVersao,
   PacoteListado,
-  PainelAdmin,
   PerfilBarra,
 } from "./registros";
 
@@ -133,6 +132,126 @@ export const COMANDOS = {
   "plugin:inicio_automatico|desligar": { execucao: "tarefa", argumentos: [] },
   "plugin:inicio_automatico|ligado": { execucao: "tarefa", argumentos: [] },
 } as const satisfies Record<string, DescricaoDeComando>;
+
+// The administrator's dashboard (`admin_painel`), from its native records: keys in declared order, an
+// optional value as null.
+export interface Resumo {
+  contas: number;
+  contas_7d: number;
+  contas_30d: number;
+  ativos_7d: number;
+  ativos_30d: number;
+  admins: number;
+  ditados_7d: number;
+  palavras_7d: number;
+  segundos_7d: number;
+  custo_7d_centavos: number | null;
+  custo_30d_centavos: number | null;
+  limpezas_hoje: number;
+  teto_limpezas: number;
+}
+export interface Etapa {
+  etapa: string;
+  n: number;
+  ordem: number;
+  lado: string | null;
+  primeiro_em: string | null;
+}
+export interface DiaFunil {
+  dia: string;
+  visitantes: number;
+  engajaram: number;
+  baixaram: number;
+  no_computador: number;
+  contas: number;
+  ditaram: number;
+}
+export interface Conteudo {
+  canal: string;
+  conteudo: string;
+  campanha: string;
+  visitantes: number;
+  engajaram: number;
+  baixaram: number;
+  no_computador: number;
+}
+export interface DiaUso {
+  dia: string;
+  ditados: number;
+  palavras: number;
+  segundos: number;
+  usuarios: number;
+  custo_centavos: number | null;
+}
+export interface Canal {
+  canal: string;
+  visitantes: number;
+  engajaram: number;
+  baixaram: number;
+  no_computador: number;
+  contas: number;
+  ativaram: number;
+}
+export interface Dispositivo {
+  dispositivo: string;
+  visitas: number;
+  downloads: number;
+  sessoes: number;
+}
+export interface UsuarioAdmin {
+  user_id: string;
+  email: string;
+  criado_em: string;
+  palavras_semana: number;
+  palavras_total: number;
+  ditados_total: number;
+  ultimo_uso: string | null;
+  canal: string | null;
+}
+export interface Motor {
+  tipo: string;
+  modelo: string;
+  ditados: number;
+}
+export interface Degrau {
+  tipo: string;
+  ordem: number;
+  modelo: string;
+  rotulo: string;
+  teto_dia: number | null;
+  custa: boolean;
+  preco_hora_usd: number | null;
+  nota: string | null;
+  usados_hoje: number;
+}
+export interface Feedback {
+  criado_em: string;
+  email: string | null;
+  nota: number | null;
+  texto: string | null;
+  de_onde: string;
+  versao: string | null;
+}
+export interface FeedbackResumo {
+  total: number;
+  media: number | null;
+  ultimos_7: number;
+  com_texto: number;
+}
+export interface PainelAdmin {
+  resumo: Resumo;
+  funil: Etapa[];
+  dias: DiaFunil[];
+  conteudos: Conteudo[];
+  uso: DiaUso[];
+  canais: Canal[];
+  dispositivos: Dispositivo[];
+  usuarios: UsuarioAdmin[];
+  motores: Motor[];
+  escada: Degrau[];
+  feedbacks: Feedback[];
+  feedback_resumo: FeedbackResumo;
+}
 
 // The arguments a page sends (exactly these keys) and the value a call resolves with.
 export interface Comandos {

@@ -1,7 +1,7 @@
 // The bridge's types follow the command table: tsc (npm test, the build) checks that each line marked as an
 // expected error really is one, so a page cannot call a name or pass a key the native side lacks.
 import { describe, expect, expectTypeOf, it } from "vitest";
-import { COMANDOS, TOTAL_DE_COMANDOS, eComando, type ResultadoDe } from "./comandos.gerado";
+import { COMANDOS, TOTAL_DE_COMANDOS, eComando, type PainelAdmin, type ResultadoDe } from "./comandos.gerado";
 import { criarPonte, type Ponte } from "./ponte";
 import type { Config, ModoDoDitado, Nota } from "./registros";
 
@@ -9,8 +9,10 @@ import type { Config, ModoDoDitado, Nota } from "./registros";
 function soCompila(p: Ponte) {
   void p.chamar("ler_config", {} as Config);
   void p.chamar("tocar_som", null, { nome: "inicio" });
+  void p.chamar("admin_painel", {} as PainelAdmin, { incluir: true, dias: 7 });
+  void p.chamar("admin_painel", {} as PainelAdmin, { incluir: true, dias: 7, busca: null });
+  // @ts-expect-error the dashboard's records are typed from the native ones: a sample of another shape
   void p.chamar("admin_painel", { linhas: [] }, { incluir: true, dias: 7 });
-  void p.chamar("admin_painel", {}, { incluir: true, dias: 7, busca: null });
   void p.chamar("feedback_enviar", null, { texto: "ok", deOnde: "ajustes" });
   void p.invoke("front_montou");
   // @ts-expect-error a name the table does not have
