@@ -4,8 +4,14 @@
 # for a real backend never reads its addresses, nor the key it trusts for updates, from the environment:
 # configuring one with both fails here.
 #
-#   vozelo_conferir_enderecos_do_ambiente()   reads the cache variables below; FATAL_ERROR on a real value
+#   vozelo_conferir_enderecos_do_ambiente()   reads the cache variables below; FATAL_ERROR on a real value,
+#                                             and on a demonstration build that would not read them
 function(vozelo_conferir_enderecos_do_ambiente)
+  # The demonstration's program is pointed at the stand-in through the environment.
+  if(VOZELO_DEMONSTRACAO AND NOT VOZELO_ENDERECOS_DO_AMBIENTE)
+    message(FATAL_ERROR "VOZELO_DEMONSTRACAO precisa de VOZELO_ENDERECOS_DO_AMBIENTE: é pelo ambiente que o "
+      "programa recebe o endereço do servidor local.")
+  endif()
   if(NOT VOZELO_ENDERECOS_DO_AMBIENTE)
     return()
   endif()

@@ -7,6 +7,7 @@
 
 #include "base/utf8.hpp"
 #include "app/aplicar_config.hpp"
+#include "app/montagem_da_barra.hpp"
 #include "lib/diario.hpp"
 #include "lib/sons.hpp"
 
@@ -38,6 +39,7 @@ long long ms_desde(Aplicativo& app, const InstanteUnico& instante) {
 
 void front_montou(Aplicativo& app) {
   if (app.processo.front_montado.exchange(true)) return;
+  criar_barra_uma_vez(app);
   escrever_no_diario(fmt::format("[tela] o front montou em {} ms", ms_desde(app, app.processo.inicio_do_processo)));
   // The line above counts from the setup step; what came before it (libraries, the toolkit, the first
   // window) shows only against the process start.

@@ -11,7 +11,10 @@ void registrar_comandos_de_atalhos(lib::Despachante& d) {
   using namespace atalhos;
   d.registrar_comando("ler_atalhos", [](AppState& s) { return ler_atalhos(s.atalhos); });
   d.registrar_comando("salvar_atalhos", [](AppState& s, ListaDeAtalhos novos) {
-    return salvar_atalhos(s.pasta_de_dados, s.atalhos, std::move(novos));
+    auto salvo = salvar_atalhos(s.pasta_de_dados, s.atalhos, std::move(novos));
+    // Built here, on the page's save, so the next dictation finds the lookup ready.
+    if (salvo) atalhos_de(s.atalhos, s.atalhos_prontos);
+    return salvo;
   });
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/estado.hpp"
 #include "dicionario/comandos.hpp"
+#include "dicionario/pacotes.hpp"
 #include "lib/despacho.hpp"
 
 namespace vozelo::app {
@@ -11,7 +12,10 @@ void registrar_comandos_do_dicionario(lib::Despachante& d) {
   using namespace dicionario;
   d.registrar_comando("ler_dicionario", [](AppState& s) { return ler_dicionario(s.dicionario); });
   d.registrar_comando("salvar_dicionario", [](AppState& s, Dicionario novo) {
-    return salvar_dicionario(s.pasta_de_dados, s.dicionario, std::move(novo));
+    auto salvo = salvar_dicionario(s.pasta_de_dados, s.dicionario, std::move(novo));
+    // Built here, on the page's save, so the next dictation finds the lookup ready.
+    if (salvo) correcoes_de(s.dicionario, s.correcoes_prontas);
+    return salvo;
   });
   d.registrar_comando("ler_pacotes", [](AppState& s) { return ler_pacotes(s.dicionario); });
 }

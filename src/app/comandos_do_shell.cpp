@@ -3,6 +3,7 @@
 // returned (it spins a nested loop) and answers from there; start with the session touches the disk on the
 // task runtime (task entries of the table).
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,14 +44,56 @@ struct vozelo::base::json::Descricao<vozelo::app::FiltroPedido> {
 namespace vozelo::app {
 namespace {
 
+plataforma::Janela* janela_de(Aplicativo& app, lib::Pedido& pedido) {
+  return app.janelas ? app.janelas->achar(pedido.janela()) : nullptr;
+}
+constexpr std::string_view kSemJanela = "a janela da página não existe";
+
 // The calling window's own operations.
 template <Feito (plataforma::Janela::*operacao)()>
 auto na_janela() {
   return [](Aplicativo& app, lib::Pedido& pedido) -> Feito {
-    plataforma::Janela* j = app.janelas ? app.janelas->achar(pedido.janela()) : nullptr;
-    if (!j) return std::unexpected(std::string("a janela da página não existe"));
+    plataforma::Janela* j = janela_de(app, pedido);
+    if (!j) return std::unexpected(std::string(kSemJanela));
     return (j->*operacao)();
   };
+}
+
+// The calling window's outer frame as {"x","y","largura","altura"}, physical pixels.
+std::expected<json::Valor, std::string> geometria(Aplicativo& app, lib::Pedido& pedido) {
+  plataforma::Janela* j = janela_de(app, pedido);
+  if (!j) return std::unexpected(std::string(kSemJanela));
+  const auto p = j->posicao_externa();
+  if (!p) return std::unexpected(p.error());
+  const auto t = j->tamanho_externo();
+  if (!t) return std::unexpected(t.error());
+  json::Valor v(json::Objeto{});
+  v.por("x", p->x).por("y", p->y).por("largura", t->largura).por("altura", t->altura);
+  return v;
+}
+
+// Where the pointer is, physical pixels, and whether its first button is down.
+std::expected<json::Valor, std::string> ponteiro(Aplicativo& app, lib::Pedido& pedido) {
+  plataforma::Janela* j = janela_de(app, pedido);
+  if (!j) return std::unexpected(std::string(kSemJanela));
+  const auto p = j->ponteiro();
+  if (!p) return std::unexpected(p.error());
+  return json::Valor(json::Objeto{}).por("x", p->posicao.x).por("y", p->posicao.y).por("botao", p->botao);
+}
+
+Feito mover(Aplicativo& app, lib::Pedido& pedido, std::int32_t x, std::int32_t y) {
+  plataforma::Janela* j = janela_de(app, pedido);
+  if (!j) return std::unexpected(std::string(kSemJanela));
+  return j->mover({x, y});
+}
+
+// What the page paints, in its own pixels; the window is cut to it when there is no compositor.
+Feito forma(Aplicativo& app, lib::Pedido& pedido, std::int32_t x, std::int32_t y, std::int32_t largura,
+            std::int32_t altura, std::int32_t raio) {
+  if (largura < 0 || altura < 0 || raio < 0) return std::unexpected(std::string("forma inválida"));
+  plataforma::Janela* j = janela_de(app, pedido);
+  if (!j) return std::unexpected(std::string(kSemJanela));
+  return j->recortar(plataforma::FormaPintada{{x, y, largura, altura}, raio});
 }
 
 // A small key-value store of the pages in "loja.json", read and rewritten whole under one lock. `mudar` edits
@@ -153,6 +196,10 @@ void registrar_comandos_do_shell(lib::Despachante& d) {
   d.registrar_comando("plugin:janela|alternar_maximizada", na_janela<&plataforma::Janela::alternar_maximizada>());
   d.registrar_comando("plugin:janela|esconder", na_janela<&plataforma::Janela::esconder>());
   d.registrar_comando("plugin:janela|arrastar", na_janela<&plataforma::Janela::arrastar>());
+  d.registrar_comando("plugin:janela|geometria", geometria);
+  d.registrar_comando("plugin:janela|ponteiro", ponteiro);
+  d.registrar_comando("plugin:janela|mover", mover);
+  d.registrar_comando("plugin:janela|forma", forma);
   registrar_loja(d);
   d.registrar_comando("plugin:processo|sair", [](Aplicativo& app, std::optional<std::uint8_t> codigo) {
     // The answer leaves before the loop ends.

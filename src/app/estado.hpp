@@ -30,6 +30,7 @@
 #include "base/arquivado.hpp"
 #include "base/protegido.hpp"
 #include "dicionario/dicionario.hpp"
+#include "dicionario/pacotes.hpp"
 #include "estatisticas/estatisticas.hpp"
 #include "estilos/estilo.hpp"
 #include "lib/config.hpp"
@@ -72,6 +73,9 @@ struct AppState {
       {.gravacao = ordem::gravacao_estilos, .valor = ordem::estilos}};
   base::Arquivado<std::vector<::vozelo::atalhos::Atalho>> atalhos{
       {.gravacao = ordem::gravacao_atalhos, .valor = ordem::atalhos}};
+  // The lookups of the corrections and of the shortcuts, built when their store's value is replaced.
+  ::vozelo::dicionario::CorrecoesProntas correcoes_prontas;
+  ::vozelo::atalhos::AtalhosProntos atalhos_prontos;
   base::Arquivado<::vozelo::automatico::MapaDoUsuario> mapa_automatico{
       {.gravacao = ordem::gravacao_mapa_automatico, .valor = ordem::mapa_automatico}};
   // The kept session and quota with what the backend calls need (conta/conta.hpp); null in a host without
@@ -126,6 +130,7 @@ struct ValoresDoProcesso {
   InstanteUnico inicio_do_processo;
   // When the system started the process, before the program's own code ran; unset where it cannot tell.
   InstanteUnico partida_do_processo;
+  std::atomic<bool> barra_agendada{false};
 };
 
 ValoresDoProcesso& valores_do_processo();

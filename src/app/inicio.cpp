@@ -23,6 +23,7 @@
 #include "app/resguardo_na_partida.hpp"
 #include "app/vigia.hpp"
 #include "atalhos/atalhos.hpp"
+#include "dicionario/pacotes.hpp"
 #include "barra/barra.hpp"
 #include "app/ditado/comandos.hpp"
 #include "app/ditado/montagem.hpp"
@@ -125,6 +126,8 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   estado->dicionario.trocar(std::move(dicionario));
   estado->estilos.trocar(std::move(estilos));
   estado->atalhos.trocar(std::move(atalhos));
+  dicionario::correcoes_de(estado->dicionario, estado->correcoes_prontas);
+  atalhos::atalhos_de(estado->atalhos, estado->atalhos_prontos);
   estado->mapa_automatico.trocar(std::move(mapa_automatico));
   const auto sinc = sincronia::montar_sincronia(app);
   estado->conta = montar_conta(app, *pasta, [sinc] { sinc->pedir(); });
@@ -144,7 +147,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   if (auto hotkeys = iniciar_hotkeys_do_app(app, guardado, config.atalho); !hotkeys) return hotkeys;
 
   if (auto bandeja = construir_bandeja(app); !bandeja) return bandeja;
-  if (guardado.barra) guardado.barra->agendar_criar(config);
+  if (guardado.barra) agendar_barra_depois_do_painel(app);
 
   app.processo.apresentacao_pendente.store(!config.onboarding_visto);
   return {};

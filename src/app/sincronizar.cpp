@@ -57,13 +57,19 @@ const Tipo kTipos[] = {
     {"dicionario", "dicionario.json",
      [](AppState& e) -> base::TravaOrdenada& { return e.dicionario.trava_de_gravacao(); },
      &conferir_como<dicionario::Dicionario>,
-     [](AppState& e) { e.dicionario.carregar([&] { return dicionario::carregar_dicionario(e.pasta_de_dados); }); }},
+     [](AppState& e) {
+       e.dicionario.carregar([&] { return dicionario::carregar_dicionario(e.pasta_de_dados); });
+       dicionario::correcoes_de(e.dicionario, e.correcoes_prontas);
+     }},
     {"estilos", "estilos.json", [](AppState& e) -> base::TravaOrdenada& { return e.estilos.trava_de_gravacao(); },
      &conferir_como<estilos::ListaDeEstilos>,
      [](AppState& e) { e.estilos.carregar([&] { return estilos::carregar_estilos(e.pasta_de_dados); }); }},
     {"atalhos", "atalhos.json", [](AppState& e) -> base::TravaOrdenada& { return e.atalhos.trava_de_gravacao(); },
      &conferir_como<atalhos::ListaDeAtalhos>,
-     [](AppState& e) { e.atalhos.carregar([&] { return atalhos::carregar_atalhos(e.pasta_de_dados); }); }},
+     [](AppState& e) {
+       e.atalhos.carregar([&] { return atalhos::carregar_atalhos(e.pasta_de_dados); });
+       atalhos::atalhos_de(e.atalhos, e.atalhos_prontos);
+     }},
 };
 
 // The file as read, a byte-order mark included (it counts in the fingerprint); none when it cannot be read

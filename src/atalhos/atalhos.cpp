@@ -42,14 +42,24 @@ ListaDeAtalhos carregar_atalhos_na_partida(const std::filesystem::path& pasta_de
   return atalhos_padrao();
 }
 
+texto::Substituicoes preparar_atalhos(const ListaDeAtalhos& lista) {
+  std::vector<texto::Par> pares;
+  for (const Atalho& a : lista)
+    if (a.ligado && base::contar_pontos(base::aparar(a.gatilho)) >= kMinimoDoGatilho) pares.push_back({a.gatilho, a.texto});
+  return texto::Substituicoes(std::move(pares));
+}
+
+std::string expandir_atalhos(std::string_view texto, const texto::Substituicoes& atalhos) {
+  return atalhos.aplicar(texto, kLimiteDaExpansao);
+}
+
 std::string expandir_atalhos(std::string_view texto, const ListaDeAtalhos& lista) {
-  std::string atual(texto);
-  for (const Atalho& a : lista) {
-    if (!a.ligado || base::contar_pontos(base::aparar(a.gatilho)) < kMinimoDoGatilho) continue;
-    if (auto novo = texto::substituir_palavra_ate(atual, a.gatilho, a.texto, kLimiteDaExpansao))
-      atual = std::move(*novo);
-  }
-  return atual;
+  return expandir_atalhos(texto, preparar_atalhos(lista));
+}
+
+std::shared_ptr<const texto::Substituicoes> atalhos_de(const base::Protegido<ListaDeAtalhos>& atalhos,
+                                                       AtalhosProntos& prontos) {
+  return prontos.de(atalhos, preparar_atalhos);
 }
 
 }  // namespace vozelo::atalhos

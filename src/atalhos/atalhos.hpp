@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "base/derivado.hpp"
 #include "base/registro.hpp"
 #include "sincronia/loja.hpp"
+#include "texto/substituir_palavra.hpp"
 
 namespace vozelo::atalhos {
 
@@ -42,6 +45,14 @@ ListaDeAtalhos atalhos_padrao();
 ListaDeAtalhos carregar_atalhos_na_partida(const std::filesystem::path& pasta_de_dados);
 
 std::string expandir_atalhos(std::string_view texto, const ListaDeAtalhos& lista);
+// The expansion as one lookup of the shortcuts that apply (switched on, a trigger of 3 characters or more).
+texto::Substituicoes preparar_atalhos(const ListaDeAtalhos& lista);
+std::string expandir_atalhos(std::string_view texto, const texto::Substituicoes& atalhos);
+
+// The lookup of the list in memory, built once per saved list (see base/derivado.hpp).
+using AtalhosProntos = base::Derivado<ListaDeAtalhos, texto::Substituicoes>;
+std::shared_ptr<const texto::Substituicoes> atalhos_de(const base::Protegido<ListaDeAtalhos>& atalhos,
+                                                       AtalhosProntos& prontos);
 
 }  // namespace vozelo::atalhos
 

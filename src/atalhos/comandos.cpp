@@ -22,12 +22,10 @@ Resposta salvar_atalhos(const std::filesystem::path& pasta_de_dados, GuardaDeAta
   return json::Valor();
 }
 
-Resposta testar_texto(std::string_view frase, const dicionario::GuardaDoDicionario& dicionario,
-                      const GuardaDeAtalhos& atalhos, const LimparTexto& limpar) {
-  const std::string corrigido = dicionario.com([&](const dicionario::Dicionario& d) {
-    return dicionario::aplicar_correcoes(d, limpar ? limpar(frase) : std::string(frase));
-  });
-  return json::Valor(atalhos.com([&](const ListaDeAtalhos& lista) { return expandir_atalhos(corrigido, lista); }));
+Resposta testar_texto(std::string_view frase, const texto::Substituicoes& correcoes,
+                      const texto::Substituicoes& atalhos, const LimparTexto& limpar) {
+  const std::string corrigido = dicionario::aplicar_correcoes(correcoes, limpar ? limpar(frase) : std::string(frase));
+  return json::Valor(expandir_atalhos(corrigido, atalhos));
 }
 
 }  // namespace vozelo::atalhos

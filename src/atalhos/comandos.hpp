@@ -30,9 +30,9 @@ using LimparTexto = std::function<std::string(std::string_view)>;
 Resposta ler_atalhos(const GuardaDeAtalhos& atalhos);
 Resposta salvar_atalhos(const std::filesystem::path& pasta_de_dados, GuardaDeAtalhos& atalhos, ListaDeAtalhos novos);
 
-// Under the `dicionario` lock the clean-up and the corrections, then under the `atalhos` lock the shortcuts;
-// nothing is stored or counted.
-Resposta testar_texto(std::string_view frase, const dicionario::GuardaDoDicionario& dicionario,
-                      const GuardaDeAtalhos& atalhos, const LimparTexto& limpar);
+// The clean-up, the corrections, then the shortcuts, with the prepared lookups of the dictionary and of the
+// list (no lock needed); nothing is stored or counted.
+Resposta testar_texto(std::string_view frase, const texto::Substituicoes& correcoes,
+                      const texto::Substituicoes& atalhos, const LimparTexto& limpar);
 
 }  // namespace vozelo::atalhos

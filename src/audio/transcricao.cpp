@@ -95,7 +95,9 @@ std::expected<Resultado, ErroDeTranscricao> transcrever_audio(plataforma::Client
                                                               std::string_view token, PedidoDeTranscricao pedido) {
   const std::size_t n = pedido.audio.bytes.size();
   const auto limite = limite_da_transcricao(n);
+  const auto ao_partir = std::move(pedido.ao_partir);
   const auto http = pedido_de_transcricao(destino, token, std::move(pedido));
+  if (ao_partir) ao_partir();
   auto resposta = cliente.enviar(http);
   if (!resposta) {
     if (resposta.error().tempo_esgotado)

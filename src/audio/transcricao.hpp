@@ -46,6 +46,7 @@ struct PedidoDeTranscricao {
   MetaDaTranscricao meta;
   std::string chave_idem;  // one per recording, the same on its retry
   bool repeticao = false;  // true only on the second attempt
+  std::function<void()> ao_partir = {};  // called once the request is built, just before it goes; may be empty
 };
 
 struct DestinoDaTranscricao {

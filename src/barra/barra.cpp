@@ -214,8 +214,8 @@ void Barra::emitir_perfil(const estilos::ListaDeEstilos& estilos) {
 void Barra::ajustar_mouse(bool ligar) {
   plataforma::Janela* j = janela();
   if (!j) return;
+  // The page drags the window itself, so a press must reach it.
   (void)j->ignorar_mouse(!ligar);
-  (void)j->arrastar_com_o_mouse(ligar);
 }
 
 std::optional<plataforma::Posicao> Barra::posicao() {

@@ -84,7 +84,7 @@ class Barra : public std::enable_shared_from_this<Barra> {
   void posicionar(std::string_view ancora, std::optional<plataforma::Posicao> salva);
   // Re-creates the window when it is gone, then shows it and puts it on top.
   void garantir();
-  // true: the window takes the pointer and a press drags it; false: the pointer passes through.
+  // true: the window takes the pointer, so the page can drag it; false: the pointer passes through.
   void ajustar_mouse(bool ligar);
   // The window's outer top-left corner in physical pixels; none without a window or when the query fails.
   std::optional<plataforma::Posicao> posicao();

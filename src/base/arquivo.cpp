@@ -104,7 +104,9 @@ int remover_temporarios_esquecidos(const fs::path& pasta) {
     std::error_code ec_item;
     const fs::file_status estado = it->symlink_status(ec_item);  // a link is judged as itself, never followed
     if (ec_item || !fs::is_regular_file(estado)) continue;
-    if (!e_temporario_de_escrita(it->path().filename().string())) continue;
+    // As UTF-8: the narrow form of a name can throw on Windows, where the system's code page may lack a letter.
+    const std::u8string nome = it->path().filename().u8string();
+    if (!e_temporario_de_escrita(std::string_view(reinterpret_cast<const char*>(nome.data()), nome.size()))) continue;
     if (fs::remove(it->path(), ec_item) && !ec_item) ++removidos;
   }
   return removidos;

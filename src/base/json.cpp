@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -98,7 +99,7 @@ class Montador {
   bool end_array() { return fecha(); }
   bool key(std::string& k) {
     Nivel& n = pilha_.back();
-    if (!n.chaves.insert(k).second) return falha(fmt::format("chave repetida {}", literal(eco(k))));
+    if (repetida(n, k)) return falha(fmt::format("chave repetida {}", literal(eco(k))));
     n.chave = std::move(k);
     return true;
   }
@@ -121,8 +122,25 @@ class Montador {
   struct Nivel {
     Valor valor;
     std::string chave;
-    std::unordered_set<std::string> chaves;
+    // Only for an object past `kChavesSemConjunto` members: a record's few keys are compared one by one,
+    // which costs less than a set per object.
+    std::unique_ptr<std::unordered_set<std::string>> chaves;
   };
+  static constexpr std::size_t kChavesSemConjunto = 16;
+
+  static bool repetida(Nivel& n, const std::string& k) {
+    const Objeto& o = *n.valor.objeto();
+    if (o.size() < kChavesSemConjunto) {
+      for (const auto& membro : o)
+        if (membro.first == k) return true;
+      return false;
+    }
+    if (!n.chaves) {
+      n.chaves = std::make_unique<std::unordered_set<std::string>>();
+      for (const auto& membro : o) n.chaves->insert(membro.first);
+    }
+    return !n.chaves->insert(k).second;
+  }
 
   bool falha(std::string texto) {
     if (erro_.empty()) erro_ = std::move(texto);
@@ -145,7 +163,7 @@ class Montador {
   bool abre(Valor v) {
     if (pilha_.size() >= static_cast<std::size_t>(kProfundidadeMaxima))
       return falha(fmt::format("JSON aninhado além de {} níveis", kProfundidadeMaxima));
-    pilha_.push_back(Nivel{std::move(v), {}, {}});
+    pilha_.push_back(Nivel{std::move(v), {}, nullptr});
     return true;
   }
 
@@ -159,6 +177,8 @@ class Montador {
   Valor raiz_;
   std::string erro_;
 };
+
+void anexar_literal(std::string& s, std::string_view texto);
 
 void escrever_real(std::string& s, double d) {
   if (!std::isfinite(d)) {
@@ -198,7 +218,7 @@ void escrever(std::string& s, const Valor& v, int recuo, int nivel) {
       escrever_real(s, *v.real());
       break;
     case Tipo::texto:
-      s += literal(*v.texto());
+      anexar_literal(s, *v.texto());
       break;
     case Tipo::lista: {
       const Lista& l = *v.lista();
@@ -226,7 +246,7 @@ void escrever(std::string& s, const Valor& v, int recuo, int nivel) {
       for (std::size_t k = 0; k < o.size(); ++k) {
         if (k) s += ',';
         quebra(nivel + 1);
-        s += literal(o[k].first);
+        anexar_literal(s, o[k].first);
         s += recuo < 0 ? ":" : ": ";
         escrever(s, o[k].second, recuo, nivel + 1);
       }
@@ -245,7 +265,10 @@ std::expected<Valor, std::string> ler(std::string_view texto) {
     return std::unexpected(fmt::format("JSON inválido na posição {}: byte nulo", nulo));
   // A byte-order mark is the file loaders' business (they drop one); the reader itself refuses it.
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") return std::unexpected("JSON inválido na posição 0: marca de ordem de bytes");
-  const std::string saneado = utf8_saneado(texto);
+  // Text that is already valid (every file the program wrote) is read where it lies, without a copy.
+  std::string copia;
+  std::string_view saneado = texto;
+  if (!utf8_valido(texto)) saneado = copia = utf8_saneado(texto);
   // A value never starts with a non-ASCII character; said here, since nlohmann would call any leading 0xEF
   // (U+FFFD's first byte among them) a broken byte-order mark.
   if (!saneado.empty() && static_cast<unsigned char>(saneado[0]) >= 0x80) {
@@ -255,11 +278,15 @@ std::expected<Valor, std::string> ler(std::string_view texto) {
         fmt::format("JSON inválido na posição 0: valor desconhecido perto de «{}»", saneado.substr(0, fim)));
   }
   Montador montador;
-  Nl::sax_parse(saneado, &montador, nlohmann::detail::input_format_t::json, true, false);
+  Nl::sax_parse(saneado.data(), saneado.data() + saneado.size(), &montador, nlohmann::detail::input_format_t::json,
+                true, false);
   return montador.resultado();
 }
 
-std::string literal(std::string_view texto) {
+namespace {
+
+// Appends the literal to `s`: runs of characters that need no escape go in one append.
+void anexar_literal(std::string& s, std::string_view texto) {
   // Text that did not come through the reader (a device name, a server body) may be ill-formed; what the
   // writer emits is always valid UTF-8.
   std::string valido;
@@ -268,12 +295,15 @@ std::string literal(std::string_view texto) {
     valido = utf8_saneado(t);
     t = valido;
   }
-  std::string s;
-  s.reserve(t.size() + 2);
+  s.reserve(s.size() + t.size() + 2);
   s += '"';
-  for (const char c : t) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
+  std::size_t corrida = 0;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    const auto u = static_cast<unsigned char>(t[k]);
+    if (u >= 0x20 && u != '"' && u != '\\') continue;
+    s.append(t.substr(corrida, k - corrida));
+    corrida = k + 1;
+    switch (u) {
       case '"': s += "\\\""; break;
       case '\\': s += "\\\\"; break;
       case '\b': s += "\\b"; break;
@@ -281,14 +311,18 @@ std::string literal(std::string_view texto) {
       case '\n': s += "\\n"; break;
       case '\r': s += "\\r"; break;
       case '\t': s += "\\t"; break;
-      default:
-        if (u < 0x20)
-          fmt::format_to(std::back_inserter(s), "\\u{:04x}", u);
-        else
-          s += c;
+      default: fmt::format_to(std::back_inserter(s), "\\u{:04x}", u);
     }
   }
+  s.append(t.substr(corrida));
   s += '"';
+}
+
+}  // namespace
+
+std::string literal(std::string_view texto) {
+  std::string s;
+  anexar_literal(s, texto);
   return s;
 }
 

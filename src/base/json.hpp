@@ -73,6 +73,7 @@ class Valor {
   const std::string* texto() const { return std::get_if<std::string>(&v_); }
   const Lista* lista() const { return std::get_if<Lista>(&v_); }
   const Objeto* objeto() const { return std::get_if<Objeto>(&v_); }
+  std::string* texto() { return std::get_if<std::string>(&v_); }
   Lista* lista() { return std::get_if<Lista>(&v_); }
   Objeto* objeto() { return std::get_if<Objeto>(&v_); }
 

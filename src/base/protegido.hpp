@@ -2,6 +2,7 @@
 // ranks of the locks that may nest, with the debug-build check of their order. Any thread.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
@@ -78,6 +79,9 @@ struct Protegido {
   mutable std::mutex trava;
   T valor{};
   int ordem = ordem::nenhuma;
+  // How many times `trocar` replaced the value: what is derived from a value replaced only through it (a
+  // store's) is good while this has not moved (base/derivado.hpp).
+  std::uint64_t geracao = 0;
 
   T copia() const {
     Travado t(*this);
@@ -86,6 +90,7 @@ struct Protegido {
   void trocar(T novo) {
     Travado t(*this);
     valor = std::move(novo);
+    ++geracao;
   }
   template <class F>
   decltype(auto) com(F&& f) {
@@ -96,6 +101,12 @@ struct Protegido {
   decltype(auto) com(F&& f) const {
     Travado t(*this);
     return std::forward<F>(f)(valor);
+  }
+  // `f(valor, geracao)` under the lock.
+  template <class F>
+  decltype(auto) com_geracao(F&& f) const {
+    Travado t(*this);
+    return std::forward<F>(f)(valor, geracao);
   }
 
  private:

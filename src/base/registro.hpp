@@ -11,7 +11,10 @@
 // fields, integers range-checked, fractions refused for integer fields. When the description sets
 // `aceita_lista = true`, an array is read as the fields in declared order (shorter: defaults for the rest;
 // longer: refused). Writing: an object with the keys in declared order; absent optionals as null unless the
-// field is declared with `campo_omissivel`. A failure never yields a partial record. Pure; any thread.
+// field is declared with `campo_omissivel`. A failure never yields a partial record. A value given as an
+// rvalue (what `ler_de_texto` parsed) gives its texts up to the record instead of copying them; a `Conversor`
+// may offer `ler(Valor&&)` for that, and one that does not is handed the value as `const Valor&`. Pure; any
+// thread.
 #pragma once
 
 #include <concepts>
@@ -68,6 +71,7 @@ struct Conversor;
 template <>
 struct Conversor<Valor> {
   static std::expected<Valor, std::string> ler(const Valor& v) { return v; }
+  static std::expected<Valor, std::string> ler(Valor&& v) { return std::move(v); }
   static Valor escrever(const Valor& v) { return v; }
 };
 
@@ -84,6 +88,10 @@ template <>
 struct Conversor<std::string> {
   static std::expected<std::string, std::string> ler(const Valor& v) {
     if (const std::string* s = v.texto()) return *s;
+    return std::unexpected(tipo_invalido(v, "um texto"));
+  }
+  static std::expected<std::string, std::string> ler(Valor&& v) {
+    if (std::string* s = v.texto()) return std::move(*s);
     return std::unexpected(tipo_invalido(v, "um texto"));
   }
   static Valor escrever(const std::string& s) { return Valor(s); }
@@ -129,9 +137,11 @@ struct Conversor<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 
 template <class T>
 struct Conversor<std::optional<T>> {
-  static std::expected<std::optional<T>, std::string> ler(const Valor& v) {
+  template <class V>
+    requires std::same_as<std::remove_cvref_t<V>, Valor>
+  static std::expected<std::optional<T>, std::string> ler(V&& v) {
     if (v.e_nulo()) return std::optional<T>{};
-    auto x = Conversor<T>::ler(v);
+    auto x = Conversor<T>::ler(std::forward<V>(v));
     if (!x) return std::unexpected(std::move(x.error()));
     return std::optional<T>{std::move(*x)};
   }
@@ -140,13 +150,17 @@ struct Conversor<std::optional<T>> {
 
 template <class T>
 struct Conversor<std::vector<T>> {
-  static std::expected<std::vector<T>, std::string> ler(const Valor& v) {
-    const Lista* l = v.lista();
+  template <class V>
+    requires std::same_as<std::remove_cvref_t<V>, Valor>
+  static std::expected<std::vector<T>, std::string> ler(V&& v) {
+    auto* l = v.lista();
     if (!l) return std::unexpected(tipo_invalido(v, "uma lista"));
     std::vector<T> saida;
     saida.reserve(l->size());
     for (std::size_t k = 0; k < l->size(); ++k) {
-      auto x = Conversor<T>::ler((*l)[k]);
+      auto x = Conversor<T>::ler(static_cast<std::conditional_t<std::is_lvalue_reference_v<V> ||
+                                                                     std::is_const_v<std::remove_reference_t<V>>,
+                                                                 const Valor&, Valor&&>>((*l)[k]));
       if (!x) return std::unexpected(fmt::format("no item {}: {}", k, x.error()));
       saida.push_back(std::move(*x));
     }
@@ -186,12 +200,55 @@ constexpr bool aceita_lista() {
     return false;
 }
 
-template <class R, class T>
-std::expected<void, std::string> ler_campo(R& r, const Campo<R, T>& c, const Valor& v) {
-  auto x = Conversor<T>::ler(v);
+template <class R, class T, class V>
+std::expected<void, std::string> ler_campo(R& r, const Campo<R, T>& c, V&& v) {
+  auto x = Conversor<T>::ler(std::forward<V>(v));
   if (!x) return std::unexpected(fmt::format("no campo `{}`: {}", c.chave, x.error()));
   r.*(c.membro) = std::move(*x);
   return {};
+}
+
+// `V`: `const Valor&` to read a copy of every text, `Valor` to take them.
+template <class R, class V>
+std::expected<R, std::string> ler_registro_de(V&& v, R base) {
+  constexpr bool tomar = !std::is_const_v<std::remove_reference_t<V>> && !std::is_lvalue_reference_v<V>;
+  const auto repassar = [](auto& x) -> decltype(auto) {
+    if constexpr (tomar)
+      return std::move(x);
+    else
+      return std::as_const(x);
+  };
+  constexpr auto& campos = Descricao<R>::campos;
+  constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(campos)>>;
+  std::string erro;
+  const auto ler_um = [&](const auto& c, auto&& valor) {
+    if (auto r = ler_campo(base, c, std::forward<decltype(valor)>(valor)); !r) erro = std::move(r.error());
+  };
+  if (auto* o = v.objeto()) {
+    for (auto& [chave, valor] : *o) {
+      bool achou = false;
+      std::apply(
+          [&](const auto&... c) {
+            ((!achou && c.chave == chave ? (achou = true, ler_um(c, repassar(valor))) : void()), ...);
+          },
+          campos);
+      if (!erro.empty()) return std::unexpected(std::move(erro));
+    }
+    return base;
+  }
+  if (auto* l = v.lista(); l && aceita_lista<R>()) {
+    if (l->size() > n)
+      return std::unexpected(fmt::format("lista longa demais: {} itens, esperava no máximo {}", l->size(), n));
+    std::size_t k = 0;
+    std::apply(
+        [&](const auto&... c) {
+          ((k < l->size() && erro.empty() ? (ler_um(c, repassar((*l)[k])), ++k, void()) : void()), ...);
+        },
+        campos);
+    if (!erro.empty()) return std::unexpected(std::move(erro));
+    return base;
+  }
+  return std::unexpected(tipo_invalido(v, aceita_lista<R>() ? "um objeto ou uma lista" : "um objeto"));
 }
 
 }  // namespace detalhe
@@ -199,37 +256,12 @@ std::expected<void, std::string> ler_campo(R& r, const Campo<R, T>& c, const Val
 // Reads a record; absent keys keep the values of `base`.
 template <Registro R>
 std::expected<R, std::string> ler_registro(const Valor& v, R base = R{}) {
-  constexpr auto& campos = Descricao<R>::campos;
-  constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(campos)>>;
-  std::string erro;
-  const auto ler_um = [&](const auto& c, const Valor& valor) {
-    if (auto r = detalhe::ler_campo(base, c, valor); !r) erro = std::move(r.error());
-  };
-  if (const Objeto* o = v.objeto()) {
-    for (const auto& [chave, valor] : *o) {
-      bool achou = false;
-      std::apply(
-          [&](const auto&... c) {
-            ((!achou && c.chave == chave ? (achou = true, ler_um(c, valor)) : void()), ...);
-          },
-          campos);
-      if (!erro.empty()) return std::unexpected(std::move(erro));
-    }
-    return base;
-  }
-  if (const Lista* l = v.lista(); l && detalhe::aceita_lista<R>()) {
-    if (l->size() > n)
-      return std::unexpected(fmt::format("lista longa demais: {} itens, esperava no máximo {}", l->size(), n));
-    std::size_t k = 0;
-    std::apply(
-        [&](const auto&... c) {
-          ((k < l->size() && erro.empty() ? (ler_um(c, (*l)[k]), ++k, void()) : void()), ...);
-        },
-        campos);
-    if (!erro.empty()) return std::unexpected(std::move(erro));
-    return base;
-  }
-  return std::unexpected(tipo_invalido(v, detalhe::aceita_lista<R>() ? "um objeto ou uma lista" : "um objeto"));
+  return detalhe::ler_registro_de<R>(v, std::move(base));
+}
+// The same, taking the value's texts instead of copying them.
+template <Registro R>
+std::expected<R, std::string> ler_registro(Valor&& v, R base = R{}) {
+  return detalhe::ler_registro_de<R>(std::move(v), std::move(base));
 }
 
 template <Registro R>
@@ -254,6 +286,7 @@ Valor para_valor(const R& r) {
 template <Registro R>
 struct Conversor<R> {
   static std::expected<R, std::string> ler(const Valor& v) { return ler_registro<R>(v); }
+  static std::expected<R, std::string> ler(Valor&& v) { return ler_registro<R>(std::move(v)); }
   static Valor escrever(const R& r) { return para_valor(r); }
 };
 
@@ -262,7 +295,7 @@ template <class T>
 std::expected<T, std::string> ler_de_texto(std::string_view texto) {
   auto v = json::ler(texto);
   if (!v) return std::unexpected(std::move(v.error()));
-  return Conversor<T>::ler(*v);
+  return Conversor<T>::ler(std::move(*v));
 }
 
 template <class T>

@@ -91,9 +91,17 @@ char ascii_minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c
 
 }  // namespace
 
-bool e_espaco_unicode(char32_t ponto) { return na_tabela(ESPACO, ponto); }
+// ASCII, most of every text, answered without the tables.
+bool e_espaco_unicode(char32_t ponto) {
+  if (ponto < 0x80) return ponto == U' ' || (ponto >= U'\t' && ponto <= U'\r');
+  return na_tabela(ESPACO, ponto);
+}
 
-bool e_alfanumerico(char32_t ponto) { return na_tabela(ALFANUMERICO, ponto); }
+bool e_alfanumerico(char32_t ponto) {
+  if (ponto < 0x80)
+    return (ponto >= U'0' && ponto <= U'9') || (ponto >= U'a' && ponto <= U'z') || (ponto >= U'A' && ponto <= U'Z');
+  return na_tabela(ALFANUMERICO, ponto);
+}
 
 std::string_view aparar(std::string_view utf8) {
   std::size_t inicio = 0;

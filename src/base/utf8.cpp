@@ -1,5 +1,8 @@
 #include "base/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace vozelo::base {
 namespace {
 
@@ -48,6 +51,18 @@ bool utf8_valido(std::string_view texto) {
   std::size_t i = 0, ruim;
   char32_t p;
   while (i < texto.size()) {
+    // Runs of ASCII, most of every file, eight bytes at a time.
+    while (i + 8 <= texto.size()) {
+      std::uint64_t oito;
+      std::memcpy(&oito, texto.data() + i, 8);
+      if (oito & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= texto.size()) break;
+    if (static_cast<unsigned char>(texto[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const std::size_t n = medir(texto, i, ruim, p);
     if (n == 0) return false;
     i += n;

@@ -160,19 +160,29 @@ std::string montar_vocabulario(const Dicionario& d) {
   return saida;
 }
 
-std::string aplicar_correcoes(const Dicionario& d, std::string_view texto) {
+texto::Substituicoes preparar_correcoes(const Dicionario& d) {
   std::unordered_set<std::string> redefinidos;
   for (const Correcao& c : d.correcoes) redefinidos.insert(base::minusculas(base::aparar(c.de)));
-  std::string atual(texto);
-  const auto trocar = [&](std::string_view de, std::string_view para) {
-    if (auto novo = texto::substituir_palavra_ate(atual, de, para, kLimiteDoTextoCorrigido)) atual = std::move(*novo);
-  };
+  std::vector<texto::Par> pares;
   for (const Pacote* p : pacotes_ativos(d))
     for (const Par& par : p->correcoes)
-      if (!redefinidos.contains(std::string(par.de))) trocar(par.de, par.para);
+      if (!redefinidos.contains(std::string(par.de))) pares.push_back({std::string(par.de), std::string(par.para)});
   for (const Correcao& c : d.correcoes)
-    if (!base::aparar(c.de).empty()) trocar(c.de, c.para);
-  return atual;
+    if (!base::aparar(c.de).empty()) pares.push_back({c.de, c.para});
+  return texto::Substituicoes(std::move(pares));
+}
+
+std::string aplicar_correcoes(const texto::Substituicoes& correcoes, std::string_view texto) {
+  return correcoes.aplicar(texto, kLimiteDoTextoCorrigido);
+}
+
+std::string aplicar_correcoes(const Dicionario& d, std::string_view texto) {
+  return aplicar_correcoes(preparar_correcoes(d), texto);
+}
+
+std::shared_ptr<const texto::Substituicoes> correcoes_de(const base::Protegido<Dicionario>& dicionario,
+                                                         CorrecoesProntas& prontas) {
+  return prontas.de(dicionario, preparar_correcoes);
 }
 
 }  // namespace vozelo::dicionario

@@ -1,17 +1,21 @@
 // The four built-in vocabulary packs, the vocabulary text sent with each recording (the user's terms first,
 // then the active packs' terms, at most 96, each lower-case form once), and the corrections step (the active
 // packs' pairs the user has not redefined, then the user's own). Pure functions; callers hold the
-// `dicionario` lock around `montar_vocabulario` and `aplicar_correcoes`.
+// `dicionario` lock around `montar_vocabulario` and the `aplicar_correcoes` that takes the dictionary; the
+// prepared lookup is immutable and needs no lock.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/derivado.hpp"
 #include "base/json.hpp"
 #include "dicionario/dicionario.hpp"
+#include "texto/substituir_palavra.hpp"
 
 namespace vozelo::dicionario {
 
@@ -46,6 +50,16 @@ std::vector<const Pacote*> pacotes_ativos(const Dicionario& d);
 base::json::Valor listar_pacotes(const std::vector<std::string_view>& chaves_ativas);
 
 std::string montar_vocabulario(const Dicionario& d);
+// The corrections step as one lookup: the active packs' pairs the user has not redefined, then the user's
+// own with a non-blank `de`, in the order they apply.
+texto::Substituicoes preparar_correcoes(const Dicionario& d);
+std::string aplicar_correcoes(const texto::Substituicoes& correcoes, std::string_view texto);
+// The same, building the lookup for this one call.
 std::string aplicar_correcoes(const Dicionario& d, std::string_view texto);
+
+// The lookup of the dictionary in memory, built once per saved dictionary (see base/derivado.hpp).
+using CorrecoesProntas = base::Derivado<Dicionario, texto::Substituicoes>;
+std::shared_ptr<const texto::Substituicoes> correcoes_de(const base::Protegido<Dicionario>& dicionario,
+                                                         CorrecoesProntas& prontas);
 
 }  // namespace vozelo::dicionario

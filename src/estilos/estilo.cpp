@@ -138,6 +138,10 @@ std::string gerar_id_de_estilo(std::string_view nome, const ListaDeEstilos& list
     }
     inicio = fim + 1;
   }
+  if (chave.size() > kMaiorIdDeEstilo) {
+    chave.resize(kMaiorIdDeEstilo);
+    while (chave.ends_with('-')) chave.pop_back();
+  }
   if (chave.empty()) chave = "estilo";
   if (!ha_id(lista, chave)) return chave;
   for (std::uint64_t n = 2;; ++n) {

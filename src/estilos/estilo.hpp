@@ -50,7 +50,11 @@ std::expected<void, std::string> gravar_estilos(const std::filesystem::path& pas
 // Built-in styles of the list put back to their built-in texts, keeping their learned rules.
 ListaDeEstilos repor_estilos_embutidos(const ListaDeEstilos& lista);
 
-// A key made from the name that no style of the list has.
+// A key made from the name is at most this long (before a "-N" that makes it new): it names the style in
+// files, events and the account, where a whole pasted paragraph has no use.
+inline constexpr std::size_t kMaiorIdDeEstilo = 64;
+
+// A key made from the name (its first `kMaiorIdDeEstilo` bytes) that no style of the list has.
 std::string gerar_id_de_estilo(std::string_view nome, const ListaDeEstilos& lista);
 
 // The first style of the list whose id equals `id` byte for byte, or null.

@@ -1,5 +1,6 @@
 #include "historico/historico.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <system_error>
 
@@ -16,14 +17,12 @@ namespace {
 
 // `ms` is an unsigned number without a bound in the file; one past 64 bits is kept as the largest value we
 // hold instead of making the whole list unreadable.
-std::expected<Item, std::string> ler_item(const json::Valor& e) {
-  const json::Valor* ms = e.membro("ms");
-  const json::Inteiro* i = ms ? ms->inteiro() : nullptr;
-  if (!i || !i->excede || i->negativo) return json::ler_registro<Item>(e);
-  json::Valor saturado = e;
-  for (auto& [chave, valor] : *saturado.objeto())
-    if (chave == "ms") valor = json::Valor(std::numeric_limits<std::uint64_t>::max());
-  return json::ler_registro<Item>(saturado);
+std::expected<Item, std::string> ler_item(json::Valor&& e) {
+  if (json::Objeto* o = e.objeto())
+    for (auto& [chave, valor] : *o)
+      if (const json::Inteiro* i = valor.inteiro(); chave == "ms" && i && i->excede && !i->negativo)
+        valor = json::Valor(std::numeric_limits<std::uint64_t>::max());
+  return json::ler_registro<Item>(std::move(e));
 }
 
 }  // namespace
@@ -31,12 +30,14 @@ std::expected<Item, std::string> ler_item(const json::Valor& e) {
 std::expected<Lista, std::string> ler_historico_de_texto(std::string_view texto) {
   auto v = json::ler(base::sem_bom(texto));
   if (!v) return std::unexpected(std::move(v.error()));
-  const json::Lista* l = v->lista();
+  json::Lista* l = v->lista();
   if (!l) return std::unexpected(json::tipo_invalido(*v, "uma lista"));
+  // A list past the limit (written by hand, or by another program) is cut here, newest first, as the next
+  // entry would cut it; every entry must still read for the file to count as a history.
   Lista saida;
-  saida.reserve(l->size());
+  saida.reserve(std::min(l->size(), kMaximoDoHistorico));
   for (std::size_t k = 0; k < l->size(); ++k) {
-    const json::Valor& e = (*l)[k];
+    json::Valor& e = (*l)[k];
     const json::Objeto* o = e.objeto();
     if (!o) return std::unexpected(fmt::format("no item {}: {}", k, json::tipo_invalido(e, "um objeto")));
     for (const std::string_view chave : {"texto", "ms", "em"}) {
@@ -44,9 +45,9 @@ std::expected<Lista, std::string> ler_historico_de_texto(std::string_view texto)
       for (const auto& [c, _] : *o) tem = tem || c == chave;
       if (!tem) return std::unexpected(fmt::format("no item {}: falta o campo `{}`", k, chave));
     }
-    auto item = ler_item(e);
+    auto item = ler_item(std::move(e));
     if (!item) return std::unexpected(fmt::format("no item {}: {}", k, item.error()));
-    saida.push_back(std::move(*item));
+    if (saida.size() < kMaximoDoHistorico) saida.push_back(std::move(*item));
   }
   return saida;
 }

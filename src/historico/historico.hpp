@@ -37,10 +37,11 @@ struct Item {
 
 using Lista = std::vector<Item>;
 
-// The list of the file; a missing, unreadable or malformed file (one bad entry included) is the empty list.
+// The list of the file, cut to its newest `kMaximoDoHistorico` entries; a missing, unreadable or malformed
+// file (one bad entry included, past the cut too) is the empty list.
 Lista carregar_historico(const std::filesystem::path& pasta_de_dados);
 
-// The strict reading: the list, or why the text is not a history (a BOM is skipped).
+// The strict reading: the list (cut as above), or why the text is not a history (a BOM is skipped).
 std::expected<Lista, std::string> ler_historico_de_texto(std::string_view texto);
 
 // Creates the folder, writes the whole list (two-space indent), copies it to the backup folder. Failure: the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -21,41 +22,37 @@ bool copiar(const fs::path& de, const fs::path& para) {
   return base::escrever_atomico(para, *conteudo).has_value();
 }
 
-const LeituraDeArquivo* leitura_de(std::span<const LeituraDeArquivo> leituras, std::string_view nome) {
-  for (const LeituraDeArquivo& l : leituras)
-    if (l.nome == nome) return &l;
-  return nullptr;
-}
-
-bool le(const LeituraDeArquivo* leitura, const fs::path& pasta, std::string_view nome) {
-  if (leitura) return leitura->le(pasta);
-  return base::ler_arquivo(pasta / nome).has_value();
-}
+enum class Situacao {
+  le,         // the file reads in place
+  devolvida,  // the backup's copy was put in its place
+  fora,       // missing, damaged or unreadable, and no good copy came back
+};
 
 // Sets a file that does not read aside, then puts the backup's copy in place of a missing one when that copy
-// reads. True when the copy was put back. A file whose bytes cannot be read now (rights, a folder in its
-// place) is left to its loader: renaming it would not make it read, and it may still hold the user's data.
-bool devolver_copia_boa(const fs::path& pasta_de_dados, const fs::path& resguardo, const LeituraDeArquivo& l) {
+// reads. A file whose bytes cannot be read now (rights, a folder in its place) is left to its loader:
+// renaming it would not make it read, and it may still hold the user's data.
+Situacao devolver_copia_boa(const fs::path& pasta_de_dados, const fs::path& resguardo, const LeituraDeArquivo& l) {
   const fs::path arquivo = pasta_de_dados / l.nome;
   if (base::existe(arquivo)) {
-    if (!base::ler_arquivo(arquivo) || l.le(pasta_de_dados)) return false;
+    if (l.le(pasta_de_dados)) return Situacao::le;
+    if (!base::ler_arquivo(arquivo)) return Situacao::fora;
     const std::string aparte = fmt::format("{}.danificado-{}", l.nome, base::agora_em_segundos());
     std::error_code ec;
     fs::rename(arquivo, pasta_de_dados / aparte, ec);
     if (ec) {
       escrever_no_diario(fmt::format("[resguardo] {} estava danificado e nao consegui guardar de lado: {}", l.nome,
                                      ec.message()));
-      return false;
+      return Situacao::fora;
     }
     escrever_no_diario(fmt::format("[resguardo] {} estava danificado; guardei como {}", l.nome, aparte));
   }
-  if (resguardo.empty() || !base::existe(resguardo / l.nome) || !l.le(resguardo)) return false;
+  if (resguardo.empty() || !base::existe(resguardo / l.nome) || !l.le(resguardo)) return Situacao::fora;
   if (!copiar(resguardo / l.nome, arquivo)) {
     escrever_no_diario(fmt::format("[resguardo] nao consegui devolver a copia boa de {}", l.nome));
-    return false;
+    return Situacao::fora;
   }
   escrever_no_diario(fmt::format("[resguardo] devolvi {} da copia do resguardo", l.nome));
-  return true;
+  return Situacao::devolvida;
 }
 
 }  // namespace
@@ -74,15 +71,18 @@ void copiar_para_resguardo(const fs::path& pasta_de_dados, std::string_view nome
 
 int resguardar_tudo(const fs::path& pasta_de_dados, std::span<const LeituraDeArquivo> leituras) {
   const fs::path resguardo = pasta_de_resguardo(pasta_de_dados);
-  std::vector<std::string_view> devolvidos;
+  std::vector<std::pair<std::string_view, Situacao>> julgados;
   for (const LeituraDeArquivo& l : leituras)
-    if (devolver_copia_boa(pasta_de_dados, resguardo, l)) devolvidos.push_back(l.nome);
+    julgados.emplace_back(l.nome, devolver_copia_boa(pasta_de_dados, resguardo, l));
   if (resguardo.empty()) return 0;
   int copiados = 0;
   for (const std::string_view nome : arquivos_resguardados) {
     const fs::path origem = pasta_de_dados / nome;
-    if (std::ranges::find(devolvidos, nome) != devolvidos.end()) continue;  // it is the backup's own copy
-    if (!base::existe(origem) || !le(leitura_de(leituras, nome), pasta_de_dados, nome)) continue;
+    // Only a file that reads goes to the backup; one just put back is the backup's own copy already.
+    const auto julgado = std::ranges::find(julgados, nome, &std::pair<std::string_view, Situacao>::first);
+    const bool copiar_este = julgado != julgados.end() ? julgado->second == Situacao::le
+                                                       : base::existe(origem) && base::ler_arquivo(origem).has_value();
+    if (!copiar_este) continue;
     if (!base::criar_pasta(resguardo)) return copiados;
     if (copiar(origem, resguardo / nome)) ++copiados;
   }

@@ -1,7 +1,8 @@
 // The backup folder ("Vozelo", beside the data folder) keeps a copy of the files that matter most. Every
 // writer of one of them copies it there right after writing; at start the data folder is restored from the
-// backup when it comes up without any of the nine, then the backup is refreshed. Errors are silent: a
-// backup never makes the caller's own operation fail. Copies are atomic (temporary file, then rename).
+// backup when it comes up without any of the nine, then the backup is refreshed. Errors of the copies are
+// silent: a backup never makes the caller's own operation fail; what the start-up sets aside or puts back
+// is logged. Copies are atomic (temporary file, then rename).
 //
 // A file that no longer reads at start (its store's own reader says so, record included) is never copied
 // over its good backup: it is renamed aside as "NAME.danificado-UNIXSECONDS", and the backup's copy, when

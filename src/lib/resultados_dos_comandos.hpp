@@ -41,7 +41,7 @@ inline constexpr std::array<TipoDeArgumento, 1> kFiltrosDoDialogo{{{"filtros", "
 
 inline constexpr std::string_view kAppsDosModos = "Record<string, AppDoModo[]>";
 
-inline constexpr std::array<ResultadoDoComando, 89> kResultados{{
+inline constexpr std::array<ResultadoDoComando, 93> kResultados{{
     {"ler_config", "Config"},
     {"salvar_config", "null", kNovaConfig},
     {"tocar_som", "null"},
@@ -120,6 +120,10 @@ inline constexpr std::array<ResultadoDoComando, 89> kResultados{{
     {"plugin:janela|alternar_maximizada", "null"},
     {"plugin:janela|esconder", "null"},
     {"plugin:janela|arrastar", "null"},
+    {"plugin:janela|geometria", "{ x: number; y: number; largura: number; altura: number }"},
+    {"plugin:janela|ponteiro", "{ x: number; y: number; botao: boolean }"},
+    {"plugin:janela|mover", "null"},
+    {"plugin:janela|forma", "null"},
     {"plugin:loja|ler", "unknown"},
     {"plugin:loja|gravar", "null", kValorDaLoja},
     {"plugin:loja|apagar", "null"},

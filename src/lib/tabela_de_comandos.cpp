@@ -49,6 +49,8 @@ constexpr std::array<Parametro, 1> kId{{{"id", texto}}};
 constexpr std::array<Parametro, 2> kChaveValor{{{"chave", texto}, {"valor", registro, true}}};
 constexpr std::array<Parametro, 1> kVersao{{{"versao", texto}}};
 constexpr std::array<Parametro, 1> kCodigo{{{"codigo", pequeno, true}}};
+constexpr std::array<Parametro, 2> kXY{{{"x", i32}, {"y", i32}}};
+constexpr std::array<Parametro, 5> kForma{{{"x", i32}, {"y", i32}, {"largura", i32}, {"altura", i32}, {"raio", i32}}};
 constexpr std::array<Parametro, 3> kSalvar{{{"titulo", texto, true}, {"nome", texto, true}, {"filtros", registro, true}}};
 
 constexpr std::array<Comando, kTotalDeComandos> kTabela{{
@@ -134,6 +136,10 @@ constexpr std::array<Comando, kTotalDeComandos> kTabela{{
     {"plugin:janela|alternar_maximizada", S, kNada},
     {"plugin:janela|esconder", S, kNada},
     {"plugin:janela|arrastar", S, kNada},
+    {"plugin:janela|geometria", S, kNada},
+    {"plugin:janela|ponteiro", S, kNada},
+    {"plugin:janela|mover", S, kXY},
+    {"plugin:janela|forma", S, kForma},
     {"plugin:loja|ler", S, kChave},
     {"plugin:loja|gravar", S, kChaveValor},
     {"plugin:loja|apagar", S, kChave},

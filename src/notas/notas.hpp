@@ -76,5 +76,9 @@ struct vozelo::base::json::Conversor<vozelo::notas::Nota> {
     if (auto ok = vozelo::sincronia::exigir_chaves(v, {"id"}, 1); !ok) return std::unexpected(std::move(ok.error()));
     return ler_registro<vozelo::notas::Nota>(v);
   }
+  static std::expected<vozelo::notas::Nota, std::string> ler(Valor&& v) {
+    if (auto ok = vozelo::sincronia::exigir_chaves(v, {"id"}, 1); !ok) return std::unexpected(std::move(ok.error()));
+    return ler_registro<vozelo::notas::Nota>(std::move(v));
+  }
   static Valor escrever(const vozelo::notas::Nota& n) { return para_valor(n); }
 };

@@ -43,8 +43,8 @@ struct RespostaHttp {
   }
 };
 
-// A request that got no HTTP reply: `texto` is one line describing the transport error (no connection,
-// DNS, TLS...); `tempo_esgotado` is true when the time limit was reached.
+// A request that got no HTTP reply: `texto` is one short Portuguese line describing the transport error
+// (no connection, DNS, TLS...), fit for the user; `tempo_esgotado` is true when the time limit was reached.
 struct FalhaHttp {
   std::string texto;
   bool tempo_esgotado = false;

@@ -47,12 +47,26 @@ struct Tamanho {
   bool operator==(const Tamanho&) const = default;
 };
 
+struct EstadoDoPonteiro {
+  Posicao posicao;
+  bool botao = false;  // the first button is down
+  bool operator==(const EstadoDoPonteiro&) const = default;
+};
+
 struct Retangulo {
   int x = 0;
   int y = 0;
   int largura = 0;
   int altura = 0;
   bool operator==(const Retangulo&) const = default;
+};
+
+// What a transparent window's page paints: a rectangle with rounded corners of radius `raio` (clamped to
+// half the shorter side), in the page's own pixels (the toolkit's logical ones). An empty rectangle: nothing.
+struct FormaPintada {
+  Retangulo retangulo;
+  int raio = 0;
+  bool operator==(const FormaPintada&) const = default;
 };
 
 struct Monitor {
@@ -84,9 +98,6 @@ class Janela {
   virtual std::expected<void, std::string> manter_no_topo(bool no_topo) = 0;
   // Puts the window back above every other window of its stacking layer, without activating it.
   virtual std::expected<void, std::string> elevar() = 0;
-  // true: a press of the first button on the window starts moving it with the pointer (the window system
-  // drives the move; the page does not see that press). false: presses reach the page again.
-  virtual std::expected<void, std::string> arrastar_com_o_mouse(bool ligar) = 0;
   // The native window handle as a number (0 when there is none yet).
   virtual std::uintptr_t identificador_nativo() = 0;
   // What a frameless page asks of its own window: minimise, maximise or restore, and a move that follows
@@ -96,6 +107,18 @@ class Janela {
     return std::unexpected(std::string(kSemEssaOperacao));
   }
   virtual std::expected<void, std::string> arrastar() { return std::unexpected(std::string(kSemEssaOperacao)); }
+  // A screen without a compositor cannot show through a window's clear pixels: there the window is cut to
+  // what its page paints, and the pointer passes through the rest too (within what `ignorar_mouse` lets
+  // in). With a compositor nothing is cut; the shape is kept for a compositor that goes away.
+  virtual std::expected<void, std::string> recortar(const FormaPintada& forma) {
+    (void)forma;
+    return std::unexpected(std::string(kSemEssaOperacao));
+  }
+  // Where the pointer is on the screen now, physical pixels, and whether its first button is down (what a
+  // page drags its window by).
+  virtual std::expected<EstadoDoPonteiro, std::string> ponteiro() {
+    return std::unexpected(std::string(kSemEssaOperacao));
+  }
 
  protected:
   static constexpr std::string_view kSemEssaOperacao = "esta janela não oferece essa operação";

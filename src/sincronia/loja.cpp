@@ -34,9 +34,10 @@ std::expected<void, std::string> gravar_arquivo_de_dados(const std::filesystem::
 std::optional<std::string> ler_arquivo_de_dados(const std::filesystem::path& pasta_de_dados, std::string_view nome) {
   auto conteudo = base::ler_arquivo(pasta_de_dados / nome);
   if (!conteudo) return std::nullopt;
-  const std::string_view texto = base::sem_bom(*conteudo);
-  if (!base::utf8_valido(texto)) return std::nullopt;
-  return std::string(texto);
+  const std::size_t bom = conteudo->size() - base::sem_bom(*conteudo).size();
+  if (!base::utf8_valido(std::string_view(*conteudo).substr(bom))) return std::nullopt;
+  conteudo->erase(0, bom);
+  return std::move(*conteudo);
 }
 
 }  // namespace vozelo::sincronia

@@ -69,6 +69,8 @@ struct MundoDoDitado {
       return token;
     };
     servicos->transcrever = [this](std::string_view, audio::PedidoDeTranscricao p) {
+      // As the real upload does once its request is built.
+      if (auto partir = std::exchange(p.ao_partir, nullptr)) partir();
       std::function<Resposta(const audio::PedidoDeTranscricao&)> r;
       {
         std::lock_guard t(trava);

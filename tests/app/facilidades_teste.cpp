@@ -3,6 +3,9 @@
 // answer when the program has none.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "apoio/despachante_do_app.hpp"
 #include "apoio/mundo_do_app.hpp"
 #include "app/comandos.hpp"
@@ -80,6 +83,38 @@ TEST_F(FacilidadesTeste, AJanelaDaPaginaMinimizaMaximizaEscondeEArrasta) {
   EXPECT_EQ(pedir("plugin:janela|esconder", "{}", "main"), (Dita{false, "a janela da página não existe"}));
   j->falhar(true);
   EXPECT_EQ(pedir("plugin:janela|arrastar"), (Dita{false, "janela indisponível"}));
+}
+
+// The bar's page drags its own window: it reads the outer frame and the pointer, and moves it (physical
+// pixels); and it says what it paints, to which the window is cut without a compositor.
+TEST_F(FacilidadesTeste, AJanelaDaPaginaDizOndeEstaEVaiParaOndeAPaginaPede) {
+  auto* j = m_.janelas.falsa("notepad");
+  EXPECT_EQ(pedir("plugin:janela|mover", R"({"x":-20,"y":411})"), (Dita{true, "null"}));
+  EXPECT_EQ(pedir("plugin:janela|geometria"), (Dita{true, R"({"x":-20,"y":411,"largura":800,"altura":600})"}));
+  // Malformed arguments get the dispatcher's own text, naming the key.
+  for (const auto& [ruim, chave] : {std::pair{R"({"x":1})", "y"}, std::pair{R"({"x":1.5,"y":2})", "x"},
+                                    std::pair{R"({"x":"1","y":2})", "x"}, std::pair{R"({"x":2147483648,"y":0})", "x"}}) {
+    const auto d = pedir("plugin:janela|mover", ruim);
+    ASSERT_TRUE(d) << ruim;
+    EXPECT_FALSE(d->ok) << ruim;
+    EXPECT_TRUE(d->texto.starts_with(std::string("invalid args `") + chave + "` for command `plugin:janela|mover`"))
+        << d->texto;
+  }
+  j->por_ponteiro({{1300, -4}, true});
+  EXPECT_EQ(pedir("plugin:janela|ponteiro"), (Dita{true, R"({"x":1300,"y":-4,"botao":true})"}));
+  EXPECT_EQ(pedir("plugin:janela|forma", R"({"x":178,"y":38,"largura":36,"altura":36,"raio":18})"),
+            (Dita{true, "null"}));
+  EXPECT_EQ(pedir("plugin:janela|forma", R"({"x":0,"y":0,"largura":0,"altura":0,"raio":0})"), (Dita{true, "null"}));
+  for (const char* ruim : {R"({"x":0,"y":0,"largura":-1,"altura":5,"raio":0})",
+                           R"({"x":0,"y":0,"largura":5,"altura":5,"raio":-2})"})
+    EXPECT_EQ(pedir("plugin:janela|forma", ruim), (Dita{false, "forma inválida"})) << ruim;
+  EXPECT_TRUE(pedir("plugin:janela|forma", R"({"x":0,"y":0,"largura":5,"altura":5})")
+                  ->texto.starts_with("invalid args `raio` for command `plugin:janela|forma`"));
+  EXPECT_EQ(j->pedidos(), (std::vector<std::string>{"mover:-20,411", "recortar:178,38,36,36,18", "recortar:0,0,0,0,0"}));
+  j->falhar(true);
+  EXPECT_EQ(pedir("plugin:janela|ponteiro"), (Dita{false, "janela indisponível"}));
+  EXPECT_EQ(pedir("plugin:janela|geometria"), (Dita{false, "janela indisponível"}));
+  EXPECT_EQ(pedir("plugin:janela|mover", R"({"x":0,"y":0})"), (Dita{false, "janela indisponível"}));
 }
 
 TEST_F(FacilidadesTeste, ProcessoSaiOuReiniciaDepoisDeResponder) {

@@ -1,6 +1,7 @@
 // Start-up against the platform doubles: the setup step, the single instance, the bridge to the dispatcher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "hotkey/manipulador.hpp"
 #include "app/comandos.hpp"
 #include "app/inicio.hpp"
+#include "app/montagem_da_barra.hpp"
 #include "lib/resguardo.hpp"
 #include "plataforma/teste/instancia_falsa.hpp"
 
@@ -74,6 +76,37 @@ TEST_F(InicioTeste, OFrontMontouContaTambemDesdeOInicioDoProcesso) {
   }
 }
 
+// The bar's window waits for the panel's mount, so its page does not load beside the panel's; a panel that
+// never tells still gets its bar after the wait, and the bar is set up once either way.
+TEST_F(InicioTeste, ABarraEsperaOPainelMontar) {
+  using namespace std::chrono_literals;
+  for (const bool monta : {true, false}) {
+    teste::MundoDoApp m;
+    Plataforma p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, nullptr, &m.processo, &m.relogio};
+    std::vector<bool> barra;
+    testing::internal::CaptureStderr();
+    rodar_app(p, m.tarefas, [&](Aplicativo& app) {
+      m.aplicacao.postar([&] {
+        barra.push_back(m.janelas.falsa("barra") != nullptr);
+        if (monta) front_montou(app);
+        m.tarefas.avancar(kEsperaPelaBarra - 1ms);
+        m.aplicacao.rodar_postadas();
+        barra.push_back(m.janelas.falsa("barra") != nullptr);
+        m.tarefas.avancar(1ms);
+        m.aplicacao.rodar_postadas();
+        barra.push_back(m.janelas.falsa("barra") != nullptr);
+        front_montou(app);
+      });
+    });
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(barra, (monta ? std::vector<bool>{false, true, true} : std::vector<bool>{false, false, true})) << monta;
+    const auto entregues = m.janelas.entregues();
+    EXPECT_EQ(std::count_if(entregues.begin(), entregues.end(), [](const auto& e) { return e.evento == "vozelo:barra"; }),
+              1)
+        << monta;
+  }
+}
+
 TEST_F(InicioTeste, PrimeiraExecucaoPreparaTudoEmOrdem) {
   testing::internal::CaptureStderr();
   bool com_estado = false;
@@ -91,7 +124,7 @@ TEST_F(InicioTeste, PrimeiraExecucaoPreparaTudoEmOrdem) {
   EXPECT_TRUE(std::filesystem::is_directory(m_.pasta));
   EXPECT_TRUE(m_.processo.apresentacao_pendente.load());
   EXPECT_TRUE(m_.processo.inicio_do_processo.ler().has_value());
-  EXPECT_EQ(m_.tarefas.atrasadas(), 1u);  // the watchdog
+  EXPECT_EQ(m_.tarefas.atrasadas(), 2u);  // the watchdog, the bar's set-up
   ASSERT_TRUE(m_.bandeja.atributos.has_value());
   const auto* j = m_.janelas.falsa("main");
   ASSERT_NE(j, nullptr);

@@ -3,6 +3,7 @@
 #include "apoio/pasta_temporaria.hpp"
 #include "atalhos/atalhos.hpp"
 #include "atalhos/comandos.hpp"
+#include "dicionario/pacotes.hpp"
 #include "base/arquivo.hpp"
 #include "sincronia/marcas.hpp"
 
@@ -91,9 +92,13 @@ TEST_F(ComandosDeAtalhos, PastaSemEscritaRecusaELeituraDaOAntigo) {
 
 TEST_F(ComandosDeAtalhos, TestarTextoCorrigeAntesDeExpandir) {
   dicionario::GuardaDoDicionario dic{{}, dicionario::Dicionario{{}, {{"zap", "whats"}}, std::vector<std::string>{}}};
+  dicionario::CorrecoesProntas correcoes;
+  AtalhosProntos prontos;
   atalhos.trocar({{"whats", "WhatsApp", true}});
   const LimparTexto limpar = [](std::string_view t) { return "[" + std::string(t) + "]"; };
-  EXPECT_EQ(testar_texto("manda no zap", dic, atalhos, limpar).value(), json::Valor("[manda no WhatsApp]"));
+  EXPECT_EQ(testar_texto("manda no zap", *dicionario::correcoes_de(dic, correcoes), *atalhos_de(atalhos, prontos), limpar)
+                .value(),
+            json::Valor("[manda no WhatsApp]"));
 }
 
 }  // namespace

@@ -101,6 +101,17 @@ std::string texto(const std::expected<Resultado, ErroDeTranscricao>& r) {
   return r ? "<sucesso>" : texto_do_erro(r.error(), 1'700'000'000'000);
 }
 
+// The caller's hook runs once the request is built, before the client sends it.
+TEST(Transcricao, AoPartirAntesDoEnvio) {
+  ClienteRoteirizado c;
+  std::optional<std::size_t> enviados;
+  auto p = pedido_de(10);
+  p.ao_partir = [&] { enviados = c.pedidos.size(); };
+  (void)transcrever_audio(c, kDestino, "t", std::move(p));
+  EXPECT_EQ(enviados, 0u);
+  EXPECT_EQ(c.pedidos.size(), 1u);
+}
+
 TEST(Transcricao, CadaClasseDeStatusESeuTexto) {
   struct Caso {
     int status;

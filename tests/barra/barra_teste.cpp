@@ -305,14 +305,12 @@ TEST(BarraTeste, ModoDeAjuste) {
   ASSERT_NE(j, nullptr);
   auto p = j->pedidos();
   EXPECT_EQ(contar(p, "ignorar_mouse:false"), 1u);
-  EXPECT_EQ(contar(p, "arrastar:true"), 1u);
   EXPECT_TRUE(j->esta_visivel());
   EXPECT_TRUE(m.barra->vigia_ativo());
   barra_ajustar(*m.barra, m.config, false);
   m.aplicacao.rodar_postadas();
   p = j->pedidos();
   EXPECT_EQ(contar(p, "ignorar_mouse:true"), 1u);
-  EXPECT_EQ(contar(p, "arrastar:false"), 1u);
   EXPECT_TRUE(j->esta_visivel());
   EXPECT_FALSE(m.barra->vigia_ativo());
   EXPECT_EQ(m.eventos("vozelo:barra-ajuste"), (std::vector<std::string>{"true", "false"}));

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <unordered_set>
 
 #include "apoio/pasta_temporaria.hpp"
 #include "base/arquivo.hpp"
+#include "base/unicode.hpp"
 #include "dicionario/comandos.hpp"
 #include "dicionario/dicionario.hpp"
 #include "dicionario/pacotes.hpp"
 #include "sincronia/marcas.hpp"
+#include "texto/substituir_palavra.hpp"
 
 namespace vozelo::dicionario {
 namespace {
@@ -196,6 +200,41 @@ TEST(Correcoes, PacotesEDoUsuario) {
 
   const Dicionario encadeia{{}, {{"zap", "whats"}, {"whats", "WhatsApp"}}, std::vector<std::string>{}};
   EXPECT_EQ(aplicar_correcoes(encadeia, "manda no zap"), "manda no WhatsApp");
+}
+
+// The step as it was written first, one pass over the text per pair: the oracle of the prepared lookup.
+std::string uma_passada_por_par(const Dicionario& d, std::string atual) {
+  std::unordered_set<std::string> redefinidos;
+  for (const Correcao& c : d.correcoes) redefinidos.insert(base::minusculas(base::aparar(c.de)));
+  const auto trocar = [&](std::string_view de, std::string_view para) {
+    if (auto novo = texto::substituir_palavra_ate(atual, de, para, kLimiteDoTextoCorrigido)) atual = std::move(*novo);
+  };
+  for (const Pacote* p : pacotes_ativos(d))
+    for (const Par& par : p->correcoes)
+      if (!redefinidos.contains(std::string(par.de))) trocar(par.de, par.para);
+  for (const Correcao& c : d.correcoes)
+    if (!base::aparar(c.de).empty()) trocar(c.de, c.para);
+  return atual;
+}
+
+TEST(Correcoes, IgualAUmaPassadaPorParComPacotesAleatorios) {
+  const std::vector<std::string> pedacos{"chat gpt", "ChatGPT", "CHATGPT ", "git hub", "GitHub", "github", "node js",
+                                         "Node.js", "tik tok", "reels", "Reels", "no show", "meta ads", "zap", "o",
+                                         "é", "É", " ", ""};
+  const std::vector<std::string> chaves{"tecnologia", "ingles-do-dia", "marketing", "redes", "nao-existe"};
+  std::mt19937 sorte(17122026);
+  const auto um = [&](const auto& v) -> const std::string& { return v[sorte() % v.size()]; };
+  for (int rodada = 0; rodada < 500; ++rodada) {
+    Dicionario d;
+    if (sorte() % 3 != 0) {
+      d.pacotes.emplace();
+      for (std::size_t k = sorte() % 4; k > 0; --k) d.pacotes->push_back(um(chaves));
+    }
+    for (std::size_t k = sorte() % 8; k > 0; --k) d.correcoes.push_back({um(pedacos), um(pedacos) + " " + um(pedacos)});
+    std::string texto;
+    for (std::size_t k = sorte() % 12; k > 0; --k) texto += um(pedacos) + (sorte() % 3 ? " " : ", ");
+    ASSERT_EQ(aplicar_correcoes(preparar_correcoes(d), texto), uma_passada_por_par(d, texto)) << texto;
+  }
 }
 
 TEST(Correcoes, CrescimentoSemFimEhCortado) {

@@ -103,6 +103,20 @@ TEST(Estilos, NovoId) {
   EXPECT_EQ(gerar_id_de_estilo("???", com_estilo), "estilo-3");
 }
 
+TEST(Estilos, NovoIdDeUmNomeEnormeTemTamanhoLimitado) {
+  const ListaDeEstilos padrao = estilos_padrao();
+  const std::string longo(1024 * 1024, 'a');
+  EXPECT_EQ(gerar_id_de_estilo(longo, padrao), std::string(kMaiorIdDeEstilo, 'a'));
+  // A cut that ends on a separator drops it; a cut key already taken still gets its number.
+  const std::string palavras = std::string(kMaiorIdDeEstilo - 1, 'b') + " e mais " + longo;
+  const std::string cortada(kMaiorIdDeEstilo - 1, 'b');
+  EXPECT_EQ(gerar_id_de_estilo(palavras, padrao), cortada);
+  ListaDeEstilos com_estilo = padrao;
+  com_estilo.push_back({cortada, "x", "", false, "", {}});
+  EXPECT_EQ(gerar_id_de_estilo(palavras, com_estilo), cortada + "-2");
+  EXPECT_EQ(gerar_id_de_estilo(std::string(kMaiorIdDeEstilo, 'c') + "d", padrao), std::string(kMaiorIdDeEstilo, 'c'));
+}
+
 TEST(Instrucao, RegrasComCabecalhoECruIntocado) {
   Estilo e{"meu", "Meu", "  Faz assim.  ", false, "", {}};
   EXPECT_EQ(instrucao_do_estilo(e), "  Faz assim.  ");

@@ -97,6 +97,18 @@ TEST_F(Historico, QuarentaItensOMaisVelhoSaiESemPendenteNaoEscreveAChave) {
   EXPECT_EQ(carregar_historico(pasta), l);
 }
 
+TEST_F(Historico, ArquivoAlemDoLimiteLidoJaCortadoMasCadaItemPrecisaLer) {
+  Lista longa;
+  for (std::uint64_t i = 0; i < 45; ++i) longa.push_back({fmt::format("t{}", i), i, i, {}, {}});
+  escrever(arquivo, base::json::texto_compacto(longa));
+  const Lista lida = carregar_historico(pasta);
+  ASSERT_EQ(lida.size(), kMaximoDoHistorico);
+  EXPECT_EQ(lida, Lista(longa.begin(), longa.begin() + kMaximoDoHistorico));
+  std::string texto = base::json::texto_compacto(longa);
+  texto.insert(texto.size() - 1, R"(,{"texto":"ruim","ms":-1,"em":0})");
+  EXPECT_FALSE(ler_historico_de_texto(texto));
+}
+
 TEST_F(Historico, ResolverPendenteMantemMsEmEOrdem) {
   Lista l{{"", 5, 6, "id-1", "falhou"}, {"x", 1, 2, {}, {}}};
   EXPECT_EQ(resolver_pendente_no_historico(l, "id-1", "ok"), (Lista{{"ok", 5, 6, {}, {}}, {"x", 1, 2, {}, {}}}));

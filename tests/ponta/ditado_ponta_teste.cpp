@@ -6,7 +6,10 @@
 // started and ended here by its PID.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,10 @@ namespace {
 using namespace std::chrono_literals;
 using namespace teste;
 
-class DitadoDePontaAPonta : public CenaDePonta {};
+class DitadoDePontaAPonta : public CenaDePonta {
+ protected:
+  void morrer_no_envio_e_recuperar(bool na_repeticao);
+};
 
 TEST_F(DitadoDePontaAPonta, SegurarFalarESoltarColaNaJanelaEmFoco) {
   servidor_->definir_transcricoes({kTranscricao});
@@ -215,6 +221,83 @@ TEST_F(DitadoDePontaAPonta, DoisDitadosComAPrimeiraRespostaLentaColamOsDois) {
   EXPECT_NE(historico.find(kLimpo), std::string::npos) << historico;
   EXPECT_NE(historico.find(kSegundo), std::string::npos) << historico;
   EXPECT_EQ(servidor_->transcricoes().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+// The program killed (SIGKILL) while the stand-in holds the upload's reply behind a gate, on the first try or
+// on the automatic retry: the recording was on disk before any reply, the next start lists it as failed, and
+// its recovery sends it once and puts the text in the history.
+void DitadoDePontaAPonta::morrer_no_envio_e_recuperar(bool na_repeticao) {
+  ServidorDeTeste& servidor = *servidor_;
+  std::unique_ptr<ProcessoFilho>& programa = programa_;
+  const std::filesystem::path& dados = dados_;
+  servidor.definir_transcricoes({kTranscricao});
+  if (na_repeticao) {
+    teste::RespostaProgramada caiu;
+    caiu.derrubar = true;
+    servidor.programar("POST", "/functions/v1/transcrever", caiu, 1);
+  }
+  teste::RespostaProgramada presa;
+  presa.status = 503;
+  presa.comporta = "upload";
+  servidor.programar("POST", "/functions/v1/transcrever", presa, 1);
+  iniciar_programa();
+  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+  xdotool("windowactivate --sync " + alvo.id());
+  ditar();
+
+  ASSERT_TRUE(aguardar_ate([&] { return servidor.chegadas_na_comporta("upload") == 1; })) << log();
+  const auto par = [&] {
+    std::set<std::string> extensoes;
+    for (const auto& nome : nomes_em(dados / "pendentes")) extensoes.insert(std::filesystem::path(nome).extension());
+    return extensoes;
+  };
+  ASSERT_TRUE(aguardar_ate([&] { return par() == std::set<std::string>{".json", ".wav"}; })) << log();
+  EXPECT_EQ(ler(dados / "historico.json").find("\"pendente\""), std::string::npos);
+  ASSERT_EQ(kill(programa->pid(), SIGKILL), 0);
+  programa->esperar();
+  programa.reset();
+  servidor.abrir_comporta("upload");
+
+  // The next start lists it; its scan runs before anything else touches the history.
+  programa = std::make_unique<ProcessoFilho>(std::vector<std::string>{VOZELO_PROGRAMA}, false, true);
+  std::string id;
+  ASSERT_TRUE(aguardar_ate([&] {
+    auto lido = base::json::ler(ler(dados / "historico.json"));
+    if (!lido || !lido->lista() || lido->lista()->empty()) return false;
+    const base::json::Valor& item = lido->lista()->front();
+    const auto* pendente = item.membro("pendente");
+    const auto* falha = item.membro("falha");
+    if (!pendente || !pendente->texto() || !falha || !falha->texto()) return false;
+    id = *pendente->texto();
+    return *falha->texto() == "o Vozelo fechou antes de transcrever este ditado";
+  }, 60s)) << ler(dados / "historico.json") << "\n" << log();
+  programa.reset();
+
+  // "Recuperar transcrição" in the Ditado tab: the same command, through the dispatch host.
+  ASSERT_TRUE(servidor.transcricoes().empty());
+  Host host(dados);
+  ASSERT_TRUE(host.ok());
+  const std::string recuperado = host.pedir("recupera_pendente", "{\"id\":" + base::json::literal(id) + "}");
+  EXPECT_EQ(recuperado, "{\"ok\":" + base::json::literal(kLimpo) + "}");
+  EXPECT_EQ(servidor.transcricoes().size(), 1u);
+  const std::string historico = ler(dados / "historico.json");
+  EXPECT_NE(historico.find(kLimpo), std::string::npos) << historico;
+  EXPECT_EQ(historico.find("\"pendente\""), std::string::npos) << historico;
+  EXPECT_TRUE(nomes_em(dados / "pendentes").empty());
+}
+
+TEST_F(DitadoDePontaAPonta, MortoDuranteOEnvioOAudioFicaEVoltaNaProximaPartida) {
+  morrer_no_envio_e_recuperar(false);
+}
+
+TEST_F(DitadoDePontaAPonta, MortoDuranteARepeticaoOAudioFicaEVoltaNaProximaPartida) {
+  morrer_no_envio_e_recuperar(true);
 }
 
 }  // namespace

@@ -28,12 +28,27 @@ class PaginasReais : public CenaDePonta {
     sondado_ = std::make_unique<ProgramaSondado>(VOZELO_PROGRAMA_SONDADO, script);
     ASSERT_TRUE(sondado_->iniciou());
   }
+  // Starts the program with a probe of the bar (`cenario`), which says "pronta" once the bar's page is up;
+  // then puts a text window in front and dictates into it.
+  void ditar_com_a_barra(const std::string& cenario) {
+    iniciar_com(cenario);
+    auto pronta = sondado_->esperar("pronta");
+    ASSERT_TRUE(pronta);
+    EXPECT_EQ(pronta->rotulo, "barra");
+    esperar_programa_pronto();
+    alvo_ = std::make_unique<JanelaDeTexto>(pasta_ / "alvo.txt", "Janela de ditado");
+    xdotool("windowactivate --sync " + alvo_->id());
+    sondado_->responder(pronta->id);
+    ditar();
+  }
   void TearDown() override {
     sondado_.reset();
+    alvo_.reset();
     CenaDePonta::TearDown();
   }
 
   std::unique_ptr<ProgramaSondado> sondado_;
+  std::unique_ptr<JanelaDeTexto> alvo_;  // the window dictated into by `ditar_com_a_barra`
 };
 
 class PainelDoAdmin : public PaginasReais {
@@ -124,23 +139,37 @@ TEST_F(PaginasReais, BarraMostraAsFasesDeUmDitadoDeVerdade) {
   lenta.status = 0;
   lenta.atraso = 1500ms;
   servidor_->programar("POST", "/functions/v1/transcrever", lenta, 1);
-  iniciar_com("barra.js");
-  auto pronta = sondado_->esperar("pronta");
-  ASSERT_TRUE(pronta);
-  EXPECT_EQ(pronta->rotulo, "barra");
-  esperar_programa_pronto();
-  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
-  xdotool("windowactivate --sync " + alvo.id());
-  sondado_->responder(pronta->id);
-  ditar();
+  ASSERT_NO_FATAL_FAILURE(ditar_com_a_barra("barra.js"));
   auto fases = sondado_->esperar("fases");
   ASSERT_TRUE(fases);
   EXPECT_EQ(base::json::compacto(*fases->args.membro("vistas")), R"(["gravando","transcrevendo","pronto"])");
   EXPECT_TRUE(fases->texto("rotulo")->starts_with("7 palavras coladas")) << *fases->texto("rotulo");
   sondado_->responder(fases->id);
   ASSERT_TRUE(sondado_->esperar("fim"));
-  EXPECT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  EXPECT_TRUE(aguardar_ate([&] { return alvo_->texto() == kLimpo; })) << alvo_->texto() << "\n" << log();
   EXPECT_EQ(sondado_->fotos().size(), 3u);
+}
+
+// Both tries of the upload lose their connection, so the recording is kept: the bar's label shows the
+// failure in our own words from its start, and the notice that the audio was kept, in the real window.
+TEST_F(PaginasReais, BarraMostraAFalhaEOAudioGuardado) {
+  RespostaProgramada cai;
+  cai.derrubar = true;
+  servidor_->programar("POST", "/functions/v1/transcrever", cai, 2);
+  ASSERT_NO_FATAL_FAILURE(ditar_com_a_barra("barra_erro.js"));
+  auto erro = sondado_->esperar("erro");
+  ASSERT_TRUE(erro) << log();
+  EXPECT_EQ(*erro->texto("texto"),
+            "sem conexão (a conexão caiu). Guardei o áudio: dá pra recuperar na lista de ditados.");
+  EXPECT_EQ(base::json::compacto(*erro->args.membro("comeco")), "true");
+  EXPECT_EQ(base::json::compacto(*erro->args.membro("guardei")), "true");
+  EXPECT_EQ(base::json::compacto(*erro->args.membro("linhas")), "2");
+  sondado_->responder(erro->id);
+  ASSERT_TRUE(sondado_->esperar("fim"));
+  // curl's own account of the drop is in the log, not on the screen.
+  EXPECT_NE(log().find("[http] POST " + servidor_->endereco() + "/functions/v1/transcrever falhou: "), std::string::npos)
+      << log();
+  EXPECT_EQ(sondado_->fotos().size(), 1u);
 }
 
 }  // namespace

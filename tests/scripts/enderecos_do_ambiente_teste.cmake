@@ -16,6 +16,8 @@ set(_casos
   "novidades de verdade|recusa|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON -DVOZELO_ENDERECO_NOVIDADES=https://exemplo.com/n.json"
   "reserva de verdade|recusa|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON -DVOZELO_ATUALIZACAO_RESERVA=https://exemplo.com/l.json"
   "chave de atualização|recusa|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON -DVOZELO_ATUALIZACAO_CHAVE=00112233"
+  "demonstração|aceita|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON -DVOZELO_DEMONSTRACAO=ON"
+  "demonstração sem ler o ambiente|recusa|-DVOZELO_ENDERECOS_DO_AMBIENTE=OFF -DVOZELO_DEMONSTRACAO=ON"
   "release com backend de verdade|aceita|-DVOZELO_ENDERECOS_DO_AMBIENTE=OFF -DVOZELO_ENDERECO_BASE=https://api.exemplo.com -DVOZELO_ATUALIZACAO_CHAVE=00112233")
 
 set(_falhas 0)

@@ -74,6 +74,11 @@ struct ServidorDeTeste::Interno {
   std::vector<PedidoRecebido> diario;
   std::function<void(const PedidoRecebido&)> ao_registrar;
   std::map<std::string, std::deque<Programa>> programas;  // "METODO alvo"
+  struct Comporta {
+    std::size_t chegadas = 0;
+    bool aberta = false;
+  };
+  std::map<std::string, Comporta, std::less<>> comportas;  // by name
 
   std::map<std::string, Usuario> usuarios;                 // by e-mail
   std::map<std::string, Codigo> codigos;                   // by e-mail
@@ -197,6 +202,12 @@ void ServidorDeTeste::Interno::tratar(const httplib::Request& req, httplib::Resp
     }
   }
 
+  if (programada && !programada->comporta.empty()) {
+    std::unique_lock t(m);
+    ++comportas[programada->comporta].chegadas;
+    cv_parada.notify_all();
+    cv_parada.wait(t, [&] { return parando || comportas[programada->comporta].aberta; });
+  }
   if (programada && programada->aos_poucos && programada->status == 0 && !programada->derrubar) {
     aos_poucos(req, res, programada->atraso);
     p.status = res.status;
@@ -638,6 +649,18 @@ void ServidorDeTeste::ao_registrar(std::function<void(const PedidoRecebido&)> f)
 void ServidorDeTeste::programar(std::string metodo, std::string alvo, RespostaProgramada r, int vezes) {
   std::lock_guard t(interno_->m);
   interno_->programas[metodo + " " + alvo].push_back(Programa{std::move(r), vezes});
+}
+std::size_t ServidorDeTeste::chegadas_na_comporta(std::string_view nome) const {
+  std::lock_guard t(interno_->m);
+  const auto it = interno_->comportas.find(nome);
+  return it == interno_->comportas.end() ? 0 : it->second.chegadas;
+}
+void ServidorDeTeste::abrir_comporta(std::string_view nome) {
+  {
+    std::lock_guard t(interno_->m);
+    interno_->comportas[std::string(nome)].aberta = true;
+  }
+  interno_->cv_parada.notify_all();
 }
 void ServidorDeTeste::desprogramar() {
   std::lock_guard t(interno_->m);

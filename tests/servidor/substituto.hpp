@@ -10,8 +10,8 @@
 //   under a stamp in Unix seconds that strictly increases from upload to upload (two in one second differ),
 //   `meus_ajustes` lists them, `meus_insights` answers the user's figures ("{}" unless set).
 // - A journal of every request (method, target, headers, body bytes) for assertions.
-// - Scripted replies per method and target (status, body, delay, dropped connection), used before the
-//   built-in behaviour, once or a given number of times, or for good.
+// - Scripted replies per method and target (status, body, delay, dropped connection, a gate the test
+//   opens), used before the built-in behaviour, once or a given number of times, or for good.
 // - The administrator procedures under /rest/v1/rpc/ (the dashboard's twelve): rows from the dashboard
 //   sample (tests/dados/painel_admin.json, or `definir_painel`) for an administrator account, 403 for any
 //   other, 400 for a body that is not the compact object of the procedure's parameters in byte order. The
@@ -55,6 +55,9 @@ struct RespostaProgramada {
   // With status 0 and a delay: the built-in status and headers go at once and the body after the delay,
   // trickled as blanks meanwhile, so a client that goes away is noticed at once (`abandonados`).
   bool aos_poucos = false;
+  // A gate's name: the request, once it has arrived (counted), waits until the test opens that gate
+  // (`abrir_comporta`) or the server stops, and only then gets this reply. Empty: no gate.
+  std::string comporta = {};
 };
 
 // One upload to the transcription function, as the stand-in read it.
@@ -96,6 +99,9 @@ class ServidorDeTeste {
   // after earlier ones.
   void programar(std::string metodo, std::string alvo, RespostaProgramada r, int vezes = 0);
   void desprogramar();
+  // Gates of scripted replies: how many requests have reached one so far; opening one (for good).
+  std::size_t chegadas_na_comporta(std::string_view nome) const;
+  void abrir_comporta(std::string_view nome);
 
   // Accounts.
   std::string criar_usuario(std::string email, std::string senha, bool confirmado = true, std::string nome = "");

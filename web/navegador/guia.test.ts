@@ -60,7 +60,10 @@ const cascaPadrao: Casca = {
   "plugin:processo|reiniciar": { ok: null },
 };
 
-type Janela = { __ponte_falsa: { chamadas: ChamadaFeita[] }; __casca: ChamadaFeita[] };
+type Janela = {
+  __ponte_falsa: { chamadas: ChamadaFeita[]; recusar(nome: string, texto: string): void; responder(nome: string, resposta: unknown): void };
+  __casca: ChamadaFeita[];
+};
 
 interface Aberta {
   p: Page;
@@ -136,6 +139,25 @@ describe("release notes", () => {
     await a.p.getByRole("button", { name: "Fechar", exact: true }).first().click();
     await a.p.waitForSelector(".dialogo-das-novidades", { state: "detached" });
     expect(await a.chamadas("salvar_config")).toEqual([]);
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+  it("a full list that failed to load is asked for again when the version button is pressed again", async () => {
+    const a = await abrir(basicas());
+    await noPainel(a);
+    await a.p.evaluate(() => (window as unknown as Janela).__ponte_falsa.recusar("novidades", "sem rede"));
+    const versao = a.p.getByRole("button", { name: "Versão 0.2.0" });
+    await versao.click();
+    await a.p.getByText("Não consegui buscar a lista agora. Tenta de novo daqui a pouco.").waitFor();
+    await a.p.screenshot({ path: join(artefatos, "novidades-falhou.png") });
+    await a.p.getByRole("button", { name: "Fechar", exact: true }).first().click();
+    await a.p.waitForSelector(".dialogo-das-novidades", { state: "detached" });
+    await a.p.evaluate((notas) => (window as unknown as Janela).__ponte_falsa.responder("novidades", notas), NOTAS);
+    await versao.click();
+    await a.p.waitForSelector(".entrada-das-novidades");
+    expect(await a.p.locator(".cabeca-da-entrada").count()).toBe(2);
+    await a.p.screenshot({ path: join(artefatos, "novidades-de-novo.png") });
+    expect(await a.chamadas("novidades")).toHaveLength(2);
     expect(a.erros).toEqual([]);
     await a.fechar();
   });

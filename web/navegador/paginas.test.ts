@@ -77,8 +77,10 @@ describe.each(paginas)("$arquivo", ({ arquivo, largura, altura, pronta }) => {
     } else if (arquivo === "notepad.html") {
       expect(chamadas.map((c) => c.nome).sort()).toEqual(["ler_config", "listar_notas"]);
     } else if (arquivo === "barra.html") {
-      // The bar asks for its profile and the dictation state at load, and nothing else.
-      expect(chamadas.every((c) => ["ler_perfil_barra", "estado_atual"].includes(c.nome))).toBe(true);
+      // The bar asks for its profile and the dictation state at load, and reports what it paints (the shape a
+      // window without a compositor is cut to), and nothing else.
+      const esperadas = ["ler_perfil_barra", "estado_atual", "plugin:janela|forma"];
+      expect(chamadas.map((c) => c.nome).filter((n) => !esperadas.includes(n))).toEqual([]);
     } else {
       expect(chamadas).toEqual([]);
     }

@@ -38,7 +38,7 @@ export interface DescricaoDeComando {
   readonly argumentos: readonly DescricaoDeArgumento[];
 }
 
-export const TOTAL_DE_COMANDOS = 89;
+export const TOTAL_DE_COMANDOS = 93;
 
 // Every command, in the table's order, with its arguments in declared order.
 export const COMANDOS = {
@@ -120,6 +120,10 @@ export const COMANDOS = {
   "plugin:janela|alternar_maximizada": { execucao: "sincrono", argumentos: [] },
   "plugin:janela|esconder": { execucao: "sincrono", argumentos: [] },
   "plugin:janela|arrastar": { execucao: "sincrono", argumentos: [] },
+  "plugin:janela|geometria": { execucao: "sincrono", argumentos: [] },
+  "plugin:janela|ponteiro": { execucao: "sincrono", argumentos: [] },
+  "plugin:janela|mover": { execucao: "sincrono", argumentos: [{ chave: "x", tipo: "i32", opcional: false }, { chave: "y", tipo: "i32", opcional: false }] },
+  "plugin:janela|forma": { execucao: "sincrono", argumentos: [{ chave: "x", tipo: "i32", opcional: false }, { chave: "y", tipo: "i32", opcional: false }, { chave: "largura", tipo: "i32", opcional: false }, { chave: "altura", tipo: "i32", opcional: false }, { chave: "raio", tipo: "i32", opcional: false }] },
   "plugin:loja|ler": { execucao: "sincrono", argumentos: [{ chave: "chave", tipo: "texto", opcional: false }] },
   "plugin:loja|gravar": { execucao: "sincrono", argumentos: [{ chave: "chave", tipo: "texto", opcional: false }, { chave: "valor", tipo: "registro", opcional: true }] },
   "plugin:loja|apagar": { execucao: "sincrono", argumentos: [{ chave: "chave", tipo: "texto", opcional: false }] },
@@ -333,6 +337,10 @@ export interface Comandos {
   "plugin:janela|alternar_maximizada": { argumentos: Record<string, never>; resultado: null };
   "plugin:janela|esconder": { argumentos: Record<string, never>; resultado: null };
   "plugin:janela|arrastar": { argumentos: Record<string, never>; resultado: null };
+  "plugin:janela|geometria": { argumentos: Record<string, never>; resultado: { x: number; y: number; largura: number; altura: number } };
+  "plugin:janela|ponteiro": { argumentos: Record<string, never>; resultado: { x: number; y: number; botao: boolean } };
+  "plugin:janela|mover": { argumentos: { x: number; y: number }; resultado: null };
+  "plugin:janela|forma": { argumentos: { x: number; y: number; largura: number; altura: number; raio: number }; resultado: null };
   "plugin:loja|ler": { argumentos: { chave: string }; resultado: unknown };
   "plugin:loja|gravar": { argumentos: { chave: string; valor?: unknown | null }; resultado: null };
   "plugin:loja|apagar": { argumentos: { chave: string }; resultado: null };

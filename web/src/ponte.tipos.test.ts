@@ -58,12 +58,15 @@ function eventos(p: Ponte) {
 async function resultadosDoShell(p: Ponte) {
   expectTypeOf(await p.shell("plugin:inicio_automatico|ligado")).toEqualTypeOf<boolean>();
   expectTypeOf(await p.shell("plugin:dialogo|salvar")).toEqualTypeOf<string | null>();
+  expectTypeOf(await p.shell("plugin:janela|ponteiro")).toEqualTypeOf<{ x: number; y: number; botao: boolean }>();
+  // @ts-expect-error the shape needs its radius
+  await p.shell("plugin:janela|forma", { x: 0, y: 0, largura: 1, altura: 1 });
 }
 
 describe("generated command module", () => {
   it("has the whole table, with the argument keys in declared order", () => {
     expect(Object.keys(COMANDOS)).toHaveLength(TOTAL_DE_COMANDOS);
-    expect(Object.keys(COMANDOS).filter((n) => n.startsWith("plugin:"))).toHaveLength(16);
+    expect(Object.keys(COMANDOS).filter((n) => n.startsWith("plugin:"))).toHaveLength(20);
     expect(COMANDOS.feedback_enviar.argumentos.map((a) => a.chave)).toEqual(["nota", "texto", "deOnde"]);
     expect(COMANDOS.admin_painel).toEqual({
       execucao: "tarefa",

@@ -30,8 +30,8 @@ std::string mensagem_audio_guardado(std::string_view falha, bool guardado) {
 
 std::string texto_final(app::AppState& estado, std::string_view transcrito) {
   std::string t = texto::limpar_texto_ditado(transcrito);
-  t = estado.dicionario.com([&](const dicionario::Dicionario& d) { return dicionario::aplicar_correcoes(d, t); });
-  return estado.atalhos.com([&](const atalhos::ListaDeAtalhos& a) { return atalhos::expandir_atalhos(t, a); });
+  t = dicionario::aplicar_correcoes(*dicionario::correcoes_de(estado.dicionario, estado.correcoes_prontas), t);
+  return atalhos::expandir_atalhos(t, *atalhos::atalhos_de(estado.atalhos, estado.atalhos_prontos));
 }
 
 std::size_t contar_palavras(std::string_view texto) {
@@ -144,18 +144,26 @@ void concluir(app::Aplicativo& app, app::AppState& e, ServicosDoDitado& s, Desfe
 
   const std::string chave = s.nova_chave();
   const auto wav = std::make_shared<const std::string>(std::move(g.wav));
-  const std::shared_ptr<PendenteDoEnvio> pendente = comecar_pendente(app, e, s, wav, envio);
-  const auto enviar = [&](bool repeticao) {
+  const auto pedido = [&](bool repeticao) {
     audio::PedidoDeTranscricao p;
     p.audio = s.flac ? audio::preparar_envio_audio(*wav, *s.flac) : audio::AudioParaEnvio{*wav, "vozelo.wav", "audio/wav"};
     p.meta = {envio.vocabulario, envio.instrucao, envio.limpar, false, envio.segundos, envio.modelo_stt,
               envio.modelo_limpeza};
     p.chave_idem = chave;
     p.repeticao = repeticao;
-    return s.transcrever(*token, std::move(p));
+    return p;
   };
-  auto resultado = enviar(false);
-  if (!resultado && sem_conexao(resultado.error())) resultado = enviar(true);
+  // The pair goes to disk as the first request leaves, so nothing on the way to it shares the machine with
+  // the write.
+  std::shared_ptr<PendenteDoEnvio> pendente;
+  const auto guardar_ao_lado = [&] {
+    if (!pendente) pendente = comecar_pendente(app, e, s, wav, envio);
+  };
+  audio::PedidoDeTranscricao primeiro = pedido(false);
+  primeiro.ao_partir = guardar_ao_lado;
+  auto resultado = s.transcrever(*token, std::move(primeiro));
+  guardar_ao_lado();  // a request that never left still keeps its recording
+  if (!resultado && sem_conexao(resultado.error())) resultado = s.transcrever(*token, pedido(true));
 
   if (!resultado) {
     const auto& erro = resultado.error();

@@ -1,8 +1,9 @@
 // The completion of a dictation: mode, instruction and vocabulary; the valid token; the upload (retried
 // once, same key, when the connection failed), with the recording's pending pair written beside it; then
 // either the failure (the recording listed as pending where it makes sense, its pair removed otherwise) or
-// the text (its pair removed once the text is in the history): clean-up, corrections, shortcuts, "colando", history, statistics, places
-// seen and the automatic-mode suggestion, the hands-free re-focus, the paste, "vozelo:ditado" and idle.
+// the text: clean-up, corrections, shortcuts, "colando", history (the pair removed once the text is there),
+// statistics, places seen and the automatic-mode suggestion, the hands-free re-focus, the paste,
+// "vozelo:ditado" and idle.
 //
 // Every completion ends with exactly one terminal state ("erro" or "ocioso"), whatever fails: an exception
 // or a path that ends without one emits "erro" (D13). A text that is blank after the clean-up, corrections

@@ -104,17 +104,18 @@ void iniciar_ditado(app::Aplicativo& app) {
                                       s.foco ? foco::descrever_janela(*s.foco, alvo, s.meu_pid) : "nenhuma",
                                       principal, dentro, liberado));
 
+  // Shown first: the window maps and its page wakes while the device opens; a device that fails to open
+  // turns the bar to its error.
+  if (c.barra && liberado && s.mostrar_barra) s.mostrar_barra();
   auto aberto = s.canal ? audio::iniciar_gravacao(*s.canal, c.microfone)
                         : std::expected<void, std::string>(std::unexpected("sem audio neste programa"));
   if (!aberto) {
     if (e->em_ditado.exchange(false)) e->ditados_em_curso.fetch_sub(1);
     e->travado.store(false);
-    if (c.barra && liberado && s.mostrar_barra) s.mostrar_barra();
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("microfone: {}", aberto.error()), std::nullopt, false});
     return;
   }
   if (c.som) lib::som_abrir(app.tocador.get());
-  if (c.barra && liberado && s.mostrar_barra) s.mostrar_barra();
   if (c.pausar && s.midia)
     executar(s.bloqueante, [&s, e, numero] { tarefa_pausar_midia(s, e->musica_pausada, e->em_ditado, numero); });
   emitir_estado(app, {Estado::gravando, std::nullopt, std::nullopt, std::nullopt, e->travado.load()});

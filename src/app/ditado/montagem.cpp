@@ -41,7 +41,7 @@ std::shared_ptr<ServicosDoDitado> montar_ditado(app::Aplicativo& app, app::AppSt
   s->linhas = std::make_unique<LinhasDoDitado>();
   LinhasDoDitado* linhas = s->linhas.get();
   s->lancar_conclusao = [linhas](std::function<void()> f) { linhas->lancar(std::move(f)); };
-  s->lancar_escrita = [linhas](std::function<void()> f) { linhas->lancar(std::move(f), "vozelo-pendente"); };
+  s->lancar_escrita = [linhas](std::function<void()> f) { linhas->escrever(std::move(f)); };
   s->lancar_nivel = [linhas](std::function<void(std::stop_token)> f) { linhas->trocar_nivel(std::move(f)); };
   if (auto* tarefas = dynamic_cast<base::Tarefas*>(&app.tarefas))
     s->bloqueante = [tarefas](std::function<void()> f) { tarefas->bloqueante(std::move(f)); };

@@ -24,7 +24,12 @@ void PendenteDoEnvio::escrever() {
     fase_ = Fase::escrevendo;
     wav = std::move(wav_);
   }
-  auto gravado = historico::gravar_pendente(pasta_, meta_, wav ? std::string_view(*wav) : std::string_view());
+  std::expected<void, std::string> gravado;
+  try {
+    gravado = historico::gravar_pendente(pasta_, meta_, wav ? std::string_view(*wav) : std::string_view());
+  } catch (const std::exception& x) {
+    gravado = std::unexpected(std::string(x.what()));
+  }
   wav.reset();
   if (!gravado) lib::escrever_no_diario(fmt::format("[pendente] nao consegui guardar o audio: {}", gravado.error()));
   bool apagar = false;

@@ -1,5 +1,5 @@
 // The pending pair of a recording whose upload is in flight. It is written to the folder "pendentes" while
-// the upload runs (on a thread of its own, so the upload never waits for the disk), and it goes again once
+// the upload runs (on the pending writer's thread, so the upload never waits for the disk), and it goes again once
 // the dictation's outcome is stored; whatever kills the program in between, the recording is on disk and
 // the next start-up lists it.
 //

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
 #include <list>
@@ -42,23 +43,26 @@ using Transcrever = std::function<std::expected<audio::Resultado, audio::ErroDeT
     std::string_view token, audio::PedidoDeTranscricao pedido)>;
 using Executar = std::function<void(std::function<void()>)>;
 
-// Threads of the dictation's own: one per completion (so none waits behind another, D19), one per pending
-// pair being written beside its upload, and the level loop of the recording in progress. Any thread; the
-// destructor stops the level loop and joins everything; the end of the program waits for the others only
-// a bounded time (`aguardar`).
+// Threads of the dictation's own: one per completion (so none waits behind another, D19), the one writer of
+// the pending pairs (started with this object, so no dictation pays for its start; a pair waits only behind
+// the pairs before it) and the level loop of the recording in progress. Any thread; the destructor runs the
+// queued writes, stops the level loop and joins everything; the end of the program waits for the others
+// only a bounded time (`aguardar`).
 class LinhasDoDitado {
  public:
-  LinhasDoDitado() = default;
+  LinhasDoDitado();
   ~LinhasDoDitado();
   LinhasDoDitado(const LinhasDoDitado&) = delete;
   LinhasDoDitado& operator=(const LinhasDoDitado&) = delete;
 
-  // Starts `tarefa` on a new thread of that name; threads that have ended are joined first. Throws what
-  // std::thread throws.
-  void lancar(std::function<void()> tarefa, const char* nome = "vozelo-ditado");
+  // Starts `tarefa` on a new thread; threads that have ended are joined first. Throws what std::thread throws.
+  void lancar(std::function<void()> tarefa);
+  // Queues `escrita` for the writer thread.
+  void escrever(std::function<void()> escrita);
   // Stops and joins the previous level loop, then starts this one.
   void trocar_nivel(std::function<void(std::stop_token)> laco);
-  // Waits at most `limite` until every thread `lancar` started has ended; true when they all have.
+  // Waits at most `limite` until every thread `lancar` started has ended and every queued write has run;
+  // true when all have.
   bool aguardar(std::chrono::milliseconds limite);
 
  private:
@@ -66,11 +70,17 @@ class LinhasDoDitado {
     std::shared_ptr<std::atomic<bool>> terminou = std::make_shared<std::atomic<bool>>(false);
     std::jthread linha;
   };
+  void laco_do_escritor();
+
   std::mutex trava_;
-  std::condition_variable acabou_;  // a thread of `linhas_` has ended
+  std::condition_variable mudou_;  // a thread of `linhas_` has ended, or the writes changed
   std::list<Linha> linhas_;
+  std::deque<std::function<void()>> escritas_;
+  bool escrevendo_ = false;
+  bool parar_escritor_ = false;
   std::mutex trava_do_nivel_;
   std::jthread nivel_;
+  std::jthread escritor_;  // last: it starts once the rest is in place
 };
 
 // The paste lock and what a pending restore will write back (D12).

@@ -88,6 +88,58 @@ std::size_t ao_receber_cabecalho(char* dados, std::size_t tamanho, std::size_t n
   return linux::pela_porta("http", std::size_t{0}, [&] { return guardar_cabecalho(dados, tamanho, n, usuario); });
 }
 
+// The user's text for a transport failure, by curl's result code.
+std::string descricao_da_falha(CURLcode codigo) {
+  switch (codigo) {
+    case CURLE_COULDNT_CONNECT:
+      return "não foi possível conectar ao servidor";
+    case CURLE_OPERATION_TIMEDOUT:
+      return "o servidor não respondeu a tempo";
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "endereço não encontrado";
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return "proxy não encontrado";
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return "a conexão caiu";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return "certificado recusado";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+      return "a conexão segura falhou";
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+      return "resposta inválida do servidor";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return "endereço inválido";
+    case CURLE_OUT_OF_MEMORY:
+      return "memória insuficiente";
+    case CURLE_FAILED_INIT:
+      return "não consegui preparar o pedido HTTP";
+    case CURLE_INTERFACE_FAILED:
+    case CURLE_NO_CONNECTION_AVAILABLE:
+      return "sem rede disponível";
+    default:
+      return "falha na comunicação com o servidor";
+  }
+}
+
 // One line, whatever curl put in its buffer.
 std::string uma_linha(std::string s) {
   for (char& ch : s)
@@ -309,57 +361,6 @@ class ClienteCurl final : public ClienteHttp {
 
 std::shared_ptr<ClienteHttp> criar_cliente_http(std::chrono::milliseconds limite_geral, DiarioDoHttp diario) {
   return std::make_shared<ClienteCurl>(limite_geral, std::move(diario));
-}
-
-std::string descricao_da_falha(int codigo) {
-  switch (static_cast<CURLcode>(codigo)) {
-    case CURLE_COULDNT_CONNECT:
-      return "não foi possível conectar ao servidor";
-    case CURLE_OPERATION_TIMEDOUT:
-      return "o servidor não respondeu a tempo";
-    case CURLE_COULDNT_RESOLVE_HOST:
-      return "endereço não encontrado";
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return "proxy não encontrado";
-    case CURLE_GOT_NOTHING:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-      return "a conexão caiu";
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-      return "certificado recusado";
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_SSL_SHUTDOWN_FAILED:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_USE_SSL_FAILED:
-      return "a conexão segura falhou";
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_BAD_CONTENT_ENCODING:
-      return "resposta inválida do servidor";
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-      return "endereço inválido";
-    case CURLE_OUT_OF_MEMORY:
-      return "memória insuficiente";
-    case CURLE_FAILED_INIT:
-      return "não consegui preparar o pedido HTTP";
-    case CURLE_INTERFACE_FAILED:
-    case CURLE_NO_CONNECTION_AVAILABLE:
-      return "sem rede disponível";
-    default:
-      return "falha na comunicação com o servidor";
-  }
 }
 
 }  // namespace vozelo::plataforma::linux_

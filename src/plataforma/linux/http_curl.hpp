@@ -4,15 +4,15 @@
 // request's handle is removed at once, which closes its connection.
 // Certificates are always verified against the system's store, redirects are never followed, only http and
 // https are spoken. `limite_geral` applies to a request that sets no limit of its own.
-// A transport failure is described to the user in a few Portuguese words of our own
-// (`descricao_da_falha`); curl's own English account of it (with the address, port and system error) goes
-// only to `diario`, one line per failure, from the thread that sent the request.
+// A transport failure is described to the user in a few Portuguese words of our own ("não foi possível
+// conectar ao servidor", "o servidor não respondeu a tempo", ...); curl's own English account of it (with
+// the address, port and system error) goes only to `diario`, one line per failure, from the thread that sent
+// the request.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "plataforma/http.hpp"
@@ -23,9 +23,5 @@ using DiarioDoHttp = std::function<void(std::string_view linha)>;
 
 std::shared_ptr<ClienteHttp> criar_cliente_http(std::chrono::milliseconds limite_geral = std::chrono::seconds(60),
                                                 DiarioDoHttp diario = {});
-
-// The user's text for a curl result code (an int, so callers need no curl header): "não foi possível
-// conectar ao servidor", "o servidor não respondeu a tempo", ...
-std::string descricao_da_falha(int codigo_do_curl);
 
 }  // namespace vozelo::plataforma::linux_

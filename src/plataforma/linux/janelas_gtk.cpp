@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "plataforma/forma.hpp"
 #include "plataforma/linux/porta_c.hpp"
 #include "plataforma/ponte_das_paginas.hpp"
 
@@ -116,6 +118,12 @@ class JanelaGtk final : public Janela {
     aplicar_forma_de_entrada();
     return {};
   }
+  std::expected<void, std::string> recortar(const FormaPintada& forma) override {
+    if (!janela_) return perdida();
+    forma_ = forma;
+    aplicar_forma_de_entrada();
+    return {};
+  }
   std::expected<void, std::string> manter_no_topo(bool no_topo) override {
     if (!janela_) return perdida();
     gtk_window_set_keep_above(GTK_WINDOW(janela_), no_topo);
@@ -145,11 +153,6 @@ class JanelaGtk final : public Janela {
     gdk_window_raise(g);
     return {};
   }
-  std::expected<void, std::string> arrastar_com_o_mouse(bool ligar) override {
-    if (!janela_) return perdida();
-    arrastar_ = ligar;
-    return {};
-  }
   std::expected<void, std::string> minimizar() override {
     if (!janela_) return perdida();
     gtk_window_iconify(GTK_WINDOW(janela_));
@@ -167,14 +170,17 @@ class JanelaGtk final : public Janela {
     if (!janela_) return perdida();
     // The page asks on the button press, so the button is still down: the window manager's move follows the
     // pointer from where it is now until that button is let go.
-    GdkDisplay* tela = gtk_widget_get_display(janela_);
-    GdkSeat* assento = tela ? gdk_display_get_default_seat(tela) : nullptr;
-    GdkDevice* ponteiro = assento ? gdk_seat_get_pointer(assento) : nullptr;
-    if (!ponteiro) return std::unexpected("sem ponteiro nesta sessão");
-    gint x = 0, y = 0;
-    gdk_device_get_position(ponteiro, nullptr, &x, &y);
-    gtk_window_begin_move_drag(GTK_WINDOW(janela_), 1, x, y, GDK_CURRENT_TIME);
+    const auto p = ponteiro_logico();
+    if (!p) return std::unexpected(p.error());
+    gtk_window_begin_move_drag(GTK_WINDOW(janela_), 1, p->posicao.x, p->posicao.y, GDK_CURRENT_TIME);
     return {};
+  }
+  std::expected<EstadoDoPonteiro, std::string> ponteiro() override {
+    if (!janela_) return perdida_de<EstadoDoPonteiro>();
+    const auto p = ponteiro_logico();
+    if (!p) return std::unexpected(p.error());
+    const int e = escala();
+    return EstadoDoPonteiro{{p->posicao.x * e, p->posicao.y * e}, p->botao};
   }
   std::uintptr_t identificador_nativo() override {
     GdkWindow* g = janela_ ? gtk_widget_get_window(janela_) : nullptr;
@@ -186,26 +192,54 @@ class JanelaGtk final : public Janela {
 
  private:
   // The window manager copies the input shape to its frame only when told of a change after it took the
-  // window (every map), so the shape is set again on each map.
+  // window (every map), so the shapes are set again on each map. Without a compositor the window is cut to
+  // what its page paints (what it does not paint would show black) and takes the pointer only there.
   void aplicar_forma_de_entrada() {
     GdkWindow* g = janela_ ? gtk_widget_get_window(janela_) : nullptr;
     if (!g) return;
+    cairo_region_t* pintada = nullptr;
+    if (forma_ && !gdk_screen_is_composited(gtk_widget_get_screen(janela_))) {
+      pintada = cairo_region_create();
+      for (const Retangulo& f : faixas_da_forma(*forma_)) {
+        const cairo_rectangle_int_t q{f.x, f.y, f.largura, f.altura};
+        cairo_region_union_rectangle(pintada, &q);
+      }
+    }
+    gdk_window_shape_combine_region(g, pintada, 0, 0);
     if (ignorar_mouse_) {
       cairo_region_t* vazia = cairo_region_create();
       gdk_window_input_shape_combine_region(g, vazia, 0, 0);
       cairo_region_destroy(vazia);
     } else {
-      gdk_window_input_shape_combine_region(g, nullptr, 0, 0);
+      gdk_window_input_shape_combine_region(g, pintada, 0, 0);
     }
+    if (pintada) cairo_region_destroy(pintada);
+  }
+  static void ao_mudar_composicao(GdkScreen*, gpointer eu) {
+    pela_porta("janelas", [eu] { static_cast<JanelaGtk*>(eu)->aplicar_forma_de_entrada(); });
   }
   static gboolean ao_mapear(GtkWidget*, GdkEvent*, gpointer eu) {
     pela_porta("janelas", [eu] {
       auto* j = static_cast<JanelaGtk*>(eu);
-      if (j->ignorar_mouse_) j->aplicar_forma_de_entrada();
+      if (j->ignorar_mouse_ || j->forma_) j->aplicar_forma_de_entrada();
     });
     return FALSE;
   }
 
+  // The pointer on the screen in the toolkit's logical pixels, asked of the X server now: while the window
+  // moves under it, the events' positions lag behind.
+  std::expected<EstadoDoPonteiro, std::string> ponteiro_logico() const {
+    GdkDisplay* tela = gtk_widget_get_display(janela_);
+    GdkSeat* assento = tela ? gdk_display_get_default_seat(tela) : nullptr;
+    GdkDevice* dispositivo = assento ? gdk_seat_get_pointer(assento) : nullptr;
+    GdkWindow* raiz = tela ? gdk_screen_get_root_window(gdk_display_get_default_screen(tela)) : nullptr;
+    if (!dispositivo || !raiz) return std::unexpected("sem ponteiro nesta sessão");
+    GdkModifierType estado{};
+    gdk_device_get_state(dispositivo, raiz, nullptr, &estado);
+    gint x = 0, y = 0;
+    gdk_device_get_position(dispositivo, nullptr, &x, &y);
+    return EstadoDoPonteiro{{x, y}, (estado & GDK_BUTTON1_MASK) != 0};
+  }
   static std::unexpected<std::string> perdida() { return std::unexpected<std::string>("a janela já foi fechada"); }
   template <class T>
   static std::expected<T, std::string> perdida_de() {
@@ -225,7 +259,6 @@ class JanelaGtk final : public Janela {
   static gboolean ao_fechar(GtkWidget*, GdkEvent*, gpointer eu);
   static gboolean ao_focar(GtkWidget*, GdkEventFocus* e, gpointer eu);
   static void ao_destruir(GtkWidget*, gpointer eu);
-  static void ao_pressionar(GtkGestureMultiPress* gesto, gint n, gdouble x, gdouble y, gpointer eu);
   static gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer eu);
   static gboolean ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,
                               gpointer eu);
@@ -234,9 +267,9 @@ class JanelaGtk final : public Janela {
   std::string rotulo_;
   GtkWidget* janela_ = nullptr;
   GtkWidget* vista_ = nullptr;
-  bool arrastar_ = false;
   bool ignorar_mouse_ = false;
-  GtkGesture* pressao_ = nullptr;  // owned: a GTK 3 gesture is not owned by its widget
+  std::optional<FormaPintada> forma_;  // what the page paints; none: the whole window (an opaque one)
+  GdkScreen* tela_ = nullptr;          // whose "composited-changed" re-applies the shape
 };
 
 JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono), rotulo_(a.rotulo) {
@@ -254,6 +287,9 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   gtk_window_set_skip_taskbar_hint(w, !a.na_barra_de_tarefas);
   gtk_window_set_skip_pager_hint(w, !a.na_barra_de_tarefas);
   if (a.transparente) {
+    // Until its page says what it paints, a clear window paints nothing: without a compositor it must not
+    // show as a black box meanwhile.
+    forma_ = FormaPintada{};
     GdkScreen* tela = gtk_widget_get_screen(janela_);
     if (GdkVisual* v = gdk_screen_get_rgba_visual(tela)) gtk_widget_set_visual(janela_, v);
     gtk_widget_set_app_paintable(janela_, TRUE);
@@ -264,28 +300,34 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   webkit_user_content_manager_register_script_message_handler_with_reply(conteudo, manipulador.c_str(), nullptr);
   const std::string sinal = "script-message-with-reply-received::" + manipulador;
   g_signal_connect(conteudo, sinal.c_str(), G_CALLBACK(ao_mensagem), this);
-  // Related to a view that already exists, the new one runs in the same web process instead of starting
-  // its own (each costs tens of MiB). It still has its own content manager, bridge handler and settings,
-  // and its page gets the same headers, so no page hears another's messages.
-  vista_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", conteudo, "related-view",
-                                   dono_.vista_para_parentesco(), nullptr));
-  g_object_unref(conteudo);
-  WebKitSettings* ajustes = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(vista_));
+  // The pages are forms, lists and a small bar: drawn on the processor they need no GL context and no
+  // compositing layers in the web process, which held some 90 MiB more for them (a software GL driver where
+  // there is no GPU). Set before the view exists, so its page is never made with another mode.
+  WebKitSettings* ajustes = webkit_settings_new();
   webkit_settings_set_allow_file_access_from_file_urls(ajustes, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(ajustes, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(ajustes, FALSE);
+  webkit_settings_set_hardware_acceleration_policy(ajustes, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // Related to a view that already exists, the new one runs in the same web process instead of starting
+  // its own (each costs tens of MiB). It still has its own content manager, bridge handler and settings,
+  // and its page gets the same headers, so no page hears another's messages.
+  vista_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", conteudo, "settings", ajustes,
+                                   "related-view", dono_.vista_para_parentesco(), nullptr));
+  g_object_unref(conteudo);
+  g_object_unref(ajustes);
   if (a.transparente) {
     const GdkRGBA nada{0, 0, 0, 0};
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(vista_), &nada);
   }
   g_signal_connect(vista_, "decide-policy", G_CALLBACK(ao_decidir), this);
-  // Seen on the way down to the view (capture phase), so a press that starts a move never reaches the page.
-  pressao_ = gtk_gesture_multi_press_new(janela_);
-  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(pressao_), GTK_PHASE_CAPTURE);
-  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(pressao_), 1);
-  g_signal_connect(pressao_, "pressed", G_CALLBACK(ao_pressionar), this);
   // A window of fixed size is exactly its page's size (a fixed-size window ignores its default size).
   if (!a.redimensionavel) gtk_widget_set_size_request(vista_, a.largura, a.altura);
+  // A window cut to (nearly) nothing reads as covered, and the web view would stop drawing and animating
+  // until the window server says otherwise, which it does late or never: a clear window, always on top,
+  // keeps its view drawing. Connected before the view joins the window, so it runs before the view's own.
+  if (a.transparente)
+    g_signal_connect(janela_, "visibility-notify-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean { return TRUE; }), nullptr);
   gtk_container_add(GTK_CONTAINER(janela_), vista_);
   gtk_widget_show(vista_);
 
@@ -294,6 +336,8 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   g_signal_connect(janela_, "focus-out-event", G_CALLBACK(ao_focar), this);
   g_signal_connect(janela_, "destroy", G_CALLBACK(ao_destruir), this);
   g_signal_connect(janela_, "map-event", G_CALLBACK(ao_mapear), this);
+  tela_ = gtk_widget_get_screen(janela_);
+  g_signal_connect(tela_, "composited-changed", G_CALLBACK(ao_mudar_composicao), this);
 
   const std::string uri = fmt::format("{}app/{}", kPrefixo, a.pagina);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(vista_), uri.c_str());
@@ -303,10 +347,7 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
 }
 
 JanelaGtk::~JanelaGtk() {
-  if (pressao_) {
-    g_signal_handlers_disconnect_by_data(pressao_, this);
-    g_object_unref(std::exchange(pressao_, nullptr));
-  }
+  if (tela_) g_signal_handlers_disconnect_by_data(tela_, this);
   if (janela_) {
     g_signal_handlers_disconnect_by_data(janela_, this);
     GtkWidget* j = janela_;
@@ -340,22 +381,6 @@ void JanelaGtk::ao_destruir(GtkWidget*, gpointer eu_) {
     eu->janela_ = nullptr;
     eu->vista_ = nullptr;
     eu->dono_.esquecer(*eu);  // deletes eu
-  });
-}
-
-void JanelaGtk::ao_pressionar(GtkGestureMultiPress* gesto, gint, gdouble, gdouble, gpointer eu_) {
-  pela_porta("janelas", [gesto, eu_] {
-    auto* eu = static_cast<JanelaGtk*>(eu_);
-    if (!eu->arrastar_ || !eu->janela_) return;
-    const guint botao = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesto));
-    const GdkEvent* e = gtk_gesture_get_last_event(
-        GTK_GESTURE(gesto), gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(gesto)));
-    gdouble x = 0, y = 0;
-    if (botao != 1 || !e || !gdk_event_get_root_coords(e, &x, &y)) return;
-    // Claimed, the press never reaches the page.
-    gtk_gesture_set_state(GTK_GESTURE(gesto), GTK_EVENT_SEQUENCE_CLAIMED);
-    gtk_window_begin_move_drag(GTK_WINDOW(eu->janela_), static_cast<gint>(botao), static_cast<gint>(x),
-                               static_cast<gint>(y), gdk_event_get_time(e));
   });
 }
 

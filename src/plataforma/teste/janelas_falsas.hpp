@@ -67,8 +67,9 @@ class JanelaFalsa final : public Janela {
     return pedir(fmt::format("manter_no_topo:{}", no_topo), [] {});
   }
   std::expected<void, std::string> elevar() override { return pedir("elevar", [] {}); }
-  std::expected<void, std::string> arrastar_com_o_mouse(bool ligar) override {
-    return pedir(fmt::format("arrastar:{}", ligar), [] {});
+  std::expected<void, std::string> recortar(const FormaPintada& f) override {
+    const Retangulo& r = f.retangulo;
+    return pedir(fmt::format("recortar:{},{},{},{},{}", r.x, r.y, r.largura, r.altura, f.raio), [] {});
   }
   std::uintptr_t identificador_nativo() override { return reinterpret_cast<std::uintptr_t>(this); }
 
@@ -92,6 +93,16 @@ class JanelaFalsa final : public Janela {
     return pedir("alternar_maximizada", [&] { maximizada_ = !maximizada_; });
   }
   std::expected<void, std::string> arrastar() override { return pedir("arrastar", [] {}); }
+  std::expected<EstadoDoPonteiro, std::string> ponteiro() override {
+    std::lock_guard t(trava_);
+    if (falhar_) return std::unexpected("janela indisponível");
+    return ponteiro_;
+  }
+  // Test control: where the pointer is.
+  void por_ponteiro(EstadoDoPonteiro p) {
+    std::lock_guard t(trava_);
+    ponteiro_ = p;
+  }
   bool esta_maximizada() const {
     std::lock_guard t(trava_);
     return maximizada_;
@@ -128,6 +139,7 @@ class JanelaFalsa final : public Janela {
   bool maximizada_ = false;
   bool falhar_ = false;
   Posicao posicao_;
+  EstadoDoPonteiro ponteiro_;
   std::vector<std::string> pedidos_;
   std::function<void(JanelaFalsa&)> ao_destruir_;
 };

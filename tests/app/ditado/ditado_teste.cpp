@@ -104,6 +104,24 @@ TEST(Ditado, MicrofoneQueNaoAbre) {
   EXPECT_TRUE(w.e.em_ditado.load());
 }
 
+// The bar's window is asked to show before the microphone opens, so mapping it overlaps the device's open
+// instead of waiting behind it; with a microphone that opens or one that does not, it is asked once.
+TEST(Ditado, ABarraEPedidaAntesDeOMicrofoneAbrir) {
+  for (const bool abre : {true, false}) {
+    MundoDoDitado w;
+    w.e.config.com([](lib::Config& c) { c.barra_ligada = true; });
+    if (!abre) {
+      std::lock_guard t(w.captador->estado().trava);
+      w.captador->estado().dispositivos[0].falha_ao_abrir = "dispositivo ocupado";
+    }
+    std::vector<bool> aberto_ao_mostrar;
+    w.s->mostrar_barra = [&] { aberto_ao_mostrar.push_back(!w.captador->abertos().empty()); };
+    capturar([&] { iniciar_ditado(w.m.app); });
+    EXPECT_EQ(aberto_ao_mostrar, std::vector<bool>{false}) << abre;
+    EXPECT_EQ(w.e.em_ditado.load(), abre);
+  }
+}
+
 // An update waits for this: from the press to the user's clipboard coming back, whichever way it ends.
 TEST(Ditado, EmCursoDaPressaoAteOTextoDoUsuarioVoltar) {
   MundoDoDitado w;

@@ -71,8 +71,9 @@ TEST(SaidaNoEnvio, SairPelaBandejaNaoEsperaARespostaEOAudioFicaGuardado) {
         ServicosDoDitado& s = *app.ler_estado()->ditado;
         s.token_valido = [] { return std::optional<std::string>("tok"); };
         s.lancar_escrita = {};  // the pair written before the upload goes, so the exit below cannot outrun it
-        s.transcrever = [&](std::string_view, audio::PedidoDeTranscricao)
+        s.transcrever = [&](std::string_view, audio::PedidoDeTranscricao pedido)
             -> std::expected<audio::Resultado, audio::ErroDeTranscricao> {
+          if (pedido.ao_partir) pedido.ao_partir();  // as the real upload does once its request is built
           enviando.count_down();
           comporta.esperar();
           return std::unexpected(audio::erro_de_transcricao::Mensagem{"servidor: 502"});

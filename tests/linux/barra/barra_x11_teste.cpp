@@ -1,6 +1,8 @@
 // The real bar window under Xvfb with openbox: its size, place and depth, the keyboard focus it never takes,
-// clicks that pass through it until adjust mode, a drag that moves it and is stored, the watcher putting it
-// back on top (its cycle fired by hand), and a picture of it while recording. The bar serves the program's
+// clicks that pass through it until adjust mode, a drag by its page that moves it, lands on the work area's
+// centre when dropped near it, is stored and is where a new window goes, the watcher putting it
+// back on top (its cycle fired by hand), a picture of it while recording, and, without a compositor, the
+// window cut to what its page paints in each phase. The bar serves the program's
 // own packed pages; the page reaches the real dispatcher through the bridge.
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include "apoio/x11.hpp"
 #include "app/aplicativo.hpp"
 #include "app/comandos_das_areas.hpp"
+#include "app/facilidades.hpp"
 #include "app/inicio.hpp"
 #include "app/montagem_da_barra.hpp"
 #include "barra/barra.hpp"
@@ -132,8 +136,10 @@ class BarraX11 : public ::testing::Test {
     estado_ = app_.ler_estado();
     estado_->barra = app::montar_barra(app_, *estado_);
     app::registrar_comandos_da_barra(despachante_);
+    app::registrar_comandos_do_shell(despachante_);
     janelas_.ao_comando([this](std::string nome, std::string args, std::string rotulo,
                                plataforma::Janelas::Responder r) {
+      if (nome == "plugin:janela|forma") forma_ = args;
       if (nome == "barra_pintou") ++pinturas_;
       if (nome == "ler_perfil_barra") pagina_pronta_ = true;
       app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(rotulo), std::move(r));
@@ -173,19 +179,28 @@ class BarraX11 : public ::testing::Test {
     return j ? static_cast<xcb_window_t>(j->identificador_nativo()) : 0;
   }
 
-  // A plain focusable window under the whole bar area that counts the presses it gets. Smaller than the
-  // screen: openbox lifts an undecorated window of the screen's size into its fullscreen layer.
+  // A plain focusable window under the whole bar area (20 to 796 down, the bar at the bottom ends at 790)
+  // that counts the presses it gets. Smaller than the screen: openbox lifts an undecorated window of the
+  // screen's size into its fullscreen layer.
   void abrir_janela_de_baixo() {
     abaixo_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(abaixo_), "embaixo");
     gtk_window_set_decorated(GTK_WINDOW(abaixo_), FALSE);
-    gtk_window_set_default_size(GTK_WINDOW(abaixo_), 1200, 760);
+    gtk_window_set_default_size(GTK_WINDOW(abaixo_), 1200, 776);
     gtk_widget_add_events(abaixo_, GDK_BUTTON_PRESS_MASK);
     g_signal_connect(abaixo_, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer n) -> gboolean {
                        ++*static_cast<int*>(n);
                        return TRUE;
                      }),
                      &cliques_embaixo_);
+    // Painted a colour the bar never uses, so what shows through the bar is told apart from what it paints.
+    gtk_widget_set_app_paintable(abaixo_, TRUE);
+    g_signal_connect(abaixo_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) -> gboolean {
+                       cairo_set_source_rgb(cr, 1, 0, 1);
+                       cairo_paint(cr);
+                       return TRUE;
+                     }),
+                     nullptr);
     gtk_widget_show_all(abaixo_);
     gtk_window_move(GTK_WINDOW(abaixo_), 40, 20);
     gtk_window_present(GTK_WINDOW(abaixo_));
@@ -205,6 +220,7 @@ class BarraX11 : public ::testing::Test {
   GtkWidget* abaixo_ = nullptr;
   GtkWidget* acima_ = nullptr;
   int cliques_embaixo_ = 0;
+  std::string forma_;  // the arguments of the page's last "plugin:janela|forma"
   int pinturas_ = 0;
   bool pagina_pronta_ = false;
 };
@@ -237,7 +253,7 @@ TEST_F(BarraX11, JanelaDeVerdade) {
   EXPECT_EQ(x_.ativa(), foco) << "showing the bar takes no focus";
   drenar();  // the bar has seen its own map
 
-  // The bar while recording, as the screen shows it (no compositor here: the corners are black),
+  // The bar while recording, as the screen shows it (no compositor here: the window is cut to the pill),
   // then idle again.
   ASSERT_TRUE(rodar_ate([&] { return pagina_pronta_; }));
   const int antes = pinturas_;
@@ -291,25 +307,46 @@ TEST_F(BarraX11, JanelaDeVerdade) {
   EXPECT_EQ(cliques_embaixo_, 2);
   EXPECT_EQ(x_.ativa(), foco);
 
-  // A drag moves it; fixing the position stores where it ended.
-  xdotool("mousemove 640 734 mousedown 1");
-  drenar();
-  for (int i = 1; i <= 10; ++i) {
-    xdotool(fmt::format("mousemove {} {}", 640 - 20 * i, 734 - 40 * i));
+  // A drag moves it by the pointer's travel, far from the centre.
+  const auto arrastar = [&](int de_x, int de_y, int dx, int dy) {
+    xdotool(fmt::format("mousemove {} {} mousedown 1", de_x, de_y));
     drenar();
-  }
-  xdotool("mouseup 1");
-  ASSERT_TRUE(rodar_ate([&] {
-    const auto onde = x_.geometria(barra());
-    return onde && onde->x == 444 - 200 && onde->y == 678 - 400;
-  })) << x_.geometria(barra())->x << "," << x_.geometria(barra())->y;
+    for (int i = 1; i <= 10; ++i) {
+      xdotool(fmt::format("mousemove {} {}", de_x + dx * i / 10, de_y + dy * i / 10));
+      drenar();
+    }
+    xdotool("mouseup 1");
+  };
+  const auto em = [&](int x, int y) {
+    return rodar_ate([&] {
+      const auto onde = x_.geometria(barra());
+      return onde && onde->x == x && onde->y == y;
+    });
+  };
+  const auto onde = [&] {
+    const auto agora = x_.geometria(barra());
+    return agora ? fmt::format("{},{}", agora->x, agora->y) : std::string("sem janela");
+  };
+  arrastar(640, 734, -200, -400);
+  ASSERT_TRUE(em(444 - 200, 678 - 400)) << onde();
+  // Dropped 10 px right of the work area's centre and 9 px below it, it lands on the centre (444, 344).
+  arrastar(440, 334, 210, 75);
+  ASSERT_TRUE(em(444, 344)) << onde();
+  // Fixing the position stores where it ended; a new window (as after a restart, from the file) goes there.
   const auto fixada = barra::barra_fixar_posicao(*estado_->barra, estado_->config, estado_->pasta_de_dados);
   ASSERT_TRUE(fixada && *fixada);
-  EXPECT_EQ(**fixada, std::pair(244, 278));
-  const auto c = estado_->config.copia();
-  EXPECT_EQ(std::tuple(c.barra_ancora, c.barra_x, c.barra_y), std::tuple(std::string("livre"), 244, 278));
+  EXPECT_EQ(**fixada, std::pair(444, 344));
+  const auto c = lib::carregar_config(estado_->pasta_de_dados, [](std::string_view) { return true; });
+  EXPECT_EQ(std::tuple(c.barra_ancora, c.barra_x, c.barra_y), std::tuple(std::string("livre"), 444, 344));
   barra::barra_ajustar(*estado_->barra, estado_->config, false);
   drenar();
+  EXPECT_EQ(x_.ativa(), foco);
+  (void)janelas_.achar("barra")->destruir();
+  drenar();
+  ASSERT_EQ(barra(), 0u);
+  estado_->barra->agendar_criar(c);
+  ASSERT_TRUE(rodar_ate([&] { return barra() && x_.mapeada(barra()); }));
+  ASSERT_TRUE(em(444, 344)) << onde();
   EXPECT_EQ(x_.ativa(), foco);
 
   // A window kept above that is raised over the bar is under it again after one watcher cycle.
@@ -341,6 +378,150 @@ TEST_F(BarraX11, JanelaDeVerdade) {
   gtk_widget_destroy(std::exchange(acima_, nullptr));
   EXPECT_EQ(x_.ativa(), foco);
 
+}
+
+}  // namespace
+}  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+// The screen as the X server holds it now (no compositor: what is on screen is what the root window shows).
+struct Foto {
+  GdkPixbuf* p = nullptr;
+  ~Foto() {
+    if (p) g_object_unref(p);
+  }
+  // RGB of the root pixel (x, y), which must lie in the picture taken at (x0, y0).
+  std::array<int, 3> em(int x, int y, int x0, int y0) const {
+    const guchar* l = gdk_pixbuf_read_pixels(p) + (y - y0) * gdk_pixbuf_get_rowstride(p) +
+                      (x - x0) * gdk_pixbuf_get_n_channels(p);
+    return {l[0], l[1], l[2]};
+  }
+};
+
+constexpr std::array<int, 3> kMagenta{255, 0, 255};
+
+// Without a compositor the bar is cut to what its page paints: every pixel of its window outside the pill
+// shows the window below, in each phase, the pill's own corners too; where the pill is not, the pointer
+// reaches the window below even in adjust mode. The pictures land in build/artefatos/barra_sem_compositor_*.
+TEST_F(BarraX11, SemCompositorSoAPilulaCobreOQueEstaEmbaixo) {
+  ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));
+  estado_->barra->agendar_criar(estado_->config.copia());
+  ASSERT_TRUE(rodar_ate([&] {
+    const auto g = barra() ? x_.geometria(barra()) : std::nullopt;
+    return g && x_.mapeada(barra()) && g->x == 444 && g->y == 678 && pagina_pronta_;
+  }));
+  constexpr int kX = 444, kY = 678, kL = 392, kA = 112;
+  const std::filesystem::path artefatos = VOZELO_ARTEFATOS;
+  std::filesystem::create_directories(artefatos);
+
+  // Whether the screen shows the page's last reported shape: magenta all round it and at its rounded-off
+  // corners, the pill at its middle; nothing but magenta when it paints nothing. The width reported must lie
+  // in [minima, maxima].
+  std::string visto;
+  const auto confere = [&](int minima, int maxima) {
+    auto f = base::json::ler(forma_);
+    if (!f) return false;
+    const auto num = [&](const char* k) {
+      const auto* v = f->membro(k);
+      return v && v->inteiro() ? static_cast<int>(*v->inteiro()->como_i64()) : -1;
+    };
+    const int fx = kX + num("x"), fy = kY + num("y"), fl = num("largura"), fa = num("altura");
+    visto = forma_;
+    if (fl < minima || fl > maxima) return false;
+    drenar();
+    Foto foto{gdk_pixbuf_get_from_window(gdk_get_default_root_window(), kX, kY, kL, kA)};
+    if (!foto.p) return false;
+    for (int y = kY; y < kY + kA; ++y)
+      for (int x = kX; x < kX + kL; ++x) {
+        const bool fora = x < fx - 1 || x > fx + fl || y < fy - 1 || y > fy + fa;
+        if (fora && foto.em(x, y, kX, kY) != kMagenta) return false;
+      }
+    if (fl == 0) return true;
+    for (const auto& [x, y] : {std::pair(fx, fy), std::pair(fx + fl - 1, fy), std::pair(fx, fy + fa - 1),
+                              std::pair(fx + fl - 1, fy + fa - 1)})
+      if (foto.em(x, y, kX, kY) != kMagenta) return false;
+    // Painted: along the pill's middle row nothing shows through, and the page has drawn there (what the
+    // X server holds for a window its page has not drawn yet is black).
+    bool desenhada = false;
+    for (int x = fx + 2; x < fx + fl - 2; ++x) {
+      const auto cor = foto.em(x, fy + fa / 2, kX, kY);
+      if (cor == kMagenta) return false;
+      desenhada = desenhada || cor != std::array<int, 3>{0, 0, 0};
+    }
+    return desenhada;
+  };
+  // The page's entrances and fades run on its own clock: the main loop turns until two pictures 100 ms
+  // apart agree (at most 2 s: the transcribing trace never rests).
+  const auto assentar = [&] {
+    std::string antes;
+    for (int i = 0; i < 20; ++i) {
+      const auto fim = std::chrono::steady_clock::now() + 100ms;
+      rodar_ate([&] { return std::chrono::steady_clock::now() >= fim; });
+      Foto foto{gdk_pixbuf_get_from_window(gdk_get_default_root_window(), kX, kY, kL, kA)};
+      if (!foto.p) return;
+      std::string agora(reinterpret_cast<const char*>(gdk_pixbuf_read_pixels(foto.p)),
+                        gdk_pixbuf_get_byte_length(foto.p));
+      if (agora == antes) return;
+      antes = std::move(agora);
+    }
+  };
+  const auto fotografar = [&](const std::string& nome) {
+    const auto imagem = artefatos / ("barra_sem_compositor_" + nome + ".png");
+    Foto foto{gdk_pixbuf_get_from_window(gdk_get_default_root_window(), kX - 20, kY - 20, kL + 40, kA + 40)};
+    ASSERT_TRUE(foto.p);
+    EXPECT_TRUE(gdk_pixbuf_save(foto.p, imagem.c_str(), "png", nullptr, nullptr));
+  };
+  struct Fase {
+    const char* nome;
+    std::vector<std::pair<const char*, const char*>> eventos;
+    int minima, maxima;
+  };
+  const std::vector<Fase> fases{
+      // Idle with the settings' "always shown" (the page's profile read at load): the bubble alone.
+      {"parado", {}, 30, 50},
+      {"oculta",
+       {{"vozelo:barra", R"({"atalho":"Win+Alt","modo":"prompt","modo_rotulo":"Prompt de IA","sempre":false,"tema":"escuro"})"}},
+       0, 0},
+      {"gravando",
+       {{"vozelo:estado", R"({"estado":"gravando","texto":null,"erro":null,"ms":null,"travado":false})"},
+        {"vozelo:nivel", "0.6"}},
+       150, kL},
+      {"transcrevendo", {{"vozelo:estado", R"({"estado":"transcrevendo","texto":null,"erro":null,"ms":null,"travado":false})"}}, 120, kL},
+      {"erro",
+       {{"vozelo:estado", R"({"estado":"erro","texto":null,"erro":"microfone: nenhum microfone encontrado","ms":null,"travado":false})"}},
+       150, kL},
+      {"claro_pronto",
+       {{"vozelo:barra", R"({"atalho":"Win+Alt","modo":"prompt","modo_rotulo":"Prompt de IA","sempre":true,"tema":"claro"})"},
+        {"vozelo:estado", R"({"estado":"ocioso","texto":"uma duas três","erro":null,"ms":1420,"travado":false})"}},
+       120, kL},
+  };
+  for (const Fase& fase : fases) {
+    for (const auto& [evento, dados] : fase.eventos) janelas_.entregar(evento, dados);
+    // Latched: the level trace and the entrance keep changing the picture after it first agrees.
+    bool visto_certo = false;
+    rodar_ate([&] { return visto_certo = visto_certo || confere(fase.minima, fase.maxima); }, 10s);
+    EXPECT_TRUE(visto_certo) << fase.nome << ": " << visto;
+    assentar();
+    EXPECT_TRUE(confere(fase.minima, fase.maxima)) << fase.nome << " depois de assentar: " << visto;
+    fotografar(fase.nome);
+  }
+
+  // Adjust mode: the pill takes the click, the rest of the window lets it through.
+  barra::barra_ajustar(*estado_->barra, estado_->config, true);
+  bool em_ajuste = false;
+  rodar_ate([&] { return em_ajuste = em_ajuste || confere(200, kL); }, 10s);
+  ASSERT_TRUE(em_ajuste) << visto;
+  assentar();
+  fotografar("ajuste");
+  const int antes = cliques_embaixo_;
+  xdotool(fmt::format("mousemove {} {} click 1", kX + 3, kY + 3));
+  ASSERT_TRUE(rodar_ate([&] { return cliques_embaixo_ == antes + 1; }, 5s));
+  xdotool(fmt::format("mousemove {} {} click 1", kX + kL / 2, kY + kA / 2));
+  xdotool(fmt::format("mousemove {} {} click 1", kX + kL - 3, kY + kA - 3));
+  ASSERT_TRUE(rodar_ate([&] { return cliques_embaixo_ >= antes + 2; }, 5s));
+  EXPECT_EQ(cliques_embaixo_, antes + 2);
 }
 
 }  // namespace

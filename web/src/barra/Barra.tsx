@@ -1,6 +1,7 @@
 // The floating bar's pill, drawn from the bar's state alone (see logica.ts); the pointer press in adjust
-// mode is handed to `aoPressionar`.
+// mode is handed to `aoPressionar`, and `aoDesenhar` hears of every drawing.
 import type { JSX } from "preact";
+import { useLayoutEffect } from "preact/hooks";
 import { useLoja, type Loja } from "../loja";
 import { oculto, textoDaDuracao, textoDoRelogio, textoDoResultado, type EstadoDaBarra } from "./logica";
 
@@ -125,8 +126,18 @@ function Conteudo({ e }: { e: EstadoDaBarra }) {
   }
 }
 
-export function Barra({ loja, aoPressionar }: { loja: Loja<EstadoDaBarra>; aoPressionar?: (ev: PointerEvent) => void }) {
+export function Barra({
+  loja,
+  aoPressionar,
+  aoDesenhar,
+}: {
+  loja: Loja<EstadoDaBarra>;
+  aoPressionar?: (ev: PointerEvent) => void;
+  // After every drawing, once the page holds it (before the next frame: a window cut to nothing gets none).
+  aoDesenhar?: () => void;
+}) {
   const e = useLoja(loja, (v) => v);
+  useLayoutEffect(() => aoDesenhar?.());
   const icone =
     e.fase === "erro"
       ? "alerta"

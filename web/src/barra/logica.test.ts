@@ -171,6 +171,16 @@ describe("drag snap", () => {
   ])("%s", (_n, delta, a, esperado) => {
     expect(posicaoDoArrasto({ janela, inicio: { x: 0, y: 0 }, ponteiro: delta, area: a, razao: 1 })).toEqual(esperado);
   });
+  it("pulls from 16 device pixels, not physical ones", () => {
+    const perto = { janela, inicio: { x: 0, y: 0 }, ponteiro: { x: 764 - 100 + 20, y: 464 - 100 - 31 }, area };
+    expect(posicaoDoArrasto({ ...perto, razao: 2 })).toEqual({ x: 764, y: 464 });
+    expect(posicaoDoArrasto({ ...perto, razao: 1 })).toEqual({ x: 784, y: 433 });
+  });
+  it("pulls onto the centre of an area that does not start at the origin", () => {
+    const deslocada = { x: 1920, y: 30, largura: 1280, altura: 770 }; // centre 2364, 359
+    const p = posicaoDoArrasto({ janela, inicio: { x: 0, y: 0 }, ponteiro: { x: 2364 - 100 - 7, y: 359 - 100 + 12 }, area: deslocada, razao: 1 });
+    expect(p).toEqual({ x: 2364, y: 359 });
+  });
 });
 
 describe("state at load", () => {

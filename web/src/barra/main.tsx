@@ -1,10 +1,12 @@
 // The floating bar's page: inside the program it follows the program's events and reports its paints and
 // rests; outside it (a plain browser) it shows the preview (see previa.ts).
 import { render } from "preact";
-import { chamar, dentroDoPrograma, invoke, ouvir } from "../ponte";
+import { chamar, dentroDoPrograma, invoke, ouvir, shell } from "../ponte";
 import { Barra } from "./Barra";
 import { criarControle, type Ambiente } from "./controle";
-import { PERFIL_INICIAL, posicaoDoArrasto, type Efeito } from "./logica";
+import { arrastar, type JanelaDoArrasto } from "./arrasto";
+import { formaDaBarra, type Caixa } from "./forma";
+import { PERFIL_INICIAL, type Efeito } from "./logica";
 import { eFase, estadoDePrevia, rodarDemonstracao } from "./previa";
 
 const ignorar = () => {};
@@ -38,62 +40,30 @@ loja.assinar((e) => {
   else document.documentElement.removeAttribute("data-tema");
 });
 
-// The window's own position and size, in physical pixels. The page reaches its window through the web
-// platform's window geometry; the program's bar window honours it.
+// The window's own frame, the pointer and the window's moves go through the program (physical pixels): a
+// page may not move its window by itself while a button is down.
 const razao = () => (Number.isFinite(window.devicePixelRatio) && window.devicePixelRatio > 0 ? window.devicePixelRatio : 1);
-const janelaPropria = {
-  ler: () => {
-    const p = razao();
-    return {
-      x: Math.round(window.screenX * p),
-      y: Math.round(window.screenY * p),
-      largura: Math.round(window.outerWidth * p),
-      altura: Math.round(window.outerHeight * p),
-    };
+const janelaPropria: JanelaDoArrasto = {
+  geometria: () => shell("plugin:janela|geometria"),
+  area: () => invoke("barra_area"),
+  ponteiro: () => shell("plugin:janela|ponteiro"),
+  mover: (x, y) => {
+    shell("plugin:janela|mover", { x, y }).catch(ignorar);
   },
-  mover: (x: number, y: number) => {
-    const p = razao();
-    try {
-      window.moveTo(x / p, y / p);
-    } catch {
-      // A window that cannot move stays where it is.
-    }
-  },
+  proximoQuadro: (fn) => requestAnimationFrame(() => fn()),
 };
 
-async function arrastar(ev: PointerEvent) {
-  if (loja.ler().fase !== "ajuste") return;
+let arrastando = false;
+function aoPressionar(ev: PointerEvent) {
+  if (loja.ler().fase !== "ajuste" || ev.button !== 0 || arrastando) return;
   ev.preventDefault();
-  const alvo = ev.currentTarget instanceof Element ? ev.currentTarget : document.documentElement;
-  const id = ev.pointerId;
-  try {
-    alvo.setPointerCapture(id);
-  } catch {
-    // Capture is a nicety: without it the drag still follows moves over the page.
-  }
+  arrastando = true;
   const p = razao();
-  const inicio = { x: ev.screenX * p, y: ev.screenY * p };
-  const [janela, area] = await Promise.all([
-    Promise.resolve(janelaPropria.ler()),
-    invoke("barra_area").catch(() => null),
-  ]);
-  const mover = (m: PointerEvent) => {
-    const pos = posicaoDoArrasto({ janela, inicio, ponteiro: { x: m.screenX * p, y: m.screenY * p }, area, razao: p });
-    janelaPropria.mover(pos.x, pos.y);
-  };
-  const soltar = () => {
-    alvo.removeEventListener("pointermove", mover as EventListener);
-    alvo.removeEventListener("pointerup", soltar);
-    alvo.removeEventListener("pointercancel", soltar);
-    try {
-      alvo.releasePointerCapture(id);
-    } catch {
-      // Already released.
-    }
-  };
-  alvo.addEventListener("pointermove", mover as EventListener);
-  alvo.addEventListener("pointerup", soltar);
-  alvo.addEventListener("pointercancel", soltar);
+  arrastar({ x: ev.clientX * p, y: ev.clientY * p }, p, janelaPropria)
+    .catch(ignorar)
+    .finally(() => {
+      arrastando = false;
+    });
 }
 
 if (dentroDoPrograma()) {
@@ -121,5 +91,40 @@ if (dentroDoPrograma()) {
   else rodarDemonstracao(controle.fixar, loja.ler, () => performance.now());
 }
 
+// The pill's place without its transforms, in page pixels: what it rests on once its entrance is over (the
+// entrance, from a little lower, is cut at the bottom meanwhile). Its drawn box would change with every
+// frame of the entrance, and each new cut makes the window system redraw the window.
+function caixaDoLayout(e: HTMLElement): Caixa {
+  let x = 0;
+  let y = 0;
+  for (let n: HTMLElement | null = e; n; n = n.offsetParent as HTMLElement | null) {
+    x += n.offsetLeft;
+    y += n.offsetTop;
+  }
+  return { left: x, top: y, right: x + e.offsetWidth, bottom: y + e.offsetHeight };
+}
+
+// Tells the program what is painted whenever it may have changed: each drawing (measured at once, not on
+// the next frame, which a window cut to nothing may not get), a size that moves (the middle opening), and
+// the end of a transition. Only a change is sent.
+let formaEnviada = "";
+const medirForma = () => {
+  if (!dentroDoPrograma()) return;
+  const pilula = document.querySelector<HTMLElement>(".pilula");
+  const forma = formaDaBarra(loja.ler(), pilula ? [caixaDoLayout(pilula)] : []);
+  const texto = JSON.stringify(forma);
+  if (texto === formaEnviada) return;
+  formaEnviada = texto;
+  shell("plugin:janela|forma", forma).catch(() => {
+    formaEnviada = "";
+  });
+};
+
 const raiz = document.getElementById("barra");
-if (raiz) render(<Barra loja={loja} aoPressionar={(ev) => void arrastar(ev)} />, raiz);
+if (raiz) render(<Barra loja={loja} aoPressionar={aoPressionar} aoDesenhar={medirForma} />, raiz);
+if (dentroDoPrograma()) {
+  const pilula = document.querySelector(".pilula");
+  if (pilula && typeof ResizeObserver !== "undefined") new ResizeObserver(medirForma).observe(pilula);
+  document.addEventListener("transitionend", medirForma);
+  document.addEventListener("animationend", medirForma);
+}

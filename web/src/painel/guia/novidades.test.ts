@@ -73,6 +73,14 @@ describe("release notes", () => {
     expect(rodar([{ tipo: "fechar" }, { tipo: "abrir_completa" }], comLista).efeitos).toEqual([]);
   });
 
+  it("after a failed load, opening the full list again asks the server again", () => {
+    const falhou = rodar([{ tipo: "abrir_completa" }, { tipo: "resposta", pedido: PEDIDO_DA_LISTA, lista: [] }]).estado;
+    const reaberta = rodar([{ tipo: "fechar" }, { tipo: "abrir_completa" }], falhou);
+    expect(reaberta.efeitos).toEqual([{ tipo: "buscar", pedido: PEDIDO_DA_LISTA }]);
+    expect(reaberta.estado).toMatchObject({ modo: "completa", lista: null }); // not the old failure while it loads
+    expect(rodar([{ tipo: "resposta", pedido: PEDIDO_DA_LISTA, lista }], reaberta.estado).estado.lista).toEqual(lista);
+  });
+
   it("writes dates as day and month, nothing when unreadable", () => {
     const casos: Array<[string, string]> = [
       ["2026-03-03", "3 de março"],

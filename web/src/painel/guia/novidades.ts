@@ -19,7 +19,7 @@ export interface CondicoesDasNovidades {
 }
 
 export interface EstadoDasNovidades {
-  lista: readonly Nota[] | null; // null: never fetched in this page
+  lista: readonly Nota[] | null; // null: none fetched in this page, or the full list's answer is awaited
   modo: Modo;
   versao: string | null;
   pedido: string | null; // the conditions of the automatic fetch in flight
@@ -67,7 +67,9 @@ export function passoDasNovidades(
       if (s.modo === "nenhum" && ev.lista.some((n) => n.versao === s.versao)) s = { ...s, modo: "nova" };
       break;
     case "abrir_completa":
-      s = { ...s, modo: "completa" };
+      // An empty list is a feed that could not be read (or held nothing): only a list with entries is kept,
+      // so opening again asks again, showing nothing until the answer comes.
+      s = { ...s, modo: "completa", lista: s.lista?.length ? s.lista : null };
       if (s.lista === null) efeitos.push({ tipo: "buscar", pedido: PEDIDO_DA_LISTA });
       break;
     case "ver_antes":

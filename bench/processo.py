@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Whole-process figures of the program beside a bare GTK 3 + WebKitGTK 4.1 window (bench/janela_nua.cpp), in
+one private desktop session (tests/ambiente.sh), so both run on the same machine under the same load:
+
+- process start -> page mounted: the program's "o front montou em N ms desde o inicio do processo" and the bare
+  window's "montou em N ms desde o inicio do processo" (both from the start time in /proc/self/stat, a clock
+  tick of resolution), median of RODADAS start-ups each, alternating, after one discarded warm-up of each;
+- memory: the PSS of the whole process tree (the process and every descendant: web, network and sandbox
+  processes), summed from /proc/PID/smaps_rollup after 10 s idle, and how many web processes it has;
+- key press -> bar painted "gravando": TOQUES presses of the dictation hotkey (Win+Alt) sent with XTest
+  (xdotool), read from the program's own log: "[barra] pintou em N ms" (from the show request) and the time
+  from the log line of the key that completed the combination to the paint line.
+
+  bench/processo.py [PROGRAM]    (default build/release/src/plataforma/linux/vozelo)
+  environment: RODADAS (5), TOQUES (20), OCIOSO (10 s)
+"""
+import json, os, re, shutil, signal, statistics, subprocess, sys, tempfile, time
+
+RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+if not os.environ.get("VOZELO_BENCH_NA_SESSAO"):
+    os.environ["VOZELO_BENCH_NA_SESSAO"] = "1"
+    os.execvp(os.path.join(RAIZ, "tests", "ambiente.sh"), [os.path.join(RAIZ, "tests", "ambiente.sh"), sys.executable, *sys.argv])
+
+PROGRAMA = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(RAIZ, "build/release/src/plataforma/linux/vozelo"))
+RODADAS = int(os.environ.get("RODADAS", "5"))
+TOQUES = int(os.environ.get("TOQUES", "20"))
+OCIOSO = float(os.environ.get("OCIOSO", "10"))
+
+
+def janela_nua():
+    pasta = os.path.join(RAIZ, "build", "bench-processo")
+    os.makedirs(pasta, exist_ok=True)
+    fonte, exe = os.path.join(RAIZ, "bench", "janela_nua.cpp"), os.path.join(pasta, "janela_nua")
+    if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(fonte):
+        flags = subprocess.check_output(["pkg-config", "--cflags", "--libs", "gtk+-3.0", "webkit2gtk-4.1"], text=True).split()
+        subprocess.check_call(["c++", "-O2", "-std=c++20", "-o", exe, fonte, *flags])
+    return exe
+
+
+def arvore(raiz):
+    filhos = {}
+    for d in os.listdir("/proc"):
+        if not d.isdigit():
+            continue
+        try:
+            s = open(f"/proc/{d}/stat").read()
+        except OSError:
+            continue
+        filhos.setdefault(int(s[s.rfind(")") + 2:].split()[1]), []).append(int(d))
+    todos, pendentes = [], [raiz]
+    while pendentes:
+        p = pendentes.pop()
+        todos.append(p)
+        pendentes += filhos.get(p, [])
+    return todos
+
+
+def pss_mib(raiz):
+    """The tree's PSS in MiB, its web processes, and each process's share ("name PSS")."""
+    total, web, partes = 0, 0, []
+    for p in arvore(raiz):
+        try:
+            with open(f"/proc/{p}/smaps_rollup") as f:
+                kib = sum(int(l.split()[1]) for l in f if l.startswith("Pss:"))
+            nome = open(f"/proc/{p}/comm").read().strip()
+        except OSError:
+            continue
+        total += kib
+        web += nome == "WebKitWebProces"
+        partes.append(f"{nome} {kib / 1024:.0f}")
+    return total / 1024, web, ", ".join(partes)
+
+
+def esperar(teste, limite=60):
+    fim = time.monotonic() + limite
+    while time.monotonic() < fim:
+        r = teste()
+        if r is not None:
+            return r
+        time.sleep(0.02)
+    raise SystemExit("a janela nao montou a tempo")
+
+
+def parar(proc):
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+class Nua:
+    def __init__(self, exe):
+        self.proc = subprocess.Popen([exe], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        linha = self.proc.stdout.readline()
+        m = re.search(r"montou em (\d+) ms", linha)
+        if not m:
+            raise SystemExit(f"a janela nua nao montou: {linha!r}")
+        self.montou = int(m.group(1))
+
+
+class Programa:
+    def __init__(self):
+        self.dados = tempfile.mkdtemp(prefix="vozelo-bench-")
+        pasta = os.path.join(self.dados, "app.vozelo.desktop")
+        os.makedirs(pasta, mode=0o700)
+        with open(os.path.join(pasta, "config.json"), "w") as f:
+            json.dump({"onboarding_visto": True, "som_ligado": False}, f)
+        self.log = os.path.join(pasta, "vozelo.log")
+        env = dict(os.environ, XDG_DATA_HOME=self.dados)
+        self.proc = subprocess.Popen([PROGRAMA], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        m = esperar(lambda: re.search(r"o front montou em (\d+) ms desde o inicio do processo", self.texto()))
+        self.montou = int(m.group(1))
+        self.no_preparo = int(re.search(r"o front montou em (\d+) ms\n", self.texto()).group(1))
+
+    def texto(self):
+        try:
+            return open(self.log).read()
+        except OSError:
+            return ""
+
+    def parar(self):
+        parar(self.proc)
+        shutil.rmtree(self.dados, ignore_errors=True)
+
+
+def ms_do_dia(hora):
+    h, m, s = hora.split(":")
+    return (int(h) * 3600 + int(m) * 60 + float(s)) * 1000
+
+
+def main():
+    nua = janela_nua()
+    carga = os.getloadavg()
+    print(f"maquina: nproc {os.cpu_count()}, carga media {carga[0]:.1f} / {carga[1]:.1f} / {carga[2]:.1f}")
+    print(f"programa: {PROGRAMA}")
+
+    for _ in range(2):  # warm-up: disk cache, font cache, the shader cache
+        n = Nua(nua); parar(n.proc)
+        p = Programa(); p.parar()
+    partidas_nua, partidas, preparos = [], [], []
+    for _ in range(RODADAS):
+        n = Nua(nua); partidas_nua.append(n.montou); parar(n.proc)
+        p = Programa(); partidas.append(p.montou); preparos.append(p.no_preparo); p.parar()
+    mn, mp = statistics.median(partidas_nua), statistics.median(partidas)
+    print(f"partida -> pagina montada: janela nua {mn:.0f} ms {sorted(partidas_nua)}; "
+          f"programa {mp:.0f} ms {sorted(partidas)} ({mp / mn:.2f}x); do passo de preparo: {statistics.median(preparos):.0f} ms")
+
+    n = Nua(nua); time.sleep(OCIOSO); pn, wn, dn = pss_mib(n.proc.pid); parar(n.proc)
+    p = Programa(); time.sleep(OCIOSO); pp, wp, dp = pss_mib(p.proc.pid)
+    print(f"memoria (PSS da arvore) apos {OCIOSO:.0f} s: janela nua {pn:.0f} MiB ({wn} processo web: {dn}); "
+          f"programa com painel e barra {pp:.0f} MiB ({wp} processo(s) web: {dp}) ({pp / pn:.2f}x)")
+
+    if TOQUES:
+        for _ in range(TOQUES + 1):
+            subprocess.check_call(["xdotool", "keydown", "Super_L", "keydown", "Alt_L"])
+            time.sleep(0.6)
+            subprocess.check_call(["xdotool", "keyup", "Alt_L", "keyup", "Super_L"])
+            time.sleep(3.5)
+        log = p.texto()
+        pintou = [int(x) for x in re.findall(r"\[barra\] pintou em (\d+) ms", log)]
+        tarde = [int(x) for x in re.findall(r"\[barra\] pintou TARDE: (\d+) ms", log)]
+        # Key that completed the combination -> the paint line, from the log's own timestamps.
+        desde_a_tecla, tecla = [], None
+        for linha in log.splitlines():
+            hora = linha.split(" ", 1)[0]
+            if "[hotkey] tecla Alt desceu" in linha:
+                tecla = ms_do_dia(hora)
+            elif "[barra] pintou" in linha and tecla is not None:
+                desde_a_tecla.append(round(ms_do_dia(hora) - tecla))
+                tecla = None
+        # The first show of a process also maps the window for the first time: reported on its own.
+        print(f"tecla -> barra pintada: primeira {desde_a_tecla[0] if desde_a_tecla else '-'} ms; depois, mediana "
+              f"{statistics.median(desde_a_tecla[1:]) if len(desde_a_tecla) > 1 else '-'} ms "
+              f"(min {min(desde_a_tecla[1:], default='-')}, max {max(desde_a_tecla[1:], default='-')}, n {len(desde_a_tecla) - 1}); "
+              f"log 'pintou em': mediana {statistics.median(pintou) if pintou else '-'} ms, {len(tarde)} tarde(s)")
+    p.parar()
+    carga = os.getloadavg()
+    print(f"carga media ao fim: {carga[0]:.1f}")
+
+
+main()

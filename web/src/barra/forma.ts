@@ -1,0 +1,32 @@
+// What the bar paints, for a screen without a compositor, where the window is cut to it (the program ignores
+// it otherwise): the pill's box in page pixels, rounded outward to whole pixels, fully rounded; nothing at
+// all while the bar is hidden or fading out (without a compositor a fade cannot show, only darken). Several
+// boxes give the box round them all.
+import { oculto, type EstadoDaBarra } from "./logica";
+
+export interface Forma {
+  x: number;
+  y: number;
+  largura: number;
+  altura: number;
+  raio: number;
+}
+
+export interface Caixa {
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
+}
+
+export const SEM_FORMA: Forma = { x: 0, y: 0, largura: 0, altura: 0, raio: 0 };
+
+export function formaDaBarra(e: EstadoDaBarra, caixas: readonly Caixa[]): Forma {
+  if (oculto(e) || e.saindo || caixas.length === 0) return SEM_FORMA;
+  const x = Math.floor(Math.min(...caixas.map((c) => c.left)));
+  const y = Math.floor(Math.min(...caixas.map((c) => c.top)));
+  const largura = Math.ceil(Math.max(...caixas.map((c) => c.right))) - x;
+  const altura = Math.ceil(Math.max(...caixas.map((c) => c.bottom))) - y;
+  if (largura <= 0 || altura <= 0) return SEM_FORMA;
+  return { x, y, largura, altura, raio: Math.floor(Math.min(largura, altura) / 2) };
+}
