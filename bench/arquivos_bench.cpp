@@ -100,8 +100,9 @@ BENCHMARK_CAPTURE(BM_AncoraNlohmann, historico, kHistorico)->Arg(10000)->Unit(be
 void BM_GravarNotas(benchmark::State& estado) {
   Pasta p;
   const auto lista = notas_de_exemplo(static_cast<std::size_t>(estado.range(0)));
-  (void)notas::gravar_notas(p.dados, lista, 1);
-  for (auto _ : estado) benchmark::DoNotOptimize(notas::gravar_notas(p.dados, lista, 1));
+  notas::NotasConhecidas conhecidas;  // as the program keeps it: the file it wrote need not be parsed again
+  (void)notas::gravar_notas(p.dados, lista, 1, &conhecidas);
+  for (auto _ : estado) benchmark::DoNotOptimize(notas::gravar_notas(p.dados, lista, 1, &conhecidas));
 }
 BENCHMARK(BM_GravarNotas)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -9,13 +9,14 @@ namespace vozelo::notas {
 
 namespace json = base::json;
 
-Resposta listar_notas(const std::filesystem::path& pasta) {
-  return json::Conversor<std::vector<Nota>>::escrever(carregar_notas(pasta));
+Resposta listar_notas(const std::filesystem::path& pasta, NotasConhecidas* conhecidas) {
+  return json::Conversor<std::vector<Nota>>::escrever(carregar_notas(pasta, conhecidas));
 }
 
 Resposta salvar_notas(const std::filesystem::path& pasta, const ListaRecebida& lista, std::uint64_t agora,
-                      const sincronia::Emissor& emitir) {
-  if (auto gravado = gravar_notas(pasta, lista.notas, agora); !gravado) return std::unexpected(std::move(gravado.error()));
+                      const sincronia::Emissor& emitir, NotasConhecidas* conhecidas) {
+  if (auto gravado = gravar_notas(pasta, lista.notas, agora, conhecidas); !gravado)
+    return std::unexpected(std::move(gravado.error()));
   if (emitir) emitir("vozelo:notas", lista.original);
   return json::Valor();
 }
@@ -57,9 +58,11 @@ void abrir_notepad(app::Aplicativo& app) {
 }
 
 void registrar_comandos_de_notas(lib::Despachante& d) {
-  d.registrar_comando("listar_notas", [](app::AppState& s) { return listar_notas(s.pasta_de_dados); });
+  d.registrar_comando("listar_notas",
+                      [](app::AppState& s) { return listar_notas(s.pasta_de_dados, &s.notas_conhecidas); });
   d.registrar_comando("salvar_notas", [](app::Aplicativo& app, app::AppState& s, ListaRecebida lista) {
-    return salvar_notas(s.pasta_de_dados, lista, base::agora_em_segundos(), app::emissor_do_app(app));
+    return salvar_notas(s.pasta_de_dados, lista, base::agora_em_segundos(), app::emissor_do_app(app),
+                        &s.notas_conhecidas);
   });
   d.registrar_comando("ler_rascunho", [](app::AppState& s) { return json::Valor(carregar_rascunho(s.pasta_de_dados)); });
   d.registrar_comando("salvar_rascunho", [](app::AppState& s, std::string texto) -> std::expected<void, std::string> {

@@ -28,11 +28,11 @@ struct ListaRecebida {
   base::json::Valor original;
 };
 
-Resposta listar_notas(const std::filesystem::path& pasta_de_dados);
+Resposta listar_notas(const std::filesystem::path& pasta_de_dados, NotasConhecidas* conhecidas = nullptr);
 // Writes, then emits "vozelo:notas" with the list as received (bodies uncut). A failed write rejects with
 // its text and emits nothing.
 Resposta salvar_notas(const std::filesystem::path& pasta_de_dados, const ListaRecebida& lista, std::uint64_t agora,
-                      const sincronia::Emissor& emitir);
+                      const sincronia::Emissor& emitir, NotasConhecidas* conhecidas = nullptr);
 
 // Window "notepad": "notepad.html", "Vozelo, notas", 400 × 520 (at least 300 × 340), resizable, undecorated,
 // always on top.

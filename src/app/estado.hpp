@@ -33,6 +33,7 @@
 #include "dicionario/pacotes.hpp"
 #include "estatisticas/estatisticas.hpp"
 #include "estilos/estilo.hpp"
+#include "notas/notas.hpp"
 #include "lib/config.hpp"
 
 namespace vozelo::conta {
@@ -76,6 +77,8 @@ struct AppState {
   // The lookups of the corrections and of the shortcuts, built when their store's value is replaced.
   ::vozelo::dicionario::CorrecoesProntas correcoes_prontas;
   ::vozelo::atalhos::AtalhosProntos atalhos_prontos;
+  // What "notas.json" last held when read or written here, so a save need not parse it again.
+  ::vozelo::notas::NotasConhecidas notas_conhecidas;
   base::Arquivado<::vozelo::automatico::MapaDoUsuario> mapa_automatico{
       {.gravacao = ordem::gravacao_mapa_automatico, .valor = ordem::mapa_automatico}};
   // The kept session and quota with what the backend calls need (conta/conta.hpp); null in a host without

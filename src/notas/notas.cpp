@@ -1,5 +1,7 @@
 #include "notas/notas.hpp"
 
+#include <functional>
+
 #include <fmt/format.h>
 
 #include "base/arquivo.hpp"
@@ -15,12 +17,25 @@ namespace fs = std::filesystem;
 constexpr std::string_view kNotas = "notas.json";
 constexpr std::string_view kRascunho = "rascunho.md";
 
-std::optional<std::vector<Nota>> ler_lista(const fs::path& pasta) {
+std::optional<std::vector<Nota>> ler_lista(const fs::path& pasta, NotasConhecidas* conhecidas) {
   const auto texto = sincronia::ler_arquivo_de_dados(pasta, kNotas);
   if (!texto) return std::nullopt;
   auto lista = json::ler_de_texto<std::vector<Nota>>(*texto);
   if (!lista) return std::nullopt;
+  if (conhecidas) conhecidas->lembrar(*texto);
   return std::move(*lista);
+}
+
+// Whether the file there now reads as notes: known bytes at the cost of a hash, others by parsing them.
+bool le_como_notas(const fs::path& pasta, NotasConhecidas* conhecidas) {
+  if (conhecidas)
+    if (const auto texto = sincronia::ler_arquivo_de_dados(pasta, kNotas); texto && conhecidas->conhece(*texto))
+      return true;
+  return ler_lista(pasta, nullptr).has_value();
+}
+
+std::pair<std::size_t, std::size_t> impressao(std::string_view conteudo) {
+  return {conteudo.size(), std::hash<std::string_view>{}(conteudo)};
 }
 
 void escapar(std::string& saida, std::string_view linha) {
@@ -38,8 +53,18 @@ void escapar(std::string& saida, std::string_view linha) {
 
 }  // namespace
 
-std::vector<Nota> carregar_notas(const fs::path& pasta) {
-  if (auto lista = ler_lista(pasta)) return std::move(*lista);
+bool NotasConhecidas::conhece(std::string_view conteudo) const {
+  std::lock_guard trava(trava_);
+  return impressao_ == impressao(conteudo);
+}
+
+void NotasConhecidas::lembrar(std::string_view conteudo) {
+  std::lock_guard trava(trava_);
+  impressao_ = impressao(conteudo);
+}
+
+std::vector<Nota> carregar_notas(const fs::path& pasta, NotasConhecidas* conhecidas) {
+  if (auto lista = ler_lista(pasta, conhecidas)) return std::move(*lista);
   const std::string rascunho = carregar_rascunho(pasta);
   if (base::aparar(rascunho).empty()) return {};
   Nota semente;
@@ -48,10 +73,11 @@ std::vector<Nota> carregar_notas(const fs::path& pasta) {
   return {std::move(semente)};
 }
 
-std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector<Nota> lista, std::uint64_t agora) {
+std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector<Nota> lista, std::uint64_t agora,
+                                              NotasConhecidas* conhecidas) {
   if (auto criada = base::criar_pasta(pasta); !criada) return criada;
   const fs::path caminho = pasta / kNotas;
-  if (base::existe(caminho) && !ler_lista(pasta)) {
+  if (base::existe(caminho) && !le_como_notas(pasta, conhecidas)) {
     const std::string aparte = fmt::format("{}.danificado-{}", kNotas, agora);
     std::error_code erro;
     fs::rename(caminho, pasta / aparte, erro);
@@ -60,10 +86,13 @@ std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector
   }
   for (Nota& n : lista)
     if (n.corpo.size() > kLimiteDoCorpo) n.corpo = std::string(base::cortar_em_bytes(n.corpo, kLimiteDoCorpo));
-  return sincronia::gravar_arquivo_de_dados(pasta, kNotas, json::texto_bonito(lista));
+  const std::string conteudo = json::texto_bonito(lista);
+  if (auto gravado = sincronia::gravar_arquivo_de_dados(pasta, kNotas, conteudo); !gravado) return gravado;
+  if (conhecidas) conhecidas->lembrar(conteudo);
+  return {};
 }
 
-std::optional<std::vector<Nota>> ler_arquivo_de_notas(const fs::path& pasta) { return ler_lista(pasta); }
+std::optional<std::vector<Nota>> ler_arquivo_de_notas(const fs::path& pasta) { return ler_lista(pasta, nullptr); }
 
 std::optional<std::string> ler_arquivo_do_rascunho(const fs::path& pasta) {
   return sincronia::ler_arquivo_de_dados(pasta, kRascunho);

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/registro.hpp"
@@ -38,14 +40,30 @@ inline constexpr std::string_view kIdDaSemente = "rascunho-inicial";
 // "notas.json" as its list reads, or nothing when it is absent or does not read.
 std::optional<std::vector<Nota>> ler_arquivo_de_notas(const std::filesystem::path& pasta_de_dados);
 
+// What "notas.json" held when this process last read it as notes or wrote it: the size and a 64-bit hash of
+// its bytes. A save that finds the same bytes knows they read without parsing the whole file again; any
+// other content is parsed as before. Any thread (its own lock).
+class NotasConhecidas {
+ public:
+  bool conhece(std::string_view conteudo) const;
+  void lembrar(std::string_view conteudo);
+
+ private:
+  mutable std::mutex trava_;
+  std::optional<std::pair<std::size_t, std::size_t>> impressao_;
+};
+
 // The file's list (an empty one too); when it cannot be read or does not read as a list of notes, the note
-// seeded from the scratch text, or nothing when that is blank. Never fails; nothing is written.
-std::vector<Nota> carregar_notas(const std::filesystem::path& pasta_de_dados);
+// seeded from the scratch text, or nothing when that is blank. Never fails; nothing is written. A list read
+// from the file is remembered in `conhecidas` when given.
+std::vector<Nota> carregar_notas(const std::filesystem::path& pasta_de_dados, NotasConhecidas* conhecidas = nullptr);
 
 // Writes the list, each body cut to 400,000 bytes on a character boundary, then its backup copy. `agora`
-// (Unix seconds) names a damaged file set aside. Failure: the system's (or the writer's) text.
+// (Unix seconds) names a damaged file set aside. Failure: the system's (or the writer's) text. With
+// `conhecidas`, a file it knows is not parsed again to tell whether it reads, and what is written is
+// remembered.
 std::expected<void, std::string> gravar_notas(const std::filesystem::path& pasta_de_dados, std::vector<Nota> lista,
-                                              std::uint64_t agora);
+                                              std::uint64_t agora, NotasConhecidas* conhecidas = nullptr);
 
 // The scratch text without its byte-order mark, or nothing when it is absent or not UTF-8.
 std::optional<std::string> ler_arquivo_do_rascunho(const std::filesystem::path& pasta_de_dados);

@@ -108,6 +108,18 @@ TEST_F(NotasTeste, NotasIlegiveisFicamDeLadoAntesDaPrimeiraGravacao) {
   // A readable file is simply replaced.
   ASSERT_EQ(chamar("salvar_notas", R"({"lista":[]})"), lib::Resposta("null"));
   EXPECT_EQ(ler("notas.json"), "[]");
+
+  // Remembering what the program wrote never spares a file changed behind its back: each of these differs
+  // from the bytes last written (the same length included) and still goes aside before the next save.
+  for (const std::string outro : {"[{}]", "[1]", "{}"}) {
+    escrever("notas.json", outro);
+    ASSERT_EQ(chamar("salvar_notas", R"({"lista":[]})"), lib::Resposta("null"));
+    bool guardado = false;
+    for (const auto& f : std::filesystem::directory_iterator(m_.pasta))
+      if (f.path().filename().string().starts_with("notas.json.danificado-"))
+        guardado = guardado || m_.raiz.ler(f.path()) == outro;
+    EXPECT_TRUE(guardado) << outro;
+  }
 }
 
 TEST_F(NotasTeste, GravacaoQueFalhaRecusaENaoAvisa) {

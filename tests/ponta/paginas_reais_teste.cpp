@@ -143,6 +143,8 @@ TEST_F(PaginasReais, BarraMostraAsFasesDeUmDitadoDeVerdade) {
   auto fases = sondado_->esperar("fases");
   ASSERT_TRUE(fases);
   EXPECT_EQ(base::json::compacto(*fases->args.membro("vistas")), R"(["gravando","transcrevendo","pronto"])");
+  // Each picture was taken while its own phase still showed.
+  EXPECT_EQ(base::json::compacto(*fases->args.membro("fotografadas")), R"(["gravando","transcrevendo","pronto"])");
   EXPECT_TRUE(fases->texto("rotulo")->starts_with("7 palavras coladas")) << *fases->texto("rotulo");
   sondado_->responder(fases->id);
   ASSERT_TRUE(sondado_->esperar("fim"));

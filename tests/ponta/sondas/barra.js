@@ -18,11 +18,12 @@ if (__sonda.pagina === "/barra.html")
       const f = fase();
       if (FASES.includes(f) && !vistas.includes(f)) {
         vistas.push(f);
-        // Not awaited: the polling goes on while the test takes the picture.
-        fotos.push(s.foto(`barra-${f}`));
+        // Not awaited: the polling goes on while the test takes the picture. The phase once it is taken says
+        // what it shows: a phase never comes back, so the same one before and after is the one pictured.
+        fotos.push(s.foto(`barra-${f}`).then(() => fase()));
       }
       return vistas.includes("pronto");
     }, "o resultado do ditado na barra", 60000);
-    await Promise.all(fotos);
-    await s.sonda("fases", { vistas, rotulo: s.texto(document.querySelector(".pilula")) });
+    const fotografadas = await Promise.all(fotos);
+    await s.sonda("fases", { vistas, fotografadas, rotulo: s.texto(document.querySelector(".pilula")) });
   });

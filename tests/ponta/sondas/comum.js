@@ -58,12 +58,13 @@
   // for a picture of the window (of the whole screen with `{ tela: true }`).
   const foto = async (nome, { tela = false } = {}) => {
     await esperar(() => !document.querySelector(".abertura"), "o fim da abertura");
-    // Entrances and fades first; what loops for ever (a wave, a spinner) does not hold the picture.
-    await esperar(
-      () => document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity),
-      "o fim das animações",
-      10000,
-    ).catch(() => {});
+    // Entrances and fades first, those running when the picture is asked; what loops for ever (a spinner)
+    // or starts again with every new value (the level trace's short steps) does not hold the picture, or it
+    // would be taken in a later phase.
+    const entradas = document
+      .getAnimations()
+      .filter((a) => a.playState === "running" && a.effect?.getTiming().iterations !== Infinity);
+    await esperar(() => entradas.every((a) => a.playState !== "running"), "o fim das animações", 10000).catch(() => {});
     await new Promise((pronto) => requestAnimationFrame(() => requestAnimationFrame(pronto)));
     return sonda("foto", tela ? { nome, tela } : { nome });
   };
