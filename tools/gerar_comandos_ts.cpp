@@ -1,6 +1,7 @@
 // Build-time tool: writes the pages' TypeScript module of the page commands (web/src/comandos.gerado.ts) from
-// the command table (lib/tabela_de_comandos.cpp) and the pages' result types (lib/resultados_dos_comandos.hpp),
-// plus the Content-Security-Policy of the bridge (plataforma/ponte_das_paginas.hpp), so the pages' build
+// the command table (lib/tabela_de_comandos.cpp), the pages' result types (lib/resultados_dos_comandos.hpp) and
+// the events with their payloads (lib/eventos_das_paginas.hpp), plus the Content-Security-Policy of the
+// bridge (plataforma/ponte_das_paginas.hpp), so the pages' build
 // writes the same policy the program serves.
 // Usage: gerar_comandos_ts SAIDA.ts. Fails (exit 1, a line on stderr) when the two tables disagree. The output
 // is only rewritten when it changes.
@@ -8,13 +9,19 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <ostream>
+#include <type_traits>
+#include <vector>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "lib/despacho.hpp"
+#include "lib/eventos_das_paginas.hpp"
 #include "lib/resultados_dos_comandos.hpp"
+#include "painel/registros.hpp"
 #include "plataforma/ponte_das_paginas.hpp"
 
 namespace {
@@ -53,6 +60,15 @@ bool identificador(std::string_view s) {
   return true;
 }
 
+// A command's name: an identifier, or a shell facility's "plugin:FACILIDADE|OPERACAO" of two identifiers.
+bool nome_valido(std::string_view s) {
+  constexpr std::string_view prefixo = "plugin:";
+  if (!s.starts_with(prefixo)) return identificador(s);
+  s.remove_prefix(prefixo.size());
+  const auto barra = s.find('|');
+  return barra != std::string_view::npos && identificador(s.substr(0, barra)) && identificador(s.substr(barra + 1));
+}
+
 std::string literal(std::string_view s) {
   std::string r = "\"";
   for (const char c : s) {
@@ -60,6 +76,76 @@ std::string literal(std::string_view s) {
     r += c;
   }
   return r + '"';
+}
+
+// A name as an object key: bare when it is an identifier, quoted otherwise.
+std::string chave_ts(std::string_view nome) { return identificador(nome) ? std::string(nome) : literal(nome); }
+
+// The records whose TypeScript interfaces are written from their `Descricao` (the field keys in declared
+// order, each field's type from its C++ type), so the pages never keep a copy by hand.
+template <class R>
+struct NomeTs;
+template <> struct NomeTs<painel::Resumo> { static constexpr std::string_view nome = "Resumo"; };
+template <> struct NomeTs<painel::Etapa> { static constexpr std::string_view nome = "Etapa"; };
+template <> struct NomeTs<painel::DiaFunil> { static constexpr std::string_view nome = "DiaFunil"; };
+template <> struct NomeTs<painel::Conteudo> { static constexpr std::string_view nome = "Conteudo"; };
+template <> struct NomeTs<painel::DiaUso> { static constexpr std::string_view nome = "DiaUso"; };
+template <> struct NomeTs<painel::Canal> { static constexpr std::string_view nome = "Canal"; };
+template <> struct NomeTs<painel::Dispositivo> { static constexpr std::string_view nome = "Dispositivo"; };
+template <> struct NomeTs<painel::UsuarioAdmin> { static constexpr std::string_view nome = "UsuarioAdmin"; };
+template <> struct NomeTs<painel::Motor> { static constexpr std::string_view nome = "Motor"; };
+template <> struct NomeTs<painel::Degrau> { static constexpr std::string_view nome = "Degrau"; };
+template <> struct NomeTs<painel::Feedback> { static constexpr std::string_view nome = "Feedback"; };
+template <> struct NomeTs<painel::FeedbackResumo> { static constexpr std::string_view nome = "FeedbackResumo"; };
+template <> struct NomeTs<painel::PainelAdmin> { static constexpr std::string_view nome = "PainelAdmin"; };
+
+template <class T>
+struct e_opcional : std::false_type {};
+template <class T>
+struct e_opcional<std::optional<T>> : std::true_type {};
+template <class T>
+struct e_lista : std::false_type {};
+template <class T>
+struct e_lista<std::vector<T>> : std::true_type {};
+
+template <class T>
+std::string tipo_ts_de() {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return "string";
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return "boolean";
+  } else if constexpr (std::is_same_v<T, painel::Centavos>) {
+    return "number | null";  // a cost that is not a finite number is written as null
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    return "number";
+  } else if constexpr (e_opcional<T>::value) {
+    return tipo_ts_de<typename T::value_type>() + " | null";
+  } else if constexpr (e_lista<T>::value) {
+    const std::string item = tipo_ts_de<typename T::value_type>();
+    return (item.find(' ') == std::string::npos ? item : "(" + item + ")") + "[]";
+  } else {
+    return std::string(NomeTs<T>::nome);
+  }
+}
+
+template <class R, class T>
+T tipo_do_campo(const base::json::Campo<R, T>&);
+
+template <class R>
+void escrever_interface(std::ostream& o) {
+  o << "export interface " << NomeTs<R>::nome << " {\n";
+  std::apply(
+      [&](const auto&... c) {
+        ((o << "  " << c.chave << (c.omissivel ? "?: " : ": ") << tipo_ts_de<decltype(tipo_do_campo(c))>() << ";\n"),
+         ...);
+      },
+      base::json::Descricao<R>::campos);
+  o << "}\n";
+}
+
+template <class... R>
+void escrever_interfaces(std::ostream& o) {
+  ((escrever_interface<R>(o)), ...);
 }
 
 int falhar(const std::string& texto) {
@@ -82,15 +168,15 @@ int main(int argc, char** argv) {
   for (const auto& c : lib::tabela_de_comandos()) {
     na_tabela.insert(c.nome);
     if (!resultados.contains(c.nome)) return falhar("sem resultado em resultados_dos_comandos.hpp: " + std::string(c.nome));
-    if (!identificador(c.nome)) return falhar("nome que não é identificador: " + std::string(c.nome));
+    if (!nome_valido(c.nome)) return falhar("nome que não é identificador: " + std::string(c.nome));
   }
   for (const auto& r : lib::paginas::kResultados)
     if (!na_tabela.contains(r.nome)) return falhar("resultado de um comando fora da tabela: " + std::string(r.nome));
 
   std::ostringstream o;
   o << "// Generated by tools/gerar_comandos_ts.cpp from the command table (src/lib/tabela_de_comandos.cpp), the\n"
-       "// pages' result types (src/lib/resultados_dos_comandos.hpp) and the bridge's policy\n"
-       "// (src/plataforma/ponte_das_paginas.hpp). Do not edit. Every build writes it again into the build folder\n"
+       "// pages' result types (src/lib/resultados_dos_comandos.hpp), the events (src/lib/eventos_das_paginas.hpp)\n"
+       "// and the bridge's policy (src/plataforma/ponte_das_paginas.hpp). Do not edit. Every build writes it again into the build folder\n"
        "// (web/comandos.gerado.ts) and the ctest comandos_ts fails while the two differ;\n"
        "// `cmake --build --preset padrao --target atualizar_comandos_ts` copies the new one here.\n";
   o << "import type {\n";
@@ -115,7 +201,7 @@ int main(int argc, char** argv) {
   o << "// Every command, in the table's order, with its arguments in declared order.\n";
   o << "export const COMANDOS = {\n";
   for (const auto& c : lib::tabela_de_comandos()) {
-    o << "  " << c.nome << ": { execucao: "
+    o << "  " << chave_ts(c.nome) << ": { execucao: "
       << (c.execucao == lib::Execucao::sincrono ? "\"sincrono\"" : "\"tarefa\"") << ", argumentos: [";
     bool primeiro = true;
     for (const auto& p : c.parametros) {
@@ -126,6 +212,13 @@ int main(int argc, char** argv) {
     o << "] },\n";
   }
   o << "} as const satisfies Record<string, DescricaoDeComando>;\n\n";
+
+  o << "// The administrator's dashboard (`admin_painel`), from its native records: keys in declared order, an\n"
+       "// optional value as null.\n";
+  escrever_interfaces<painel::Resumo, painel::Etapa, painel::DiaFunil, painel::Conteudo, painel::DiaUso, painel::Canal,
+                      painel::Dispositivo, painel::UsuarioAdmin, painel::Motor, painel::Degrau, painel::Feedback,
+                      painel::FeedbackResumo, painel::PainelAdmin>(o);
+  o << "\n";
 
   o << "// The arguments a page sends (exactly these keys) and the value a call resolves with.\n";
   o << "export interface Comandos {\n";
@@ -150,7 +243,7 @@ int main(int argc, char** argv) {
     if (!registros.empty())
       return falhar("tipo de um argumento que não é registro: " + std::string(c.nome) + "." +
                     std::string(registros.begin()->first));
-    o << "  " << c.nome << ": { argumentos: " << (argumentos.empty() ? "Record<string, never>" : "{" + argumentos + " }")
+    o << "  " << chave_ts(c.nome) << ": { argumentos: " << (argumentos.empty() ? "Record<string, never>" : "{" + argumentos + " }")
       << "; resultado: " << r.resultado << " };\n";
   }
   o << "}\n\n";
@@ -159,7 +252,21 @@ int main(int argc, char** argv) {
        "export type ResultadoDe<N extends NomeDeComando> = Comandos[N][\"resultado\"];\n\n"
        "export function eComando(nome: string): nome is NomeDeComando {\n"
        "  return Object.prototype.hasOwnProperty.call(COMANDOS, nome);\n"
-       "}\n";
+       "}\n\n";
+
+  std::set<std::string_view> eventos;
+  o << "// The payload of every event the native side pushes, by name.\n";
+  o << "export interface Eventos {\n";
+  for (const auto& e : lib::paginas::kEventos) {
+    if (!eventos.insert(e.nome).second) return falhar("evento repetido: " + std::string(e.nome));
+    o << "  " << chave_ts(e.nome) << ": " << e.carga << ";\n";
+  }
+  o << "}\n\n";
+  o << "export type NomeDeEvento = keyof Eventos;\n"
+       "export type CargaDe<E extends NomeDeEvento> = Eventos[E];\n"
+       "export const EVENTOS: readonly NomeDeEvento[] = [\n";
+  for (const auto& e : lib::paginas::kEventos) o << "  " << literal(e.nome) << ",\n";
+  o << "];\n";
 
   const std::string texto = o.str();
   {

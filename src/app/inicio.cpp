@@ -80,9 +80,10 @@ void registrar_comandos(Despachante& despachante) {
   notas::registrar_comandos_de_notas(despachante);
   ditado::registrar_comandos_do_ditado(despachante);
   registrar_comandos_da_barra(despachante);
+  registrar_comandos_do_shell(despachante);
 }
 
-void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos,
+void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos, std::string janela,
                          plataforma::Janelas::Responder responder) {
   // The page always sends an object; text that does not read holds no key, so the call is refused by the
   // argument rules of the command it names.
@@ -93,7 +94,8 @@ void despachar_da_pagina(Despachante& despachante, std::string nome, std::string
                       responder(true, std::move(*r));
                     else
                       responder(false, std::move(r.error()));
-                  }};
+                  },
+                  std::move(janela)};
   despachante.despachar(std::move(chamada));
 }
 
@@ -214,20 +216,6 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
       return 0;
   }
 
-  // The settings store, the updater, process control and the native dialogs, then (after the focus handler,
-  // which the window-event handler below runs first) start with the session.
-  FacilidadesDoApp facilidades({"main", "barra", "notepad"});
-  TratarFacilidade atualizador = p.atualizador;
-  if (!atualizador) {
-    // Its "plugin:processo|reiniciar" waits for the dictation to end, so it comes before process control's.
-    atualizador = [shell = montar_atualizador(app, p.sistema_de_atualizacao)](
-                      std::string_view nome, std::string_view argumentos, std::string_view,
-                      plataforma::Janelas::Responder& responder) {
-      return atualizacao::tratar_mensagem_do_shell(shell, nome, argumentos, responder);
-    };
-  }
-  registrar_facilidades(facilidades, app, std::move(atualizador));
-
   // Focus tracking, then close-hides, for every event of every window.
   if (p.janelas)
     p.janelas->ao_evento([&app](plataforma::Janela& j, plataforma::EventoDeJanela& e) {
@@ -238,7 +226,8 @@ int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplica
   Despachante& despachante = *do_despachante;
   fornecer_do_app(despachante, app);
   registrar_comandos(despachante);
-  if (p.janelas) ligar_ponte(*p.janelas, despachante, facilidades);
+  atualizacao::registrar_comandos_do_atualizador(despachante, montar_atualizador(app, p.sistema_de_atualizacao));
+  if (p.janelas) ligar_ponte(*p.janelas, despachante, {"main", "barra", "notepad"});
 
   // The description is built on a thread of its own with a large stack; the main thread waits for it.
   DescricaoDoApp descricao;

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/aplicativo.hpp"
-#include "app/facilidades.hpp"
 #include "lib/despacho.hpp"
 #include "plataforma/atualizador.hpp"
 #include "plataforma/instancia.hpp"
@@ -44,7 +43,6 @@ struct Plataforma {
   std::shared_ptr<plataforma::DialogoDeSalvar> dialogo = nullptr;                // null: no save dialog
   std::shared_ptr<plataforma::InicioAutomatico> inicio_automatico = nullptr;     // null: no start with the session
   std::shared_ptr<plataforma::AmbienteDoUsuario> ambiente = nullptr;             // null: no browser, no downloads
-  TratarFacilidade atualizador = {};  // the updater's bridge messages; empty: none (its check finds nothing)
   std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema_de_atualizacao = nullptr;  // null: no updater
   // At the end, how long to wait for the tasks still running before the application and the dispatcher go.
   std::chrono::milliseconds espera_ao_sair{2000};
@@ -56,11 +54,13 @@ struct Plataforma {
 // The panel window of the application description.
 plataforma::AtributosDeJanela janela_principal();
 
-// Registers every area's command handlers with the dispatcher.
+// Registers every area's command handlers with the dispatcher, the shell's facilities among them (but the
+// updater's, which `rodar_app` registers with the updater it builds).
 void registrar_comandos(lib::Despachante& despachante);
 
-// One page call, from the bridge, to the dispatcher: `argumentos` is the page's JSON text.
-void despachar_da_pagina(lib::Despachante& despachante, std::string nome, std::string argumentos,
+// One page call, from the bridge, to the dispatcher: `argumentos` is the page's JSON text, `janela` the label
+// of the calling window.
+void despachar_da_pagina(lib::Despachante& despachante, std::string nome, std::string argumentos, std::string janela,
                          plataforma::Janelas::Responder responder);
 
 

@@ -42,22 +42,12 @@ atualizacao::FacilidadesDoShell montar_atualizador(Aplicativo& app,
         return s && ditado::ditado_em_curso(*s);
       },
       app.tarefas);
-  shell.tarefas = &app.tarefas;
   shell.emitir = [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); };
   shell.reiniciar = [&app] { app.aplicacao.postar([&app] { app.aplicacao.reiniciar(); }); };
   if (sistema && app.cliente_http)
     shell.atualizador = std::make_shared<atualizacao::Atualizador>(
         configuracao_do_atualizador(), app.cliente_http, std::move(sistema), shell.portao, lib::escrever_no_diario);
   return shell;
-}
-
-void ligar_ponte_com_o_shell(plataforma::Janelas& janelas, lib::Despachante& despachante,
-                             atualizacao::FacilidadesDoShell shell) {
-  janelas.ao_comando([&despachante, shell = std::move(shell)](std::string nome, std::string argumentos, std::string,
-                                                              plataforma::Janelas::Responder responder) {
-    if (atualizacao::tratar_mensagem_do_shell(shell, nome, argumentos, responder)) return;
-    despachar_da_pagina(despachante, std::move(nome), std::move(argumentos), std::move(responder));
-  });
 }
 
 }  // namespace vozelo::app

@@ -30,58 +30,37 @@ Atualizador::Progresso progresso_em_eventos(const FacilidadesDoShell& shell) {
 
 }  // namespace
 
-bool tratar_mensagem_do_shell(const FacilidadesDoShell& shell, std::string_view nome, std::string_view argumentos_json,
-                              ResponderAoShell& responder) {
-  if (nome == kMensagemVerificar) {
-    if (!shell.atualizador || !shell.tarefas) {
-      responder(true, "null");
-      return true;
-    }
-    shell.tarefas->lancar([a = shell.atualizador, r = std::move(responder)] {
-      auto v = a->verificar();
-      if (!v)
-        r(false, std::move(v.error()));
-      else
-        r(true, *v ? base::json::compacto(como_valor(**v)) : std::string("null"));
-    });
-    return true;
-  }
-  if (nome == kMensagemInstalar) {
-    auto args = base::json::ler(argumentos_json);
-    const base::json::Valor* versao = args ? args->membro("versao") : nullptr;
-    if (!versao || !versao->texto()) {
-      responder(false, "falta o texto da versão a instalar");
-      return true;
-    }
-    if (!shell.atualizador || !shell.tarefas) {
-      responder(false, "este programa não tem atualizador");
-      return true;
-    }
-    shell.tarefas->lancar(
-        [a = shell.atualizador, v = *versao->texto(), p = progresso_em_eventos(shell), r = std::move(responder)] {
-          a->baixar_e_instalar(v, p, [r](std::expected<void, std::string> fim) {
-            if (fim)
-              r(true, "null");
-            else
-              r(false, std::move(fim.error()));
-          });
-        });
-    return true;
-  }
-  if (nome == kMensagemReiniciar) {
-    if (!shell.reiniciar) {
-      responder(false, "este programa não reinicia pela página");
-      return true;
-    }
-    responder(true, "null");
-    // A restart never cuts a dictation short: it waits, like an install, until none runs.
-    if (shell.portao)
-      shell.portao->quando_ocioso(shell.reiniciar);
+void registrar_comandos_do_atualizador(lib::Despachante& d, FacilidadesDoShell shell) {
+  auto s = std::make_shared<const FacilidadesDoShell>(std::move(shell));
+  d.registrar_comando("plugin:atualizador|verificar", [s]() -> std::expected<base::json::Valor, std::string> {
+    if (!s->atualizador) return base::json::Valor();
+    auto v = s->atualizador->verificar();
+    if (!v) return std::unexpected(std::move(v.error()));
+    return *v ? como_valor(**v) : base::json::Valor();
+  });
+  d.registrar_comando("plugin:atualizador|baixar_e_instalar",
+                      [s](lib::Pedido& pedido, const std::string& versao) -> std::expected<void, std::string> {
+                        if (!s->atualizador) return std::unexpected(std::string("este programa não tem atualizador"));
+                        s->atualizador->baixar_e_instalar(
+                            versao, progresso_em_eventos(*s),
+                            [r = pedido.adiar()](std::expected<void, std::string> fim) {
+                              if (fim)
+                                r(std::string("null"));
+                              else
+                                r(std::unexpected(std::move(fim.error())));
+                            });
+                        return {};
+                      });
+  d.registrar_comando("plugin:processo|reiniciar", [s]() -> std::expected<void, std::string> {
+    if (!s->reiniciar) return std::unexpected(std::string("este programa não reinicia pela página"));
+    // A restart never cuts a dictation short: it waits, like an install, until none runs. The answer leaves
+    // first: the restart is posted to the main loop.
+    if (s->portao)
+      s->portao->quando_ocioso(s->reiniciar);
     else
-      shell.reiniciar();
-    return true;
-  }
-  return false;
+      s->reiniciar();
+    return {};
+  });
 }
 
 }  // namespace vozelo::atualizacao

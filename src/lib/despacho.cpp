@@ -63,7 +63,7 @@ void Despachante::instalar(std::string_view nome, Manipulador m, std::span<const
     if (tipos[k] != c.parametros[k].tipo || opcionais[k] != c.parametros[k].opcional)
       return recusar(fmt::format("o argumento `{}` não tem o tipo declarado", c.parametros[k].chave));
   for (const void* chave : supridos)
-    if (!provedor(chave)) return recusar("o manipulador pede um valor que ninguém fornece");
+    if (chave != detalhe_despacho::chave_de<Pedido>() && !provedor(chave)) return recusar("o manipulador pede um valor que ninguém fornece");
   manipuladores_[*i] = std::move(m);
 }
 
@@ -72,7 +72,7 @@ bool Despachante::registrado(std::string_view nome) const {
   return i && manipuladores_[*i].invocar;
 }
 
-Resposta Despachante::executar(std::size_t indice, const Chamada& chamada) const {
+Resposta Despachante::executar(std::size_t indice, Chamada& chamada) const {
   const Comando& c = tabela_de_comandos()[indice];
   const Manipulador& m = manipuladores_[indice];
   try {

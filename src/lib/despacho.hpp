@@ -1,6 +1,6 @@
 // The command dispatcher: the one entry through which a page calls the native side by name with a JSON object
 // of named arguments. It holds the fixed table of the 73 commands (name, synchronous or task, parameters in
-// declared order with their kinds), decodes the arguments with the webview shell's own English texts, runs
+// declared order with their kinds; the shell's own facilities among them, under names beginning "plugin:"), decodes the arguments with the webview shell's own English texts, runs
 // the handler and answers the call exactly once.
 //
 // Handlers are registered by name, each area from its own file, while the application is being built:
@@ -12,7 +12,8 @@
 // composition root registers once, before the handlers that take it, a provider that gives a pointer to the
 // value or null (`fornecer<conta::Conta>("conta", ...)`); a provider may itself take one supplied value. A
 // provider that gives null rejects the call with "state not managed" naming the provider's field, before any
-// argument is read. Then come one parameter per payload argument of the table entry, in the entry's order,
+// argument is read. A `Pedido&` is the call itself, supplied by the dispatcher: the calling window, and the
+// answer for a handler that gives it later. Then come one parameter per payload argument of the table entry, in the entry's order,
 // whose C++ type gives the reader (see `TipoDeParametro`). It returns `void`, a value,
 // `std::expected<void, std::string>` or `std::expected<T, std::string>`; values are written with
 // base/registro.hpp's `Conversor<T>`, a failure text rejects the call unchanged. A registration whose handler
@@ -72,7 +73,7 @@ struct Comando {
   std::span<const Parametro> parametros;
 };
 
-inline constexpr std::size_t kTotalDeComandos = 73;
+inline constexpr std::size_t kTotalDeComandos = 93;
 
 // The whole table, in a fixed order.
 std::span<const Comando, kTotalDeComandos> tabela_de_comandos();
@@ -99,6 +100,20 @@ struct Chamada {
   base::json::Valor argumentos;  // the object of named arguments; anything else holds no key
   bool carga_em_bytes = false;   // the shell's raw-bytes payload, which no page sends
   Responder responder;
+  std::string janela = {};  // the label of the window whose page called
+};
+
+// What a handler may learn of its own call, taken as a leading `Pedido&`. A handler that answers later (from
+// the main loop or a callback) takes the answer with `adiar` and calls it exactly once, from any thread; what
+// the handler returns is then not sent.
+class Pedido {
+ public:
+  explicit Pedido(Chamada& chamada) : chamada_(chamada) {}
+  const std::string& janela() const { return chamada_.janela; }
+  Responder adiar() { return std::exchange(chamada_.responder, nullptr); }
+
+ private:
+  Chamada& chamada_;
 };
 
 namespace detalhe_despacho {
@@ -232,7 +247,7 @@ class Despachante {
     std::function<Suprido(std::string_view comando)> dar;
   };
   struct Manipulador {
-    std::function<Resultado(const Despachante&, const Comando&, const Chamada&)> invocar;
+    std::function<Resultado(const Despachante&, const Comando&, Chamada&)> invocar;
   };
 
   [[noreturn]] static void recusar_registro(std::string_view nome, std::string_view motivo);
@@ -240,7 +255,7 @@ class Despachante {
   Suprido suprir(const void* chave, std::string_view comando) const;
   void instalar(std::string_view nome, Manipulador m, std::span<const TipoDeParametro> tipos,
                 std::span<const bool> opcionais, std::span<const void* const> supridos);
-  Resposta executar(std::size_t indice, const Chamada& chamada) const;
+  Resposta executar(std::size_t indice, Chamada& chamada) const;
 
   base::Agendador& tarefas_;
   std::vector<Provedor> provedores_;
@@ -286,21 +301,27 @@ void Despachante::registrar_comando(std::string_view nome, F handler) {
   // The supplied values first (the first absent one answers), then the typed reading of the payload
   // arguments, one after the other, the first failure answering.
   m.invocar = [h = std::move(handler)]<class... S, class... A>(Lista<S...>, Lista<A...>) mutable {
-    return [h = std::move(h)](const Despachante& d, const Comando& c, const Chamada& ch) -> Resultado {
+    return [h = std::move(h)](const Despachante& d, const Comando& c, Chamada& ch) -> Resultado {
       (void)d;
       (void)c;
       (void)ch;
       std::tuple<std::remove_reference_t<S>*...> supridos{};
+      Pedido pedido(ch);
       std::string erro;
       const bool todos = [&]<std::size_t... J>(std::index_sequence<J...>) {
         return ([&] {
-          auto r = d.suprir(chave_de<S>(), c.nome);
-          if (!r) {
-            erro = std::move(r.error());
-            return false;
+          if constexpr (std::is_same_v<std::remove_cvref_t<S>, Pedido>) {
+            std::get<J>(supridos) = &pedido;
+            return true;
+          } else {
+            auto r = d.suprir(chave_de<S>(), c.nome);
+            if (!r) {
+              erro = std::move(r.error());
+              return false;
+            }
+            std::get<J>(supridos) = static_cast<std::remove_reference_t<S>*>(*r);
+            return true;
           }
-          std::get<J>(supridos) = static_cast<std::remove_reference_t<S>*>(*r);
-          return true;
         }() && ...);
       }(std::index_sequence_for<S...>{});
       if (!todos) return std::unexpected(std::move(erro));

@@ -22,11 +22,13 @@ struct ResultadoDoComando {
   std::span<const TipoDeArgumento> registros = {};
 };
 
-// Every record type the lines below name; web/src/registros.ts exports each.
+// Every record type the lines below and the events (lib/eventos_das_paginas.hpp) name; web/src/registros.ts
+// exports each.
+// (PainelAdmin is written from its native records by the tool itself.)
 inline constexpr std::array<std::string_view, 17> kRegistros{
     "AppDoModo",    "Atalho",    "Config",      "Cota",        "DadosDoPerfil",    "Dicionario",
     "EstadoDaConta", "EstadoDoDitado", "EstatisticasLidas", "Estilo", "Item", "LugarVisto",
-    "Nota",         "NotaDeVersao", "PacoteListado", "PainelAdmin", "PerfilBarra"};
+    "ModoDoDitado", "Nota",      "NotaDeVersao", "PacoteListado", "PerfilBarra"};
 
 inline constexpr std::array<TipoDeArgumento, 1> kNovaConfig{{{"nova", "Config"}}};
 inline constexpr std::array<TipoDeArgumento, 1> kNovoDicionario{{{"novo", "Dicionario"}}};
@@ -34,9 +36,12 @@ inline constexpr std::array<TipoDeArgumento, 1> kNovosEstilos{{{"novos", "Estilo
 inline constexpr std::array<TipoDeArgumento, 1> kNovosAtalhos{{{"novos", "Atalho[]"}}};
 inline constexpr std::array<TipoDeArgumento, 1> kListaDeNotas{{{"lista", "Nota[]"}}};
 
+inline constexpr std::array<TipoDeArgumento, 1> kValorDaLoja{{{"valor", "unknown"}}};
+inline constexpr std::array<TipoDeArgumento, 1> kFiltrosDoDialogo{{{"filtros", "{ nome?: string; extensoes?: string[] }[]"}}};
+
 inline constexpr std::string_view kAppsDosModos = "Record<string, AppDoModo[]>";
 
-inline constexpr std::array<ResultadoDoComando, 73> kResultados{{
+inline constexpr std::array<ResultadoDoComando, 93> kResultados{{
     {"ler_config", "Config"},
     {"salvar_config", "null", kNovaConfig},
     {"tocar_som", "null"},
@@ -110,6 +115,26 @@ inline constexpr std::array<ResultadoDoComando, 73> kResultados{{
     {"novidades", "NotaDeVersao[]"},
     {"transformar_texto", "string"},
     {"recupera_pendente", "string"},
+    {"plugin:app|versao", "string"},
+    {"plugin:janela|minimizar", "null"},
+    {"plugin:janela|alternar_maximizada", "null"},
+    {"plugin:janela|esconder", "null"},
+    {"plugin:janela|arrastar", "null"},
+    {"plugin:janela|geometria", "{ x: number; y: number; largura: number; altura: number }"},
+    {"plugin:janela|ponteiro", "{ x: number; y: number; botao: boolean }"},
+    {"plugin:janela|mover", "null"},
+    {"plugin:janela|forma", "null"},
+    {"plugin:loja|ler", "unknown"},
+    {"plugin:loja|gravar", "null", kValorDaLoja},
+    {"plugin:loja|apagar", "null"},
+    {"plugin:atualizador|verificar", "{ versao: string; notas: string; pelo_sistema: boolean } | null"},
+    {"plugin:atualizador|baixar_e_instalar", "null"},
+    {"plugin:processo|sair", "null"},
+    {"plugin:processo|reiniciar", "null"},
+    {"plugin:dialogo|salvar", "string | null", kFiltrosDoDialogo},
+    {"plugin:inicio_automatico|ligar", "null"},
+    {"plugin:inicio_automatico|desligar", "null"},
+    {"plugin:inicio_automatico|ligado", "boolean"},
 }};
 
 }  // namespace vozelo::lib::paginas

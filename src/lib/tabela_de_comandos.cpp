@@ -1,5 +1,7 @@
 // The fixed table of page commands: every name a page may call, whether it runs on the main thread or as a
-// task, and its payload arguments in declared order. Handlers are attached by name (see lib/despacho.hpp).
+// task, and its payload arguments in declared order. The shell's own facilities (the version, the calling
+// window, the pages' small store, the updater, process control, the save dialog, start with the session) are
+// entries like the rest, under the names "plugin:FACILIDADE|OPERACAO" the pages have always sent. Handlers are attached by name (see lib/despacho.hpp).
 #include <array>
 
 #include "lib/despacho.hpp"
@@ -44,6 +46,12 @@ constexpr std::array<Parametro, 1> kCanal{{{"canal", texto}}};
 constexpr std::array<Parametro, 2> kMedir{{{"tipo", texto}, {"instalacao", texto}}};
 constexpr std::array<Parametro, 2> kTransformar{{{"texto", texto}, {"tipo", texto}}};
 constexpr std::array<Parametro, 1> kId{{{"id", texto}}};
+constexpr std::array<Parametro, 2> kChaveValor{{{"chave", texto}, {"valor", registro, true}}};
+constexpr std::array<Parametro, 1> kVersao{{{"versao", texto}}};
+constexpr std::array<Parametro, 1> kCodigo{{{"codigo", pequeno, true}}};
+constexpr std::array<Parametro, 2> kXY{{{"x", i32}, {"y", i32}}};
+constexpr std::array<Parametro, 5> kForma{{{"x", i32}, {"y", i32}, {"largura", i32}, {"altura", i32}, {"raio", i32}}};
+constexpr std::array<Parametro, 3> kSalvar{{{"titulo", texto, true}, {"nome", texto, true}, {"filtros", registro, true}}};
 
 constexpr std::array<Comando, kTotalDeComandos> kTabela{{
     // Settings, system, dictation, bar, account and profile.
@@ -122,11 +130,32 @@ constexpr std::array<Comando, kTotalDeComandos> kTabela{{
     {"novidades", T, kNada},
     {"transformar_texto", T, kTransformar},
     {"recupera_pendente", T, kId},
+    // The shell's facilities.
+    {"plugin:app|versao", S, kNada},
+    {"plugin:janela|minimizar", S, kNada},
+    {"plugin:janela|alternar_maximizada", S, kNada},
+    {"plugin:janela|esconder", S, kNada},
+    {"plugin:janela|arrastar", S, kNada},
+    {"plugin:janela|geometria", S, kNada},
+    {"plugin:janela|ponteiro", S, kNada},
+    {"plugin:janela|mover", S, kXY},
+    {"plugin:janela|forma", S, kForma},
+    {"plugin:loja|ler", S, kChave},
+    {"plugin:loja|gravar", S, kChaveValor},
+    {"plugin:loja|apagar", S, kChave},
+    {"plugin:atualizador|verificar", T, kNada},
+    {"plugin:atualizador|baixar_e_instalar", T, kVersao},
+    {"plugin:processo|sair", S, kCodigo},
+    {"plugin:processo|reiniciar", S, kNada},
+    {"plugin:dialogo|salvar", S, kSalvar},
+    {"plugin:inicio_automatico|ligar", T, kNada},
+    {"plugin:inicio_automatico|desligar", T, kNada},
+    {"plugin:inicio_automatico|ligado", T, kNada},
 }};
 
-// Names are 5 to 26 bytes long; anything else fails before the table is searched.
+// Names are 5 to 36 bytes long; anything else fails before the table is searched.
 constexpr std::size_t kMenorNome = 5;
-constexpr std::size_t kMaiorNome = 26;
+constexpr std::size_t kMaiorNome = 36;
 
 consteval bool tabela_coerente() {
   for (std::size_t i = 0; i < kTabela.size(); ++i) {

@@ -36,7 +36,7 @@ class ComandosDeSistemaTeste : public ::testing::Test {
     m_.app.ambiente = ambiente_;
     m_.app.dialogo = dialogo_;
     registrar_comandos_de_sistema(d_);
-    registrar_facilidades(facilidades_, m_.app);
+    registrar_comandos_do_shell(d_);
   }
 
   lib::Resposta chamar(std::string nome, const json::Valor& args) {
@@ -57,23 +57,14 @@ class ComandosDeSistemaTeste : public ::testing::Test {
   // The save dialog as a page opens it; the dialog double answers `resposta`.
   lib::Resposta escolher(std::optional<fs::path> resposta) {
     dialogo_->responder(std::move(resposta));
-    std::vector<lib::Resposta> respostas;
-    plataforma::Janelas::Responder r = [&](bool ok, std::string t) {
-      respostas.push_back(ok ? lib::Resposta(std::move(t)) : lib::Resposta(std::unexpected(std::move(t))));
-    };
-    EXPECT_TRUE(facilidades_.tratar(
-        "plugin:dialogo|salvar", R"({"nome":"vozelo.png","filtros":[{"nome":"Imagem PNG","extensoes":["png"]}]})",
-        "main", r));
-    m_.aplicacao.rodar_postadas();
-    EXPECT_EQ(respostas.size(), 1u);
-    return respostas.empty() ? lib::Resposta(std::unexpected("sem resposta")) : respostas.front();
+    return chamar("plugin:dialogo|salvar",
+                  *json::ler(R"({"nome":"vozelo.png","filtros":[{"nome":"Imagem PNG","extensoes":["png"]}]})"));
   }
   fs::path downloads() const { return m_.raiz / "casa" / "Downloads"; }
 
   teste::MundoDoApp m_;
   plataforma::teste::AgendadorManual agendador_;
   teste::DespachanteDoApp d_;
-  FacilidadesDoApp facilidades_{{"main", "barra", "notepad"}};
   std::shared_ptr<plataforma::teste::AreaDeTransferenciaFalsa> area_ =
       std::make_shared<plataforma::teste::AreaDeTransferenciaFalsa>();
   std::shared_ptr<plataforma::teste::AmbienteFalso> ambiente_ =

@@ -1,10 +1,16 @@
-// The shell's facilities as the bridge hands them the pages' reserved messages: the order they are asked
-// in, the calling window's permission and operations, process control, start with the session, the
-// pages' settings store and the updater's place.
+// The shell's facilities as pages call them through the bridge and the command table: the calling window's
+// permission and operations, process control, start with the session, the pages' store and the updater's
+// answer when the program has none.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "apoio/despachante_do_app.hpp"
 #include "apoio/mundo_do_app.hpp"
+#include "app/comandos.hpp"
 #include "app/facilidades.hpp"
+#include "app/montagem_do_atualizador.hpp"
 #include "base/json.hpp"
 #include "plataforma/teste/duplas.hpp"
 
@@ -22,7 +28,9 @@ class FacilidadesTeste : public ::testing::Test {
  protected:
   FacilidadesTeste() {
     m_.app.inicio_automatico = inicio_;
-    registrar_facilidades(f_, m_.app);
+    registrar_comandos_do_shell(d_);
+    atualizacao::registrar_comandos_do_atualizador(d_, montar_atualizador(m_.app, nullptr));
+    ligar_ponte(m_.janelas, d_, {"main", "barra", "notepad"});
     plataforma::AtributosDeJanela a;
     a.rotulo = "notepad";
     a.pagina = "notepad.html";
@@ -35,46 +43,28 @@ class FacilidadesTeste : public ::testing::Test {
       EXPECT_FALSE(d.has_value()) << "respondeu duas vezes";
       d = Dita{ok, std::move(t)};
     };
-    EXPECT_TRUE(f_.tratar(nome, args, rotulo, r));
+    m_.janelas.chamar(std::string(nome), std::string(args), std::string(rotulo), std::move(r));
     m_.tarefas.rodar_prontas();
     m_.aplicacao.rodar_postadas();
     return d;
   }
 
   teste::MundoDoApp m_;
-  FacilidadesDoApp f_{{"main", "barra", "notepad"}};
+  teste::DespachanteDoApp d_{m_.tarefas, [this] { return m_.app.ler_estado(); }, &m_.app};
   std::shared_ptr<plataforma::teste::InicioAutomaticoFalso> inicio_ =
       std::make_shared<plataforma::teste::InicioAutomaticoFalso>();
 };
 
-TEST_F(FacilidadesTeste, NomesReservadosNaOrdemEOsOutrosVaoAoDespachante) {
-  EXPECT_EQ(f_.nomes(),
-            (std::vector<std::string>{"app", "janela", "loja", "atualizador", "processo", "dialogo", "inicio_automatico"}));
-  plataforma::Janelas::Responder r = [](bool, std::string) { ADD_FAILURE() << "não devia responder"; };
-  EXPECT_FALSE(f_.tratar("ler_config", "{}", "main", r));
-  EXPECT_FALSE(f_.tratar("Plugin:app|versao", "{}", "main", r));
-
+TEST_F(FacilidadesTeste, NomesDoShellSoDasJanelasPermitidasEOsDesconhecidosNaoExistem) {
   EXPECT_EQ(pedir("plugin:app|versao"), (Dita{true, base::json::literal(VOZELO_VERSAO)}));
   EXPECT_EQ(pedir("plugin:nada|x"), (Dita{false, "Command plugin:nada|x not found"}));
   EXPECT_EQ(pedir("plugin:app|nada"), (Dita{false, "Command plugin:app|nada not found"}));
+  EXPECT_EQ(pedir("Plugin:app|versao"), (Dita{false, "Command Plugin:app|versao not found"}));
   EXPECT_EQ(pedir("plugin:app|versao", "{}", "estranha"),
             (Dita{false, "a janela estranha não pode usar plugin:app|versao"}));
-}
-
-TEST_F(FacilidadesTeste, AFacilidadeRegistradaAntesFicaComONome) {
-  FacilidadesDoApp f({"main"});
-  f.registrar("atualizador", [](std::string_view nome, std::string_view, std::string_view,
-                                plataforma::Janelas::Responder& r) {
-    if (nome != "plugin:processo|reiniciar") return false;
-    r(true, "\"quando ocioso\"");
-    return true;
-  });
-  registrar_facilidades(f, m_.app);
-  std::string dito;
-  plataforma::Janelas::Responder r = [&](bool, std::string t) { dito = t; };
-  EXPECT_TRUE(f.tratar("plugin:processo|reiniciar", "{}", "main", r));
-  EXPECT_EQ(dito, "\"quando ocioso\"");
-  EXPECT_EQ(m_.aplicacao.reinicios(), 0);
+  // Page commands are not the facilities': any window reaches them.
+  registrar_comandos_do_nucleo(d_);
+  EXPECT_TRUE(pedir("listar_ancoras", "{}", "estranha")->ok);
 }
 
 TEST_F(FacilidadesTeste, AJanelaDaPaginaMinimizaMaximizaEscondeEArrasta) {
@@ -101,16 +91,25 @@ TEST_F(FacilidadesTeste, AJanelaDaPaginaDizOndeEstaEVaiParaOndeAPaginaPede) {
   auto* j = m_.janelas.falsa("notepad");
   EXPECT_EQ(pedir("plugin:janela|mover", R"({"x":-20,"y":411})"), (Dita{true, "null"}));
   EXPECT_EQ(pedir("plugin:janela|geometria"), (Dita{true, R"({"x":-20,"y":411,"largura":800,"altura":600})"}));
-  for (const char* ruim : {R"({"x":1})", R"({"x":1.5,"y":2})", R"({"x":"1","y":2})", R"({"x":2147483648,"y":0})"})
-    EXPECT_EQ(pedir("plugin:janela|mover", ruim), (Dita{false, "posição inválida"})) << ruim;
+  // Malformed arguments get the dispatcher's own text, naming the key.
+  for (const auto& [ruim, chave] : {std::pair{R"({"x":1})", "y"}, std::pair{R"({"x":1.5,"y":2})", "x"},
+                                    std::pair{R"({"x":"1","y":2})", "x"}, std::pair{R"({"x":2147483648,"y":0})", "x"}}) {
+    const auto d = pedir("plugin:janela|mover", ruim);
+    ASSERT_TRUE(d) << ruim;
+    EXPECT_FALSE(d->ok) << ruim;
+    EXPECT_TRUE(d->texto.starts_with(std::string("invalid args `") + chave + "` for command `plugin:janela|mover`"))
+        << d->texto;
+  }
   j->por_ponteiro({{1300, -4}, true});
   EXPECT_EQ(pedir("plugin:janela|ponteiro"), (Dita{true, R"({"x":1300,"y":-4,"botao":true})"}));
   EXPECT_EQ(pedir("plugin:janela|forma", R"({"x":178,"y":38,"largura":36,"altura":36,"raio":18})"),
             (Dita{true, "null"}));
   EXPECT_EQ(pedir("plugin:janela|forma", R"({"x":0,"y":0,"largura":0,"altura":0,"raio":0})"), (Dita{true, "null"}));
-  for (const char* ruim : {R"({"x":0,"y":0,"largura":-1,"altura":5,"raio":0})", R"({"x":0,"y":0,"largura":5,"altura":5})",
+  for (const char* ruim : {R"({"x":0,"y":0,"largura":-1,"altura":5,"raio":0})",
                            R"({"x":0,"y":0,"largura":5,"altura":5,"raio":-2})"})
     EXPECT_EQ(pedir("plugin:janela|forma", ruim), (Dita{false, "forma inválida"})) << ruim;
+  EXPECT_TRUE(pedir("plugin:janela|forma", R"({"x":0,"y":0,"largura":5,"altura":5})")
+                  ->texto.starts_with("invalid args `raio` for command `plugin:janela|forma`"));
   EXPECT_EQ(j->pedidos(), (std::vector<std::string>{"mover:-20,411", "recortar:178,38,36,36,18", "recortar:0,0,0,0,0"}));
   j->falhar(true);
   EXPECT_EQ(pedir("plugin:janela|ponteiro"), (Dita{false, "janela indisponível"}));
@@ -122,7 +121,15 @@ TEST_F(FacilidadesTeste, ProcessoSaiOuReiniciaDepoisDeResponder) {
   EXPECT_EQ(pedir("plugin:processo|reiniciar"), (Dita{true, "null"}));
   EXPECT_EQ(m_.aplicacao.reinicios(), 1);
   EXPECT_FALSE(m_.aplicacao.codigo_de_saida().has_value());
-  EXPECT_EQ(pedir("plugin:processo|sair", R"({"codigo":"3"})"), (Dita{true, "null"}));
+  // A code that is not a whole number from 0 to 255 is refused like any argument of the wrong kind.
+  for (const std::string_view ruim : {R"({"codigo":"3"})", R"({"codigo":256})"}) {
+    const auto d = pedir("plugin:processo|sair", ruim);
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->ok);
+    EXPECT_TRUE(d->texto.starts_with("invalid args `codigo` for command `plugin:processo|sair`")) << d->texto;
+  }
+  EXPECT_FALSE(m_.aplicacao.codigo_de_saida().has_value());
+  EXPECT_EQ(pedir("plugin:processo|sair"), (Dita{true, "null"}));
   EXPECT_EQ(m_.aplicacao.codigo_de_saida(), 0);
 }
 
@@ -146,7 +153,7 @@ TEST_F(FacilidadesTeste, InicioAutomaticoLigaDesligaEPergunta) {
 TEST_F(FacilidadesTeste, SemAtualizadorAVerificacaoNaoAchaNada) {
   EXPECT_EQ(pedir("plugin:atualizador|verificar"), (Dita{true, "null"}));
   EXPECT_EQ(pedir("plugin:atualizador|baixar_e_instalar", R"({"versao":"9.9.9"})"),
-            (Dita{false, "esta versão do Vozelo não se atualiza sozinha"}));
+            (Dita{false, "este programa não tem atualizador"}));
 }
 
 TEST_F(FacilidadesTeste, LojaDasPaginasGuardaEntreChamadasNoArquivo) {
@@ -160,7 +167,8 @@ TEST_F(FacilidadesTeste, LojaDasPaginasGuardaEntreChamadasNoArquivo) {
   EXPECT_EQ(pedir("plugin:loja|apagar", R"({"chave":"aba"})"), (Dita{true, "null"}));
   EXPECT_EQ(pedir("plugin:loja|ler", R"({"chave":"aba"})"), (Dita{true, "null"}));
   EXPECT_EQ(pedir("plugin:loja|ler", R"({"chave":"outra"})"), (Dita{true, "2"}));
-  EXPECT_EQ(pedir("plugin:loja|ler", R"({"chave":1})"), (Dita{false, "falta a chave"}));
+  for (const std::string_view sem_chave : {R"({"chave":1})", "{}"})
+    EXPECT_TRUE(pedir("plugin:loja|gravar", sem_chave)->texto.starts_with("invalid args `chave` for command `plugin:loja|gravar`"));
   EXPECT_EQ(m_.raiz.ler(m_.pasta / "loja.json"), "{\n  \"outra\": 2\n}");
 }
 

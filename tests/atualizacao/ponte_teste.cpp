@@ -1,11 +1,11 @@
-// The shell's reserved bridge messages, through the windows' page-call handler as the program wires it: the
-// updater's check and install, the progress events, the restart that waits for a dictation, and every other
-// name still reaching the command dispatcher.
+// The updater's page commands, through the windows' page-call handler as the program wires it: the check and
+// install, the progress events, the restart that waits for a dictation, and the other names of the table.
 #include <gtest/gtest.h>
 
 #include "apoio/mundo_do_app.hpp"
 #include "app/montagem_do_atualizador.hpp"
 #include "lib/despacho.hpp"
+#include "app/facilidades.hpp"
 #include "app/inicio.hpp"
 #include "apoio/despachante_do_app.hpp"
 #include "plataforma/teste/atualizacao_de_teste.hpp"
@@ -45,7 +45,8 @@ struct Ponte {
     c.chave_publica = escrever_hex(chave);
     c.versao_atual = "0.1.63";
     shell.atualizador = std::make_shared<Atualizador>(c, http, sistema, shell.portao, [](std::string_view) {});
-    app::ligar_ponte_com_o_shell(w.janelas, despachante, std::move(shell));
+    registrar_comandos_do_atualizador(despachante, std::move(shell));
+    app::ligar_ponte(w.janelas, despachante, {"main"});
   }
 
   // A page call; its answer once the tasks it started have run.
@@ -115,7 +116,9 @@ TEST(PonteDoAtualizador, AtualizacaoOferecidaDuranteUmDitadoSoInstalaDepois) {
 TEST(PonteDoAtualizador, PedidosRuinsEComandosComuns) {
   Ponte p;
   EXPECT_EQ(p.chamar("plugin:atualizador|baixar_e_instalar", "{}"),
-            (std::pair{false, std::string("falta o texto da versão a instalar")}));
+            (std::pair{false, lib::texto_argumento_invalido(
+                                  "versao", "plugin:atualizador|baixar_e_instalar",
+                                  lib::texto_chave_ausente("plugin:atualizador|baixar_e_instalar", "versao"))}));
   EXPECT_EQ(p.chamar("plugin:atualizador|baixar_e_instalar", R"({"versao":"9.9.9"})"),
             (std::pair{false, std::string("não há atualização para a versão 9.9.9")}));
   EXPECT_TRUE(p.sistema->instalados().empty());
@@ -128,10 +131,14 @@ TEST(PonteDoAtualizador, PedidosRuinsEComandosComuns) {
 TEST(PonteDoAtualizador, SemAtualizadorNadaEhOferecido) {
   teste::MundoDoApp w;
   teste::DespachanteDoApp d{w.tarefas, [] { return nullptr; }, &w.app};
-  app::ligar_ponte_com_o_shell(w.janelas, d, app::montar_atualizador(w.app, nullptr));
-  std::optional<std::pair<bool, std::string>> r;
-  w.janelas.chamar("plugin:atualizador|verificar", "{}", "main", [&](bool ok, std::string t) { r = {ok, t}; });
-  EXPECT_EQ(r, (std::pair{true, std::string("null")}));
+  registrar_comandos_do_atualizador(d, app::montar_atualizador(w.app, nullptr));
+  app::ligar_ponte(w.janelas, d, {"main"});
+  std::vector<std::pair<bool, std::string>> r;
+  w.janelas.chamar("plugin:atualizador|verificar", "{}", "main", [&](bool ok, std::string t) { r.emplace_back(ok, t); });
+  w.janelas.chamar("plugin:atualizador|baixar_e_instalar", R"({"versao":"9.9.9"})", "main",
+                   [&](bool ok, std::string t) { r.emplace_back(ok, t); });
+  w.tarefas.rodar_prontas();
+  EXPECT_EQ(r, (std::vector<std::pair<bool, std::string>>{{true, "null"}, {false, "este programa não tem atualizador"}}));
 }
 
 }  // namespace

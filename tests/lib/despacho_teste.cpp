@@ -105,7 +105,7 @@ TEST_F(DespachoTeste, CasosCompartilhados) {
   }
 }
 
-TEST_F(DespachoTeste, TabelaTemOsSetentaETresNomesDistintos) {
+TEST_F(DespachoTeste, TabelaTemNoventaETresNomesDistintos) {
   std::set<std::string_view> nomes;
   std::size_t tarefas = 0;
   for (const Comando& c : tabela_de_comandos()) {
@@ -113,8 +113,8 @@ TEST_F(DespachoTeste, TabelaTemOsSetentaETresNomesDistintos) {
     EXPECT_EQ(indice_do_comando(c.nome), static_cast<std::size_t>(&c - tabela_de_comandos().data()));
     tarefas += c.execucao == Execucao::tarefa;
   }
-  EXPECT_EQ(nomes.size(), 73u);
-  EXPECT_EQ(tarefas, 20u);
+  EXPECT_EQ(nomes.size(), 93u);
+  EXPECT_EQ(tarefas, 25u);
 }
 
 TEST_F(DespachoTeste, NomeDaTabelaSemManipuladorRespondeComoDesconhecido) {
@@ -222,6 +222,32 @@ TEST_F(DespachoTeste, ExcecaoDoManipuladorViraRecusa) {
   Caixa caixa;
   EXPECT_TRUE(d.despachar({"listar_modos", base::json::Objeto{}, false, caixa.responder()}));
   EXPECT_EQ(caixa.respostas.at(0).error(), "erro interno no comando listar_modos: quebrou");
+}
+
+// A handler that takes the call itself learns the calling window, and one that takes its answer gives it later,
+// once, sync or task alike; what it returned is then not sent.
+TEST_F(DespachoTeste, PedidoDaAJanelaEARespostaAdiada) {
+  plataforma::teste::AgendadorManual agendador;
+  teste::DespachanteDoApp d(agendador, [] { return nullptr; });
+  std::vector<Responder> adiadas;
+  d.registrar_comando("listar_modos", [&](Pedido& p) -> std::expected<std::string, std::string> {
+    if (p.janela() == "barra") adiadas.push_back(p.adiar());
+    return p.janela();
+  });
+  d.registrar_comando("notepad_abrir", [&](Pedido& p) { adiadas.push_back(p.adiar()); });
+  Caixa caixa;
+  d.despachar({"listar_modos", base::json::Objeto{}, false, caixa.responder(), "main"});
+  d.despachar({"listar_modos", base::json::Objeto{}, false, caixa.responder(), "barra"});
+  d.despachar({"notepad_abrir", base::json::Objeto{}, false, caixa.responder(), "main"});
+  agendador.rodar_prontas();
+  ASSERT_EQ(caixa.respostas.size(), 1u);
+  EXPECT_EQ(*caixa.respostas[0], "\"main\"");
+  ASSERT_EQ(adiadas.size(), 2u);
+  adiadas[1](std::string("true"));
+  adiadas[0](std::unexpected(std::string("depois")));
+  ASSERT_EQ(caixa.respostas.size(), 3u);
+  EXPECT_EQ(*caixa.respostas[1], "true");
+  EXPECT_EQ(caixa.respostas[2].error(), "depois");
 }
 
 using DespachoMorteTeste = DespachoTeste;

@@ -151,9 +151,8 @@ TEST_F(NotepadTeste, AbreEscondeEVoltaComFoco) {
 
 // The page's own "×" reaches its window through the bridge and the shell's window facility.
 TEST_F(NotepadTeste, OFecharDaPaginaEscondeAJanela) {
-  app::FacilidadesDoApp facilidades({"main", "barra", "notepad"});
-  app::registrar_facilidades(facilidades, app_);
-  app::ligar_ponte(janelas_, d_, facilidades);
+  app::registrar_comandos_do_shell(d_);
+  app::ligar_ponte(janelas_, d_, {"main", "barra", "notepad"});
   abrir();
   plataforma::Janela* j = janelas_.achar("notepad");
   ASSERT_NE(j, nullptr);

@@ -96,7 +96,7 @@ class PonteTeste : public ::testing::Test {
     app_.guardar_estado(std::make_unique<app::AppState>(raiz_ / "dados"));
     app::registrar_comandos_do_nucleo(despachante_);
     app::registrar_comandos_de_sistema(despachante_);
-    app::registrar_facilidades(facilidades_, app_);
+    app::registrar_comandos_do_shell(despachante_);
     // A slow task command: it answers only after the page's synchronous call has been answered.
     despachante_.registrar_comando("o_que_aprendi", [this](const std::string& antes, const std::string&) {
       liberar_.get_future().wait();
@@ -109,9 +109,9 @@ class PonteTeste : public ::testing::Test {
         responder(true, "null");
         return;
       }
-      if (facilidades_.tratar(nome, args, rotulo, responder)) return;
       const bool libera = nome == "listar_ancoras";
-      app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(responder));
+      app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(rotulo),
+                               std::move(responder));
       if (libera) liberar_.set_value();
     });
   }
@@ -140,7 +140,6 @@ class PonteTeste : public ::testing::Test {
   plataforma::JanelasGtk janelas_;
   app::Aplicativo app_;
   teste::DespachanteDoApp despachante_;
-  app::FacilidadesDoApp facilidades_{{"main", "barra", "notepad"}};
   std::promise<void> liberar_;
   std::vector<std::pair<std::string, Valor>> relatorios_;
 };

@@ -49,7 +49,8 @@ class SalvarPeloDialogoTeste : public ::testing::Test {
     m_.com_estado();
     m_.app.dialogo = std::make_shared<plataforma::DialogoGtk>();
     registrar_comandos_de_sistema(d_);
-    registrar_facilidades(facilidades_, m_.app);
+    registrar_comandos_do_shell(d_);
+    ligar_ponte(m_.janelas, d_, {"main"});
   }
 
   lib::Resposta salvar_em(const std::string& caminho, const std::string& bytes) {
@@ -63,7 +64,6 @@ class SalvarPeloDialogoTeste : public ::testing::Test {
   teste::MundoDoApp m_;
   plataforma::teste::AgendadorManual agendador_;
   teste::DespachanteDoApp d_{agendador_, [this] { return m_.app.ler_estado(); }, &m_.app};
-  FacilidadesDoApp facilidades_{{"main"}};
 };
 
 TEST_F(SalvarPeloDialogoTeste, SoOCaminhoQueODialogoDeuRecebeOPng) {
@@ -73,9 +73,9 @@ TEST_F(SalvarPeloDialogoTeste, SoOCaminhoQueODialogoDeuRecebeOPng) {
 
   std::optional<std::pair<bool, std::string>> resposta;
   plataforma::Janelas::Responder responder = [&](bool ok, std::string t) { resposta.emplace(ok, std::move(t)); };
-  ASSERT_TRUE(facilidades_.tratar("plugin:dialogo|salvar",
-                                  R"({"titulo":"Salvar cartão","nome":"vozelo.png","filtros":[{"nome":"Imagem PNG","extensoes":["png"]}]})",
-                                  "main", responder));
+  m_.janelas.chamar("plugin:dialogo|salvar",
+                    R"({"titulo":"Salvar cartão","nome":"vozelo.png","filtros":[{"nome":"Imagem PNG","extensoes":["png"]}]})",
+                    "main", responder);
   EXPECT_FALSE(resposta.has_value());  // the dialog runs from the loop, after the bridge's callback
   const guint fonte = g_timeout_add(20, escolher_no_dialogo, &escolha);
   m_.aplicacao.rodar_postadas();
@@ -99,7 +99,7 @@ TEST_F(SalvarPeloDialogoTeste, SoOCaminhoQueODialogoDeuRecebeOPng) {
   // A page of a window without the facilities' permission cannot open the dialog.
   resposta.reset();
   plataforma::Janelas::Responder outro = [&](bool ok, std::string t) { resposta.emplace(ok, std::move(t)); };
-  ASSERT_TRUE(facilidades_.tratar("plugin:dialogo|salvar", "{}", "estranha", outro));
+  m_.janelas.chamar("plugin:dialogo|salvar", "{}", "estranha", outro);
   ASSERT_TRUE(resposta.has_value());
   EXPECT_FALSE(resposta->first);
   EXPECT_EQ(m_.aplicacao.postadas(), 0u);

@@ -15,39 +15,21 @@
 // Names, argument keys and result types come from the command table through the generated
 // comandos.gerado.ts: `chamar("tocar_som", null, { nome: "inicio" })` type-checks, an unknown name, a
 // missing key or an unknown key does not. Commands without arguments take none: `chamar("ler_config", amostra)`.
-import type { ArgumentosDe, NomeDeComando, ResultadoDe } from "./comandos.gerado";
+// Events come from the same module: `ouvir("vozelo:nivel", (n) => ...)` gets the payload's type (`number`), and
+// a name the native side never sends does not compile.
+import type { ArgumentosDe, CargaDe, NomeDeComando, NomeDeEvento, ResultadoDe } from "./comandos.gerado";
 
-export type { ArgumentosDe, NomeDeComando, ResultadoDe } from "./comandos.gerado";
+export type { ArgumentosDe, CargaDe, NomeDeComando, NomeDeEvento, ResultadoDe } from "./comandos.gerado";
 
 // A call's trailing arguments object: optional when the command needs no key.
 export type ArgumentosDaChamada<N extends NomeDeComando> =
   Record<string, never> extends ArgumentosDe<N> ? [args?: ArgumentosDe<N>] : [args: ArgumentosDe<N>];
 
-export type Ouvinte = (dados: unknown) => void;
+export type Ouvinte<E extends NomeDeEvento = NomeDeEvento> = (dados: CargaDe<E>) => void;
 
-// The shell's own facilities, which the command table never holds: sent and answered like a command, under
-// names "plugin:FACILIDADE|OPERACAO". Outside the program they reject like any call.
-export type MensagemDoShell =
-  | "plugin:app|versao"
-  | "plugin:janela|minimizar"
-  | "plugin:janela|alternar_maximizada"
-  | "plugin:janela|esconder"
-  | "plugin:janela|arrastar"
-  | "plugin:janela|geometria"
-  | "plugin:janela|mover"
-  | "plugin:janela|ponteiro"
-  | "plugin:janela|forma"
-  | "plugin:loja|ler"
-  | "plugin:loja|gravar"
-  | "plugin:loja|apagar"
-  | "plugin:atualizador|verificar"
-  | "plugin:atualizador|baixar_e_instalar"
-  | "plugin:processo|sair"
-  | "plugin:processo|reiniciar"
-  | "plugin:dialogo|salvar"
-  | "plugin:inicio_automatico|ligar"
-  | "plugin:inicio_automatico|desligar"
-  | "plugin:inicio_automatico|ligado";
+// The shell's own facilities (the version, the window, the updater, ...) are commands of the table too, under
+// names "plugin:FACILIDADE|OPERACAO"; `shell` takes only those. Outside the program they reject like any call.
+export type MensagemDoShell = Extract<NomeDeComando, `plugin:${string}`>;
 
 interface ManipuladorDeMensagens {
   postMessage(mensagem: string): Promise<unknown> | unknown;
@@ -73,8 +55,8 @@ export interface Ponte {
     amostra: ResultadoDe<N>,
     ...args: ArgumentosDaChamada<N>
   ): Promise<ResultadoDe<N>>;
-  ouvir(evento: string, fn: Ouvinte): () => void;
-  shell<T = unknown>(nome: MensagemDoShell, args?: object): Promise<T>;
+  ouvir<E extends NomeDeEvento>(evento: E, fn: Ouvinte<E>): () => void;
+  shell<N extends MensagemDoShell>(nome: N, ...args: ArgumentosDaChamada<N>): Promise<ResultadoDe<N>>;
 }
 
 function desembrulhar(resposta: unknown): { ok: true; valor: unknown } | { ok: false; texto: string } {
@@ -102,7 +84,8 @@ function textoDaFalha(motivo: unknown): string {
 }
 
 export function criarPonte(janela: JanelaDaPonte, desenvolvimento: boolean): Ponte {
-  const ouvintes = new Map<string, Set<Ouvinte>>();
+  // Keyed by the name as sent: the native side's payload is handed on as it came.
+  const ouvintes = new Map<string, Set<(dados: unknown) => void>>();
 
   janela.__vozelo_evento = (nome: string, dados: unknown) => {
     const lista = ouvintes.get(nome);
@@ -152,7 +135,7 @@ export function criarPonte(janela: JanelaDaPonte, desenvolvimento: boolean): Pon
     return postar<ResultadoDe<N>>(nome, args[0]);
   };
 
-  const ouvir = (evento: string, fn: Ouvinte): (() => void) => {
+  const ouvir = <E extends NomeDeEvento>(evento: E, fn: Ouvinte<E>): (() => void) => {
     let lista = ouvintes.get(evento);
     if (!lista) {
       lista = new Set();
@@ -160,7 +143,7 @@ export function criarPonte(janela: JanelaDaPonte, desenvolvimento: boolean): Pon
     }
     // Each subscription is its own entry, so the same function subscribed twice runs twice and each
     // unsubscribe removes only its own.
-    const entrada: Ouvinte = (dados) => fn(dados);
+    const entrada = (dados: unknown) => fn(dados as CargaDe<E>);
     lista.add(entrada);
     return () => {
       lista.delete(entrada);
@@ -168,7 +151,8 @@ export function criarPonte(janela: JanelaDaPonte, desenvolvimento: boolean): Pon
     };
   };
 
-  const shell = <T = unknown>(nome: MensagemDoShell, args: object = {}) => postar<T>(nome, args);
+  const shell = <N extends MensagemDoShell>(nome: N, ...args: ArgumentosDaChamada<N>) =>
+    postar<ResultadoDe<N>>(nome, args[0]);
 
   return { dentroDoPrograma, invoke, chamar, ouvir, shell };
 }

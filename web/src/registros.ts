@@ -1,5 +1,6 @@
 // The records the page commands carry, by the names the command table's result types use
-// (src/lib/resultados_dos_comandos.hpp, web/src/comandos.gerado.ts).
+// (src/lib/resultados_dos_comandos.hpp, web/src/comandos.gerado.ts). The administrator's dashboard
+// (`PainelAdmin` and its rows) is written into comandos.gerado.ts from its native records instead.
 //
 // Each is an open record for now: its fields are given here, exactly as the native record's declared keys,
 // when the page that reads it lands. Until then a page can pass one along but must narrow what it reads.
@@ -111,7 +112,6 @@ export interface Nota {
 }
 export type NotaDeVersao = Registro;
 export type PacoteListado = Registro;
-export type PainelAdmin = Registro;
 export interface PerfilBarra {
   readonly atalho: string;
   readonly modo: string;

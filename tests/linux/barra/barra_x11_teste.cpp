@@ -136,14 +136,13 @@ class BarraX11 : public ::testing::Test {
     estado_ = app_.ler_estado();
     estado_->barra = app::montar_barra(app_, *estado_);
     app::registrar_comandos_da_barra(despachante_);
-    app::registrar_facilidades(facilidades_, app_);
+    app::registrar_comandos_do_shell(despachante_);
     janelas_.ao_comando([this](std::string nome, std::string args, std::string rotulo,
                                plataforma::Janelas::Responder r) {
       if (nome == "plugin:janela|forma") forma_ = args;
-      if (facilidades_.tratar(nome, args, rotulo, r)) return;
       if (nome == "barra_pintou") ++pinturas_;
       if (nome == "ler_perfil_barra") pagina_pronta_ = true;
-      app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(r));
+      app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(rotulo), std::move(r));
     });
   }
   void TearDown() override {
@@ -215,7 +214,6 @@ class BarraX11 : public ::testing::Test {
   plataforma::JanelasGtk janelas_;
   app::Aplicativo app_;
   teste::DespachanteDoApp despachante_;
-  app::FacilidadesDoApp facilidades_{{"barra"}};
   app::AppState* estado_ = nullptr;
   std::unique_ptr<teste::ProcessoFilho> gerenciador_;
   X x_;

@@ -2,10 +2,9 @@
 // rests; outside it (a plain browser) it shows the preview (see previa.ts).
 import { render } from "preact";
 import { chamar, dentroDoPrograma, invoke, ouvir, shell } from "../ponte";
-import type { EstadoDoDitado, ModoDoDitado, PerfilBarra } from "../registros";
 import { Barra } from "./Barra";
 import { criarControle, type Ambiente } from "./controle";
-import { arrastar, type JanelaDoArrasto, type Ponteiro, type Quadro } from "./arrasto";
+import { arrastar, type JanelaDoArrasto } from "./arrasto";
 import { formaDaBarra, type Caixa } from "./forma";
 import { PERFIL_INICIAL, type Efeito } from "./logica";
 import { eFase, estadoDePrevia, rodarDemonstracao } from "./previa";
@@ -45,9 +44,9 @@ loja.assinar((e) => {
 // page may not move its window by itself while a button is down.
 const razao = () => (Number.isFinite(window.devicePixelRatio) && window.devicePixelRatio > 0 ? window.devicePixelRatio : 1);
 const janelaPropria: JanelaDoArrasto = {
-  geometria: () => shell<Quadro>("plugin:janela|geometria"),
+  geometria: () => shell("plugin:janela|geometria"),
   area: () => invoke("barra_area"),
-  ponteiro: () => shell<Ponteiro>("plugin:janela|ponteiro"),
+  ponteiro: () => shell("plugin:janela|ponteiro"),
   mover: (x, y) => {
     shell("plugin:janela|mover", { x, y }).catch(ignorar);
   },
@@ -68,14 +67,14 @@ function aoPressionar(ev: PointerEvent) {
 }
 
 if (dentroDoPrograma()) {
-  ouvir("vozelo:estado", (d) => enviar({ tipo: "estado", dados: d as EstadoDoDitado }));
+  ouvir("vozelo:estado", (d) => enviar({ tipo: "estado", dados: d }));
   ouvir("vozelo:cota", (d) => enviar({ tipo: "cota", dados: d }));
   ouvir("vozelo:nivel", (d) => enviar({ tipo: "nivel", valor: Number(d) }));
   ouvir("vozelo:barra", (d) => {
-    if (d && typeof d === "object") enviar({ tipo: "perfil", perfil: { ...PERFIL_INICIAL, ...(d as PerfilBarra) } });
+    if (d && typeof d === "object") enviar({ tipo: "perfil", perfil: { ...PERFIL_INICIAL, ...d } });
   });
   ouvir("vozelo:modo-do-ditado", (d) =>
-    enviar({ tipo: "modo_do_ditado", modo: d && typeof d === "object" ? (d as ModoDoDitado) : null }),
+    enviar({ tipo: "modo_do_ditado", modo: d && typeof d === "object" ? d : null }),
   );
   ouvir("vozelo:modo-trocado", (d) => enviar({ tipo: "modo_trocado", texto: typeof d === "string" ? d : String(d ?? "") }));
   ouvir("vozelo:barra-ajuste", (d) => enviar({ tipo: "ajuste", ligar: d === true }));

@@ -1,9 +1,9 @@
-// The program's own facilities that the panel uses beside the command table: the application's version
-// and start with the system (on, off, asked). They travel the same bridge under the shell's names
+// The program's own facilities that the panel uses: the application's version and start with the system
+// (on, off, asked), the updater and the restart. They are commands of the table under the shell's names
 // ("plugin:FACILIDADE|OPERACAO"); a call the native side does not answer rejects, which the panel reads as
 // "version unknown" and "off". Outside the program in a development build the version is "demo" and start
 // with the system is off.
-import type { Ponte } from "../ponte";
+import type { MensagemDoShell, Ponte } from "../ponte";
 
 export const NOMES_DA_CASCA = {
   versao: "plugin:app|versao",
@@ -13,7 +13,7 @@ export const NOMES_DA_CASCA = {
   atualizacaoVerificar: "plugin:atualizador|verificar",
   atualizacaoInstalar: "plugin:atualizador|baixar_e_instalar",
   reiniciar: "plugin:processo|reiniciar",
-} as const;
+} as const satisfies Record<string, MensagemDoShell>;
 
 // What the updater's check answers: null when there is nothing newer.
 export interface AtualizacaoOferecida {

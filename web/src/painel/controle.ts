@@ -11,8 +11,8 @@
 //
 // Single-threaded; the clock, the timers and the document are given so tests drive them.
 import { CONFIG_PADRAO } from "../config_padrao";
-import type { ArgumentosDaChamada, NomeDeComando, Ponte, ResultadoDe } from "../ponte";
-import type { Config, EstadoDaConta, EstadoDoDitado, Nota } from "../registros";
+import type { ArgumentosDaChamada, NomeDeComando, NomeDeEvento, Ouvinte, Ponte, ResultadoDe } from "../ponte";
+import type { Config, EstadoDaConta, Nota } from "../registros";
 import { criarCasca, type Casca } from "./casca";
 import { criarLojaDoPainel, TRACOS_DA_ONDA, type LojaDoPainel } from "./estado";
 import { novaInstalacao } from "./inicio";
@@ -228,10 +228,12 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
 
   // --- events -----------------------------------------------------------------------------------------
   let ultimoFora = false;
-  const EVENTOS: Record<string, (dados: unknown) => void> = {
+  // Payloads are typed from the generated event table; each listener still reads them defensively, since
+  // they are outside data.
+  const EVENTOS: { [E in NomeDeEvento]?: Ouvinte<E> } = {
     "vozelo:estado": (dados) => {
       if (!dados || typeof dados !== "object") return;
-      const d = dados as EstadoDoDitado;
+      const d = dados;
       const erro = typeof d.erro === "string" ? d.erro : "";
       cancelarFimDoErro();
       // The program sends nothing after an error: it stays on screen as long as the bar shows it.
@@ -317,7 +319,11 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     );
     void encher("conta_estado", (c) => c && typeof c === "object" && definirConta(c));
     void recarregarHistorico();
-    if (dentro) for (const [nome, fn] of Object.entries(EVENTOS)) ponte.ouvir(nome, fn);
+    const assinar = <E extends NomeDeEvento>(nome: E) => {
+      const fn = EVENTOS[nome];
+      if (fn) ponte.ouvir(nome, fn);
+    };
+    if (dentro) for (const nome of Object.keys(EVENTOS) as NomeDeEvento[]) assinar(nome);
     const intervalo = o.definirIntervalo ?? ((fn: () => void, ms: number) => setInterval(fn, ms));
     intervalo(() => loja.definir((e) => ({ ...e, minuto: e.minuto + 1 })), 60_000);
   };

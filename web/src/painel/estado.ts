@@ -17,7 +17,7 @@ import type {
   Nota,
   PacoteListado,
 } from "../registros";
-import type { ChaveDaAba } from "./abas";
+import type { ChaveDaAba } from "./abas/chave";
 
 export const TRACOS_DA_ONDA = 97;
 

@@ -18,7 +18,8 @@
 // - A tab that can also run alone takes the frame's copy through a small adapter (noQuadro.tsx).
 // - Outside text (server replies, list entries) is rendered as JSX text, never as HTML.
 import type { ComponentType } from "preact";
-import type { LojaDoPainel } from "../estado";
+import type { ChaveDaAba } from "./chave";
+import type { PropsDaAba } from "./props";
 import { Ditado } from "./ditado/Ditado";
 import { Rascunho } from "./rascunho/Rascunho";
 import { Dicionario } from "./dicionario/Dicionario";
@@ -27,11 +28,7 @@ import { Perfil } from "./perfil/Perfil";
 import { Admin } from "./admin/Admin";
 import { EstilosDoQuadro, InsightsDoQuadro } from "./noQuadro";
 
-export type ChaveDaAba = "ditado" | "rascunho" | "dicionario" | "estilos" | "atalhos" | "insights" | "perfil" | "admin";
-
-export interface PropsDaAba {
-  loja: LojaDoPainel;
-}
+export type { ChaveDaAba, PropsDaAba };
 
 export interface Aba {
   chave: ChaveDaAba;

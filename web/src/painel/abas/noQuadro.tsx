@@ -7,7 +7,7 @@ import { useLoja } from "../../loja";
 import { usePainel } from "../contexto";
 import { Estilos } from "./estilos/Estilos";
 import { Insights } from "./insights/Insights";
-import type { PropsDaAba } from "./index";
+import type { PropsDaAba } from "./props";
 
 export function EstilosDoQuadro({ loja }: PropsDaAba) {
   const painel = usePainel();

@@ -3,7 +3,6 @@ import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import amostra from "../../../../../tests/dados/painel_admin.json";
 import { instalarPonteFalsa, type PonteFalsa } from "../../../teste/ponte_falsa";
-import type { Registro } from "../../../registros";
 import { AbaAdmin, Admin, buscarPainel } from "./Admin";
 import { PAINEL_VAZIO } from "./amostra";
 import type { Filtros } from "./carregador";
@@ -169,7 +168,7 @@ describe("buscarPainel", () => {
   afterEach(() => ponte?.desinstalar());
 
   it("asks admin_painel with the admins included, and null for an empty search", async () => {
-    ponte = instalarPonteFalsa(globalThis as never, { admin_painel: painel as unknown as Registro });
+    ponte = instalarPonteFalsa(globalThis as never, { admin_painel: painel });
     await buscarPainel({ dias: 90, busca: "" });
     await buscarPainel({ dias: 7, busca: "bia" });
     expect(ponte.chamadasDe("admin_painel")).toEqual([

@@ -4,7 +4,6 @@
 // Leaving the tab unmounts it, which drops its state and any reply still on its way.
 import { useEffect, useRef, useState } from "preact/hooks";
 import { chamar, dentroDoPrograma } from "../../../ponte";
-import type { Registro } from "../../../registros";
 import { Agora, OQueEstaoDizendo } from "./Agora";
 import { amostraDeDemo, PAINEL_VAZIO } from "./amostra";
 import { criarCarregador, type Buscar, type Carregador, type EstadoDoCarregamento, type Filtros } from "./carregador";
@@ -12,7 +11,6 @@ import { Alertas, Escada } from "./Escada";
 import { Funil } from "./Funil";
 import { Pessoas, UsoPorDia } from "./Uso";
 import { CelularOuComputador, DeOndeVem, DiaADia, PorPeca } from "./Visitas";
-import type { PainelAdmin } from "./tipos";
 import "./admin.css";
 
 const JANELAS: readonly Filtros["dias"][] = [7, 30, 90];
@@ -22,12 +20,11 @@ const INCLUIR_ADMINS = true;
 
 export const buscarPainel: Buscar = async ({ dias, busca }) => {
   const amostra = dentroDoPrograma() ? PAINEL_VAZIO : await amostraDeDemo();
-  const resposta = await chamar("admin_painel", amostra as unknown as Registro, {
+  return chamar("admin_painel", amostra, {
     incluir: INCLUIR_ADMINS,
     dias,
     busca: busca === "" ? null : busca,
   });
-  return resposta as unknown as PainelAdmin;
 };
 
 const agoraMesmo = () => new Date();

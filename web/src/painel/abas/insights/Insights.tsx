@@ -289,7 +289,7 @@ function DialogoDeCompartilhar({ figura, fechar }: { figura: { numero: string; f
 
   const salvar = () =>
     gerarE(async (base64) => {
-      const caminho = await shell<string | null>("plugin:dialogo|salvar", DIALOGO_DE_SALVAR);
+      const caminho = await shell("plugin:dialogo|salvar", DIALOGO_DE_SALVAR);
       if (typeof caminho !== "string" || !caminho) return false;
       await chamar("salvar_imagem_em", null, { caminho, base64 });
       return true;
