@@ -11,7 +11,7 @@ set(_casos
   "só substitutos|aceita|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON"
   "os padrões da release|aceita|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON -DVOZELO_ENDERECO_BASE=https://backend.vozelo.invalid -DVOZELO_ATUALIZACAO_RESERVA=https://reserva.vozelo.invalid/atualiza/latest.json"
   "backend de verdade|recusa|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON -DVOZELO_ENDERECO_BASE=https://api.exemplo.com"
-  "backend em loopback|recusa|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON -DVOZELO_ENDERECO_BASE=http://127.0.0.1:8080"
+  "backend em loopback|recusa|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON -DVOZELO_ENDERECO_BASE=http://127.0.0.1"
   ".invalid no meio do nome|recusa|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON -DVOZELO_ENDERECO_BASE=https://x.invalid.exemplo.com"
   "novidades de verdade|recusa|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON -DVOZELO_ENDERECO_NOVIDADES=https://exemplo.com/n.json"
   "reserva de verdade|recusa|-DVOZELO_ENDERECOS_DO_AMBIENTE=ON -DVOZELO_ATUALIZACAO_RESERVA=https://exemplo.com/l.json"
