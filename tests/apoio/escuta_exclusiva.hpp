@@ -8,13 +8,7 @@
 
 namespace vozelo::teste {
 
+// Every test server: `servidor.set_socket_options(teste::opcoes_de_escuta_exclusiva)` before it binds port 0.
 inline void opcoes_de_escuta_exclusiva(socket_t) {}
-
-// The server, its port its own once bound (call before binding).
-template <class Servidor>
-Servidor& escuta_exclusiva(Servidor& servidor) {
-  servidor.set_socket_options(opcoes_de_escuta_exclusiva);
-  return servidor;
-}
 
 }  // namespace vozelo::teste

@@ -59,7 +59,8 @@ TEST(ReinicioDoPrograma, InstalaAVersaoNovaEReabreNela) {
   const std::string pacote = ler(raiz / "pacote.tar.gz");
   servidor.Get("/latest.json", [&](const httplib::Request&, httplib::Response& r) { r.set_content(manifesto, "application/json"); });
   servidor.Get("/pacote.tar.gz", [&](const httplib::Request&, httplib::Response& r) { r.set_content(pacote, "application/gzip"); });
-  const int porta = vozelo::teste::escuta_exclusiva(servidor).bind_to_any_port("127.0.0.1");
+  servidor.set_socket_options(vozelo::teste::opcoes_de_escuta_exclusiva);
+  const int porta = servidor.bind_to_any_port("127.0.0.1");
   ASSERT_GT(porta, 0);
   std::thread fio([&] { servidor.listen_after_bind(); });
   const std::string base = "http://127.0.0.1:" + std::to_string(porta);

@@ -40,7 +40,8 @@ class FuncaoDeTranscricao {
       if (!textos_.empty()) textos_.pop_front();
       res.set_content(base::json::compacto(corpo), "application/json");
     });
-    porta_ = vozelo::teste::escuta_exclusiva(servidor_).bind_to_any_port("127.0.0.1");
+    servidor_.set_socket_options(vozelo::teste::opcoes_de_escuta_exclusiva);
+    porta_ = servidor_.bind_to_any_port("127.0.0.1");
     linha_ = std::thread([this] { servidor_.listen_after_bind(); });
     while (!servidor_.is_running()) std::this_thread::yield();
   }

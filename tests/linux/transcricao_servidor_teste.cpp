@@ -42,7 +42,8 @@ class Funcao {
       res.status = status;
       res.set_content(corpo, "application/json");
     });
-    porta_ = vozelo::teste::escuta_exclusiva(servidor_).bind_to_any_port("127.0.0.1");
+    servidor_.set_socket_options(vozelo::teste::opcoes_de_escuta_exclusiva);
+    porta_ = servidor_.bind_to_any_port("127.0.0.1");
     linha_ = std::thread([this] { servidor_.listen_after_bind(); });
     // A stop before the loop runs would be missed and the join would never return.
     while (!servidor_.is_running()) std::this_thread::yield();

@@ -87,7 +87,8 @@ struct ServidorDeAtualizacao {
       }
       res.set_content(corpo, "application/gzip");
     });
-    porta = vozelo::teste::escuta_exclusiva(http).bind_to_any_port("127.0.0.1");
+    http.set_socket_options(vozelo::teste::opcoes_de_escuta_exclusiva);
+    porta = http.bind_to_any_port("127.0.0.1");
     fio = std::thread([this] { http.listen_after_bind(); });
     while (!http.is_running()) std::this_thread::yield();
   }

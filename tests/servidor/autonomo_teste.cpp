@@ -53,7 +53,8 @@ TEST(ServidorAutonomo, NenhumServidorDeTesteDivideASuaPorta) {
   EXPECT_FALSE(outro_divide_a_porta(substituto.porta()));
 
   httplib::Server proprio;
-  const int porta = teste::escuta_exclusiva(proprio).bind_to_any_port("127.0.0.1");
+  proprio.set_socket_options(teste::opcoes_de_escuta_exclusiva);
+  const int porta = proprio.bind_to_any_port("127.0.0.1");
   ASSERT_GT(porta, 0);
   EXPECT_FALSE(outro_divide_a_porta(porta));
 }

@@ -198,7 +198,8 @@ TEST(ClienteCurl, CertificadoDesconhecidoERecusado) {
   httplib::SSLServer tls(cert.c_str(), chave.c_str());
   ASSERT_TRUE(tls.is_valid());
   tls.Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("segredo", "text/plain"); });
-  const int porta = vozelo::teste::escuta_exclusiva(tls).bind_to_any_port("127.0.0.1");
+  tls.set_socket_options(vozelo::teste::opcoes_de_escuta_exclusiva);
+  const int porta = tls.bind_to_any_port("127.0.0.1");
   std::thread fio([&] { tls.listen_after_bind(); });
   while (!tls.is_running()) std::this_thread::yield();
   Diario diario;
