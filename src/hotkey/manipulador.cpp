@@ -42,7 +42,12 @@ std::optional<std::string> nome_da_tecla(TeclaVirtual t) {
     case 91: case 92: return "Win";
     default: break;
   }
-  if (t >= 112 && t <= 123) return "F" + std::to_string(t - 111);
+  if (t >= 112 && t <= 123) {
+    // Appended rather than "F" + …: GCC 12's optimiser warns (falsely) on the insert that form makes.
+    std::string nome = "F";
+    nome += std::to_string(t - 111);
+    return nome;
+  }
   return std::nullopt;
 }
 
