@@ -28,10 +28,10 @@ void do_estado(lib::Despachante& d, Membro membro) {
 }
 
 // An object of the root's own, built once here; its functions read the state when they are called. Supplied
-// only once the state is stored, as the state's own values are.
-template <class T>
-void da_raiz(lib::Despachante& d, T objeto) {
-  d.fornecer<T>("state", [o = std::make_shared<T>(std::move(objeto))](AppState&) { return o.get(); });
+// only when `De` is (the state, or the application handle), so it is refused where what it acts on is absent.
+template <class De, class T>
+void da_raiz(lib::Despachante& d, std::string_view campo, T objeto) {
+  d.fornecer<T>(campo, [o = std::make_shared<T>(std::move(objeto))](De&) { return o.get(); });
 }
 
 }  // namespace
@@ -69,16 +69,16 @@ void fornecer_do_app(lib::Despachante& d, LerEstado ler_estado, Aplicativo* app)
   do_estado<std::shared_ptr<audio::ServicosDeAudio>>(d, &AppState::audio);
   do_estado<std::shared_ptr<conta::Conta>>(d, &AppState::conta);
 
-  da_raiz(d, estilos::AvisoDaBarra{[ler = ler_estado](const estilos::ListaDeEstilos& lista) {
-            if (AppState* e = ler ? ler() : nullptr; e && e->barra) e->barra->emitir_perfil(lista);
-          }});
-  da_raiz(d, sistema::LiberacaoDoDitado{
-                 .liberar = [ler = ler_estado] {
-                   if (AppState* e = ler ? ler() : nullptr) e->liberado_fora.store(true);
-                 },
-                 .mostrar_barra = [ler = ler_estado] {
-                   if (AppState* e = ler ? ler() : nullptr) mostrar_janela_da_barra(*e);
-                 }});
+  // What only the root can do for an area, over the state as it is at the call.
+  const auto estado = [ler = std::move(ler_estado)]() -> AppState* { return ler ? ler() : nullptr; };
+  da_raiz<AppState>(d, "state", estilos::AvisoDaBarra{[estado](const estilos::ListaDeEstilos& lista) {
+    if (AppState* e = estado(); e && e->barra) e->barra->emitir_perfil(lista);
+  }});
+  // With the application handle: the release acts on the program's bar window.
+  da_raiz<Aplicativo>(d, "app", sistema::LiberacaoDoDitado{
+      .liberar = [estado] { if (AppState* e = estado()) e->liberado_fora.store(true); },
+      .mostrar_barra = [estado] { if (AppState* e = estado()) mostrar_janela_da_barra(*e); },
+  });
 }
 
 void fornecer_do_app(lib::Despachante& d, Aplicativo& app) {
