@@ -40,7 +40,11 @@
 #include "automatico/mapa.hpp"
 #include "base/arquivo.hpp"
 #include "base/tempo.hpp"
+#include "conta/comandos.hpp"
 #include "conta/conta.hpp"
+#include "feedback/comandos.hpp"
+#include "medida/comandos.hpp"
+#include "perfil/comandos.hpp"
 #include "dicionario/dicionario.hpp"
 #include "estatisticas/estatisticas.hpp"
 #include "estilos/estilo.hpp"
@@ -77,7 +81,10 @@ void registrar_comandos(Despachante& despachante) {
   automatico::registrar_comandos(despachante);
   atalhos::registrar_comandos(despachante);
   estatisticas::registrar_comandos(despachante);
-  registrar_comandos_da_conta(despachante);
+  conta::registrar_comandos(despachante);
+  perfil::registrar_comandos(despachante);
+  feedback::registrar_comandos(despachante);
+  medida::registrar_comandos(despachante);
   // Each area adds its own registration here as it joins the program.
   hotkey::registrar_comandos_do_hotkey(despachante);
   audio::registrar_comandos(despachante);
