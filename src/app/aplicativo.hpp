@@ -91,10 +91,6 @@ struct Aplicativo {
   std::shared_ptr<plataforma::AmbienteDoUsuario> ambiente;
   // The paths the save dialog answered with in this run: the only ones a page may have written.
   sistema::CaminhosDoDialogo caminhos_do_dialogo;
-  // The bar window's creation and showing, set by the bar's assembly; empty until the bar is part of the
-  // program. Any thread.
-  std::function<std::expected<void, std::string>()> criar_janela_barra;
-  std::function<void()> garantir_barra;
 
   // Places the state; only the first call has an effect.
   void guardar_estado(std::unique_ptr<AppState> estado) {

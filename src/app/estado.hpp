@@ -35,6 +35,7 @@
 #include "estilos/estilo.hpp"
 #include "notas/notas.hpp"
 #include "lib/config.hpp"
+#include "lib/fornecidos.hpp"
 
 namespace vozelo::conta {
 class Conta;
@@ -57,11 +58,13 @@ using lib::Config;
 namespace ordem = base::ordem;
 
 struct AppState {
-  explicit AppState(std::filesystem::path pasta) : pasta_de_dados(std::move(pasta)) {}
+  explicit AppState(std::filesystem::path caminho) : pasta{std::move(caminho)} {}
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
-  const std::filesystem::path pasta_de_dados;
+  // The data folder, as the handlers take it and as a path.
+  lib::PastaDeDados pasta;
+  const std::filesystem::path& pasta_de_dados = pasta.caminho;
   lib::GuardaDaConfig config{{.gravacao = ordem::gravacao_config, .valor = ordem::config}};
   Protegido<std::uintptr_t> janela_alvo;  // 0 = none
   Protegido<std::vector<Lugar>> lugares_visitados{{}, ordem::lugares_visitados};

@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "app/comandos.hpp"
-#include "app/comandos_das_areas.hpp"
 #include "app/descricao.hpp"
 #include "app/facilidades.hpp"
 #include "app/fornecedores.hpp"
@@ -22,7 +21,17 @@
 #include "app/montagem_do_audio.hpp"
 #include "app/resguardo_na_partida.hpp"
 #include "app/vigia.hpp"
+#include "aprendizado/aprendizado.hpp"
 #include "atalhos/atalhos.hpp"
+#include "atalhos/comandos.hpp"
+#include "audio/comandos.hpp"
+#include "automatico/comandos.hpp"
+#include "barra/comandos.hpp"
+#include "dicionario/comandos.hpp"
+#include "estatisticas/comandos.hpp"
+#include "estilos/comandos.hpp"
+#include "notas/comandos.hpp"
+#include "sistema/comandos.hpp"
 #include "dicionario/pacotes.hpp"
 #include "barra/barra.hpp"
 #include "app/ditado/comandos.hpp"
@@ -31,7 +40,11 @@
 #include "automatico/mapa.hpp"
 #include "base/arquivo.hpp"
 #include "base/tempo.hpp"
+#include "conta/comandos.hpp"
 #include "conta/conta.hpp"
+#include "feedback/comandos.hpp"
+#include "medida/comandos.hpp"
+#include "perfil/comandos.hpp"
 #include "dicionario/dicionario.hpp"
 #include "estatisticas/estatisticas.hpp"
 #include "estilos/estilo.hpp"
@@ -41,7 +54,6 @@
 #include "lib/diario.hpp"
 #include "lib/resguardo.hpp"
 #include "lib/sons.hpp"
-#include "app/comandos_de_notas.hpp"
 #include "app/montagem_da_sincronia.hpp"
 #include "painel/comandos.hpp"
 #include "plataforma/linha_com_pilha.hpp"
@@ -64,22 +76,24 @@ plataforma::AtributosDeJanela janela_principal() {
 
 void registrar_comandos(Despachante& despachante) {
   registrar_comandos_do_nucleo(despachante);
-  registrar_comandos_do_dicionario(despachante);
-  registrar_comandos_de_estilos(despachante);
-  registrar_comandos_automaticos(despachante);
-  registrar_comandos_de_atalhos(despachante);
-  registrar_comandos_de_estatisticas(despachante);
-  registrar_comandos_da_conta(despachante);
+  dicionario::registrar_comandos(despachante);
+  estilos::registrar_comandos(despachante);
+  automatico::registrar_comandos(despachante);
+  atalhos::registrar_comandos(despachante);
+  estatisticas::registrar_comandos(despachante);
+  conta::registrar_comandos(despachante);
+  perfil::registrar_comandos(despachante);
+  feedback::registrar_comandos(despachante);
+  medida::registrar_comandos(despachante);
   // Each area adds its own registration here as it joins the program.
   hotkey::registrar_comandos_do_hotkey(despachante);
-  registrar_comandos_de_audio(despachante);
-  registrar_comandos_do_texto(despachante);
-  registrar_comandos_de_aprendizado(despachante);
-  registrar_comandos_de_sistema(despachante);
+  audio::registrar_comandos(despachante);
+  aprendizado::registrar_comandos(despachante);
+  sistema::registrar_comandos(despachante);
   painel::registrar_comandos_do_painel(despachante);
-  notas::registrar_comandos_de_notas(despachante);
+  notas::registrar_comandos(despachante);
   ditado::registrar_comandos_do_ditado(despachante);
-  registrar_comandos_da_barra(despachante);
+  barra::registrar_comandos(despachante);
   registrar_comandos_do_shell(despachante);
 }
 

@@ -22,4 +22,8 @@ void criar_barra_uma_vez(Aplicativo& app) {
   estado->barra->agendar_criar(estado->config.copia());
 }
 
+void mostrar_janela_da_barra(AppState& estado) {
+  if (estado.barra) estado.barra->preparar_janela(true);
+}
+
 }  // namespace vozelo::app

@@ -20,5 +20,8 @@ inline constexpr std::chrono::milliseconds kEsperaPelaBarra{3000};
 void agendar_barra_depois_do_painel(Aplicativo& app);
 // Sets the bar up from the current settings, the first time only. Any thread.
 void criar_barra_uma_vez(Aplicativo& app);
+// Makes the bar window now and shows it (the onboarding's release of dictation); nothing without a bar. The
+// bar posts the window work to the main loop itself, so any thread.
+void mostrar_janela_da_barra(AppState& estado);
 
 }  // namespace vozelo::app

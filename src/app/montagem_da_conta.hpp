@@ -1,7 +1,6 @@
-// How the program builds its account state and hands the account commands to the dispatcher: the
-// `Conta` made from the application's HTTP client and session protection with the build's backend
+// How the program builds its account state: the `Conta` made from the application's HTTP client and session protection with the build's backend
 // settings, the stored session loaded, and the start-up quota read spawned as a task. Main thread, during
-// setup (the registration before the first call).
+// setup.
 #pragma once
 
 #include <filesystem>
@@ -21,8 +20,5 @@ std::shared_ptr<conta::Conta> montar_conta(Aplicativo& app, const std::filesyste
 
 // The start-up quota read, as a task, whether or not a session is kept.
 void iniciar_conta(Aplicativo& app, const std::shared_ptr<conta::Conta>& conta);
-
-// conta_*, perfil_*, feedback_enviar, medir, origem_declarar, novidades, transformar_texto.
-void registrar_comandos_da_conta(lib::Despachante& despachante);
 
 }  // namespace vozelo::app

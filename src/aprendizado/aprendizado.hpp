@@ -12,6 +12,10 @@
 
 #include "base/json.hpp"
 
+namespace vozelo::lib {
+class Despachante;
+}
+
 namespace vozelo::aprendizado {
 
 inline constexpr std::size_t kMinimoDoAntes = 25;
@@ -37,5 +41,10 @@ std::optional<std::string> extrair_regra(std::string_view resposta);
 // The rule as a JSON text, or null.
 base::json::Valor o_que_aprendi(std::string_view antes, std::string_view depois, const TokenValido& token_valido,
                                 const PedirTransformacao& pedir_transformacao);
+
+// `o_que_aprendi` (a task) over the state's account slot (`std::shared_ptr<conta::Conta>&`): without an
+// account nobody is signed in, so it answers null like any other case without a rule
+// (aprendizado/registro_de_comandos.cpp).
+void registrar_comandos(lib::Despachante& despachante);
 
 }  // namespace vozelo::aprendizado

@@ -1,7 +1,6 @@
-// The page commands of the text shortcuts, ler_atalhos and salvar_atalhos (registered by
-// app/comandos_de_atalhos.cpp), and testar_texto, which runs a typed phrase through a dictation's clean-up
-// (registered by app/comandos_do_texto.cpp, with the text chain's `limpar_texto_ditado`). Synchronous (main
-// thread). The save is the store's commit: the file is written first, under its commit mutex and outside the
+// The page commands of the text shortcuts, ler_atalhos and salvar_atalhos, and testar_texto, which runs a
+// typed phrase through a dictation's clean-up (the text chain's `limpar_texto_ditado`), the corrections and
+// the shortcuts; with their registration (atalhos/registro_de_comandos.cpp). Synchronous (main thread). The save is the store's commit: the file is written first, under its commit mutex and outside the
 // list's lock, and the list swapped in only when the write worked.
 #pragma once
 
@@ -15,6 +14,10 @@
 #include "base/arquivado.hpp"
 #include "base/json.hpp"
 #include "dicionario/comandos.hpp"
+
+namespace vozelo::lib {
+class Despachante;
+}
 
 namespace vozelo::atalhos {
 
@@ -34,5 +37,9 @@ Resposta salvar_atalhos(const std::filesystem::path& pasta_de_dados, GuardaDeAta
 // list (no lock needed); nothing is stored or counted.
 Resposta testar_texto(std::string_view frase, const texto::Substituicoes& correcoes,
                       const texto::Substituicoes& atalhos, const LimparTexto& limpar);
+
+// The three commands over the supplied stores of the shortcuts and of the dictionary, their lookups and the
+// data folder; a save rebuilds the shortcuts' lookup, so the next dictation finds it ready.
+void registrar_comandos(lib::Despachante& despachante);
 
 }  // namespace vozelo::atalhos

@@ -1,5 +1,5 @@
 // The page commands of the audio area, `mic_teste` and `listar_microfones`, as plain functions of what they
-// need (registered by app/comandos_de_audio.cpp). Both are synchronous: main thread (`mic_teste` blocks
+// need, and their registration (audio/registro_de_comandos.cpp). Both are synchronous: main thread (`mic_teste` blocks
 // it while the audio thread opens the device).
 #pragma once
 
@@ -13,6 +13,10 @@
 #include "audio/teste_microfone.hpp"
 #include "base/json.hpp"
 #include "plataforma/captura.hpp"
+
+namespace vozelo::lib {
+class Despachante;
+}
 
 namespace vozelo::audio {
 
@@ -29,5 +33,10 @@ struct ServicosDeAudio {
   std::optional<CanalAudio> canal;
   std::unique_ptr<TesteDoMicrofone> teste;
 };
+
+// Registers both commands. `mic_teste` takes the supplied `ServicosDeAudio&` (refused with the dispatcher's
+// "state not managed" text where there are none, or no test); `listar_microfones` takes the state's slot
+// (`std::shared_ptr<ServicosDeAudio>&`) and answers the empty list without audio.
+void registrar_comandos(lib::Despachante& despachante);
 
 }  // namespace vozelo::audio

@@ -1,5 +1,5 @@
-// The bar's page commands (registered by app/comandos_de_barra.cpp): barra_area, barra_repousa,
-// barra_pintou, barra_ajustar, barra_fixar_posicao and ler_perfil_barra. Synchronous, main thread; the work
+// The bar's page commands: barra_area, barra_repousa, barra_pintou, barra_ajustar, barra_fixar_posicao and
+// ler_perfil_barra, and their registration (barra/registro_de_comandos.cpp). Synchronous, main thread; the work
 // they start runs later on the main loop and none of them waits for it. A missing bar window is null, never
 // a rejection.
 #pragma once
@@ -19,6 +19,10 @@
 #include "base/registro.hpp"
 #include "estilos/estilo.hpp"
 #include "lib/config.hpp"
+
+namespace vozelo::lib {
+class Despachante;
+}
 
 namespace vozelo::barra {
 
@@ -47,6 +51,10 @@ std::expected<std::optional<std::pair<std::int32_t, std::int32_t>>, std::string>
 // Takes the settings lock, then the styles lock (the one nesting these commands have).
 PerfilBarra ler_perfil_barra(const base::Protegido<lib::Config>& config,
                              const base::Protegido<estilos::ListaDeEstilos>& estilos);
+
+// The six commands over the supplied bar (`std::shared_ptr<Barra>&`: null in a program without windows, when
+// every one but ler_perfil_barra answers as for a missing window), settings, styles and data folder.
+void registrar_comandos(lib::Despachante& despachante);
 
 }  // namespace vozelo::barra
 

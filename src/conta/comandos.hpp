@@ -30,3 +30,15 @@ Resultado conta_sair(Conta& conta);     // never fails
 Resultado transformar_texto(Conta& conta, std::string_view texto, std::string_view tipo);
 
 }  // namespace vozelo::conta::comandos
+
+namespace vozelo::lib {
+class Despachante;
+}
+
+namespace vozelo::conta {
+
+// conta_*, transformar_texto and novidades over the supplied account (`conta::Conta&`; novidades over
+// its slot, answering the empty list without a backend).
+void registrar_comandos(lib::Despachante& despachante);
+
+}  // namespace vozelo::conta

@@ -1,5 +1,5 @@
-// The page commands of the dictionary: ler_dicionario, salvar_dicionario and ler_pacotes, registered by
-// app/comandos_do_dicionario.cpp. Synchronous (main thread). The save is the store's commit: the file is
+// The page commands of the dictionary: ler_dicionario, salvar_dicionario and ler_pacotes, and their
+// registration (dicionario/registro_de_comandos.cpp). Synchronous (main thread). The save is the store's commit: the file is
 // written first under its commit mutex, outside the record's lock, and the record swapped in only when the
 // write worked; a failed save rejects with the system's text and changes nothing.
 #pragma once
@@ -11,6 +11,10 @@
 #include "base/arquivado.hpp"
 #include "base/json.hpp"
 #include "dicionario/dicionario.hpp"
+
+namespace vozelo::lib {
+class Despachante;
+}
 
 namespace vozelo::dicionario {
 
@@ -24,5 +28,9 @@ Resposta ler_dicionario(const GuardaDoDicionario& dicionario);
 Resposta salvar_dicionario(const std::filesystem::path& pasta_de_dados, GuardaDoDicionario& dicionario,
                            Dicionario novo);
 Resposta ler_pacotes(const GuardaDoDicionario& dicionario);
+
+// The three commands over the supplied store, its corrections lookup and the data folder; a save rebuilds the
+// lookup, so the next dictation finds it ready.
+void registrar_comandos(lib::Despachante& despachante);
 
 }  // namespace vozelo::dicionario

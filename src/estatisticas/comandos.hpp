@@ -1,6 +1,6 @@
 // The page command ler_estatisticas (a copy of the record taken under its lock, with the derived figures;
-// never fails), registered by app/comandos_de_estatisticas.cpp, and what a finished dictation does with its figures.
-// Synchronous commands run on the main thread; `contar_ditado` on the dictation's task.
+// never fails), registered by `registrar_comandos` over the supplied record, and what a finished dictation
+// does with its figures. Synchronous commands run on the main thread; `contar_ditado` on the dictation's task.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,10 @@
 #include "estatisticas/estatisticas.hpp"
 #include "base/protegido.hpp"
 
+namespace vozelo::lib {
+class Despachante;
+}
+
 namespace vozelo::estatisticas {
 
 using Resposta = std::expected<base::json::Valor, std::string>;
@@ -20,6 +24,7 @@ using Resposta = std::expected<base::json::Valor, std::string>;
 using GuardaDeEstatisticas = base::Protegido<Estatisticas>;
 
 Resposta ler_estatisticas(const GuardaDeEstatisticas& estatisticas);
+void registrar_comandos(lib::Despachante& despachante);
 
 // Under the `estatisticas` lock, `registrar_ditado` and `gravar_estatisticas`, logging
 // "[estatisticas] nao consegui salvar: {}" when the write fails (the figures stay in memory for the next one).

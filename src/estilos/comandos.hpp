@@ -1,5 +1,5 @@
 // The page commands of the writing styles: ler_estilos, listar_modos, novo_id_de_estilo, salvar_estilos,
-// restaurar_estilos and aprender_regra, registered by app/comandos_de_estilos.cpp. All are synchronous
+// restaurar_estilos and aprender_regra, and their registration (estilos/registro_de_comandos.cpp). All are synchronous
 // commands (main thread). A save is the store's commit: it writes the file first, holding the file's commit
 // mutex but not the list's lock, and changes memory only when the write worked; a failed save rejects with
 // the system's text and changes nothing.
@@ -15,6 +15,10 @@
 #include "base/json.hpp"
 #include "estilos/estilo.hpp"
 #include "lib/loja.hpp"
+
+namespace vozelo::lib {
+class Despachante;
+}
 
 namespace vozelo::estilos {
 
@@ -32,6 +36,12 @@ std::string instrucao_do_modo(const GuardaDeEstilos& estilos, std::string_view m
 // ("vozelo:barra"). Called with no style lock held.
 using AtualizarBarra = std::function<void(const ListaDeEstilos&)>;
 
+// The bar's update as the handlers take it, supplied by the composition root, which holds the bar; it does
+// nothing in a program without one.
+struct AvisoDaBarra {
+  const AtualizarBarra atualizar;
+};
+
 Resposta ler_estilos(const GuardaDeEstilos& estilos);
 Resposta listar_modos(const GuardaDeEstilos& estilos);
 Resposta novo_id_de_estilo(const GuardaDeEstilos& estilos, std::string_view nome);
@@ -42,5 +52,8 @@ Resposta restaurar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDe
 // Emits "vozelo:estilos" with the whole list after a stored rule.
 Resposta aprender_regra(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos, std::string_view modo,
                         std::string_view regra, const lib::Emissor& emitir);
+
+// The six commands over the supplied list, data folder, bar update and event sender (`lib/fornecidos.hpp`).
+void registrar_comandos(lib::Despachante& despachante);
 
 }  // namespace vozelo::estilos

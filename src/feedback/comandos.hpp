@@ -22,3 +22,14 @@ Resultado feedback_enviar(conta::Conta& conta, std::optional<std::uint8_t> nota,
                           std::string_view de_onde);
 
 }  // namespace vozelo::feedback::comandos
+
+namespace vozelo::lib {
+class Despachante;
+}
+
+namespace vozelo::feedback {
+
+// feedback_enviar over the supplied account.
+void registrar_comandos(lib::Despachante& despachante);
+
+}  // namespace vozelo::feedback

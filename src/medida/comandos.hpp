@@ -16,3 +16,14 @@ Resultado medir(conta::Conta& conta, std::string_view tipo, std::string_view ins
 Resultado origem_declarar(conta::Conta& conta, std::string_view canal);
 
 }  // namespace vozelo::medida::comandos
+
+namespace vozelo::lib {
+class Despachante;
+}
+
+namespace vozelo::medida {
+
+// origem_declarar and medir over the supplied account.
+void registrar_comandos(lib::Despachante& despachante);
+
+}  // namespace vozelo::medida

@@ -22,3 +22,14 @@ Resultado perfil_salvar_foto(const std::filesystem::path& pasta_de_dados, std::s
 Resultado perfil_remover_foto(const std::filesystem::path& pasta_de_dados);
 
 }  // namespace vozelo::perfil::comandos
+
+namespace vozelo::lib {
+class Despachante;
+}
+
+namespace vozelo::perfil {
+
+// perfil_dados and perfil_salvar_nome over the supplied account, the picture's three over the data folder.
+void registrar_comandos(lib::Despachante& despachante);
+
+}  // namespace vozelo::perfil

@@ -1,5 +1,6 @@
-// A dispatcher for tests whose supplied values (the application, the state, its account and audio) come
-// from the given state getter and application, as the program's composition root provides them.
+// A dispatcher for tests whose supplied values (the application, the state and everything the areas' handlers
+// take of them) come from the given state getter and application, as the program's composition root
+// provides them.
 #pragma once
 
 #include <utility>

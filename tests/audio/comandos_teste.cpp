@@ -5,7 +5,6 @@
 #include "audio/comandos.hpp"
 #include "base/tarefas.hpp"
 #include "lib/despacho.hpp"
-#include "app/comandos_das_areas.hpp"
 #include "app/estado.hpp"
 
 namespace vozelo::audio {
@@ -31,7 +30,7 @@ TEST(ComandosDeAudio, PeloDespachante) {
   d.estado.audio->captador = mundo.captador;
   d.estado.audio->teste = std::make_unique<TesteDoMicrofone>(mundo.dependencias());
   auto& servicos = *d.estado.audio;
-  app::registrar_comandos_de_audio(d.despachante);
+  audio::registrar_comandos(d.despachante);
 
   EXPECT_EQ(d.chamar("listar_microfones", "{}"), lib::Resposta(R"(["Mic"])"));
   EXPECT_EQ(d.chamar("mic_teste", R"({"ligar":true})"), lib::Resposta("null"));
@@ -50,7 +49,7 @@ TEST(ComandosDeAudio, PeloDespachante) {
 
 TEST(ComandosDeAudio, AntesDoSetup) {
   Despacho d;
-  app::registrar_comandos_de_audio(d.despachante);
+  audio::registrar_comandos(d.despachante);
   EXPECT_EQ(d.chamar("listar_microfones", "{}"), lib::Resposta("[]"));
   EXPECT_FALSE(d.chamar("mic_teste", R"({"ligar":true})"));
 }

@@ -17,7 +17,7 @@
 #include "apoio/despachante_do_app.hpp"
 #include "app/aplicativo.hpp"
 #include "lib/despacho.hpp"
-#include "app/comandos_de_notas.hpp"
+#include "notas/comandos.hpp"
 #include "app/facilidades.hpp"
 #include "app/inicio.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
@@ -83,7 +83,7 @@ class NotepadTeste : public ::testing::Test {
     static const bool gtk = gtk_init_check(nullptr, nullptr);
     EXPECT_TRUE(gtk);
     app_.guardar_estado(std::make_unique<app::AppState>(raiz_ / "dados"));
-    notas::registrar_comandos_de_notas(d_);
+    notas::registrar_comandos(d_);
   }
 
   void abrir() {

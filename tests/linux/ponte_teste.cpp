@@ -20,12 +20,12 @@
 #include "apoio/despachante_do_app.hpp"
 #include "app/aplicativo.hpp"
 #include "app/comandos.hpp"
-#include "app/comandos_das_areas.hpp"
 #include "app/facilidades.hpp"
 #include "lib/eventos.hpp"
 #include "app/inicio.hpp"
 #include "app/janelas_do_app.hpp"
 #include "app/vigia.hpp"
+#include "sistema/comandos.hpp"
 #include "plataforma/teste/agendador_manual.hpp"
 #include "lib/resguardo.hpp"
 #include "plataforma/linux/janelas_gtk.hpp"
@@ -95,7 +95,7 @@ class PonteTeste : public ::testing::Test {
     EXPECT_TRUE(gtk);
     app_.guardar_estado(std::make_unique<app::AppState>(raiz_ / "dados"));
     app::registrar_comandos_do_nucleo(despachante_);
-    app::registrar_comandos_de_sistema(despachante_);
+    sistema::registrar_comandos(despachante_);
     app::registrar_comandos_do_shell(despachante_);
     // A slow task command: it answers only after the page's synchronous call has been answered.
     despachante_.registrar_comando("o_que_aprendi", [this](const std::string& antes, const std::string&) {

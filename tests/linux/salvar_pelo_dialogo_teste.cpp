@@ -9,11 +9,11 @@
 #include "apoio/despachante_do_app.hpp"
 #include "apoio/imagens.hpp"
 #include "apoio/mundo_do_app.hpp"
-#include "app/comandos_das_areas.hpp"
 #include "app/facilidades.hpp"
 #include "base/json.hpp"
 #include "perfil/base64.hpp"
 #include "plataforma/linux/dialogo_gtk.hpp"
+#include "sistema/comandos.hpp"
 
 namespace vozelo::app {
 namespace {
@@ -48,7 +48,7 @@ class SalvarPeloDialogoTeste : public ::testing::Test {
     g_setenv("GTK_USE_PORTAL", "0", TRUE);
     m_.com_estado();
     m_.app.dialogo = std::make_shared<plataforma::DialogoGtk>();
-    registrar_comandos_de_sistema(d_);
+    sistema::registrar_comandos(d_);
     registrar_comandos_do_shell(d_);
     ligar_ponte(m_.janelas, d_, {"main"});
   }

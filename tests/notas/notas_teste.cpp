@@ -7,7 +7,7 @@
 #include "lib/despacho.hpp"
 #include "app/janelas_do_app.hpp"
 #include "lib/resguardo.hpp"
-#include "app/comandos_de_notas.hpp"
+#include "notas/comandos.hpp"
 
 namespace vozelo::notas {
 namespace {
@@ -19,7 +19,7 @@ class NotasTeste : public ::testing::Test {
  protected:
   NotasTeste() : d_(agendador_, [this] { return m_.app.ler_estado(); }, &m_.app) {
     m_.com_estado();
-    registrar_comandos_de_notas(d_);
+    registrar_comandos(d_);
     m_.janelas.ao_evento([this](plataforma::Janela& j, plataforma::EventoDeJanela& e) {
       app::tratar_evento_de_janela(m_.app, j, e);
     });

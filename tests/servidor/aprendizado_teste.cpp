@@ -3,7 +3,7 @@
 
 #include "ambiente.hpp"
 #include "apoio/despachante_do_app.hpp"
-#include "app/comandos_das_areas.hpp"
+#include "aprendizado/aprendizado.hpp"
 #include "base/canal.hpp"
 #include "base/tarefas.hpp"
 #include "lib/despacho.hpp"
@@ -23,7 +23,7 @@ struct Painel {
 
   explicit Painel(bool com_backend = true) {
     if (com_backend) estado.conta = std::shared_ptr<conta::Conta>(ambiente.conta.get(), [](conta::Conta*) {});
-    app::registrar_comandos_de_aprendizado(despachante);
+    aprendizado::registrar_comandos(despachante);
   }
   std::string chamar(std::string argumentos) {
     base::Resposta<lib::Resposta> r;

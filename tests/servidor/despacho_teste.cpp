@@ -5,7 +5,10 @@
 #include "apoio/despachante_do_app.hpp"
 #include "base/canal.hpp"
 #include "base/tarefas.hpp"
-#include "app/montagem_da_conta.hpp"
+#include "conta/comandos.hpp"
+#include "feedback/comandos.hpp"
+#include "medida/comandos.hpp"
+#include "perfil/comandos.hpp"
 #include "app/estado.hpp"
 
 namespace vozelo {
@@ -19,7 +22,10 @@ struct Painel {
 
   Painel() {
     estado.conta = std::shared_ptr<conta::Conta>(ambiente.conta.get(), [](conta::Conta*) {});
-    app::registrar_comandos_da_conta(despachante);
+    conta::registrar_comandos(despachante);
+    perfil::registrar_comandos(despachante);
+    feedback::registrar_comandos(despachante);
+    medida::registrar_comandos(despachante);
   }
   lib::Resposta chamar(std::string nome, std::string argumentos) {
     base::Resposta<lib::Resposta> r;
@@ -70,7 +76,10 @@ TEST(DespachoDaConta, SemBackendAsChamadasRecusamENovidadesFicaVazia) {
   app::AppState estado{pasta.caminho()};
   base::Tarefas tarefas{1, 1};
   teste::DespachanteDoApp d{tarefas, [&] { return &estado; }};
-  app::registrar_comandos_da_conta(d);
+  conta::registrar_comandos(d);
+  perfil::registrar_comandos(d);
+  feedback::registrar_comandos(d);
+  medida::registrar_comandos(d);
   const auto chamar = [&](std::string nome) {
     base::Resposta<lib::Resposta> r;
     d.despachar({std::move(nome), base::json::Valor(base::json::Objeto{}), false, [&r](lib::Resposta x) { r.responder(std::move(x)); }});

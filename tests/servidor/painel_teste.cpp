@@ -11,7 +11,10 @@
 #include "base/canal.hpp"
 #include "base/tarefas.hpp"
 #include "app/estado.hpp"
-#include "app/montagem_da_conta.hpp"
+#include "conta/comandos.hpp"
+#include "feedback/comandos.hpp"
+#include "medida/comandos.hpp"
+#include "perfil/comandos.hpp"
 #include "apoio/despachante_do_app.hpp"
 #include "painel/comandos.hpp"
 
@@ -45,7 +48,10 @@ struct Balcao {
 
   Balcao() {
     estado.conta = std::shared_ptr<conta::Conta>(ambiente.conta.get(), [](conta::Conta*) {});
-    app::registrar_comandos_da_conta(despachante);
+    conta::registrar_comandos(despachante);
+    perfil::registrar_comandos(despachante);
+    feedback::registrar_comandos(despachante);
+    medida::registrar_comandos(despachante);
     painel::registrar_comandos_do_painel(despachante);
   }
   std::string texto(std::string nome, std::string argumentos) {

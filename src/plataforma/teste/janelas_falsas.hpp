@@ -161,6 +161,7 @@ class JanelasFalsas final : public Janelas {
   }
   std::expected<Janela*, std::string> criar(const AtributosDeJanela& a) override {
     std::lock_guard t(trava_);
+    if (!criacao_.empty()) return std::unexpected(criacao_);
     if (janelas_.contains(a.rotulo)) return std::unexpected(fmt::format("já existe a janela {}", a.rotulo));
     auto& j = janelas_[a.rotulo];
     j = std::make_unique<JanelaFalsa>(a);
@@ -226,6 +227,11 @@ class JanelasFalsas final : public Janelas {
     std::lock_guard t(trava_);
     return entregues_;
   }
+  // Every creation from now on fails with this text (empty: they work again).
+  void recusar_criacoes(std::string motivo) {
+    std::lock_guard t(trava_);
+    criacao_ = std::move(motivo);
+  }
 
  private:
   mutable std::mutex trava_;
@@ -236,6 +242,7 @@ class JanelasFalsas final : public Janelas {
   std::vector<Retangulo> monitores_{{0, 0, 1280, 800}};
   std::vector<std::unique_ptr<JanelaFalsa>> fechadas_;  // kept so that stale pointers in a test stay valid
   std::vector<Entregue> entregues_;
+  std::string criacao_;  // the failure of every creation; empty: none
 };
 
 }  // namespace vozelo::plataforma::teste

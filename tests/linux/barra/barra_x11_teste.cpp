@@ -27,7 +27,6 @@
 #include "apoio/relogio_manual.hpp"
 #include "apoio/x11.hpp"
 #include "app/aplicativo.hpp"
-#include "app/comandos_das_areas.hpp"
 #include "app/facilidades.hpp"
 #include "app/inicio.hpp"
 #include "app/montagem_da_barra.hpp"
@@ -135,7 +134,7 @@ class BarraX11 : public ::testing::Test {
     app_.guardar_estado(std::move(estado));
     estado_ = app_.ler_estado();
     estado_->barra = app::montar_barra(app_, *estado_);
-    app::registrar_comandos_da_barra(despachante_);
+    barra::registrar_comandos(despachante_);
     app::registrar_comandos_do_shell(despachante_);
     janelas_.ao_comando([this](std::string nome, std::string args, std::string rotulo,
                                plataforma::Janelas::Responder r) {

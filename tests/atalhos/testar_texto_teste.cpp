@@ -1,19 +1,20 @@
+// testar_texto through the dispatcher, over the state's dictionary and shortcuts.
 #include <gtest/gtest.h>
 
-#include "base/tarefas.hpp"
 #include "apoio/despachante_do_app.hpp"
-#include "lib/despacho.hpp"
 #include "app/estado.hpp"
-#include "app/comandos_das_areas.hpp"
+#include "atalhos/comandos.hpp"
+#include "base/tarefas.hpp"
+#include "lib/despacho.hpp"
 
-namespace vozelo::app {
+namespace vozelo::atalhos {
 namespace {
 
 TEST(ComandosDoTexto, TestarTextoPassaPelaCadeia) {
   base::Tarefas tarefas(1, 1);
   app::AppState estado("/nao-usada");
   teste::DespachanteDoApp d(tarefas, [&] { return &estado; });
-  registrar_comandos_do_texto(d);
+  registrar_comandos(d);
   lib::Resposta resposta = std::unexpected(std::string("sem resposta"));
   d.despachar({"testar_texto", *base::json::ler(R"({"frase":"\"Bom dia — tudo bem ?\""})"), false,
                [&](lib::Resposta r) { resposta = std::move(r); }});
@@ -21,4 +22,4 @@ TEST(ComandosDoTexto, TestarTextoPassaPelaCadeia) {
 }
 
 }  // namespace
-}  // namespace vozelo::app
+}  // namespace vozelo::atalhos

@@ -1,24 +1,19 @@
-// The page commands of `audio` wired to the shared state (see app/comandos_das_areas.hpp).
-#include "app/comandos_das_areas.hpp"
-
-#include "app/estado.hpp"
+// The audio area's page commands attached to their names (see audio/comandos.hpp).
 #include "audio/comandos.hpp"
 #include "lib/despacho.hpp"
 
-namespace vozelo::app {
+namespace vozelo::audio {
 
-void registrar_comandos_de_audio(lib::Despachante& d) {
-  using namespace audio;
+void registrar_comandos(lib::Despachante& d) {
   using Resposta = std::expected<base::json::Valor, std::string>;
   d.registrar_comando("mic_teste", [](ServicosDeAudio& s, bool ligar) -> Resposta {
     if (!s.teste) return std::unexpected(lib::texto_estado_ausente("audio", "mic_teste"));
     return mic_teste(*s.teste, ligar);
   });
-  d.registrar_comando("listar_microfones", [](AppState& estado) -> base::json::Valor {
-    ServicosDeAudio* s = estado.audio.get();
+  d.registrar_comando("listar_microfones", [](std::shared_ptr<ServicosDeAudio>& s) -> base::json::Valor {
     if (!s || !s->captador) return base::json::Valor(base::json::Lista{});
     return listar_microfones(*s->captador);
   });
 }
 
-}  // namespace vozelo::app
+}  // namespace vozelo::audio

@@ -1,26 +1,20 @@
 // The page command `o_que_aprendi`: the learning from a correction asked of the hosted text service with the
 // kept session's token. A task command: it blocks while the service answers and holds no lock meanwhile.
-// Without a backend (no account in the state) nobody is signed in, so it answers null like any other case
-// without a rule.
-#include "app/comandos_das_areas.hpp"
-
 #include <memory>
 
 #include "aprendizado/aprendizado.hpp"
 #include "conta/conta.hpp"
 #include "conta/token.hpp"
-#include "app/estado.hpp"
 #include "lib/despacho.hpp"
 #include "nuvem/transformar.hpp"
 
-namespace vozelo::app {
+namespace vozelo::aprendizado {
 namespace {
 
 // The rule (text) or null; never fails.
-std::expected<base::json::Valor, std::string> o_que_aprendi_do_estado(AppState& estado, std::string_view antes,
+std::expected<base::json::Valor, std::string> o_que_aprendi_da_conta(std::shared_ptr<conta::Conta> conta,
+                                                                      std::string_view antes,
                                                                       std::string_view depois) {
-  using namespace aprendizado;
-  const std::shared_ptr<conta::Conta> conta = estado.conta;
   const TokenValido token = [&conta]() -> std::optional<std::string> {
     if (!conta) return std::nullopt;
     return conta::token_valido(*conta);
@@ -33,10 +27,11 @@ std::expected<base::json::Valor, std::string> o_que_aprendi_do_estado(AppState& 
 
 }  // namespace
 
-void registrar_comandos_de_aprendizado(lib::Despachante& despachante) {
-  despachante.registrar_comando("o_que_aprendi", [](AppState& estado, std::string antes, std::string depois) {
-    return o_que_aprendi_do_estado(estado, antes, depois);
-  });
+void registrar_comandos(lib::Despachante& despachante) {
+  despachante.registrar_comando(
+      "o_que_aprendi", [](std::shared_ptr<conta::Conta>& conta, std::string antes, std::string depois) {
+        return o_que_aprendi_da_conta(conta, antes, depois);
+      });
 }
 
-}  // namespace vozelo::app
+}  // namespace vozelo::aprendizado

@@ -1,5 +1,5 @@
 // The system commands through the dispatcher, as the pages call them, over the doubles of the clipboard, the
-// desktop and the save dialog.
+// desktop, the save dialog and the windows (under the real bar).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,15 +7,17 @@
 #include "apoio/despachante_do_app.hpp"
 #include "apoio/imagens.hpp"
 #include "apoio/mundo_do_app.hpp"
-#include "app/comandos_das_areas.hpp"
 #include "app/facilidades.hpp"
+#include "app/montagem_da_barra.hpp"
+#include "barra/barra.hpp"
 #include "base/json.hpp"
 #include "perfil/base64.hpp"
 #include "perfil/decodificador.hpp"
 #include "plataforma/teste/duplas.hpp"
+#include "sistema/comandos.hpp"
 #include "sistema/enderecos.hpp"
 
-namespace vozelo::app {
+namespace vozelo::sistema {
 namespace {
 
 namespace json = base::json;
@@ -35,8 +37,8 @@ class ComandosDeSistemaTeste : public ::testing::Test {
     m_.app.area_de_transferencia = area_;
     m_.app.ambiente = ambiente_;
     m_.app.dialogo = dialogo_;
-    registrar_comandos_de_sistema(d_);
-    registrar_comandos_do_shell(d_);
+    registrar_comandos(d_);
+    app::registrar_comandos_do_shell(d_);
   }
 
   lib::Resposta chamar(std::string nome, const json::Valor& args) {
@@ -288,29 +290,38 @@ TEST(EnderecosPermitidosTeste, SoPrefixosSegurosComHostEBarra) {
 }
 
 TEST_F(ComandosDeSistemaTeste, OnboardingLiberaForaECriaABarraSoComElaLigada) {
-  int criadas = 0, mostradas = 0;
-  m_.app.criar_janela_barra = [&]() -> std::expected<void, std::string> {
-    ++criadas;
-    return {};
-  };
-  m_.app.garantir_barra = [&] { ++mostradas; };
+  app::AppState& estado = *m_.app.ler_estado();
+  estado.barra = app::montar_barra(m_.app, estado);
+  ASSERT_NE(estado.barra, nullptr);
 
-  m_.app.ler_estado()->config.com([](lib::Config& c) { c.barra_ligada = false; });
+  estado.config.com([](lib::Config& c) { c.barra_ligada = false; });
   EXPECT_EQ(chamar("onboarding_libera_fora", json::Valor(json::Objeto{})), "null");
-  EXPECT_TRUE(m_.app.ler_estado()->liberado_fora.load());
-  EXPECT_EQ(criadas, 0);
+  EXPECT_TRUE(estado.liberado_fora.load());
+  EXPECT_EQ(m_.janelas.falsa("barra"), nullptr);
 
-  m_.app.ler_estado()->config.com([](lib::Config& c) { c.barra_ligada = true; });
+  estado.config.com([](lib::Config& c) { c.barra_ligada = true; });
   EXPECT_EQ(chamar("onboarding_libera_fora", json::Valor(json::Objeto{})), "null");
-  EXPECT_EQ(criadas, 1);
-  EXPECT_EQ(mostradas, 1);
+  plataforma::teste::JanelaFalsa* janela = m_.janelas.falsa("barra");
+  ASSERT_NE(janela, nullptr);
+  EXPECT_TRUE(janela->esta_visivel());
 
-  m_.app.criar_janela_barra = [&]() -> std::expected<void, std::string> { return std::unexpected("sem tela"); };
+  // A window that cannot be made is logged and nothing is shown.
+  ASSERT_TRUE(janela->destruir().has_value());
+  m_.janelas.recusar_criacoes("sem tela");
   testing::internal::CaptureStderr();
   EXPECT_EQ(chamar("onboarding_libera_fora", json::Valor(json::Objeto{})), "null");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[barra] nao consegui criar a janela\n");
-  EXPECT_EQ(mostradas, 1);
+  EXPECT_EQ(m_.janelas.falsa("barra"), nullptr);
+}
+
+// A program without a bar still releases dictation and answers.
+TEST_F(ComandosDeSistemaTeste, OnboardingLiberaForaSemBarra) {
+  app::AppState& estado = *m_.app.ler_estado();
+  estado.config.com([](lib::Config& c) { c.barra_ligada = true; });
+  EXPECT_EQ(chamar("onboarding_libera_fora", json::Valor(json::Objeto{})), "null");
+  EXPECT_TRUE(estado.liberado_fora.load());
+  EXPECT_EQ(m_.janelas.falsa("barra"), nullptr);
 }
 
 }  // namespace
-}  // namespace vozelo::app
+}  // namespace vozelo::sistema

@@ -1,6 +1,7 @@
 // The page commands of the notes: listar_notas, salvar_notas, ler_rascunho, salvar_rascunho (synchronous,
 // main thread, one at a time) and notepad_abrir (a task that posts the window toggle to the main thread),
-// with their registration in the dispatcher; and the notepad window.
+// with their registration in the dispatcher over the supplied data folder, known notes, event sender, loop
+// and windows; and the notepad window.
 #pragma once
 
 #include <expected>
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/aplicativo.hpp"
 #include "base/json.hpp"
 #include "lib/loja.hpp"
 #include "notas/notas.hpp"
@@ -39,11 +39,12 @@ Resposta salvar_notas(const std::filesystem::path& pasta_de_dados, const ListaRe
 plataforma::AtributosDeJanela janela_do_notepad();
 
 // The toggle, on the main thread: creates the window (focused) when there is none; hides it when it is on
-// screen and not minimised; otherwise shows it, unminimises, focuses and keeps it on top. Failures ignored.
-void abrir_notepad(app::Aplicativo& app);
+// screen and not minimised; otherwise shows it, unminimises, focuses and keeps it on top. Failures ignored;
+// nothing without windows (null).
+void abrir_notepad(plataforma::Janelas* janelas);
 
 // listar_notas, salvar_notas, ler_rascunho, salvar_rascunho, notepad_abrir.
-void registrar_comandos_de_notas(lib::Despachante& despachante);
+void registrar_comandos(lib::Despachante& despachante);
 
 }  // namespace vozelo::notas
 
