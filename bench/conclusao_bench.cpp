@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "app/ditado/conclusao.hpp"
 #include "app/ditado/servicos.hpp"
 #include "audio/transcricao.hpp"
@@ -45,9 +45,9 @@ void BM_ConclusaoAtePedido(benchmark::State& estado) {
     plataforma::teste::AplicacaoFalsa aplicacao{pasta};
     plataforma::teste::JanelasFalsas janelas;
     plataforma::teste::AgendadorManual tarefas;
-    app::ValoresDoProcesso processo;
-    app::Aplicativo app{aplicacao, tarefas, &janelas, nullptr, nullptr, processo};
-    auto e = std::make_unique<app::AppState>(pasta);
+    nucleo::ValoresDoProcesso processo;
+    nucleo::Aplicativo app{aplicacao, tarefas, &janelas, nullptr, nullptr, processo};
+    auto e = std::make_unique<nucleo::AppState>(pasta);
     lib::Config config;
     config.onboarding_visto = true;
     e->config.trocar(config);

@@ -9,7 +9,7 @@
 #include "aprendizado/aprendizado.hpp"
 #include "conta/conta.hpp"
 #include "conta/token.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 #include "lib/despacho.hpp"
 #include "nuvem/transformar.hpp"
 
@@ -17,7 +17,7 @@ namespace vozelo::app {
 namespace {
 
 // The rule (text) or null; never fails.
-std::expected<base::json::Valor, std::string> o_que_aprendi_do_estado(AppState& estado, std::string_view antes,
+std::expected<base::json::Valor, std::string> o_que_aprendi_do_estado(nucleo::AppState& estado, std::string_view antes,
                                                                       std::string_view depois) {
   using namespace aprendizado;
   const std::shared_ptr<conta::Conta> conta = estado.conta;
@@ -34,7 +34,7 @@ std::expected<base::json::Valor, std::string> o_que_aprendi_do_estado(AppState& 
 }  // namespace
 
 void registrar_comandos_de_aprendizado(lib::Despachante& despachante) {
-  despachante.registrar_comando("o_que_aprendi", [](AppState& estado, std::string antes, std::string depois) {
+  despachante.registrar_comando("o_que_aprendi", [](nucleo::AppState& estado, std::string antes, std::string depois) {
     return o_que_aprendi_do_estado(estado, antes, depois);
   });
 }

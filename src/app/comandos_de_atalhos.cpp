@@ -1,7 +1,7 @@
 // The page commands of `atalhos` wired to the shared state (see app/comandos_das_areas.hpp).
 #include "app/comandos_das_areas.hpp"
 
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 #include "atalhos/comandos.hpp"
 #include "lib/despacho.hpp"
 
@@ -9,8 +9,8 @@ namespace vozelo::app {
 
 void registrar_comandos_de_atalhos(lib::Despachante& d) {
   using namespace atalhos;
-  d.registrar_comando("ler_atalhos", [](AppState& s) { return ler_atalhos(s.atalhos); });
-  d.registrar_comando("salvar_atalhos", [](AppState& s, ListaDeAtalhos novos) {
+  d.registrar_comando("ler_atalhos", [](nucleo::AppState& s) { return ler_atalhos(s.atalhos); });
+  d.registrar_comando("salvar_atalhos", [](nucleo::AppState& s, ListaDeAtalhos novos) {
     auto salvo = salvar_atalhos(s.pasta_de_dados, s.atalhos, std::move(novos));
     // Built here, on the page's save, so the next dictation finds the lookup ready.
     if (salvo) atalhos_de(s.atalhos, s.atalhos_prontos);

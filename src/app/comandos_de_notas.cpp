@@ -2,8 +2,8 @@
 
 #include "base/tempo.hpp"
 #include "lib/despacho.hpp"
-#include "app/estado.hpp"
-#include "app/emissor.hpp"
+#include "nucleo/estado.hpp"
+#include "nucleo/emissor.hpp"
 
 namespace vozelo::notas {
 
@@ -36,7 +36,7 @@ plataforma::AtributosDeJanela janela_do_notepad() {
   return a;
 }
 
-void abrir_notepad(app::Aplicativo& app) {
+void abrir_notepad(nucleo::Aplicativo& app) {
   if (!app.janelas) return;
   plataforma::Janela* j = app.janelas->achar("notepad");
   if (!j) {
@@ -59,16 +59,16 @@ void abrir_notepad(app::Aplicativo& app) {
 
 void registrar_comandos_de_notas(lib::Despachante& d) {
   d.registrar_comando("listar_notas",
-                      [](app::AppState& s) { return listar_notas(s.pasta_de_dados, &s.notas_conhecidas); });
-  d.registrar_comando("salvar_notas", [](app::Aplicativo& app, app::AppState& s, ListaRecebida lista) {
-    return salvar_notas(s.pasta_de_dados, lista, base::agora_em_segundos(), app::emissor_do_app(app),
+                      [](nucleo::AppState& s) { return listar_notas(s.pasta_de_dados, &s.notas_conhecidas); });
+  d.registrar_comando("salvar_notas", [](nucleo::Aplicativo& app, nucleo::AppState& s, ListaRecebida lista) {
+    return salvar_notas(s.pasta_de_dados, lista, base::agora_em_segundos(), nucleo::emissor_do_app(app),
                         &s.notas_conhecidas);
   });
-  d.registrar_comando("ler_rascunho", [](app::AppState& s) { return json::Valor(carregar_rascunho(s.pasta_de_dados)); });
-  d.registrar_comando("salvar_rascunho", [](app::AppState& s, std::string texto) -> std::expected<void, std::string> {
+  d.registrar_comando("ler_rascunho", [](nucleo::AppState& s) { return json::Valor(carregar_rascunho(s.pasta_de_dados)); });
+  d.registrar_comando("salvar_rascunho", [](nucleo::AppState& s, std::string texto) -> std::expected<void, std::string> {
     return gravar_rascunho(s.pasta_de_dados, texto);
   });
-  d.registrar_comando("notepad_abrir", [](app::Aplicativo& app) {
+  d.registrar_comando("notepad_abrir", [](nucleo::Aplicativo& app) {
     app.aplicacao.postar([&app] { abrir_notepad(app); });
   });
 }

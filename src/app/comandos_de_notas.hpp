@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "base/json.hpp"
 #include "lib/loja.hpp"
 #include "notas/notas.hpp"
@@ -40,7 +40,7 @@ plataforma::AtributosDeJanela janela_do_notepad();
 
 // The toggle, on the main thread: creates the window (focused) when there is none; hides it when it is on
 // screen and not minimised; otherwise shows it, unminimises, focuses and keeps it on top. Failures ignored.
-void abrir_notepad(app::Aplicativo& app);
+void abrir_notepad(nucleo::Aplicativo& app);
 
 // listar_notas, salvar_notas, ler_rascunho, salvar_rascunho, notepad_abrir.
 void registrar_comandos_de_notas(lib::Despachante& despachante);

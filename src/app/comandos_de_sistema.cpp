@@ -29,12 +29,12 @@ std::expected<std::string, std::string> bytes_da_pagina(const std::string& base6
 
 }  // namespace
 
-std::expected<void, std::string> copiar(Aplicativo& app, const std::string& t) {
+std::expected<void, std::string> copiar(nucleo::Aplicativo& app, const std::string& t) {
   if (!app.area_de_transferencia) return std::unexpected(std::string(kSemAreaDeTransferencia));
   return app.area_de_transferencia->escrever_texto(t, Chamador::linha_principal);
 }
 
-std::expected<void, std::string> copiar_imagem(Aplicativo& app, const std::string& base64) {
+std::expected<void, std::string> copiar_imagem(nucleo::Aplicativo& app, const std::string& base64) {
   auto bytes = bytes_da_pagina(base64);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   auto imagem = sistema::ler_imagem_rgba(*bytes);
@@ -43,7 +43,7 @@ std::expected<void, std::string> copiar_imagem(Aplicativo& app, const std::strin
   return app.area_de_transferencia->escrever_imagem(*imagem, Chamador::linha_principal);
 }
 
-std::expected<std::string, std::string> salvar_imagem(Aplicativo& app, const std::string& nome,
+std::expected<std::string, std::string> salvar_imagem(nucleo::Aplicativo& app, const std::string& nome,
                                                       const std::string& base64) {
   auto bytes = bytes_da_pagina(base64);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
@@ -59,7 +59,7 @@ std::expected<std::string, std::string> salvar_imagem(Aplicativo& app, const std
   return base::utf8_saneado(std::string_view(reinterpret_cast<const char*>(u8.data()), u8.size()));
 }
 
-std::expected<void, std::string> salvar_imagem_em(Aplicativo& app, const std::string& caminho,
+std::expected<void, std::string> salvar_imagem_em(nucleo::Aplicativo& app, const std::string& caminho,
                                                   const std::string& base64) {
   auto bytes = bytes_da_pagina(base64);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
@@ -75,14 +75,14 @@ std::expected<void, std::string> salvar_imagem_em(Aplicativo& app, const std::st
   return {};
 }
 
-std::expected<void, std::string> abrir_url(Aplicativo& app, const std::string& url) {
+std::expected<void, std::string> abrir_url(nucleo::Aplicativo& app, const std::string& url) {
   if (!sistema::endereco_permitido(url, sistema::enderecos_permitidos()))
     return std::unexpected(std::string(sistema::kForaDaLista));
   if (!app.ambiente) return std::unexpected(std::string(kSemNavegador));
   return app.ambiente->abrir_endereco(url);
 }
 
-void onboarding_libera_fora(Aplicativo& app, AppState& estado) {
+void onboarding_libera_fora(nucleo::Aplicativo& app, nucleo::AppState& estado) {
   estado.liberado_fora.store(true);
   const bool barra = estado.config.com([](const lib::Config& c) { return c.barra_ligada; });
   if (!barra) return;

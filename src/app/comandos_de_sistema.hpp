@@ -7,20 +7,20 @@
 #include <expected>
 #include <string>
 
-#include "app/aplicativo.hpp"
-#include "app/estado.hpp"
+#include "nucleo/aplicativo.hpp"
+#include "nucleo/estado.hpp"
 
 namespace vozelo::app {
 
-std::expected<void, std::string> copiar(Aplicativo& app, const std::string& t);
-std::expected<void, std::string> copiar_imagem(Aplicativo& app, const std::string& base64);
+std::expected<void, std::string> copiar(nucleo::Aplicativo& app, const std::string& t);
+std::expected<void, std::string> copiar_imagem(nucleo::Aplicativo& app, const std::string& base64);
 // The written file's full path.
-std::expected<std::string, std::string> salvar_imagem(Aplicativo& app, const std::string& nome,
+std::expected<std::string, std::string> salvar_imagem(nucleo::Aplicativo& app, const std::string& nome,
                                                       const std::string& base64);
-std::expected<void, std::string> salvar_imagem_em(Aplicativo& app, const std::string& caminho,
+std::expected<void, std::string> salvar_imagem_em(nucleo::Aplicativo& app, const std::string& caminho,
                                                   const std::string& base64);
-std::expected<void, std::string> abrir_url(Aplicativo& app, const std::string& url);
+std::expected<void, std::string> abrir_url(nucleo::Aplicativo& app, const std::string& url);
 // Returns at once; the bar window is made on the task runtime when the bar is on.
-void onboarding_libera_fora(Aplicativo& app, AppState& estado);
+void onboarding_libera_fora(nucleo::Aplicativo& app, nucleo::AppState& estado);
 
 }  // namespace vozelo::app

@@ -8,7 +8,7 @@ namespace vozelo::app {
 
 using namespace lib;
 
-std::expected<void, std::string> iniciar_hotkeys_do_app(Aplicativo& app, AppState& estado, std::string atalho) {
+std::expected<void, std::string> iniciar_hotkeys_do_app(nucleo::Aplicativo& app, nucleo::AppState& estado, std::string atalho) {
   auto hotkeys = std::make_shared<HotkeysDoApp>(app);
   hotkey::ParametrosDosHotkeys p{std::move(atalho), estado.config.com([](const Config& c) { return c.atalho_modo; }),
                                  app.iniciar_fontes, app.teclado, &app.processo.apresentacao_pendente};

@@ -17,12 +17,12 @@
 #include "app/ditado/acoes.hpp"
 #include "hotkey/acoes_do_ditado.hpp"
 #include "hotkey/iniciar.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 
 namespace vozelo::app {
 
 struct HotkeysDoApp {
-  explicit HotkeysDoApp(Aplicativo& app) : acoes(app) {}
+  explicit HotkeysDoApp(nucleo::Aplicativo& app) : acoes(app) {}
   ditado::AcoesDoAtalho acoes;
   std::unique_ptr<hotkey::HotkeysEmExecucao> em_execucao;  // after `acoes`: stops first
 };
@@ -30,6 +30,6 @@ struct HotkeysDoApp {
 // `atalho` is setup's copy of the stored dictation combination; the mode-switch one is read from the state's
 // settings. A stored text that is refused falls back to "F8" (logged). Error: a thread could not be
 // started (the system's text).
-std::expected<void, std::string> iniciar_hotkeys_do_app(Aplicativo& app, AppState& estado, std::string atalho);
+std::expected<void, std::string> iniciar_hotkeys_do_app(nucleo::Aplicativo& app, nucleo::AppState& estado, std::string atalho);
 
 }  // namespace vozelo::app

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "lib/despacho.hpp"
 #include "plataforma/atualizador.hpp"
 #include "plataforma/instancia.hpp"
@@ -27,7 +27,7 @@ struct Plataforma {
   plataforma::Janelas* janelas = nullptr;
   plataforma::Bandeja* bandeja = nullptr;
   std::shared_ptr<plataforma::TocadorDeSom> tocador;
-  ValoresDoProcesso* processo = nullptr;  // null: the process's own
+  nucleo::ValoresDoProcesso* processo = nullptr;  // null: the process's own
   base::Relogio* relogio = nullptr;       // null: the system clock
   std::shared_ptr<plataforma::ClienteHttp> cliente_http = nullptr;              // null: no backend
   std::shared_ptr<plataforma::ProtecaoDeSessao> protecao_de_sessao = nullptr;   // null: no backend
@@ -66,7 +66,7 @@ void despachar_da_pagina(lib::Despachante& despachante, std::string nome, std::s
 
 // The setup step. Error: the data folder cannot be resolved, a hotkey thread cannot be started, or the tray
 // cannot be built.
-std::expected<void, std::string> preparar_app(Aplicativo& app);
+std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app);
 
 // Runs the program on the main thread and returns its exit code: 0 at once for a second launch that handed
 // over. `tarefas` is the task runtime, which must outlive every task it runs (the program never destroys it);
@@ -74,6 +74,6 @@ std::expected<void, std::string> preparar_app(Aplicativo& app);
 // are destroyed only once none runs (see `Plataforma::guardar_restos`).
 // `ao_montar` (tests) is called with the application handle once everything is wired, before the loop runs.
 int rodar_app(Plataforma& plataforma, base::Agendador& tarefas,
-              std::function<void(Aplicativo&)> ao_montar = {});
+              std::function<void(nucleo::Aplicativo&)> ao_montar = {});
 
 }  // namespace vozelo::app

@@ -1,7 +1,7 @@
 // The account's assembly and the registration of the backend commands (see app/montagem_da_conta.hpp).
 #include "app/montagem_da_conta.hpp"
 
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 #include "conta/comandos.hpp"
 #include "conta/cota_atual.hpp"
 #include "feedback/comandos.hpp"
@@ -14,7 +14,7 @@ namespace vozelo::app {
 using conta::Conta;
 using Resultado = std::expected<base::json::Valor, std::string>;
 
-std::shared_ptr<Conta> montar_conta(Aplicativo& app, const std::filesystem::path& pasta,
+std::shared_ptr<Conta> montar_conta(nucleo::Aplicativo& app, const std::filesystem::path& pasta,
                                     std::function<void()> depois_de_entrar) {
   if (!app.cliente_http || !app.protecao_de_sessao) return nullptr;
   conta::Dependencias d;
@@ -30,7 +30,7 @@ std::shared_ptr<Conta> montar_conta(Aplicativo& app, const std::filesystem::path
   return conta;
 }
 
-void iniciar_conta(Aplicativo& app, const std::shared_ptr<Conta>& conta) {
+void iniciar_conta(nucleo::Aplicativo& app, const std::shared_ptr<Conta>& conta) {
   if (conta) app.tarefas.lancar([conta] { conta::atualizar_cota(*conta); });
 }
 
@@ -67,11 +67,11 @@ void registrar_comandos_da_conta(lib::Despachante& d) {
   d.registrar_comando("perfil_salvar_nome", [](Conta& c, string nome) {
     return perfil::comandos::perfil_salvar_nome(c, nome);
   });
-  d.registrar_comando("perfil_foto", [](AppState& e) { return perfil::comandos::perfil_foto(e.pasta_de_dados); });
-  d.registrar_comando("perfil_salvar_foto", [](AppState& e, string base64) {
+  d.registrar_comando("perfil_foto", [](nucleo::AppState& e) { return perfil::comandos::perfil_foto(e.pasta_de_dados); });
+  d.registrar_comando("perfil_salvar_foto", [](nucleo::AppState& e, string base64) {
     return perfil::comandos::perfil_salvar_foto(e.pasta_de_dados, base64);
   });
-  d.registrar_comando("perfil_remover_foto", [](AppState& e) {
+  d.registrar_comando("perfil_remover_foto", [](nucleo::AppState& e) {
     return perfil::comandos::perfil_remover_foto(e.pasta_de_dados);
   });
   d.registrar_comando("feedback_enviar", [](Conta& c, std::optional<std::uint8_t> nota, string texto, string de_onde) {
@@ -83,7 +83,7 @@ void registrar_comandos_da_conta(lib::Despachante& d) {
   d.registrar_comando("medir", [](Conta& c, string tipo, string instalacao) {
     return medida::comandos::medir(c, tipo, instalacao);
   });
-  d.registrar_comando("novidades", [](AppState& e) {
+  d.registrar_comando("novidades", [](nucleo::AppState& e) {
     // Never fails towards the page: without a client the list is simply empty.
     if (!e.conta) return Resultado(base::json::Valor(base::json::Lista{}));
     return nuvem::comandos::novidades(*e.conta->backend().cliente, e.conta->endereco_das_novidades());

@@ -32,13 +32,13 @@ atualizacao::ConfiguracaoDoAtualizador configuracao_do_atualizador() {
   return c;
 }
 
-atualizacao::FacilidadesDoShell montar_atualizador(Aplicativo& app,
+atualizacao::FacilidadesDoShell montar_atualizador(nucleo::Aplicativo& app,
                                                    std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema) {
   atualizacao::FacilidadesDoShell shell;
   // Busy from the start of a dictation to the end of its paste; before setup there is no dictation.
   shell.portao = std::make_shared<atualizacao::PortaoDoDitado>(
       [&app] {
-        const AppState* s = app.ler_estado();
+        const nucleo::AppState* s = app.ler_estado();
         return s && ditado::ditado_em_curso(*s);
       },
       app.tarefas);

@@ -3,7 +3,7 @@
 #include "audio/trecho_de_teste.hpp"
 #include "conta/conta.hpp"
 #include "conta/token.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 
 namespace vozelo::app {
 
@@ -22,7 +22,7 @@ class SemFlac final : public plataforma::CodificadorFlac {
 
 }  // namespace
 
-std::shared_ptr<audio::ServicosDeAudio> montar_audio(Aplicativo& app, AppState& estado) {
+std::shared_ptr<audio::ServicosDeAudio> montar_audio(nucleo::Aplicativo& app, nucleo::AppState& estado) {
   if (!app.captador) return nullptr;
   auto servicos = std::make_shared<ServicosDeAudio>();
   servicos->captador = app.captador;

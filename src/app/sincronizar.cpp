@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 #include "atalhos/comandos.hpp"
 #include "base/arquivo.hpp"
 #include "base/utf8.hpp"
@@ -34,16 +34,16 @@ namespace vozelo::sincronia {
 namespace {
 
 namespace json = base::json;
-using app::AppState;
+using nucleo::AppState;
 
 // What the run needs of one kind: its file, its store's commit mutex, its own reader (a check of a value)
 // and its reload into the state (the store's load, which takes the commit mutex itself).
 struct Tipo {
   std::string_view nome;
   std::string_view arquivo;
-  base::TravaOrdenada& (*trava)(AppState&);
+  base::TravaOrdenada& (*trava)(nucleo::AppState&);
   std::expected<void, std::string> (*conferir)(const json::Valor&);
-  void (*recarregar)(AppState&);
+  void (*recarregar)(nucleo::AppState&);
 };
 
 template <class T>
@@ -55,18 +55,18 @@ std::expected<void, std::string> conferir_como(const json::Valor& v) {
 
 const Tipo kTipos[] = {
     {"dicionario", "dicionario.json",
-     [](AppState& e) -> base::TravaOrdenada& { return e.dicionario.trava_de_gravacao(); },
+     [](nucleo::AppState& e) -> base::TravaOrdenada& { return e.dicionario.trava_de_gravacao(); },
      &conferir_como<dicionario::Dicionario>,
-     [](AppState& e) {
+     [](nucleo::AppState& e) {
        e.dicionario.carregar([&] { return dicionario::carregar_dicionario(e.pasta_de_dados); });
        dicionario::correcoes_de(e.dicionario, e.correcoes_prontas);
      }},
-    {"estilos", "estilos.json", [](AppState& e) -> base::TravaOrdenada& { return e.estilos.trava_de_gravacao(); },
+    {"estilos", "estilos.json", [](nucleo::AppState& e) -> base::TravaOrdenada& { return e.estilos.trava_de_gravacao(); },
      &conferir_como<estilos::ListaDeEstilos>,
-     [](AppState& e) { e.estilos.carregar([&] { return estilos::carregar_estilos(e.pasta_de_dados); }); }},
-    {"atalhos", "atalhos.json", [](AppState& e) -> base::TravaOrdenada& { return e.atalhos.trava_de_gravacao(); },
+     [](nucleo::AppState& e) { e.estilos.carregar([&] { return estilos::carregar_estilos(e.pasta_de_dados); }); }},
+    {"atalhos", "atalhos.json", [](nucleo::AppState& e) -> base::TravaOrdenada& { return e.atalhos.trava_de_gravacao(); },
      &conferir_como<atalhos::ListaDeAtalhos>,
-     [](AppState& e) {
+     [](nucleo::AppState& e) {
        e.atalhos.carregar([&] { return atalhos::carregar_atalhos(e.pasta_de_dados); });
        atalhos::atalhos_de(e.atalhos, e.atalhos_prontos);
      }},
@@ -90,7 +90,7 @@ std::optional<lib::Marca> marca_atual(const std::filesystem::path& pasta, std::s
 
 class Rodada {
  public:
-  Rodada(conta::Conta& conta, AppState& estado, std::string token, std::string usuario)
+  Rodada(conta::Conta& conta, nucleo::AppState& estado, std::string token, std::string usuario)
       : conta_(conta), estado_(estado), pasta_(estado.pasta_de_dados), token_(std::move(token)),
         usuario_(std::move(usuario)) {}
 
@@ -224,7 +224,7 @@ class Rodada {
   }
 
   conta::Conta& conta_;
-  AppState& estado_;
+  nucleo::AppState& estado_;
   const std::filesystem::path pasta_;
   const std::string token_;
   const std::string usuario_;
@@ -234,7 +234,7 @@ class Rodada {
 
 }  // namespace
 
-void sincronizar_ajustes(conta::Conta& conta, AppState& estado) {
+void sincronizar_ajustes(conta::Conta& conta, nucleo::AppState& estado) {
   const auto token = conta::token_valido(conta);
   if (!token) return;
   // The account the token belongs to; a sign-in that replaced it meanwhile starts a run of its own.

@@ -24,7 +24,7 @@
 namespace vozelo::conta {
 class Conta;
 }
-namespace vozelo::app {
+namespace vozelo::nucleo {
 struct AppState;
 }
 
@@ -39,7 +39,7 @@ struct Remoto {
 };
 
 // One whole run. Signed out (or the renewal failed): nothing is read, written, logged or emitted.
-void sincronizar_ajustes(conta::Conta& conta, app::AppState& estado);
+void sincronizar_ajustes(conta::Conta& conta, nucleo::AppState& estado);
 
 // Runs one at a time: a request while a run is on schedules exactly one more run after it, however many
 // requests arrive meanwhile. Any thread; runs go to the task runtime.

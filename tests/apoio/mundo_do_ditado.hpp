@@ -32,7 +32,7 @@ struct MundoDoDitado {
   using Resposta = std::expected<audio::Resultado, audio::ErroDeTranscricao>;
 
   MundoDoApp m;
-  app::AppState& e;
+  nucleo::AppState& e;
   std::shared_ptr<plataforma::teste::JanelaEmFocoFalsa> foco = std::make_shared<plataforma::teste::JanelaEmFocoFalsa>();
   std::shared_ptr<plataforma::teste::InjetorGravado> injetor = std::make_shared<plataforma::teste::InjetorGravado>();
   std::shared_ptr<plataforma::teste::AreaDeTransferenciaFalsa> area =

@@ -3,7 +3,7 @@
 #include "base/tarefas.hpp"
 #include "apoio/despachante_do_app.hpp"
 #include "lib/despacho.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 #include "app/comandos_das_areas.hpp"
 
 namespace vozelo::app {
@@ -11,7 +11,7 @@ namespace {
 
 TEST(ComandosDoTexto, TestarTextoPassaPelaCadeia) {
   base::Tarefas tarefas(1, 1);
-  app::AppState estado("/nao-usada");
+  nucleo::AppState estado("/nao-usada");
   teste::DespachanteDoApp d(tarefas, [&] { return &estado; });
   registrar_comandos_do_texto(d);
   lib::Resposta resposta = std::unexpected(std::string("sem resposta"));

@@ -48,7 +48,7 @@ TEST(Saida, TarefaLentaEChamadaAoServidorSobrevivemAoFimDoLaco) {
     p.guardar_restos = [&restos](std::shared_ptr<void> r) { restos.push_back(std::move(r)); };
 
     testing::internal::CaptureStderr();
-    const int codigo = rodar_app(p, tarefas, [&](Aplicativo& app) {
+    const int codigo = rodar_app(p, tarefas, [&](nucleo::Aplicativo& app) {
       m.aplicacao.postar([&] {
         tarefas.lancar([&] {
           tarefa_comecou.count_down();

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 struct Ponte {
   teste::MundoDoApp w;
-  app::AppState& estado = w.com_estado();
+  nucleo::AppState& estado = w.com_estado();
   teste::DespachanteDoApp despachante{w.tarefas, [this] { return &estado; }, &w.app};
   std::shared_ptr<plataforma::teste::ClienteHttpDeTeste> http =
       std::make_shared<plataforma::teste::ClienteHttpDeTeste>();

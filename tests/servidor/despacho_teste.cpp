@@ -6,14 +6,14 @@
 #include "base/canal.hpp"
 #include "base/tarefas.hpp"
 #include "app/montagem_da_conta.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 
 namespace vozelo {
 namespace {
 
 struct Painel {
   teste::AmbienteDoBackend ambiente;
-  app::AppState estado{ambiente.pasta / "dados"};
+  nucleo::AppState estado{ambiente.pasta / "dados"};
   base::Tarefas tarefas{2, 1};
   teste::DespachanteDoApp despachante{tarefas, [this] { return &estado; }};
 
@@ -67,7 +67,7 @@ TEST(DespachoDaConta, ArgumentosEResultadosDasOutrasChamadas) {
 
 TEST(DespachoDaConta, SemBackendAsChamadasRecusamENovidadesFicaVazia) {
   teste::PastaTemporaria pasta;
-  app::AppState estado{pasta.caminho()};
+  nucleo::AppState estado{pasta.caminho()};
   base::Tarefas tarefas{1, 1};
   teste::DespachanteDoApp d{tarefas, [&] { return &estado; }};
   app::registrar_comandos_da_conta(d);

@@ -3,20 +3,20 @@
 #pragma once
 
 #include "hotkey/acoes_do_ditado.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 
 namespace vozelo::ditado {
 
 class AcoesDoAtalho final : public hotkey::AcoesDoDitado {
  public:
-  explicit AcoesDoAtalho(app::Aplicativo& app) : app_(app) {}
+  explicit AcoesDoAtalho(nucleo::Aplicativo& app) : app_(app) {}
   void iniciar_ditado() override;
   void soltar_ditado() override;
   void trocar_modo_por_atalho() override;
   void emitir_estado_travado() override;
 
  private:
-  app::Aplicativo& app_;
+  nucleo::Aplicativo& app_;
 };
 
 }  // namespace vozelo::ditado

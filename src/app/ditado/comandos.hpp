@@ -7,7 +7,7 @@
 
 #include "app/ditado/estado_do_ditado.hpp"
 #include "base/json.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 
 namespace vozelo::lib {
 class Despachante;
@@ -16,12 +16,12 @@ class Despachante;
 namespace vozelo::ditado {
 
 // From the flags alone: "gravando" (with the hands-free flag) while a recording runs, else "ocioso".
-EstadoDoDitado estado_atual(const app::AppState& estado);
+EstadoDoDitado estado_atual(const nucleo::AppState& estado);
 
-std::expected<void, std::string> testar_colagem(app::Aplicativo& app, app::AppState& estado, const std::string& t);
-base::json::Valor ler_historico(const app::AppState& estado);
-std::expected<void, std::string> limpar_historico(app::Aplicativo& app, const app::AppState& estado);
-std::expected<bool, std::string> corrigir_ditado(app::Aplicativo& app, const app::AppState& estado,
+std::expected<void, std::string> testar_colagem(nucleo::Aplicativo& app, nucleo::AppState& estado, const std::string& t);
+base::json::Valor ler_historico(const nucleo::AppState& estado);
+std::expected<void, std::string> limpar_historico(nucleo::Aplicativo& app, const nucleo::AppState& estado);
+std::expected<bool, std::string> corrigir_ditado(nucleo::Aplicativo& app, const nucleo::AppState& estado,
                                                  std::size_t indice, const std::string& antes,
                                                  const std::string& depois);
 

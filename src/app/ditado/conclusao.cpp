@@ -28,7 +28,7 @@ std::string mensagem_audio_guardado(std::string_view falha, bool guardado) {
   return guardado ? fmt::format("{}{}", falha, kAudioGuardado) : std::string(falha);
 }
 
-std::string texto_final(app::AppState& estado, std::string_view transcrito) {
+std::string texto_final(nucleo::AppState& estado, std::string_view transcrito) {
   std::string t = texto::limpar_texto_ditado(transcrito);
   t = dicionario::aplicar_correcoes(*dicionario::correcoes_de(estado.dicionario, estado.correcoes_prontas), t);
   return atalhos::expandir_atalhos(t, *atalhos::atalhos_de(estado.atalhos, estado.atalhos_prontos));
@@ -47,7 +47,7 @@ std::size_t contar_palavras(std::string_view texto) {
   return n;
 }
 
-bool guardar_pendente(app::AppState& estado, PendenteDoEnvio& pendente, std::string_view falha, std::uint64_t ms) {
+bool guardar_pendente(nucleo::AppState& estado, PendenteDoEnvio& pendente, std::string_view falha, std::uint64_t ms) {
   if (!pendente.aguardar_gravado()) return false;  // the writer logged why
   const historico::Meta& meta = pendente.meta();
   auto listado = historico::alterar_historico(
@@ -69,7 +69,7 @@ namespace {
 // Emits the one terminal state of a completion; a second call does nothing.
 class Desfecho {
  public:
-  Desfecho(app::Aplicativo& app, app::AppState& estado) : app_(app), estado_(estado) {}
+  Desfecho(nucleo::Aplicativo& app, nucleo::AppState& estado) : app_(app), estado_(estado) {}
   ~Desfecho() {
     if (!emitido_) encerrar({Estado::erro, std::nullopt, "o ditado parou sem resposta", std::nullopt, false});
   }
@@ -87,18 +87,18 @@ class Desfecho {
   bool emitido() const { return emitido_; }
 
  private:
-  app::Aplicativo& app_;
-  app::AppState& estado_;
+  nucleo::Aplicativo& app_;
+  nucleo::AppState& estado_;
   bool emitido_ = false;
 };
 
-std::uint64_t ms_desde(const app::Aplicativo& app, std::chrono::steady_clock::time_point inicio) {
+std::uint64_t ms_desde(const nucleo::Aplicativo& app, std::chrono::steady_clock::time_point inicio) {
   const auto d = std::chrono::duration_cast<std::chrono::milliseconds>(app.relogio.monotono() - inicio).count();
   return d < 0 ? 0 : static_cast<std::uint64_t>(d);
 }
 
 // The recording's pending pair, written beside its upload from now on.
-std::shared_ptr<PendenteDoEnvio> comecar_pendente(app::Aplicativo& app, app::AppState& e, ServicosDoDitado& s,
+std::shared_ptr<PendenteDoEnvio> comecar_pendente(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
                                                   std::shared_ptr<const std::string> wav, const Envio& envio) {
   historico::Meta meta{s.nova_chave(), envio.segundos, segundos_agora(app), envio.vocabulario, envio.instrucao,
                        envio.limpar, envio.modelo_stt, envio.modelo_limpeza};
@@ -121,7 +121,7 @@ bool sem_conexao(const audio::ErroDeTranscricao& erro) {
   return m && m->texto.starts_with(kSemConexao);
 }
 
-void concluir(app::Aplicativo& app, app::AppState& e, ServicosDoDitado& s, Desfecho& desfecho, audio::Gravacao g,
+void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s, Desfecho& desfecho, audio::Gravacao g,
               bool travado_na_soltura, plataforma::IdDeJanela alvo) {
   const auto inicio = app.relogio.monotono();
   const lib::Config config = e.config.copia();
@@ -213,14 +213,14 @@ void concluir(app::Aplicativo& app, app::AppState& e, ServicosDoDitado& s, Desfe
         });
         return lib::gravar_config(e.pasta_de_dados, marcada);
       },
-      [&app](std::string_view evento, const json::Valor& dados) { app::emitir(app, evento, dados); });
+      [&app](std::string_view evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); });
 
   if (travado_na_soltura && alvo != 0 && s.foco && s.foco->existe(alvo) && s.foco->ativa() != alvo)
     (void)s.foco->ativar(alvo);  // waits for the window to settle
 
   const bool fora = e.fora_do_app.load();
   std::expected<void, std::string> colado;
-  if (app::ditado_liberado(e)) colado = colar_texto(s, app.tarefas, app.relogio, final, plataforma::Chamador::outra_linha);
+  if (nucleo::ditado_liberado(e)) colado = colar_texto(s, app.tarefas, app.relogio, final, plataforma::Chamador::outra_linha);
   const std::size_t palavras = contar_palavras(final);
   lib::escrever_no_diario(fmt::format("[ditado] fim: {} palavras, fora={}, colou={}", palavras, fora, colado.has_value()));
   if (!colado) return desfecho.erro(fmt::format("colagem: {}", colado.error()), final);
@@ -228,15 +228,15 @@ void concluir(app::Aplicativo& app, app::AppState& e, ServicosDoDitado& s, Desfe
   json::Objeto carga;
   carga.emplace_back("fora_do_app", json::Valor(e.fora_do_app.load()));
   carga.emplace_back("palavras", json::Valor(static_cast<unsigned long long>(palavras)));
-  app::emitir(app, "vozelo:ditado", json::Valor(std::move(carga)));
+  nucleo::emitir(app, "vozelo:ditado", json::Valor(std::move(carga)));
   desfecho.encerrar({Estado::ocioso, final, std::nullopt, ms, false});
 }
 
 }  // namespace
 
-void concluir_ditado(app::Aplicativo& app, audio::Gravacao gravacao, bool travado_na_soltura,
+void concluir_ditado(nucleo::Aplicativo& app, audio::Gravacao gravacao, bool travado_na_soltura,
                      plataforma::IdDeJanela alvo) {
-  app::AppState* e = app.ler_estado();
+  nucleo::AppState* e = app.ler_estado();
   if (!e || !e->ditado) return;
   Desfecho desfecho(app, *e);
   try {

@@ -20,7 +20,7 @@
 
 #include "app/ditado/servicos.hpp"
 #include "audio/canal_audio.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 
 namespace vozelo::ditado {
 
@@ -28,13 +28,13 @@ inline constexpr std::string_view kEntreParaDitar = "entre na sua conta pra dita
 inline constexpr std::string_view kAudioGuardado = ". Guardei o áudio: dá pra recuperar na lista de ditados.";
 inline constexpr std::string_view kSemConexao = "sem conexão";
 
-void concluir_ditado(app::Aplicativo& app, audio::Gravacao gravacao, bool travado_na_soltura,
+void concluir_ditado(nucleo::Aplicativo& app, audio::Gravacao gravacao, bool travado_na_soltura,
                      plataforma::IdDeJanela alvo);
 
 std::string mensagem_audio_guardado(std::string_view falha, bool guardado);
 
 // The text chain, the dictionary corrections (under its lock), then the text shortcuts (under theirs).
-std::string texto_final(app::AppState& estado, std::string_view transcrito);
+std::string texto_final(nucleo::AppState& estado, std::string_view transcrito);
 
 // The number of non-empty pieces between Unicode white space.
 std::size_t contar_palavras(std::string_view texto);
@@ -52,6 +52,6 @@ class PendenteDoEnvio;
 
 // Keeps a failed recording: waits for its pair, written beside the upload, then lists it in the history
 // with the failure; true when both are on disk.
-bool guardar_pendente(app::AppState& estado, PendenteDoEnvio& pendente, std::string_view falha, std::uint64_t ms);
+bool guardar_pendente(nucleo::AppState& estado, PendenteDoEnvio& pendente, std::string_view falha, std::uint64_t ms);
 
 }  // namespace vozelo::ditado

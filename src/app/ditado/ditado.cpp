@@ -12,18 +12,18 @@
 #include "base/unicode.hpp"
 #include "estilos/estilo.hpp"
 #include "foco/foco.hpp"
-#include "app/aplicar_config.hpp"
+#include "nucleo/aplicar_config.hpp"
 #include "lib/diario.hpp"
 #include "lib/sons.hpp"
 
 namespace vozelo::ditado {
 namespace json = base::json;
 
-void emitir_estado(app::Aplicativo& app, const EstadoDoDitado& estado) {
-  app::emitir(app, "vozelo:estado", json::para_valor(estado));
+void emitir_estado(nucleo::Aplicativo& app, const EstadoDoDitado& estado) {
+  nucleo::emitir(app, "vozelo:estado", json::para_valor(estado));
 }
 
-std::uint64_t segundos_agora(const app::Aplicativo& app) {
+std::uint64_t segundos_agora(const nucleo::Aplicativo& app) {
   const std::int64_t ms = app.relogio.unix_ms();
   return ms < 0 ? 0 : static_cast<std::uint64_t>(ms / 1000);
 }
@@ -34,13 +34,13 @@ namespace {
 // ends (a drop, a failure to hand it over, or the completion task itself).
 class DitadoEmCurso {
  public:
-  explicit DitadoEmCurso(app::AppState& e) : e_(e) {}
+  explicit DitadoEmCurso(nucleo::AppState& e) : e_(e) {}
   DitadoEmCurso(const DitadoEmCurso&) = delete;
   DitadoEmCurso& operator=(const DitadoEmCurso&) = delete;
   ~DitadoEmCurso() { e_.ditados_em_curso.fetch_sub(1); }
 
  private:
-  app::AppState& e_;
+  nucleo::AppState& e_;
 };
 
 void executar(const Executar& onde, std::function<void()> f) {
@@ -59,8 +59,8 @@ struct CopiaDoInicio {
 
 }  // namespace
 
-void iniciar_ditado(app::Aplicativo& app) {
-  app::AppState* e = app.ler_estado();
+void iniciar_ditado(nucleo::Aplicativo& app) {
+  nucleo::AppState* e = app.ler_estado();
   if (!e || !e->ditado) return;
   ServicosDoDitado& s = *e->ditado;
   if (e->em_ditado.exchange(true)) return;
@@ -93,13 +93,13 @@ void iniciar_ditado(app::Aplicativo& app) {
     const auto rotulo = automatico::rotulo_do_lugar(lugar, e->mapa_automatico, e->estilos);
     const json::Valor carga =
         rotulo ? json::para_valor(ModoDoDitado{automatico::nome_do_lugar(lugar), *rotulo}) : json::Valor();
-    app::emitir(app, "vozelo:modo-do-ditado", carga);
+    nucleo::emitir(app, "vozelo:modo-do-ditado", carga);
   }
 
   const bool principal = e->janela_principal_focada.load();
   const bool dentro = principal || (s.foco && foco::janela_e_nossa(*s.foco, alvo));
   e->fora_do_app.store(!dentro);
-  const bool liberado = app::ditado_liberado(*e);
+  const bool liberado = nucleo::ditado_liberado(*e);
   lib::escrever_no_diario(fmt::format("[ditado] inicio: foco {} principal_focada={} dentro={} liberado={}",
                                       s.foco ? foco::descrever_janela(*s.foco, alvo, s.meu_pid) : "nenhuma",
                                       principal, dentro, liberado));
@@ -124,7 +124,7 @@ void iniciar_ditado(app::Aplicativo& app) {
       s.lancar_nivel([&app, e, canal = *s.canal](std::stop_token parada) {
         audio::laco_nivel(
             canal, e->em_ditado,
-            [&app](std::string_view evento, const json::Valor& dados) { app::emitir(app, evento, dados); },
+            [&app](std::string_view evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); },
             audio::dormir_de_verdade, parada);
       });
     } catch (const std::exception& x) {
@@ -134,8 +134,8 @@ void iniciar_ditado(app::Aplicativo& app) {
   }
 }
 
-void soltar_ditado(app::Aplicativo& app) {
-  app::AppState* e = app.ler_estado();
+void soltar_ditado(nucleo::Aplicativo& app) {
+  nucleo::AppState* e = app.ler_estado();
   if (!e || !e->ditado) return;
   ServicosDoDitado& s = *e->ditado;
   const bool travado_na_soltura = e->travado.exchange(false);
@@ -167,7 +167,7 @@ void soltar_ditado(app::Aplicativo& app) {
   }
 }
 
-bool ditado_em_curso(const app::AppState& e) {
+bool ditado_em_curso(const nucleo::AppState& e) {
   if (e.em_ditado.load() || e.ditados_em_curso.load() > 0) return true;
   if (!e.ditado) return false;
   // Held across a paste's keystrokes: whoever holds it is pasting.
@@ -175,8 +175,8 @@ bool ditado_em_curso(const app::AppState& e) {
   return !t.owns_lock() || e.ditado->colagem.restauro_pendente;
 }
 
-void trocar_modo_por_atalho(app::Aplicativo& app) {
-  app::AppState* e = app.ler_estado();
+void trocar_modo_por_atalho(nucleo::Aplicativo& app) {
+  nucleo::AppState* e = app.ler_estado();
   if (!e) return;
   const std::vector<std::string> ciclo = e->estilos.com([](const std::vector<estilos::Estilo>& lista) {
     std::vector<std::string> ids;
@@ -189,7 +189,7 @@ void trocar_modo_por_atalho(app::Aplicativo& app) {
   const auto it = std::ranges::find(ciclo, nova.modo);
   const std::string proxima = it == ciclo.end() || std::next(it) == ciclo.end() ? ciclo.front() : *std::next(it);
   nova.modo = proxima;
-  if (auto aplicado = app::aplicar_config(app, *e, std::move(nova)); !aplicado) {
+  if (auto aplicado = nucleo::aplicar_config(app, *e, std::move(nova)); !aplicado) {
     lib::escrever_no_diario(fmt::format("[modo] atalho nao conseguiu trocar: {}", aplicado.error()));
     return;
   }
@@ -199,11 +199,11 @@ void trocar_modo_por_atalho(app::Aplicativo& app) {
     return proxima;
   });
   lib::escrever_no_diario(fmt::format("[modo] atalho passou pro modo {}", rotulo));
-  app::emitir(app, "vozelo:modo-trocado", json::Valor(rotulo));
+  nucleo::emitir(app, "vozelo:modo-trocado", json::Valor(rotulo));
 }
 
-void emitir_estado_travado(app::Aplicativo& app) {
-  app::AppState* e = app.ler_estado();
+void emitir_estado_travado(nucleo::Aplicativo& app) {
+  nucleo::AppState* e = app.ler_estado();
   if (!e || !e->em_ditado.load()) return;
   emitir_estado(app, {Estado::gravando, std::nullopt, std::nullopt, std::nullopt, true});
 }

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "app/ditado/estado_do_ditado.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 
 namespace vozelo::ditado {
 
@@ -18,20 +18,20 @@ inline constexpr float kMenorGravacao = 0.35f;  // seconds; compared in single p
 inline constexpr std::chrono::milliseconds kEsperaDoMenuIniciar{120};
 inline constexpr std::chrono::milliseconds kEsperaDoTeste{1000};
 
-void emitir_estado(app::Aplicativo& app, const EstadoDoDitado& estado);
+void emitir_estado(nucleo::Aplicativo& app, const EstadoDoDitado& estado);
 
-void iniciar_ditado(app::Aplicativo& app);
-void soltar_ditado(app::Aplicativo& app);
-void trocar_modo_por_atalho(app::Aplicativo& app);
+void iniciar_ditado(nucleo::Aplicativo& app);
+void soltar_ditado(nucleo::Aplicativo& app);
+void trocar_modo_por_atalho(nucleo::Aplicativo& app);
 
 // The hands-free lock engaged: "gravando" with `travado` true, only while a recording runs (D18).
-void emitir_estado_travado(app::Aplicativo& app);
+void emitir_estado_travado(nucleo::Aplicativo& app);
 
 // A dictation records, transcribes or pastes, or the user's clipboard text is still to come back after a
 // paste: nothing that would cut it short (an update's install and restart) may run now. Any thread.
-bool ditado_em_curso(const app::AppState& estado);
+bool ditado_em_curso(const nucleo::AppState& estado);
 
 // The whole Unix seconds of the application's clock; 0 before 1970.
-std::uint64_t segundos_agora(const app::Aplicativo& app);
+std::uint64_t segundos_agora(const nucleo::Aplicativo& app);
 
 }  // namespace vozelo::ditado

@@ -12,12 +12,12 @@
 
 namespace vozelo::ditado {
 
-void varrer_pendentes_na_partida(app::Aplicativo& app, const std::filesystem::path& pasta_de_dados) {
+void varrer_pendentes_na_partida(nucleo::Aplicativo& app, const std::filesystem::path& pasta_de_dados) {
   if (auto varrido = historico::varrer_pendentes(pasta_de_dados, segundos_agora(app)); !varrido)
     lib::escrever_no_diario(fmt::format("[historico] nao consegui listar o ditado perdido: {}", varrido.error()));
 }
 
-std::shared_ptr<ServicosDoDitado> montar_ditado(app::Aplicativo& app, app::AppState& estado) {
+std::shared_ptr<ServicosDoDitado> montar_ditado(nucleo::Aplicativo& app, nucleo::AppState& estado) {
   auto s = std::make_shared<ServicosDoDitado>();
   s->foco = app.janela_em_foco;
   s->injetor = app.injetor;

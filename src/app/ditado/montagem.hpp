@@ -9,15 +9,15 @@
 #include <memory>
 
 #include "app/ditado/servicos.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 
 namespace vozelo::ditado {
 
 // Removes the unreadable, expired and surplus pending recordings and lists in the history those that no
 // entry names.
-void varrer_pendentes_na_partida(app::Aplicativo& app, const std::filesystem::path& pasta_de_dados);
+void varrer_pendentes_na_partida(nucleo::Aplicativo& app, const std::filesystem::path& pasta_de_dados);
 
 // After `conta` and `audio` are in `estado` (the audio channel, the microphone test, the valid token).
-std::shared_ptr<ServicosDoDitado> montar_ditado(app::Aplicativo& app, app::AppState& estado);
+std::shared_ptr<ServicosDoDitado> montar_ditado(nucleo::Aplicativo& app, nucleo::AppState& estado);
 
 }  // namespace vozelo::ditado

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 
 namespace vozelo::ditado {
 
@@ -19,7 +19,7 @@ inline constexpr std::string_view kPendenteNaoAchado =
 inline constexpr std::string_view kEntreParaRecuperar = "entre na sua conta pra recuperar este ditado.";
 inline constexpr std::string_view kRecuperadoVazio = "o áudio voltou sem nada dentro. Pode ter sido só silêncio.";
 
-std::expected<std::string, std::string> recupera_pendente(app::Aplicativo& app, app::AppState& estado,
+std::expected<std::string, std::string> recupera_pendente(nucleo::Aplicativo& app, nucleo::AppState& estado,
                                                           std::string_view id);
 
 }  // namespace vozelo::ditado

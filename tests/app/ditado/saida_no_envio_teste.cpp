@@ -66,7 +66,7 @@ TEST(SaidaNoEnvio, SairPelaBandejaNaoEsperaARespostaEOAudioFicaGuardado) {
     p.guardar_restos = [&restos](std::shared_ptr<void> r) { restos.push_back(std::move(r)); };
 
     testing::internal::CaptureStderr();
-    const int codigo = app::rodar_app(p, tarefas, [&](app::Aplicativo& app) {
+    const int codigo = app::rodar_app(p, tarefas, [&](nucleo::Aplicativo& app) {
       m.aplicacao.postar([&] {
         ServicosDoDitado& s = *app.ler_estado()->ditado;
         s.token_valido = [] { return std::optional<std::string>("tok"); };

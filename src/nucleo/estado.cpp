@@ -1,8 +1,8 @@
-// The process-wide values and `ditado_liberado` (see app/estado.hpp).
-#include "app/estado.hpp"
+// The process-wide values and `ditado_liberado` (see nucleo/estado.hpp).
+#include "nucleo/estado.hpp"
 
 
-namespace vozelo::app {
+namespace vozelo::nucleo {
 
 using namespace lib;
 
@@ -16,4 +16,4 @@ bool ditado_liberado(const AppState& estado) {
   return visto || estado.liberado_fora.load();
 }
 
-}  // namespace vozelo::app
+}  // namespace vozelo::nucleo

@@ -49,7 +49,7 @@ namespace vozelo::barra {
 class Barra;
 }
 
-namespace vozelo::app {
+namespace vozelo::nucleo {
 
 using base::Protegido;
 using automatico::Lugar;
@@ -141,4 +141,4 @@ ValoresDoProcesso& valores_do_processo();
 // True when the first-run presentation is finished, or has released dictation outside the program.
 bool ditado_liberado(const AppState& estado);
 
-}  // namespace vozelo::app
+}  // namespace vozelo::nucleo

@@ -1,12 +1,12 @@
-// Applying new settings (see app/aplicar_config.hpp).
-#include "app/aplicar_config.hpp"
+// Applying new settings (see nucleo/aplicar_config.hpp).
+#include "nucleo/aplicar_config.hpp"
 
 #include "automatico/mapa.hpp"
 #include "hotkey/comandos.hpp"
-#include "app/emissor.hpp"
+#include "nucleo/emissor.hpp"
 #include "barra/barra.hpp"
 
-namespace vozelo::app {
+namespace vozelo::nucleo {
 
 using namespace lib;
 
@@ -15,7 +15,7 @@ std::expected<void, std::string> aplicar_config(Aplicativo& app, AppState& estad
   const std::string atalho_modo = nova.atalho_modo;
   auto aplicado = estado.config.confirmar(
       [&](Config& c) {
-        automatico::anotar_excecao_manual(c, nova, estado.ultimo_app, estado.excecao_manual, app::emissor_do_app(app));
+        automatico::anotar_excecao_manual(c, nova, estado.ultimo_app, estado.excecao_manual, emissor_do_app(app));
         c = std::move(nova);
         return true;
       },
@@ -29,4 +29,4 @@ std::expected<void, std::string> aplicar_config(Aplicativo& app, AppState& estad
   return {};
 }
 
-}  // namespace vozelo::app
+}  // namespace vozelo::nucleo

@@ -3,7 +3,7 @@
 
 #include "apoio/mundo_do_app.hpp"
 #include "automatico/mapa.hpp"
-#include "app/aplicar_config.hpp"
+#include "nucleo/aplicar_config.hpp"
 
 namespace vozelo::automatico {
 namespace {
@@ -12,11 +12,11 @@ TEST(ExcecaoNoAplicar, TrocaNaMaoGuardaExcecaoEAvisa) {
   teste::MundoDoApp m;
   lib::Config atual;
   atual.modo_automatico = true;
-  app::AppState& estado = m.com_estado(atual);
+  nucleo::AppState& estado = m.com_estado(atual);
   estado.ultimo_app.trocar({"cursor.exe", "projeto"});
   lib::Config nova = atual;
   nova.modo = "email";
-  ASSERT_TRUE(app::aplicar_config(m.app, estado, nova));
+  ASSERT_TRUE(nucleo::aplicar_config(m.app, estado, nova));
   EXPECT_EQ(estado.excecao_manual.copia(), (Excecao{std::in_place, "cursor.exe", "email"}));
   const auto entregues = m.janelas.entregues();
   ASSERT_EQ(entregues.size(), 1u);
@@ -31,14 +31,14 @@ TEST(ExcecaoNoAplicar, ArquivoQueNaoGravaMantemAExcecaoJaAvisada) {
   teste::PastaTemporaria raiz;
   raiz.escrever(raiz / "arquivo", "x");
   teste::MundoDoApp m;
-  app::AppState estado(raiz / "arquivo" / "dados");
+  nucleo::AppState estado(raiz / "arquivo" / "dados");
   lib::Config atual;
   atual.modo_automatico = true;
   estado.config.trocar(atual);
   estado.ultimo_app.trocar({"chrome.exe", "(2) Caixa - Gmail - Google Chrome"});
   lib::Config nova = atual;
   nova.modo = "whatsapp";
-  EXPECT_FALSE(app::aplicar_config(m.app, estado, nova));
+  EXPECT_FALSE(nucleo::aplicar_config(m.app, estado, nova));
   EXPECT_EQ(estado.config.copia(), atual);
   EXPECT_EQ(estado.excecao_manual.copia(), (Excecao{std::in_place, "chrome.exe|gmail", "whatsapp"}));
   EXPECT_EQ(m.janelas.entregues().size(), 1u);
@@ -48,10 +48,10 @@ TEST(ExcecaoNoAplicar, SemDitadoAindaNaoGuardaNada) {
   teste::MundoDoApp m;
   lib::Config atual;
   atual.modo_automatico = true;
-  app::AppState& estado = m.com_estado(atual);
+  nucleo::AppState& estado = m.com_estado(atual);
   lib::Config nova = atual;
   nova.modo = "email";
-  ASSERT_TRUE(app::aplicar_config(m.app, estado, nova));
+  ASSERT_TRUE(nucleo::aplicar_config(m.app, estado, nova));
   EXPECT_FALSE(estado.excecao_manual.copia().has_value());
   EXPECT_TRUE(m.janelas.entregues().empty());
   EXPECT_EQ(estado.config.copia().modo, "email");

@@ -2,11 +2,11 @@
 // window). Any thread; a missing destination drops the events.
 #pragma once
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "lib/eventos.hpp"
 #include "lib/loja.hpp"
 
-namespace vozelo::app {
+namespace vozelo::nucleo {
 
 inline lib::Emissor emissor_do_app(Aplicativo& app) {
   return [&app](std::string_view evento, const base::json::Valor& carga) {
@@ -14,4 +14,4 @@ inline lib::Emissor emissor_do_app(Aplicativo& app) {
   };
 }
 
-}  // namespace vozelo::app
+}  // namespace vozelo::nucleo

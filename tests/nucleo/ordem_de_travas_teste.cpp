@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <mutex>
 
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 #include "historico/historico.hpp"
 #include "lib/marcas.hpp"
 
-namespace vozelo::app {
+namespace vozelo::nucleo {
 namespace {
 
 #ifdef NDEBUG
@@ -121,4 +121,4 @@ TEST(OrdemDeTravasMorte, GravacaoForaDeOrdemEncerra) {
 #endif
 
 }  // namespace
-}  // namespace vozelo::app
+}  // namespace vozelo::nucleo

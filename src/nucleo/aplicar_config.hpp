@@ -11,10 +11,10 @@
 #include <expected>
 #include <string>
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 
-namespace vozelo::app {
+namespace vozelo::nucleo {
 
 std::expected<void, std::string> aplicar_config(Aplicativo& app, AppState& estado, lib::Config nova);
 
-}  // namespace vozelo::app
+}  // namespace vozelo::nucleo

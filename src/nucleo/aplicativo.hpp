@@ -15,7 +15,7 @@
 
 #include "base/tarefas.hpp"
 #include "base/tempo.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 #include "hotkey/manipulador.hpp"
 #include "plataforma/ambiente.hpp"
 #include "plataforma/aplicacao.hpp"
@@ -37,9 +37,7 @@
 #include "plataforma/teclado.hpp"
 #include "sistema/arquivos_de_imagem.hpp"
 
-namespace vozelo::app {
-
-struct HotkeysDoApp;
+namespace vozelo::nucleo {
 
 struct AtrasosDoVigia {
   std::chrono::milliseconds primeira_olhada{15'000};
@@ -109,9 +107,10 @@ struct Aplicativo {
   std::atomic<AppState*> estado_{nullptr};
 
  public:
-  // The running hotkeys, set by setup. Declared last so they stop (sources, then the event thread, joined)
-  // before the state and the facilities their thread uses go away.
-  std::shared_ptr<HotkeysDoApp> hotkeys;
+  // The running hotkeys, set by setup and only held here (their type is the composition root's). Declared
+  // last so they stop (sources, then the event thread, joined) before the state and the facilities their
+  // thread uses go away.
+  std::shared_ptr<void> hotkeys;
 };
 
 inline AppState* ler_estado(const Aplicativo& app) { return app.ler_estado(); }
@@ -119,4 +118,4 @@ inline AppState* ler_estado(const Aplicativo& app) { return app.ler_estado(); }
 // Emits an event to every window (nothing without windows).
 void emitir(Aplicativo& app, std::string_view evento, const base::json::Valor& dados);
 
-}  // namespace vozelo::app
+}  // namespace vozelo::nucleo
