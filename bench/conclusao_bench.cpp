@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "nucleo/aplicativo.hpp"
-#include "app/ditado/conclusao.hpp"
-#include "app/ditado/servicos.hpp"
+#include "ditado/conclusao.hpp"
+#include "ditado/servicos.hpp"
 #include "audio/transcricao.hpp"
 #include "base/chave_unica.hpp"
 #include "plataforma/teste/agendador_manual.hpp"

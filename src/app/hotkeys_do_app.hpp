@@ -2,7 +2,7 @@
 // actions and the pages' event emitter) and the setup step that registers both combinations and starts the
 // key sources and the event thread.
 //
-// The four actions are the dictation's (app/ditado/acoes.hpp); key events of the dictation combination are
+// The four actions are the dictation's (app/acoes_do_atalho.hpp); key events of the dictation combination are
 // also shown to the pages ("vozelo:tecla").
 //
 // Threads: `iniciar_hotkeys_do_app` runs once, on the main thread, after the state is stored. The actions
@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ditado/acoes.hpp"
+#include "app/acoes_do_atalho.hpp"
 #include "hotkey/acoes_do_ditado.hpp"
 #include "hotkey/iniciar.hpp"
 #include "nucleo/aplicativo.hpp"
@@ -23,7 +23,7 @@ namespace vozelo::app {
 
 struct HotkeysDoApp {
   explicit HotkeysDoApp(nucleo::Aplicativo& app) : acoes(app) {}
-  ditado::AcoesDoAtalho acoes;
+  AcoesDoAtalho acoes;
   std::unique_ptr<hotkey::HotkeysEmExecucao> em_execucao;  // after `acoes`: stops first
 };
 

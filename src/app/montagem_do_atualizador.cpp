@@ -4,7 +4,7 @@
 
 #include "lib/diario.hpp"
 #include "lib/valor_da_construcao.hpp"
-#include "app/ditado/ditado.hpp"
+#include "ditado/ditado.hpp"
 #include "app/inicio.hpp"
 
 #ifndef VOZELO_ATUALIZACAO_ENDERECO

@@ -102,7 +102,7 @@ struct AppState {
   std::atomic<bool> liberado_fora{false};
   std::atomic<bool> janela_principal_focada{false};
   std::atomic<bool> sugestao_automatica_feita{false};  // the automatic-mode suggestion was made in this run
-  // The dictation's services (app/ditado/servicos.hpp); null in a host without a dictation. Last: its
+  // The dictation's services (ditado/servicos.hpp); null in a host without a dictation. Last: its
   // threads are joined before the members they use go.
   std::shared_ptr<ditado::ServicosDoDitado> ditado;
 };

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <vector>
 
-#include "app/ditado/servicos.hpp"
+#include "ditado/servicos.hpp"
 #include "apoio/mundo_do_app.hpp"
 #include "base/json.hpp"
 #include "plataforma/teste/captura_teste.hpp"

@@ -5,7 +5,7 @@
 #include <expected>
 #include <string>
 
-#include "app/ditado/estado_do_ditado.hpp"
+#include "ditado/estado_do_ditado.hpp"
 #include "base/json.hpp"
 #include "nucleo/aplicativo.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/ditado/estado_do_ditado.hpp"
+#include "ditado/estado_do_ditado.hpp"
 
 #include <array>
 

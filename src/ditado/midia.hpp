@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/ditado/servicos.hpp"
+#include "ditado/servicos.hpp"
 
 namespace vozelo::ditado {
 

@@ -9,7 +9,7 @@
 // across the audio thread's answer, a file write or a wait.
 #pragma once
 
-#include "app/ditado/estado_do_ditado.hpp"
+#include "ditado/estado_do_ditado.hpp"
 #include "nucleo/aplicativo.hpp"
 
 namespace vozelo::ditado {

@@ -1,10 +1,10 @@
-#include "app/ditado/recuperacao.hpp"
+#include "ditado/recuperacao.hpp"
 
 #include <fmt/format.h>
 
-#include "app/ditado/conclusao.hpp"
-#include "app/ditado/ditado.hpp"
-#include "app/ditado/servicos.hpp"
+#include "ditado/conclusao.hpp"
+#include "ditado/ditado.hpp"
+#include "ditado/servicos.hpp"
 #include "audio/envio.hpp"
 #include "base/chave_unica.hpp"
 #include "base/unicode.hpp"

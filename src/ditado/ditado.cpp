@@ -1,11 +1,11 @@
-#include "app/ditado/ditado.hpp"
+#include "ditado/ditado.hpp"
 
 #include <fmt/format.h>
 
-#include "app/ditado/colagem.hpp"
-#include "app/ditado/conclusao.hpp"
-#include "app/ditado/midia.hpp"
-#include "app/ditado/servicos.hpp"
+#include "ditado/colagem.hpp"
+#include "ditado/conclusao.hpp"
+#include "ditado/midia.hpp"
+#include "ditado/servicos.hpp"
 #include "audio/teste_microfone.hpp"
 #include "automatico/lugar.hpp"
 #include "automatico/mapa.hpp"

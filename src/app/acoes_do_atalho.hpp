@@ -5,7 +5,7 @@
 #include "hotkey/acoes_do_ditado.hpp"
 #include "nucleo/aplicativo.hpp"
 
-namespace vozelo::ditado {
+namespace vozelo::app {
 
 class AcoesDoAtalho final : public hotkey::AcoesDoDitado {
  public:
@@ -19,4 +19,4 @@ class AcoesDoAtalho final : public hotkey::AcoesDoDitado {
   nucleo::Aplicativo& app_;
 };
 
-}  // namespace vozelo::ditado
+}  // namespace vozelo::app

@@ -1,8 +1,8 @@
-#include "app/ditado/montagem.hpp"
+#include "ditado/montagem.hpp"
 
 #include <fmt/format.h>
 
-#include "app/ditado/ditado.hpp"
+#include "ditado/ditado.hpp"
 #include "audio/comandos.hpp"
 #include "conta/conta.hpp"
 #include "conta/token.hpp"

@@ -6,10 +6,10 @@
 #include <set>
 #include <thread>
 
-#include "app/ditado/conclusao.hpp"
-#include "app/ditado/ditado.hpp"
-#include "app/ditado/montagem.hpp"
-#include "app/ditado/recuperacao.hpp"
+#include "ditado/conclusao.hpp"
+#include "ditado/ditado.hpp"
+#include "ditado/montagem.hpp"
+#include "ditado/recuperacao.hpp"
 #include "apoio/arquivos.hpp"
 #include "apoio/mundo_do_ditado.hpp"
 #include "apoio/trinco.hpp"

@@ -1,4 +1,4 @@
-#include "app/ditado/colagem.hpp"
+#include "ditado/colagem.hpp"
 
 #include <fmt/format.h>
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ditado/servicos.hpp"
+#include "ditado/servicos.hpp"
 #include "base/tarefas.hpp"
 #include "base/tempo.hpp"
 

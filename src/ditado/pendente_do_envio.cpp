@@ -1,4 +1,4 @@
-#include "app/ditado/pendente_do_envio.hpp"
+#include "ditado/pendente_do_envio.hpp"
 
 #include <fmt/format.h>
 

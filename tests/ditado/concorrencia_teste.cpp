@@ -7,8 +7,8 @@
 #include <set>
 #include <thread>
 
-#include "app/ditado/comandos.hpp"
-#include "app/ditado/conclusao.hpp"
+#include "ditado/comandos.hpp"
+#include "ditado/conclusao.hpp"
 #include "apoio/mundo_do_ditado.hpp"
 #include "historico/historico.hpp"
 

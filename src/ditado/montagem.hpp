@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/ditado/servicos.hpp"
+#include "ditado/servicos.hpp"
 #include "nucleo/aplicativo.hpp"
 
 namespace vozelo::ditado {

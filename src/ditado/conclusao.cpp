@@ -1,12 +1,12 @@
-#include "app/ditado/conclusao.hpp"
+#include "ditado/conclusao.hpp"
 
 #include <exception>
 
 #include <fmt/format.h>
 
-#include "app/ditado/colagem.hpp"
-#include "app/ditado/ditado.hpp"
-#include "app/ditado/pendente_do_envio.hpp"
+#include "ditado/colagem.hpp"
+#include "ditado/ditado.hpp"
+#include "ditado/pendente_do_envio.hpp"
 #include "atalhos/atalhos.hpp"
 #include "audio/envio.hpp"
 #include "automatico/mapa.hpp"

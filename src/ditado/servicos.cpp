@@ -1,4 +1,4 @@
-#include "app/ditado/servicos.hpp"
+#include "ditado/servicos.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/ditado/midia.hpp"
+#include "ditado/midia.hpp"
 
 #include <fmt/format.h>
 

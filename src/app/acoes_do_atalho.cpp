@@ -1,13 +1,13 @@
-#include "app/ditado/acoes.hpp"
+#include "app/acoes_do_atalho.hpp"
 
 #include <exception>
 
 #include <fmt/format.h>
 
-#include "app/ditado/ditado.hpp"
+#include "ditado/ditado.hpp"
 #include "lib/diario.hpp"
 
-namespace vozelo::ditado {
+namespace vozelo::app {
 namespace {
 
 // Nothing may escape into the event thread: a failure is logged and the thread goes on.
@@ -29,4 +29,4 @@ void AcoesDoAtalho::soltar_ditado() { sem_excecao("soltura", [&] { ditado::solta
 void AcoesDoAtalho::trocar_modo_por_atalho() { sem_excecao("troca de modo", [&] { ditado::trocar_modo_por_atalho(app_); }); }
 void AcoesDoAtalho::emitir_estado_travado() { sem_excecao("trava", [&] { ditado::emitir_estado_travado(app_); }); }
 
-}  // namespace vozelo::ditado
+}  // namespace vozelo::app

@@ -1,9 +1,9 @@
-#include "app/ditado/comandos.hpp"
+#include "ditado/comandos.hpp"
 
-#include "app/ditado/colagem.hpp"
-#include "app/ditado/ditado.hpp"
-#include "app/ditado/recuperacao.hpp"
-#include "app/ditado/servicos.hpp"
+#include "ditado/colagem.hpp"
+#include "ditado/ditado.hpp"
+#include "ditado/recuperacao.hpp"
+#include "ditado/servicos.hpp"
 #include "historico/historico.hpp"
 #include "lib/despacho.hpp"
 

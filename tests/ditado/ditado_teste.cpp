@@ -2,11 +2,11 @@
 // transcription and a hand-driven clock and task runtime.
 #include <gtest/gtest.h>
 
-#include "app/ditado/colagem.hpp"
-#include "app/ditado/comandos.hpp"
-#include "app/ditado/conclusao.hpp"
-#include "app/ditado/ditado.hpp"
-#include "app/ditado/recuperacao.hpp"
+#include "ditado/colagem.hpp"
+#include "ditado/comandos.hpp"
+#include "ditado/conclusao.hpp"
+#include "ditado/ditado.hpp"
+#include "ditado/recuperacao.hpp"
 #include "apoio/mundo_do_ditado.hpp"
 #include "base/arquivo.hpp"
 #include "historico/historico.hpp"
