@@ -1,5 +1,6 @@
-// What the hotkey event thread reaches of the dictation: the four actions over the application handle.
-// Hotkey event thread; they block it as the flow does and never throw.
+// What the hotkey event thread reaches of the program, over the application handle: the dictation's start,
+// release and hands-free state (ditado/ditado.hpp) and the mode switch (nucleo/aplicar_config.hpp). Hotkey
+// event thread; they block it as the flow does and never throw.
 #pragma once
 
 #include "hotkey/acoes_do_ditado.hpp"

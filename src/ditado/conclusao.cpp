@@ -18,6 +18,7 @@
 #include "historico/historico.hpp"
 #include "historico/pendentes.hpp"
 #include "lib/diario.hpp"
+#include "nucleo/aplicar_config.hpp"
 #include "texto/cadeia.hpp"
 
 namespace vozelo::ditado {
@@ -205,13 +206,8 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
 
   automatico::anotar_lugar_e_sugerir(
       e.ultimo_app.copia(), e.lugares_visitados, e.sugestao_automatica_feita, e.config.copia(),
-      [&e](lib::Config) -> std::expected<void, std::string> {
-        std::lock_guard gravacao(e.config.trava_de_gravacao());
-        const lib::Config marcada = e.config.com([](lib::Config& c) {
-          c.sugeriu_automatico = true;
-          return c;
-        });
-        return lib::gravar_config(e.pasta_de_dados, marcada);
+      [&app, &e](lib::Config) {
+        return nucleo::mudar_config(app, e, [](lib::Config& c) { c.sugeriu_automatico = true; });
       },
       [&app](std::string_view evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); });
 

@@ -10,9 +10,7 @@
 #include "automatico/lugar.hpp"
 #include "automatico/mapa.hpp"
 #include "base/unicode.hpp"
-#include "estilos/estilo.hpp"
 #include "foco/foco.hpp"
-#include "nucleo/aplicar_config.hpp"
 #include "lib/diario.hpp"
 #include "lib/sons.hpp"
 
@@ -173,33 +171,6 @@ bool ditado_em_curso(const nucleo::AppState& e) {
   // Held across a paste's keystrokes: whoever holds it is pasting.
   std::unique_lock t(e.ditado->colagem.trava, std::try_to_lock);
   return !t.owns_lock() || e.ditado->colagem.restauro_pendente;
-}
-
-void trocar_modo_por_atalho(nucleo::Aplicativo& app) {
-  nucleo::AppState* e = app.ler_estado();
-  if (!e) return;
-  const std::vector<std::string> ciclo = e->estilos.com([](const std::vector<estilos::Estilo>& lista) {
-    std::vector<std::string> ids;
-    for (const auto& est : lista)
-      if (est.id != "cru") ids.push_back(est.id);
-    return ids;
-  });
-  if (ciclo.size() < 2) return;
-  lib::Config nova = e->config.copia();
-  const auto it = std::ranges::find(ciclo, nova.modo);
-  const std::string proxima = it == ciclo.end() || std::next(it) == ciclo.end() ? ciclo.front() : *std::next(it);
-  nova.modo = proxima;
-  if (auto aplicado = nucleo::aplicar_config(app, *e, std::move(nova)); !aplicado) {
-    lib::escrever_no_diario(fmt::format("[modo] atalho nao conseguiu trocar: {}", aplicado.error()));
-    return;
-  }
-  const std::string rotulo = e->estilos.com([&](const std::vector<estilos::Estilo>& lista) {
-    for (const auto& est : lista)
-      if (est.id == proxima) return est.nome;
-    return proxima;
-  });
-  lib::escrever_no_diario(fmt::format("[modo] atalho passou pro modo {}", rotulo));
-  nucleo::emitir(app, "vozelo:modo-trocado", json::Valor(rotulo));
 }
 
 void emitir_estado_travado(nucleo::Aplicativo& app) {

@@ -1,10 +1,9 @@
 // The dictation driven by the hotkey: `iniciar_ditado` (the key went down from idle: target window,
 // application in front, automatic-mode label, microphone, cue, media pause, "gravando", level loop),
 // `soltar_ditado` (the key was let go: stop, drop what is too short or silent, hand the rest to the
-// completion on a thread of its own), `trocar_modo_por_atalho` (the next writing style), and `emitir_estado`
-// ("vozelo:estado" to every window).
+// completion on a thread of its own), and `emitir_estado` ("vozelo:estado" to every window).
 //
-// Threads: the first three run on the hotkey event thread and block it while the audio thread answers (and
+// Threads: the first two run on the hotkey event thread and block it while the audio thread answers (and
 // for the start's bounded waits); `emitir_estado` on any thread. Locks are taken one at a time; none is held
 // across the audio thread's answer, a file write or a wait.
 #pragma once
@@ -22,7 +21,6 @@ void emitir_estado(nucleo::Aplicativo& app, const EstadoDoDitado& estado);
 
 void iniciar_ditado(nucleo::Aplicativo& app);
 void soltar_ditado(nucleo::Aplicativo& app);
-void trocar_modo_por_atalho(nucleo::Aplicativo& app);
 
 // The hands-free lock engaged: "gravando" with `travado` true, only while a recording runs (D18).
 void emitir_estado_travado(nucleo::Aplicativo& app);
