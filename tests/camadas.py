@@ -24,12 +24,14 @@ CAMADAS = {
     "lib": LIB,
     **{area: AREA for area in (
         "aprendizado", "atalhos", "atualizacao", "barra", "audio", "automatico", "conta", "dicionario", "estatisticas",
-        "estilos", "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "sistema", "texto",
+        "estilos", "feedback", "hotkey", "medida", "nuvem", "perfil", "sistema", "texto",
         # areas still to come
         "foco", "notas", "painel", "historico", "atualizacao",
     )},
     "nucleo": NUCLEO,  # the shared state
-    "ditado": FLUXO,   # the flows that join many areas
+    # the flows that join many areas over the shared state
+    "ditado": FLUXO,
+    "sincronia": FLUXO,
     "app": APP,       # the composition root
 }
 NOMES = {BASE: "base", PLATAFORMA: "plataforma", LIB: "lib", AREA: "áreas", NUCLEO: "núcleo", FLUXO: "fluxos",
@@ -167,6 +169,9 @@ def autoteste():
             "texto/t.cpp": '#include "atalhos/a.hpp"\n', "atalhos/a.cpp": '#include "dicionario/d.hpp"\n',
             "dicionario/d.cpp": '#include "texto/t.hpp"\n', "perfil/p.cpp": '#include "texto/t.hpp"\n',
         }, ["atalhos -> dicionario -> texto -> atalhos"]),
+        ("dois fluxos em círculo", {
+            "ditado/d.cpp": '#include "sincronia/s.hpp"\n', "sincronia/s.cpp": '#include "ditado/d.hpp"\n',
+        }, ["ditado -> sincronia -> ditado"]),
         ("pasta fora do mapa", {"nova/n.cpp": ""}, ["src/nova"]),
     ]
     falhas = 0

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "nucleo/aplicativo.hpp"
-#include "app/sincronizar.hpp"
+#include "sincronia/sincronizar.hpp"
 
 namespace vozelo::sincronia {
 

@@ -16,7 +16,7 @@
 #include "lib/resguardo.hpp"
 #include "sincronia/decisao.hpp"
 #include "sincronia/rpc.hpp"
-#include "app/sincronizar.hpp"
+#include "sincronia/sincronizar.hpp"
 
 namespace vozelo::sincronia {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/sincronizar.hpp"
+#include "sincronia/sincronizar.hpp"
 
 #include <algorithm>
 #include <map>
