@@ -13,7 +13,7 @@ std::expected<void, std::string> iniciar_hotkeys_do_app(nucleo::Aplicativo& app,
   hotkey::ParametrosDosHotkeys p{std::move(atalho), estado.config.com([](const Config& c) { return c.atalho_modo; }),
                                  app.iniciar_fontes, app.teclado, &app.processo.apresentacao_pendente};
   hotkey::DependenciasDoLaco laco{
-      hotkeys->acoes, estado.travado,
+      hotkeys->acoes, estado.sinais.travado,
       [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); }, {}};
   try {
     hotkeys->em_execucao = hotkey::iniciar_hotkeys(*app.manipulador_de_teclas, std::move(p), std::move(laco));

@@ -7,7 +7,7 @@
 //
 // Threads: `iniciar_hotkeys_do_app` runs once, on the main thread, after the state is stored. The actions
 // run on the hotkey event thread. The running value is kept in `Aplicativo::hotkeys` until the application
-// handle goes; it refers to `AppState::travado`, the actions and the emitter, all of which outlive it.
+// handle goes; it refers to `AppState::sinais.travado`, the actions and the emitter, all of which outlive it.
 #pragma once
 
 #include <expected>

@@ -45,8 +45,8 @@ std::shared_ptr<audio::ServicosDeAudio> montar_audio(nucleo::Aplicativo& app, nu
   trecho->emitir = [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); };
 
   DependenciasDoTeste d{*servicos->canal,
-                        &estado.em_ditado,
-                        &estado.teste_microfone_ativo,
+                        &estado.sinais.em_ditado,
+                        &estado.sinais.teste_microfone_ativo,
                         [&estado] { return estado.config.com([](const lib::Config& c) { return c.microfone; }); },
                         trecho->emitir,
                         ao_cortar_em_tarefa(app.tarefas, trecho),

@@ -10,8 +10,8 @@
 namespace vozelo::ditado {
 
 EstadoDoDitado estado_atual(const nucleo::AppState& e) {
-  const bool gravando = e.em_ditado.load();
-  const bool travado = e.travado.load();
+  const bool gravando = e.sinais.em_ditado.load();
+  const bool travado = e.sinais.travado.load();
   return {gravando ? Estado::gravando : Estado::ocioso, std::nullopt, std::nullopt, std::nullopt, gravando && travado};
 }
 

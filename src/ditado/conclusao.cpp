@@ -79,8 +79,8 @@ class Desfecho {
     emitido_ = true;
     emitir_estado(app_, final);
     // A recording that started meanwhile must not look idle (D18).
-    if (estado_.em_ditado.load())
-      emitir_estado(app_, {Estado::gravando, std::nullopt, std::nullopt, std::nullopt, estado_.travado.load()});
+    if (estado_.sinais.em_ditado.load())
+      emitir_estado(app_, {Estado::gravando, std::nullopt, std::nullopt, std::nullopt, estado_.sinais.travado.load()});
   }
   void erro(std::string texto, std::optional<std::string> com_texto = std::nullopt) {
     encerrar({Estado::erro, std::move(com_texto), std::move(texto), std::nullopt, false});
@@ -214,7 +214,7 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   if (travado_na_soltura && alvo != 0 && s.foco && s.foco->existe(alvo) && s.foco->ativa() != alvo)
     (void)s.foco->ativar(alvo);  // waits for the window to settle
 
-  const bool fora = e.fora_do_app.load();
+  const bool fora = e.sinais.fora_do_app.load();
   std::expected<void, std::string> colado;
   if (nucleo::ditado_liberado(e)) colado = colar_texto(s, app.tarefas, app.relogio, final, plataforma::Chamador::outra_linha);
   const std::size_t palavras = contar_palavras(final);
@@ -222,7 +222,7 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   if (!colado) return desfecho.erro(fmt::format("colagem: {}", colado.error()), final);
 
   json::Objeto carga;
-  carga.emplace_back("fora_do_app", json::Valor(e.fora_do_app.load()));
+  carga.emplace_back("fora_do_app", json::Valor(e.sinais.fora_do_app.load()));
   carga.emplace_back("palavras", json::Valor(static_cast<unsigned long long>(palavras)));
   nucleo::emitir(app, "vozelo:ditado", json::Valor(std::move(carga)));
   desfecho.encerrar({Estado::ocioso, final, std::nullopt, ms, false});

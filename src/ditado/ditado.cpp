@@ -35,7 +35,7 @@ class DitadoEmCurso {
   explicit DitadoEmCurso(nucleo::AppState& e) : e_(e) {}
   DitadoEmCurso(const DitadoEmCurso&) = delete;
   DitadoEmCurso& operator=(const DitadoEmCurso&) = delete;
-  ~DitadoEmCurso() { e_.ditados_em_curso.fetch_sub(1); }
+  ~DitadoEmCurso() { e_.sinais.ditados_em_curso.fetch_sub(1); }
 
  private:
   nucleo::AppState& e_;
@@ -61,8 +61,8 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
   nucleo::AppState* e = app.ler_estado();
   if (!e || !e->ditado) return;
   ServicosDoDitado& s = *e->ditado;
-  if (e->em_ditado.exchange(true)) return;
-  e->ditados_em_curso.fetch_add(1);
+  if (e->sinais.em_ditado.exchange(true)) return;
+  e->sinais.ditados_em_curso.fetch_add(1);
   const std::uint64_t numero = ++s.numero_do_ditado;
 
   const CopiaDoInicio c = e->config.com([](const lib::Config& k) {
@@ -71,7 +71,7 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
 
   // A running microphone test ends when it sees its flag cleared; the recording must not start before it
   // has stopped its own, or its stop would end this one (D15).
-  if (e->teste_microfone_ativo.exchange(false) && s.esperar_teste_soltar) s.esperar_teste_soltar(kEsperaDoTeste);
+  if (e->sinais.teste_microfone_ativo.exchange(false) && s.esperar_teste_soltar) s.esperar_teste_soltar(kEsperaDoTeste);
 
   plataforma::IdDeJanela alvo = s.foco ? s.foco->ativa() : 0;
   if (s.foco && foco::e_menu_iniciar(*s.foco, alvo)) {
@@ -96,7 +96,7 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
 
   const bool principal = e->janela_principal_focada.load();
   const bool dentro = principal || (s.foco && foco::janela_e_nossa(*s.foco, alvo));
-  e->fora_do_app.store(!dentro);
+  e->sinais.fora_do_app.store(!dentro);
   const bool liberado = nucleo::ditado_liberado(*e);
   lib::escrever_no_diario(fmt::format("[ditado] inicio: foco {} principal_focada={} dentro={} liberado={}",
                                       s.foco ? foco::descrever_janela(*s.foco, alvo, s.meu_pid) : "nenhuma",
@@ -108,20 +108,19 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
   auto aberto = s.canal ? audio::iniciar_gravacao(*s.canal, c.microfone)
                         : std::expected<void, std::string>(std::unexpected("sem audio neste programa"));
   if (!aberto) {
-    if (e->em_ditado.exchange(false)) e->ditados_em_curso.fetch_sub(1);
-    e->travado.store(false);
+    if (e->sinais.em_ditado.exchange(false)) e->sinais.ditados_em_curso.fetch_sub(1);
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("microfone: {}", aberto.error()), std::nullopt, false});
     return;
   }
   if (c.som) lib::som_abrir(app.tocador.get());
   if (c.pausar && s.midia)
-    executar(s.bloqueante, [&s, e, numero] { tarefa_pausar_midia(s, e->musica_pausada, e->em_ditado, numero); });
-  emitir_estado(app, {Estado::gravando, std::nullopt, std::nullopt, std::nullopt, e->travado.load()});
+    executar(s.bloqueante, [&s, e, numero] { tarefa_pausar_midia(s, e->sinais.musica_pausada, e->sinais.em_ditado, numero); });
+  emitir_estado(app, {Estado::gravando, std::nullopt, std::nullopt, std::nullopt, e->sinais.travado.load()});
   if (s.lancar_nivel) {
     try {
       s.lancar_nivel([&app, e, canal = *s.canal](std::stop_token parada) {
         audio::laco_nivel(
-            canal, e->em_ditado,
+            canal, e->sinais.em_ditado,
             [&app](std::string_view evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); },
             audio::dormir_de_verdade, parada);
       });
@@ -136,11 +135,12 @@ void soltar_ditado(nucleo::Aplicativo& app) {
   nucleo::AppState* e = app.ler_estado();
   if (!e || !e->ditado) return;
   ServicosDoDitado& s = *e->ditado;
-  const bool travado_na_soltura = e->travado.exchange(false);
+  // Still as the hotkey thread left it: it clears the lock only after this call.
+  const bool travado_na_soltura = e->sinais.travado.load();
   const plataforma::IdDeJanela alvo = e->janela_alvo.copia();
-  if (!e->em_ditado.exchange(false)) return;
+  if (!e->sinais.em_ditado.exchange(false)) return;
   auto em_curso = std::make_shared<DitadoEmCurso>(*e);
-  if (e->musica_pausada.exchange(false) && s.midia) executar(s.bloqueante, [&s] { retomar_midia(*s.midia); });
+  if (e->sinais.musica_pausada.exchange(false) && s.midia) executar(s.bloqueante, [&s] { retomar_midia(*s.midia); });
   const bool som = e->config.com([](const lib::Config& k) { return k.som_ligado; });
 
   auto gravacao = s.canal ? audio::parar_gravacao(*s.canal)
@@ -166,7 +166,7 @@ void soltar_ditado(nucleo::Aplicativo& app) {
 }
 
 bool ditado_em_curso(const nucleo::AppState& e) {
-  if (e.em_ditado.load() || e.ditados_em_curso.load() > 0) return true;
+  if (e.sinais.em_ditado.load() || e.sinais.ditados_em_curso.load() > 0) return true;
   if (!e.ditado) return false;
   // Held across a paste's keystrokes: whoever holds it is pasting.
   std::unique_lock t(e.ditado->colagem.trava, std::try_to_lock);
@@ -175,7 +175,7 @@ bool ditado_em_curso(const nucleo::AppState& e) {
 
 void emitir_estado_travado(nucleo::Aplicativo& app) {
   nucleo::AppState* e = app.ler_estado();
-  if (!e || !e->em_ditado.load()) return;
+  if (!e || !e->sinais.em_ditado.load()) return;
   emitir_estado(app, {Estado::gravando, std::nullopt, std::nullopt, std::nullopt, true});
 }
 

@@ -35,6 +35,7 @@
 #include "estilos/estilo.hpp"
 #include "notas/notas.hpp"
 #include "lib/config.hpp"
+#include "nucleo/sinais_do_ditado.hpp"
 
 namespace vozelo::conta {
 class Conta;
@@ -91,14 +92,8 @@ struct AppState {
   // The floating bar window (barra/barra.hpp); null in a host without windows.
   std::shared_ptr<barra::Barra> barra;
 
-  std::atomic<bool> em_ditado{false};
-  // Dictations between their start and the end of their completion (paste included): `em_ditado` ends at
-  // the release, while the transcription and the paste still run. The updater waits for this to reach 0.
-  std::atomic<int> ditados_em_curso{0};
-  std::atomic<bool> travado{false};
-  std::atomic<bool> fora_do_app{false};
-  std::atomic<bool> teste_microfone_ativo{false};
-  std::atomic<bool> musica_pausada{false};
+  SinaisDoDitado sinais;
+  // The first-run presentation released dictation outside the program (see `ditado_liberado`).
   std::atomic<bool> liberado_fora{false};
   std::atomic<bool> janela_principal_focada{false};
   std::atomic<bool> sugestao_automatica_feita{false};  // the automatic-mode suggestion was made in this run

@@ -75,9 +75,9 @@ TEST(Ditado, LimiarDe035SegundosEmFloat) {
 TEST(Ditado, SegundoInicioESolturaSemDitadoNaoFazemNada) {
   MundoDoDitado w;
   EXPECT_EQ(capturar([&] { soltar_ditado(w.m.app); }), "");
-  w.e.travado = true;
+  w.e.sinais.travado = true;
   capturar([&] { soltar_ditado(w.m.app); });
-  EXPECT_FALSE(w.e.travado.load());
+  EXPECT_TRUE(w.e.sinais.travado.load());  // the hotkey thread, its one writer, clears it after the release
   EXPECT_TRUE(w.estados().empty());
   capturar([&] { iniciar_ditado(w.m.app); });
   const auto antes = w.m.janelas.entregues().size();
@@ -92,7 +92,7 @@ TEST(Ditado, MicrofoneQueNaoAbre) {
     w.captador->estado().dispositivos[0].falha_ao_abrir = "dispositivo ocupado";
   }
   capturar([&] { iniciar_ditado(w.m.app); });
-  EXPECT_FALSE(w.e.em_ditado.load());
+  EXPECT_FALSE(w.e.sinais.em_ditado.load());
   EXPECT_EQ(w.estados(), std::vector<std::string>{estado_json("erro", {}, "microfone: dispositivo ocupado")});
   // The next press starts a new dictation.
   {
@@ -100,7 +100,7 @@ TEST(Ditado, MicrofoneQueNaoAbre) {
     w.captador->estado().dispositivos[0].falha_ao_abrir.reset();
   }
   capturar([&] { iniciar_ditado(w.m.app); });
-  EXPECT_TRUE(w.e.em_ditado.load());
+  EXPECT_TRUE(w.e.sinais.em_ditado.load());
 }
 
 // The bar's window is asked to show before the microphone opens, so mapping it overlaps the device's open
@@ -117,7 +117,7 @@ TEST(Ditado, ABarraEPedidaAntesDeOMicrofoneAbrir) {
     w.s->mostrar_barra = [&] { aberto_ao_mostrar.push_back(!w.captador->abertos().empty()); };
     capturar([&] { iniciar_ditado(w.m.app); });
     EXPECT_EQ(aberto_ao_mostrar, std::vector<bool>{false}) << abre;
-    EXPECT_EQ(w.e.em_ditado.load(), abre);
+    EXPECT_EQ(w.e.sinais.em_ditado.load(), abre);
   }
 }
 
@@ -153,7 +153,7 @@ TEST(Ditado, EmCursoDaPressaoAteOTextoDoUsuarioVoltar) {
   capturar([&] { iniciar_ditado(w.m.app); });
   EXPECT_FALSE(ditado_em_curso(w.e));
   capturar([&] { soltar_ditado(w.m.app); });
-  EXPECT_EQ(w.e.ditados_em_curso.load(), 0);
+  EXPECT_EQ(w.e.sinais.ditados_em_curso.load(), 0);
 }
 
 TEST(Ditado, MenuIniciarFechadoComEsc) {
@@ -193,7 +193,7 @@ TEST(Ditado, ForaDoAppELugar) {
     w.foco->trazer(c.ativa);
     w.e.janela_principal_focada = c.principal_focada;
     const std::string log = capturar([&] { iniciar_ditado(w.m.app); });
-    EXPECT_EQ(w.e.fora_do_app.load(), c.fora) << c.ativa;
+    EXPECT_EQ(w.e.sinais.fora_do_app.load(), c.fora) << c.ativa;
     EXPECT_EQ(w.e.ultimo_app.copia().exe, c.lugar_exe);
     EXPECT_NE(log.find(c.log), std::string::npos) << log;
   }
@@ -447,8 +447,8 @@ TEST_F(Conclusao, MaosLivresTrazAJanelaDeVolta) {
 }
 
 TEST_F(Conclusao, GravandoAnunciadoDeNovoQuandoOutraGravacaoCorre) {
-  w.e.em_ditado = true;
-  w.e.travado = true;
+  w.e.sinais.em_ditado = true;
+  w.e.sinais.travado = true;
   concluir();
   const auto estados = w.estados();
   ASSERT_GE(estados.size(), 2u);
@@ -494,7 +494,7 @@ TEST(Midia, PausaERetomada) {
     w.rodar_bloqueantes();
     EXPECT_EQ(w.midia->estado(), c.depois) << c.nome;
     EXPECT_EQ(w.midia->pausas() + w.midia->retomadas(), c.chamadas) << c.nome;
-    EXPECT_FALSE(w.e.musica_pausada.load()) << c.nome;
+    EXPECT_FALSE(w.e.sinais.musica_pausada.load()) << c.nome;
   }
 }
 
@@ -515,10 +515,10 @@ TEST(Midia, RetomaMesmoQuandoAParadaFalha) {
 TEST(Comandos, EstadoAtualEColagemDeTeste) {
   MundoDoDitado w;
   EXPECT_EQ(estado_atual(w.e), EstadoDoDitado{});
-  w.e.em_ditado = true;
-  w.e.travado = true;
+  w.e.sinais.em_ditado = true;
+  w.e.sinais.travado = true;
   EXPECT_EQ(estado_atual(w.e), (EstadoDoDitado{Estado::gravando, {}, {}, {}, true}));
-  w.e.em_ditado = false;
+  w.e.sinais.em_ditado = false;
   EXPECT_EQ(estado_atual(w.e), EstadoDoDitado{});
 
   // Blank: nothing touched. Main thread: the clipboard inline.
@@ -591,9 +591,9 @@ TEST(Colagem, TextoDoUsuarioEsperaOAlvoPedirOTextoDitado) {
 
 TEST(Ditado, TesteDoMicrofoneSoltaAntesDaGravacao) {
   MundoDoDitado w;
-  w.e.teste_microfone_ativo = true;
+  w.e.sinais.teste_microfone_ativo = true;
   capturar([&] { iniciar_ditado(w.m.app); });
-  EXPECT_FALSE(w.e.teste_microfone_ativo.load());
+  EXPECT_FALSE(w.e.sinais.teste_microfone_ativo.load());
   EXPECT_EQ(w.esperas_do_teste, std::vector<std::chrono::milliseconds>{kEsperaDoTeste});
 }
 
