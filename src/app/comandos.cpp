@@ -23,7 +23,7 @@ std::expected<void, std::string> salvar_config(nucleo::Aplicativo& app, nucleo::
 
 void tocar_som(nucleo::Aplicativo& app, nucleo::AppState& estado, const std::string& nome) {
   const bool ligado = estado.config.com([](const Config& c) { return c.som_ligado; });
-  if (ligado) tocar_som_por_nome(app.tocador.get(), nome);
+  if (ligado) tocar_som_por_nome(app.plataforma.tocador.get(), nome);
 }
 
 namespace {

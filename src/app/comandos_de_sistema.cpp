@@ -30,8 +30,8 @@ std::expected<std::string, std::string> bytes_da_pagina(const std::string& base6
 }  // namespace
 
 std::expected<void, std::string> copiar(nucleo::Aplicativo& app, const std::string& t) {
-  if (!app.area_de_transferencia) return std::unexpected(std::string(kSemAreaDeTransferencia));
-  return app.area_de_transferencia->escrever_texto(t, Chamador::linha_principal);
+  if (!app.plataforma.area_de_transferencia) return std::unexpected(std::string(kSemAreaDeTransferencia));
+  return app.plataforma.area_de_transferencia->escrever_texto(t, Chamador::linha_principal);
 }
 
 std::expected<void, std::string> copiar_imagem(nucleo::Aplicativo& app, const std::string& base64) {
@@ -39,8 +39,8 @@ std::expected<void, std::string> copiar_imagem(nucleo::Aplicativo& app, const st
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   auto imagem = sistema::ler_imagem_rgba(*bytes);
   if (!imagem) return std::unexpected(fmt::format("não deu pra ler a imagem: {}", imagem.error()));
-  if (!app.area_de_transferencia) return std::unexpected(std::string(kSemAreaDeTransferencia));
-  return app.area_de_transferencia->escrever_imagem(*imagem, Chamador::linha_principal);
+  if (!app.plataforma.area_de_transferencia) return std::unexpected(std::string(kSemAreaDeTransferencia));
+  return app.plataforma.area_de_transferencia->escrever_imagem(*imagem, Chamador::linha_principal);
 }
 
 std::expected<std::string, std::string> salvar_imagem(nucleo::Aplicativo& app, const std::string& nome,
@@ -50,8 +50,8 @@ std::expected<std::string, std::string> salvar_imagem(nucleo::Aplicativo& app, c
   // Only a picture within the profile picture's bounds lands in the user's downloads.
   if (auto imagem = sistema::ler_imagem_rgba(*bytes); !imagem)
     return std::unexpected(fmt::format("não deu pra ler a imagem: {}", imagem.error()));
-  if (!app.ambiente) return std::unexpected(std::string(plataforma::kSemPastaDeDownloads));
-  auto pasta = app.ambiente->pasta_de_downloads();
+  if (!app.plataforma.ambiente) return std::unexpected(std::string(plataforma::kSemPastaDeDownloads));
+  auto pasta = app.plataforma.ambiente->pasta_de_downloads();
   if (!pasta) return std::unexpected(std::move(pasta.error()));
   auto escrito = sistema::gravar_sem_substituir(*pasta, sistema::nome_para_downloads(nome), *bytes);
   if (!escrito) return std::unexpected(fmt::format("não deu pra salvar: {}", escrito.error()));
@@ -78,8 +78,8 @@ std::expected<void, std::string> salvar_imagem_em(nucleo::Aplicativo& app, const
 std::expected<void, std::string> abrir_url(nucleo::Aplicativo& app, const std::string& url) {
   if (!sistema::endereco_permitido(url, sistema::enderecos_permitidos()))
     return std::unexpected(std::string(sistema::kForaDaLista));
-  if (!app.ambiente) return std::unexpected(std::string(kSemNavegador));
-  return app.ambiente->abrir_endereco(url);
+  if (!app.plataforma.ambiente) return std::unexpected(std::string(kSemNavegador));
+  return app.plataforma.ambiente->abrir_endereco(url);
 }
 
 void onboarding_libera_fora(nucleo::Aplicativo& app, nucleo::AppState& estado) {

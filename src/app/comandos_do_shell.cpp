@@ -168,11 +168,11 @@ std::vector<plataforma::FiltroDeArquivo> filtros_de(const std::vector<FiltroPedi
 
 Feito salvar_pelo_dialogo(nucleo::Aplicativo& app, lib::Pedido& pedido, std::optional<std::string> titulo,
                           std::optional<std::string> sugerido, std::optional<std::vector<FiltroPedido>> filtros) {
-  if (!app.dialogo) return std::unexpected(std::string("não há janela de salvar nesta sessão"));
+  if (!app.plataforma.dialogo) return std::unexpected(std::string("não há janela de salvar nesta sessão"));
   app.aplicacao.postar([&app, titulo = titulo.value_or("Salvar"), sugerido = sugerido.value_or(""),
                         filtros = filtros_de(filtros.value_or(std::vector<FiltroPedido>{})),
                         r = pedido.adiar()]() mutable {
-    const auto escolhido = app.dialogo->escolher_onde_salvar(titulo, sugerido, filtros);
+    const auto escolhido = app.plataforma.dialogo->escolher_onde_salvar(titulo, sugerido, filtros);
     if (!escolhido) {
       r(std::string("null"));
       return;
@@ -207,14 +207,14 @@ void registrar_comandos_do_shell(lib::Despachante& d) {
   });
   d.registrar_comando("plugin:dialogo|salvar", salvar_pelo_dialogo);
   d.registrar_comando("plugin:inicio_automatico|ligar", [](nucleo::Aplicativo& app) {
-    return app.inicio_automatico ? app.inicio_automatico->ligar() : sem_inicio_automatico();
+    return app.plataforma.inicio_automatico ? app.plataforma.inicio_automatico->ligar() : sem_inicio_automatico();
   });
   d.registrar_comando("plugin:inicio_automatico|desligar", [](nucleo::Aplicativo& app) {
-    return app.inicio_automatico ? app.inicio_automatico->desligar() : sem_inicio_automatico();
+    return app.plataforma.inicio_automatico ? app.plataforma.inicio_automatico->desligar() : sem_inicio_automatico();
   });
   d.registrar_comando("plugin:inicio_automatico|ligado", [](nucleo::Aplicativo& app) -> std::expected<bool, std::string> {
-    if (!app.inicio_automatico) return std::unexpected(sem_inicio_automatico().error());
-    return app.inicio_automatico->ligado();
+    if (!app.plataforma.inicio_automatico) return std::unexpected(sem_inicio_automatico().error());
+    return app.plataforma.inicio_automatico->ligado();
   });
 }
 

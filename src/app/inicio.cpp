@@ -159,7 +159,7 @@ namespace {
 // the dispatcher by reference. The runtime stops taking tasks and drops the queued ones; the two go when no
 // task and no completion runs any more within the exit's one wait, or else are handed to `guardar_restos`
 // (or left to the process's end) rather than freed under a running one.
-void terminar(Plataforma& p, base::Agendador& tarefas, std::unique_ptr<nucleo::Aplicativo> app,
+void terminar(Partida& p, base::Agendador& tarefas, std::unique_ptr<nucleo::Aplicativo> app,
               std::unique_ptr<Despachante> despachante) {
   const auto prazo = app->relogio.monotono() + p.espera_ao_sair;
   const bool tarefas_acabaram = tarefas.encerrar(p.espera_ao_sair);
@@ -183,27 +183,14 @@ void terminar(Plataforma& p, base::Agendador& tarefas, std::unique_ptr<nucleo::A
 
 }  // namespace
 
-int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(nucleo::Aplicativo&)> ao_montar) {
+int rodar_app(Partida& p, base::Agendador& tarefas, std::function<void(nucleo::Aplicativo&)> ao_montar) {
   // On the heap: at the end they may have to outlive this function (see `terminar`).
   auto do_app = std::make_unique<nucleo::Aplicativo>(p.aplicacao, tarefas, p.janelas, p.bandeja, nullptr,
-                                             p.processo ? *p.processo : nucleo::valores_do_processo(),
-                                             p.relogio ? *p.relogio : base::relogio_do_sistema());
+                                                     p.processo ? *p.processo : nucleo::valores_do_processo(),
+                                                     p.relogio ? *p.relogio : base::relogio_do_sistema());
   nucleo::Aplicativo& app = *do_app;
-  app.cliente_http = p.cliente_http;
-  app.protecao_de_sessao = p.protecao_de_sessao;
-  app.captador = p.captador;
-  app.flac = p.flac;
-  app.iniciar_fontes = p.iniciar_fontes;
-  app.teclado = p.teclado;
+  app.plataforma = p.plataforma;
   if (p.manipulador_de_teclas) app.manipulador_de_teclas = p.manipulador_de_teclas;
-  app.janela_em_foco = p.janela_em_foco;
-  app.injetor = p.injetor;
-  app.area_de_transferencia = p.area_de_transferencia;
-  app.midia = p.midia;
-  app.dialogo = p.dialogo;
-  app.inicio_automatico = p.inicio_automatico;
-  app.ambiente = p.ambiente;
-  app.tocador = p.tocador;
 
   if (p.instancia) {
     auto primeira = p.instancia->reivindicar(

@@ -16,11 +16,11 @@ using Resultado = std::expected<base::json::Valor, std::string>;
 
 std::shared_ptr<Conta> montar_conta(nucleo::Aplicativo& app, const std::filesystem::path& pasta,
                                     std::function<void()> depois_de_entrar) {
-  if (!app.cliente_http || !app.protecao_de_sessao) return nullptr;
+  if (!app.plataforma.cliente_http || !app.plataforma.protecao_de_sessao) return nullptr;
   conta::Dependencias d;
-  d.backend = nuvem::backend_da_construcao(app.cliente_http);
+  d.backend = nuvem::backend_da_construcao(app.plataforma.cliente_http);
   d.pasta_de_dados = pasta;
-  d.protecao = app.protecao_de_sessao;
+  d.protecao = app.plataforma.protecao_de_sessao;
   d.emitir = [&app](std::string_view evento, const base::json::Valor& carga) { emitir(app, evento, carga); };
   d.agora_ms = [&app] { return app.relogio.unix_ms(); };
   d.endereco_das_novidades = nuvem::endereco_das_novidades_da_construcao();

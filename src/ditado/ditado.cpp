@@ -112,7 +112,7 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("microfone: {}", aberto.error()), std::nullopt, false});
     return;
   }
-  if (c.som) lib::som_abrir(app.tocador.get());
+  if (c.som) lib::som_abrir(app.plataforma.tocador.get());
   if (c.pausar && s.midia)
     executar(s.bloqueante, [&s, e, numero] { tarefa_pausar_midia(s, e->sinais.musica_pausada, e->sinais.em_ditado, numero); });
   emitir_estado(app, {Estado::gravando, std::nullopt, std::nullopt, std::nullopt, e->sinais.travado.load()});
@@ -149,7 +149,7 @@ void soltar_ditado(nucleo::Aplicativo& app) {
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("audio: {}", gravacao.error()), std::nullopt, false});
     return;
   }
-  if (som) lib::som_fechar(app.tocador.get());
+  if (som) lib::som_fechar(app.plataforma.tocador.get());
   if (gravacao->segundos < kMenorGravacao || gravacao->silencio) {
     emitir_estado(app, {});
     return;

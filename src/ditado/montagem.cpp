@@ -19,21 +19,21 @@ void varrer_pendentes_na_partida(nucleo::Aplicativo& app, const std::filesystem:
 
 std::shared_ptr<ServicosDoDitado> montar_ditado(nucleo::Aplicativo& app, nucleo::AppState& estado) {
   auto s = std::make_shared<ServicosDoDitado>();
-  s->foco = app.janela_em_foco;
-  s->injetor = app.injetor;
-  s->area_de_transferencia = app.area_de_transferencia;
-  s->midia = app.midia;
+  s->foco = app.plataforma.janela_em_foco;
+  s->injetor = app.plataforma.injetor;
+  s->area_de_transferencia = app.plataforma.area_de_transferencia;
+  s->midia = app.plataforma.midia;
   s->meu_pid = app.aplicacao.id_do_processo();
-  s->flac = app.flac;
+  s->flac = app.plataforma.flac;
   if (estado.audio && estado.audio->canal) s->canal = *estado.audio->canal;
   if (estado.audio && estado.audio->teste) {
     audio::TesteDoMicrofone* teste = estado.audio->teste.get();
     s->esperar_teste_soltar = [teste](std::chrono::milliseconds limite) { (void)teste->aguardar_soltura(limite); };
   }
-  if (const std::shared_ptr<conta::Conta> conta = estado.conta; conta && app.cliente_http) {
+  if (const std::shared_ptr<conta::Conta> conta = estado.conta; conta && app.plataforma.cliente_http) {
     s->token_valido = [conta] { return conta::token_valido(*conta); };
     const audio::DestinoDaTranscricao destino{conta->backend().endereco_base, conta->backend().chave_publica};
-    s->transcrever = [cliente = app.cliente_http, destino](std::string_view token, audio::PedidoDeTranscricao p) {
+    s->transcrever = [cliente = app.plataforma.cliente_http, destino](std::string_view token, audio::PedidoDeTranscricao p) {
       return audio::transcrever_audio(*cliente, destino, token, std::move(p));
     };
     s->publicar_cota = [conta](const std::optional<nuvem::Cota>& c) { conta::publicar_cota(*conta, c); };

@@ -16,25 +16,12 @@
 #include "base/tarefas.hpp"
 #include "base/tempo.hpp"
 #include "nucleo/estado.hpp"
+#include "nucleo/plataforma.hpp"
 #include "hotkey/manipulador.hpp"
-#include "plataforma/ambiente.hpp"
 #include "plataforma/aplicacao.hpp"
-#include "plataforma/area_de_transferencia.hpp"
 #include "plataforma/bandeja.hpp"
 #include "plataforma/eventos.hpp"
-#include "plataforma/fontes_de_teclas.hpp"
-#include "plataforma/http.hpp"
-#include "plataforma/injetor_de_teclas.hpp"
-#include "plataforma/janela_em_foco.hpp"
 #include "plataforma/janelas.hpp"
-#include "plataforma/midia.hpp"
-#include "plataforma/captura.hpp"
-#include "plataforma/dialogos.hpp"
-#include "plataforma/inicio_automatico.hpp"
-#include "plataforma/flac.hpp"
-#include "plataforma/protecao.hpp"
-#include "plataforma/som.hpp"
-#include "plataforma/teclado.hpp"
 #include "sistema/arquivos_de_imagem.hpp"
 
 namespace vozelo::nucleo {
@@ -60,33 +47,13 @@ struct Aplicativo {
   ValoresDoProcesso& processo;
   base::Relogio& relogio;
   AtrasosDoVigia atrasos_do_vigia;
-  // The backend client's facilities; null where the program runs without a backend.
-  std::shared_ptr<plataforma::ClienteHttp> cliente_http;
-  std::shared_ptr<plataforma::ProtecaoDeSessao> protecao_de_sessao;
-  // The audio facilities; null where the program runs without audio.
-  std::shared_ptr<plataforma::Captador> captador;
-  std::shared_ptr<plataforma::CodificadorFlac> flac;
-  // The hotkey's facilities: the key sources (empty: none), the Ctrl tap (null: none) and the key handler:
-  // the application's own unless one is injected in its place (tests); never null. The own one stamps with
-  // the system clock, the steady clock the hotkey event thread reads. There is no process-wide handler: the
-  // key sources, the commands and the settings all take this one.
-  plataforma::IniciarFontes iniciar_fontes;
-  std::shared_ptr<plataforma::TecladoSimulado> teclado;
+  Plataforma plataforma;
+  // The key handler: the application's own unless one is injected in its place (tests); never null. The own
+  // one stamps with the system clock, the steady clock the hotkey event thread reads. There is no
+  // process-wide handler: the key sources, the commands and the settings all take this one.
   std::unique_ptr<hotkey::ManipuladorDeTeclas> manipulador_proprio =
       std::make_unique<hotkey::ManipuladorDeTeclas>(base::relogio_do_sistema());
   hotkey::ManipuladorDeTeclas* manipulador_de_teclas = manipulador_proprio.get();
-  // The cue player (null: no cues), set once before anything plays; there is no process-wide player.
-  std::shared_ptr<plataforma::TocadorDeSom> tocador;
-  // The dictation's facilities: foreground window, paste keys, clipboard, media sessions (null: none).
-  std::shared_ptr<plataforma::JanelaEmFoco> janela_em_foco;
-  std::shared_ptr<plataforma::InjetorDeTeclas> injetor;
-  std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia;
-  std::shared_ptr<plataforma::SessoesDeMidia> midia;
-  // The shell's facilities for the pages: the native save dialog (main thread), start with the session, the
-  // user's desktop (browser, downloads folder); null: none.
-  std::shared_ptr<plataforma::DialogoDeSalvar> dialogo;
-  std::shared_ptr<plataforma::InicioAutomatico> inicio_automatico;
-  std::shared_ptr<plataforma::AmbienteDoUsuario> ambiente;
   // The paths the save dialog answered with in this run: the only ones a page may have written.
   sistema::CaminhosDoDialogo caminhos_do_dialogo;
   // The bar window's creation and showing, set by the bar's assembly; empty until the bar is part of the

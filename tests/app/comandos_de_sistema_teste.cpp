@@ -32,9 +32,9 @@ class ComandosDeSistemaTeste : public ::testing::Test {
  protected:
   ComandosDeSistemaTeste() : d_(agendador_, [this] { return m_.app.ler_estado(); }, &m_.app) {
     m_.com_estado();
-    m_.app.area_de_transferencia = area_;
-    m_.app.ambiente = ambiente_;
-    m_.app.dialogo = dialogo_;
+    m_.app.plataforma.area_de_transferencia = area_;
+    m_.app.plataforma.ambiente = ambiente_;
+    m_.app.plataforma.dialogo = dialogo_;
     registrar_comandos_de_sistema(d_);
     registrar_comandos_do_shell(d_);
   }
@@ -168,11 +168,11 @@ TEST_F(ComandosDeSistemaTeste, SalvarImagemLimpaONomeENuncaSubstitui) {
 
 TEST_F(ComandosDeSistemaTeste, SalvarImagemSemPastaDoUsuarioOuSemPoderEscrever) {
   const std::string b64 = codificar_base64(teste::bmp(2, 2));
-  m_.app.ambiente = std::make_shared<plataforma::teste::AmbienteFalso>();
+  m_.app.plataforma.ambiente = std::make_shared<plataforma::teste::AmbienteFalso>();
   EXPECT_EQ(salvar_imagem("x.png", b64), std::unexpected(std::string("não achei a pasta do usuário")));
   // Downloads is a file: the folder cannot be made and the write says why.
   m_.raiz.escrever(m_.raiz / "arquivo", "x");
-  m_.app.ambiente = std::make_shared<plataforma::teste::AmbienteFalso>(m_.raiz / "arquivo");
+  m_.app.plataforma.ambiente = std::make_shared<plataforma::teste::AmbienteFalso>(m_.raiz / "arquivo");
   const auto r = salvar_imagem("x.png", b64);
   ASSERT_FALSE(r.has_value());
   EXPECT_TRUE(r.error().starts_with("não deu pra salvar: ")) << r.error();

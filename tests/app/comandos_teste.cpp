@@ -64,7 +64,7 @@ TEST(TocarSomTeste, SoComOSomLigadoEUmNomeConhecido) {
   std::size_t total = 0;
   for (const auto& c : casos) {
     teste::MundoDoApp m;
-    m.app.tocador = tocador;
+    m.app.plataforma.tocador = tocador;
     Config cfg;
     cfg.som_ligado = c.ligado;
     tocar_som(m.app, m.com_estado(cfg), c.nome);

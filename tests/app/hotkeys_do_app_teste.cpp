@@ -33,12 +33,12 @@ struct HotkeysNoInicio : ::testing::Test {
   // so the event thread has handled every queued message.
   int rodar(std::function<void(nucleo::Aplicativo&)> durante) {
     relogio_das_teclas.ir_para(std::chrono::steady_clock::now());
-    Plataforma p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, nullptr, &m.processo, &m.relogio};
-    p.iniciar_fontes = [this](plataforma::TratarTecla t) -> std::unique_ptr<plataforma::FontesDeTeclas> {
+    Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
+    p.plataforma.iniciar_fontes = [this](plataforma::TratarTecla t) -> std::unique_ptr<plataforma::FontesDeTeclas> {
       tratar = std::move(t);
       return std::make_unique<FontesFalsas>();
     };
-    p.teclado = teclado;
+    p.plataforma.teclado = teclado;
     p.manipulador_de_teclas = &manipulador;
     return rodar_app(p, m.tarefas, [&](nucleo::Aplicativo& app) { m.aplicacao.postar([&app, durante] { durante(app); }); });
   }

@@ -27,13 +27,13 @@ struct Resposta {
 
 class InicioTeste : public ::testing::Test {
  protected:
-  Plataforma plataforma() {
-    Plataforma p{m_.aplicacao, &instancia_, &m_.janelas, &m_.bandeja, nullptr, &m_.processo, &m_.relogio};
+  Partida plataforma() {
+    Partida p{m_.aplicacao, &instancia_, &m_.janelas, &m_.bandeja, &m_.processo, &m_.relogio};
     p.manipulador_de_teclas = &manipulador_;  // injected: the test reads the handler its flags went to
     return p;
   }
   int rodar(std::function<void(nucleo::Aplicativo&)> durante = {}) {
-    Plataforma p = plataforma();
+    Partida p = plataforma();
     return rodar_app(p, m_.tarefas, [&](nucleo::Aplicativo& app) {
       // Everything that a running program would do happens inside the loop, after setup.
       m_.aplicacao.postar([&app, durante] {
@@ -59,7 +59,7 @@ TEST_F(InicioTeste, OFrontMontouContaTambemDesdeOInicioDoProcesso) {
   for (const bool com_idade : {true, false}) {
     teste::MundoDoApp m;
     m.aplicacao.definir_idade_do_processo(com_idade ? std::optional(std::chrono::nanoseconds(250ms)) : std::nullopt);
-    Plataforma p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, nullptr, &m.processo, &m.relogio};
+    Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
     testing::internal::CaptureStderr();
     EXPECT_EQ(rodar_app(p, m.tarefas,
                         [&](nucleo::Aplicativo& app) {
@@ -82,7 +82,7 @@ TEST_F(InicioTeste, ABarraEsperaOPainelMontar) {
   using namespace std::chrono_literals;
   for (const bool monta : {true, false}) {
     teste::MundoDoApp m;
-    Plataforma p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, nullptr, &m.processo, &m.relogio};
+    Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
     std::vector<bool> barra;
     testing::internal::CaptureStderr();
     rodar_app(p, m.tarefas, [&](nucleo::Aplicativo& app) {
@@ -179,7 +179,7 @@ TEST_F(InicioTeste, FecharEscondeESairTerminaComZero) {
 
 TEST_F(InicioTeste, PastaQueNaoSeResolveEncerraComErro) {
   plataforma::teste::AplicacaoFalsa sem_pasta;
-  Plataforma p{sem_pasta, nullptr, &m_.janelas, &m_.bandeja, nullptr, &m_.processo, &m_.relogio};
+  Partida p{sem_pasta, nullptr, &m_.janelas, &m_.bandeja, &m_.processo, &m_.relogio};
   testing::internal::CaptureStderr();
   EXPECT_NE(rodar_app(p, m_.tarefas), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "erro ao subir o Vozelo: sem pasta de dados\n");

@@ -192,8 +192,8 @@ int main(int argc, char** argv) {
   vozelo::nucleo::Aplicativo app(aplicacao, *tarefas, nullptr, nullptr, &eventos);
 #ifdef VOZELO_DESPACHO_COM_BACKEND
   // On Linux the host speaks to the backend of the build settings (the stand-in in test builds).
-  app.cliente_http = vozelo::plataforma::linux_::criar_cliente_http();
-  app.protecao_de_sessao = vozelo::plataforma::linux_::criar_protecao_de_sessao();
+  app.plataforma.cliente_http = vozelo::plataforma::linux_::criar_cliente_http();
+  app.plataforma.protecao_de_sessao = vozelo::plataforma::linux_::criar_protecao_de_sessao();
 #endif
   vozelo::lib::Despachante despachante(*tarefas);
   vozelo::app::fornecer_do_app(despachante, app);

@@ -58,10 +58,10 @@ TEST(SaidaNoEnvio, SairPelaBandejaNaoEsperaARespostaEOAudioFicaGuardado) {
   });
   {
     base::Tarefas tarefas(2, 1);
-    app::Plataforma p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, nullptr, &m.processo, &m.relogio};
+    app::Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
     p.manipulador_de_teclas = &manipulador;
-    p.cliente_http = http;
-    p.protecao_de_sessao = std::make_shared<plataforma::teste::ProtecaoDeTeste>();
+    p.plataforma.cliente_http = http;
+    p.plataforma.protecao_de_sessao = std::make_shared<plataforma::teste::ProtecaoDeTeste>();
     p.espera_ao_sair = 0ms;
     p.guardar_restos = [&restos](std::shared_ptr<void> r) { restos.push_back(std::move(r)); };
 
