@@ -27,7 +27,9 @@ void sem_excecao(std::string_view acao, F&& f) noexcept {
 
 void AcoesDoAtalho::iniciar_ditado() { sem_excecao("inicio", [&] { ditado::iniciar_ditado(app_); }); }
 void AcoesDoAtalho::soltar_ditado() { sem_excecao("soltura", [&] { ditado::soltar_ditado(app_); }); }
-void AcoesDoAtalho::trocar_modo_por_atalho() { sem_excecao("troca de modo", [&] { nucleo::trocar_modo_por_atalho(app_); }); }
+void AcoesDoAtalho::trocar_modo_por_atalho() {
+  sem_excecao("troca de modo", [&] { nucleo::trocar_modo_por_atalho(app_); });
+}
 void AcoesDoAtalho::emitir_estado_travado() { sem_excecao("trava", [&] { ditado::emitir_estado_travado(app_); }); }
 
 }  // namespace vozelo::app

@@ -8,10 +8,12 @@ namespace vozelo::app {
 
 using namespace lib;
 
-std::expected<void, std::string> iniciar_hotkeys_do_app(nucleo::Aplicativo& app, nucleo::AppState& estado, std::string atalho) {
+std::expected<void, std::string> iniciar_hotkeys_do_app(nucleo::Aplicativo& app, nucleo::AppState& estado,
+                                                        std::string atalho) {
   auto hotkeys = std::make_shared<HotkeysDoApp>(app);
   hotkey::ParametrosDosHotkeys p{std::move(atalho), estado.config.com([](const Config& c) { return c.atalho_modo; }),
-                                 app.plataforma.iniciar_fontes, app.plataforma.teclado, &app.processo.apresentacao_pendente};
+                                 app.plataforma.iniciar_fontes, app.plataforma.teclado,
+                                 &app.processo.apresentacao_pendente};
   hotkey::DependenciasDoLaco laco{
       hotkeys->acoes, estado.sinais.travado,
       [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); }, {}};

@@ -30,6 +30,7 @@ struct HotkeysDoApp {
 // `atalho` is setup's copy of the stored dictation combination; the mode-switch one is read from the state's
 // settings. A stored text that is refused falls back to "F8" (logged). Error: a thread could not be
 // started (the system's text).
-std::expected<void, std::string> iniciar_hotkeys_do_app(nucleo::Aplicativo& app, nucleo::AppState& estado, std::string atalho);
+std::expected<void, std::string> iniciar_hotkeys_do_app(nucleo::Aplicativo& app, nucleo::AppState& estado,
+                                                        std::string atalho);
 
 }  // namespace vozelo::app

@@ -14,7 +14,8 @@
 namespace vozelo::app {
 
 void esconder_ao_fechar(plataforma::Janela& janela, plataforma::EventoDeJanela& evento);
-void acompanhar_foco_principal(nucleo::Aplicativo& app, plataforma::Janela& janela, const plataforma::EventoDeJanela& evento);
+void acompanhar_foco_principal(nucleo::Aplicativo& app, plataforma::Janela& janela,
+                               const plataforma::EventoDeJanela& evento);
 // The one window-event handler: the focus tracking first, then the close handling.
 void tratar_evento_de_janela(nucleo::Aplicativo& app, plataforma::Janela& janela, plataforma::EventoDeJanela& evento);
 

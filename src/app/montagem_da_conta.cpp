@@ -67,7 +67,8 @@ void registrar_comandos_da_conta(lib::Despachante& d) {
   d.registrar_comando("perfil_salvar_nome", [](Conta& c, string nome) {
     return perfil::comandos::perfil_salvar_nome(c, nome);
   });
-  d.registrar_comando("perfil_foto", [](nucleo::AppState& e) { return perfil::comandos::perfil_foto(e.pasta_de_dados); });
+  d.registrar_comando("perfil_foto",
+                      [](nucleo::AppState& e) { return perfil::comandos::perfil_foto(e.pasta_de_dados); });
   d.registrar_comando("perfil_salvar_foto", [](nucleo::AppState& e, string base64) {
     return perfil::comandos::perfil_salvar_foto(e.pasta_de_dados, base64);
   });

@@ -45,8 +45,9 @@ atualizacao::FacilidadesDoShell montar_atualizador(nucleo::Aplicativo& app,
   shell.emitir = [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); };
   shell.reiniciar = [&app] { app.aplicacao.postar([&app] { app.aplicacao.reiniciar(); }); };
   if (sistema && app.plataforma.cliente_http)
-    shell.atualizador = std::make_shared<atualizacao::Atualizador>(
-        configuracao_do_atualizador(), app.plataforma.cliente_http, std::move(sistema), shell.portao, lib::escrever_no_diario);
+    shell.atualizador =
+        std::make_shared<atualizacao::Atualizador>(configuracao_do_atualizador(), app.plataforma.cliente_http,
+                                                   std::move(sistema), shell.portao, lib::escrever_no_diario);
   return shell;
 }
 

@@ -45,7 +45,8 @@ void registrar_comandos_do_ditado(lib::Despachante& d) {
     return testar_colagem(app, e, t);
   });
   d.registrar_comando("ler_historico", [](nucleo::AppState& e) { return ler_historico(e); });
-  d.registrar_comando("limpar_historico", [](nucleo::Aplicativo& app, nucleo::AppState& e) { return limpar_historico(app, e); });
+  d.registrar_comando("limpar_historico",
+                      [](nucleo::Aplicativo& app, nucleo::AppState& e) { return limpar_historico(app, e); });
   d.registrar_comando("corrigir_ditado", [](nucleo::Aplicativo& app, nucleo::AppState& e, std::size_t indice,
                                             std::string antes, std::string depois) {
     return corrigir_ditado(app, e, indice, antes, depois);

@@ -18,7 +18,8 @@ namespace vozelo::ditado {
 // From the flags alone: "gravando" (with the hands-free flag) while a recording runs, else "ocioso".
 EstadoDoDitado estado_atual(const nucleo::AppState& estado);
 
-std::expected<void, std::string> testar_colagem(nucleo::Aplicativo& app, nucleo::AppState& estado, const std::string& t);
+std::expected<void, std::string> testar_colagem(nucleo::Aplicativo& app, nucleo::AppState& estado,
+                                                const std::string& t);
 base::json::Valor ler_historico(const nucleo::AppState& estado);
 std::expected<void, std::string> limpar_historico(nucleo::Aplicativo& app, const nucleo::AppState& estado);
 std::expected<bool, std::string> corrigir_ditado(nucleo::Aplicativo& app, const nucleo::AppState& estado,

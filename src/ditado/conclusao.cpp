@@ -216,7 +216,8 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
 
   const bool fora = e.sinais.fora_do_app.load();
   std::expected<void, std::string> colado;
-  if (nucleo::ditado_liberado(e)) colado = colar_texto(s, app.tarefas, app.relogio, final, plataforma::Chamador::outra_linha);
+  if (nucleo::ditado_liberado(e))
+    colado = colar_texto(s, app.tarefas, app.relogio, final, plataforma::Chamador::outra_linha);
   const std::size_t palavras = contar_palavras(final);
   lib::escrever_no_diario(fmt::format("[ditado] fim: {} palavras, fora={}, colou={}", palavras, fora, colado.has_value()));
   if (!colado) return desfecho.erro(fmt::format("colagem: {}", colado.error()), final);

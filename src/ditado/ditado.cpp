@@ -114,7 +114,8 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
   }
   if (c.som) lib::som_abrir(app.plataforma.tocador.get());
   if (c.pausar && s.midia)
-    executar(s.bloqueante, [&s, e, numero] { tarefa_pausar_midia(s, e->sinais.musica_pausada, e->sinais.em_ditado, numero); });
+    executar(s.bloqueante,
+             [&s, e, numero] { tarefa_pausar_midia(s, e->sinais.musica_pausada, e->sinais.em_ditado, numero); });
   emitir_estado(app, {Estado::gravando, std::nullopt, std::nullopt, std::nullopt, e->sinais.travado.load()});
   if (s.lancar_nivel) {
     try {

@@ -33,7 +33,8 @@ std::shared_ptr<ServicosDoDitado> montar_ditado(nucleo::Aplicativo& app, nucleo:
   if (const std::shared_ptr<conta::Conta> conta = estado.conta; conta && app.plataforma.cliente_http) {
     s->token_valido = [conta] { return conta::token_valido(*conta); };
     const audio::DestinoDaTranscricao destino{conta->backend().endereco_base, conta->backend().chave_publica};
-    s->transcrever = [cliente = app.plataforma.cliente_http, destino](std::string_view token, audio::PedidoDeTranscricao p) {
+    s->transcrever = [cliente = app.plataforma.cliente_http, destino](std::string_view token,
+                                                                      audio::PedidoDeTranscricao p) {
       return audio::transcrever_audio(*cliente, destino, token, std::move(p));
     };
     s->publicar_cota = [conta](const std::optional<nuvem::Cota>& c) { conta::publicar_cota(*conta, c); };

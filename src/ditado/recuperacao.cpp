@@ -41,7 +41,8 @@ class Vez {
 
 }  // namespace
 
-std::expected<std::string, std::string> recupera_pendente(nucleo::Aplicativo& app, nucleo::AppState& e, std::string_view id) {
+std::expected<std::string, std::string> recupera_pendente(nucleo::Aplicativo& app, nucleo::AppState& e,
+                                                          std::string_view id) {
   const auto nao_achou = [&](std::string_view motivo) {
     lib::escrever_no_diario(
         fmt::format("[pendente] {} nao abriu: {}", lib::texto_de_fora(base::cortar_em_bytes(id, 200)), motivo));

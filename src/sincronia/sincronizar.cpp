@@ -61,10 +61,12 @@ const Tipo kTipos[] = {
        e.dicionario.carregar([&] { return dicionario::carregar_dicionario(e.pasta_de_dados); });
        dicionario::correcoes_de(e.dicionario, e.correcoes_prontas);
      }},
-    {"estilos", "estilos.json", [](nucleo::AppState& e) -> base::TravaOrdenada& { return e.estilos.trava_de_gravacao(); },
+    {"estilos", "estilos.json",
+     [](nucleo::AppState& e) -> base::TravaOrdenada& { return e.estilos.trava_de_gravacao(); },
      &conferir_como<estilos::ListaDeEstilos>,
      [](nucleo::AppState& e) { e.estilos.carregar([&] { return estilos::carregar_estilos(e.pasta_de_dados); }); }},
-    {"atalhos", "atalhos.json", [](nucleo::AppState& e) -> base::TravaOrdenada& { return e.atalhos.trava_de_gravacao(); },
+    {"atalhos", "atalhos.json",
+     [](nucleo::AppState& e) -> base::TravaOrdenada& { return e.atalhos.trava_de_gravacao(); },
      &conferir_como<atalhos::ListaDeAtalhos>,
      [](nucleo::AppState& e) {
        e.atalhos.carregar([&] { return atalhos::carregar_atalhos(e.pasta_de_dados); });

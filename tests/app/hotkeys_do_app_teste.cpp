@@ -40,7 +40,8 @@ struct HotkeysNoInicio : ::testing::Test {
     };
     p.plataforma.teclado = teclado;
     p.manipulador_de_teclas = &manipulador;
-    return rodar_app(p, m.tarefas, [&](nucleo::Aplicativo& app) { m.aplicacao.postar([&app, durante] { durante(app); }); });
+    return rodar_app(p, m.tarefas,
+                     [&](nucleo::Aplicativo& app) { m.aplicacao.postar([&app, durante] { durante(app); }); });
   }
 };
 
