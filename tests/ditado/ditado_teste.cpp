@@ -11,6 +11,7 @@
 #include "base/arquivo.hpp"
 #include "historico/historico.hpp"
 #include "historico/pendentes.hpp"
+#include "hotkey/combinacao.hpp"
 #include "lib/config.hpp"
 
 namespace vozelo::ditado {
@@ -230,6 +231,15 @@ struct Conclusao : testing::Test {
     return n;
   }
 };
+
+TEST_F(Conclusao, SugestaoDoAutomaticoMarcadaPeloCommitDaConfig) {
+  w.e.lugares_visitados.trocar({{"notion.exe", "a"}, {"code.exe", "a"}, {"cursor.exe", "b"}});
+  w.e.ultimo_app.trocar({"whatsapp.exe", "c"});
+  concluir();
+  EXPECT_EQ(w.eventos("sugere-automatico"), std::vector<std::string>{"null"});
+  EXPECT_TRUE(w.e.config.copia().sugeriu_automatico);
+  EXPECT_TRUE(lib::carregar_config(w.m.pasta, hotkey::validar_atalho).sugeriu_automatico);
+}
 
 TEST_F(Conclusao, SucessoColaGuardaConta) {
   w.area->por("do usuário");
