@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/aplicativo.hpp"
-#include "app/ditado/conclusao.hpp"
-#include "app/ditado/servicos.hpp"
+#include "nucleo/aplicativo.hpp"
+#include "ditado/conclusao.hpp"
+#include "ditado/servicos.hpp"
 #include "audio/transcricao.hpp"
 #include "base/chave_unica.hpp"
 #include "plataforma/teste/agendador_manual.hpp"
@@ -45,9 +45,9 @@ void BM_ConclusaoAtePedido(benchmark::State& estado) {
     plataforma::teste::AplicacaoFalsa aplicacao{pasta};
     plataforma::teste::JanelasFalsas janelas;
     plataforma::teste::AgendadorManual tarefas;
-    app::ValoresDoProcesso processo;
-    app::Aplicativo app{aplicacao, tarefas, &janelas, nullptr, nullptr, processo};
-    auto e = std::make_unique<app::AppState>(pasta);
+    nucleo::ValoresDoProcesso processo;
+    nucleo::Aplicativo app{aplicacao, tarefas, &janelas, nullptr, nullptr, processo};
+    auto e = std::make_unique<nucleo::AppState>(pasta);
     lib::Config config;
     config.onboarding_visto = true;
     e->config.trocar(config);

@@ -57,24 +57,24 @@ void rodar_programa_linux(int argc, char** argv, AjustesDoPrograma ajustes) {
       ajustes.envolver_janelas ? ajustes.envolver_janelas(janelas) : nullptr;
   plataforma::BandejaIndicador bandeja;
   auto* tarefas = new base::Tarefas();
-  app::Plataforma p{aplicacao, &aplicacao, envolvidas ? envolvidas.get() : &janelas, &bandeja,
-                    std::make_shared<plataforma::TocadorPulse>()};
+  app::Partida p{aplicacao, &aplicacao, envolvidas ? envolvidas.get() : &janelas, &bandeja};
+  p.plataforma.tocador = std::make_shared<plataforma::TocadorPulse>();
   // curl's own account of a transport failure (English, with addresses) is for the log; the user gets ours.
-  p.cliente_http = plataforma::linux_::criar_cliente_http(
+  p.plataforma.cliente_http = plataforma::linux_::criar_cliente_http(
       std::chrono::seconds(60), [](std::string_view linha) { lib::escrever_no_diario(lib::texto_de_fora(linha)); });
-  p.protecao_de_sessao = plataforma::linux_::criar_protecao_de_sessao();
-  p.captador = std::make_shared<plataforma::linux::CaptadorPulse>();
-  p.flac = std::make_shared<plataforma::linux::CodificadorFlacLinux>();
-  p.iniciar_fontes = plataforma::linux::fontes_x11();
-  p.teclado = std::make_shared<TecladoNaPrimeiraVez>();
+  p.plataforma.protecao_de_sessao = plataforma::linux_::criar_protecao_de_sessao();
+  p.plataforma.captador = std::make_shared<plataforma::linux::CaptadorPulse>();
+  p.plataforma.flac = std::make_shared<plataforma::linux::CodificadorFlacLinux>();
+  p.plataforma.iniciar_fontes = plataforma::linux::fontes_x11();
+  p.plataforma.teclado = std::make_shared<TecladoNaPrimeiraVez>();
   p.sistema_de_atualizacao = plataforma::linux_::criar_sistema_de_atualizacao();
-  p.janela_em_foco = std::make_shared<plataforma::linux::JanelaEmFocoX11>();
-  p.injetor = std::make_shared<plataforma::linux::InjetorXTest>();
-  p.area_de_transferencia = std::make_shared<plataforma::linux::AreaDeTransferenciaGtk>(aplicacao);
-  p.midia = std::make_shared<plataforma::linux::SessoesMpris>();
-  p.dialogo = std::make_shared<plataforma::DialogoGtk>();
-  p.inicio_automatico = plataforma::criar_inicio_automatico();
-  p.ambiente = std::make_shared<plataforma::linux::AmbienteGio>();
+  p.plataforma.janela_em_foco = std::make_shared<plataforma::linux::JanelaEmFocoX11>();
+  p.plataforma.injetor = std::make_shared<plataforma::linux::InjetorXTest>();
+  p.plataforma.area_de_transferencia = std::make_shared<plataforma::linux::AreaDeTransferenciaGtk>(aplicacao);
+  p.plataforma.midia = std::make_shared<plataforma::linux::SessoesMpris>();
+  p.plataforma.dialogo = std::make_shared<plataforma::DialogoGtk>();
+  p.plataforma.inicio_automatico = plataforma::criar_inicio_automatico();
+  p.plataforma.ambiente = std::make_shared<plataforma::linux::AmbienteGio>();
   const int codigo = app::rodar_app(p, *tarefas);
   std::fflush(nullptr);
   std::_Exit(codigo);

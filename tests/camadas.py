@@ -15,23 +15,27 @@ import sys
 import tempfile
 
 # Lower number: lower layer. Areas share one layer: an area may include another area, never one that
-# includes it back (see `ciclos`).
-BASE, PLATAFORMA, LIB, AREA, FLUXO, APP, PROGRAMA = range(7)
+# includes it back (see `ciclos`); the same holds among the flows. The shared state (`nucleo`: `AppState`, the
+# application handle, the settings commit) lies between the areas, which never see it, and the flows.
+BASE, PLATAFORMA, LIB, AREA, NUCLEO, FLUXO, APP, PROGRAMA = range(8)
 CAMADAS = {
     "base": BASE,
     "plataforma": PLATAFORMA,
     "lib": LIB,
     **{area: AREA for area in (
         "aprendizado", "atalhos", "atualizacao", "barra", "audio", "automatico", "conta", "dicionario", "estatisticas",
-        "estilos", "feedback", "hotkey", "medida", "nuvem", "perfil", "sincronia", "sistema", "texto",
+        "estilos", "feedback", "hotkey", "medida", "nuvem", "perfil", "sistema", "texto",
         # areas still to come
         "foco", "notas", "painel", "historico", "atualizacao",
     )},
-    "ditado": FLUXO,  # the flows that join many areas
+    "nucleo": NUCLEO,  # the shared state
+    # the flows that join many areas over the shared state
+    "ditado": FLUXO,
+    "sincronia": FLUXO,
     "app": APP,       # the composition root
 }
-NOMES = {BASE: "base", PLATAFORMA: "plataforma", LIB: "lib", AREA: "áreas", FLUXO: "fluxos", APP: "app",
-         PROGRAMA: "programa"}
+NOMES = {BASE: "base", PLATAFORMA: "plataforma", LIB: "lib", AREA: "áreas", NUCLEO: "núcleo", FLUXO: "fluxos",
+         APP: "app", PROGRAMA: "programa"}
 # The platform ports implement the interfaces of plataforma/ and may log through lib/; each includes only
 # its own port folder among the ports.
 PORTAS = ("linux", "teste", "windows")
@@ -53,7 +57,7 @@ def pasta_de(relativo):
 def verificar(src):
     """The list of problems found in the tree rooted at `src`."""
     problemas = []
-    arestas = {}  # area -> {area it includes: first file that does}
+    arestas = {}  # area (or flow) -> {area (flow) it includes: first file that does}
     for raiz, _, arquivos in os.walk(src):
         for nome in sorted(arquivos):
             if not nome.endswith(EXTENSOES):
@@ -87,11 +91,11 @@ def verificar(src):
                             NOMES[camada] if pasta in ("", NOMES[camada]) else f"{pasta} ({NOMES[camada]})")
                         para = alvo if alvo == NOMES[camada_alvo] else f"{alvo} ({NOMES[camada_alvo]})"
                         problemas.append(f"{onde}: {de} não inclui {para}, que está acima")
-                    elif camada == AREA and camada_alvo == AREA and alvo != pasta:
+                    elif camada in (AREA, FLUXO) and camada_alvo == camada and alvo != pasta:
                         arestas.setdefault(pasta, {}).setdefault(alvo, onde)
     for ciclo in ciclos(arestas):
         voltas = [arestas[a][b] for a, b in zip(ciclo, ciclo[1:] + ciclo[:1])]
-        problemas.append("áreas que se incluem em círculo: " + " -> ".join(ciclo + ciclo[:1]) + "\n    "
+        problemas.append("pastas que se incluem em círculo: " + " -> ".join(ciclo + ciclo[:1]) + "\n    "
                          + "\n    ".join(voltas))
     return problemas
 
@@ -141,19 +145,23 @@ def autoteste():
         ("camadas em ordem", {
             "base/a.hpp": "", "plataforma/p.hpp": '#include "base/a.hpp"\n',
             "lib/l.hpp": '#include "plataforma/p.hpp"\n', "conta/c.hpp": '#include "lib/l.hpp"\n',
-            "perfil/f.hpp": '#include "conta/c.hpp"\n', "ditado/d.hpp": '#include "perfil/f.hpp"\n',
-            "app/x.cpp": '#include "ditado/d.hpp"\n#include "conta/c.hpp"\n',
+            "perfil/f.hpp": '#include "conta/c.hpp"\n', "nucleo/n.hpp": '#include "perfil/f.hpp"\n',
+            "ditado/d.hpp": '#include "nucleo/n.hpp"\n#include "perfil/f.hpp"\n',
+            "app/x.cpp": '#include "ditado/d.hpp"\n#include "nucleo/n.hpp"\n#include "conta/c.hpp"\n',
             "plataforma/linux/q.cpp": '#include "plataforma/p.hpp"\n#include "lib/l.hpp"\n',
             "main.cpp": '#include "app/x.hpp"\n#include "plataforma/linux/q.hpp"\n',
         }, []),
         ("base inclui plataforma", {"base/a.cpp": '#include "plataforma/p.hpp"\n'}, ["base/a.cpp:1"]),
         ("lib inclui uma área", {"lib/l.cpp": '\n#include "hotkey/h.hpp"\n'}, ["lib/l.cpp:2", "hotkey"]),
         ("área inclui o app", {"conta/c.hpp": '#include "app/estado.hpp"\n'}, ["conta/c.hpp:1"]),
+        ("área inclui o núcleo", {"conta/c.hpp": '#include "nucleo/estado.hpp"\n'},
+         ["conta/c.hpp:1", "conta (áreas) não inclui nucleo (núcleo)"]),
+        ("núcleo inclui fluxo", {"nucleo/n.cpp": '#include "ditado/d.hpp"\n'}, ["nucleo/n.cpp:1"]),
         ("fluxo inclui o app", {"ditado/d.cpp": '#include "app/x.hpp"\n'}, ["ditado/d.cpp:1"]),
         ("área inclui fluxo", {"audio/a.cpp": '#include "ditado/d.hpp"\n'}, ["audio/a.cpp:1"]),
         ("porta inclui área", {"plataforma/linux/q.cpp": '#include "audio/a.hpp"\n'}, ["porta linux"]),
         ("interface inclui porta", {"plataforma/p.hpp": '#include "plataforma/linux/q.hpp"\n'}, ["porta linux"]),
-        ("núcleo inclui porta", {"app/x.cpp": '#include "plataforma/teste/t.hpp"\n'}, ["porta teste"]),
+        ("app inclui porta", {"app/x.cpp": '#include "plataforma/teste/t.hpp"\n'}, ["porta teste"]),
         ("duas áreas em círculo", {
             "conta/c.cpp": '#include "nuvem/n.hpp"\n', "nuvem/n.cpp": '#include "conta/c.hpp"\n',
         }, ["conta -> nuvem -> conta", "conta/c.cpp:1", "nuvem/n.cpp:1"]),
@@ -161,6 +169,9 @@ def autoteste():
             "texto/t.cpp": '#include "atalhos/a.hpp"\n', "atalhos/a.cpp": '#include "dicionario/d.hpp"\n',
             "dicionario/d.cpp": '#include "texto/t.hpp"\n', "perfil/p.cpp": '#include "texto/t.hpp"\n',
         }, ["atalhos -> dicionario -> texto -> atalhos"]),
+        ("dois fluxos em círculo", {
+            "ditado/d.cpp": '#include "sincronia/s.hpp"\n', "sincronia/s.cpp": '#include "ditado/d.hpp"\n',
+        }, ["ditado -> sincronia -> ditado"]),
         ("pasta fora do mapa", {"nova/n.cpp": ""}, ["src/nova"]),
     ]
     falhas = 0

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/utf8.hpp"
-#include "app/aplicar_config.hpp"
+#include "nucleo/aplicar_config.hpp"
 #include "app/montagem_da_barra.hpp"
 #include "lib/diario.hpp"
 #include "lib/sons.hpp"
@@ -15,20 +15,20 @@ namespace vozelo::app {
 
 using namespace lib;
 
-Config ler_config(AppState& estado) { return estado.config.copia(); }
+Config ler_config(nucleo::AppState& estado) { return estado.config.copia(); }
 
-std::expected<void, std::string> salvar_config(Aplicativo& app, AppState& estado, Config nova) {
+std::expected<void, std::string> salvar_config(nucleo::Aplicativo& app, nucleo::AppState& estado, Config nova) {
   return aplicar_config(app, estado, std::move(nova));
 }
 
-void tocar_som(Aplicativo& app, AppState& estado, const std::string& nome) {
+void tocar_som(nucleo::Aplicativo& app, nucleo::AppState& estado, const std::string& nome) {
   const bool ligado = estado.config.com([](const Config& c) { return c.som_ligado; });
-  if (ligado) tocar_som_por_nome(app.tocador.get(), nome);
+  if (ligado) tocar_som_por_nome(app.plataforma.tocador.get(), nome);
 }
 
 namespace {
 
-long long ms_desde(Aplicativo& app, const InstanteUnico& instante) {
+long long ms_desde(nucleo::Aplicativo& app, const nucleo::InstanteUnico& instante) {
   const auto inicio = instante.ler();
   if (!inicio) return 0;
   const auto passado = app.relogio.monotono() - *inicio;
@@ -37,7 +37,7 @@ long long ms_desde(Aplicativo& app, const InstanteUnico& instante) {
 
 }  // namespace
 
-void front_montou(Aplicativo& app) {
+void front_montou(nucleo::Aplicativo& app) {
   if (app.processo.front_montado.exchange(true)) return;
   criar_barra_uma_vez(app);
   escrever_no_diario(fmt::format("[tela] o front montou em {} ms", ms_desde(app, app.processo.inicio_do_processo)));

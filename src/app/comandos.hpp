@@ -8,17 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "lib/despacho.hpp"
 
 namespace vozelo::app {
 
 inline constexpr std::size_t kMaximoDaAnotacao = 400;  // characters of a page's log line
 
-Config ler_config(AppState& estado);
-std::expected<void, std::string> salvar_config(Aplicativo& app, AppState& estado, lib::Config nova);
-void tocar_som(Aplicativo& app, AppState& estado, const std::string& nome);
-void front_montou(Aplicativo& app);
+lib::Config ler_config(nucleo::AppState& estado);
+std::expected<void, std::string> salvar_config(nucleo::Aplicativo& app, nucleo::AppState& estado, lib::Config nova);
+void tocar_som(nucleo::Aplicativo& app, nucleo::AppState& estado, const std::string& nome);
+void front_montou(nucleo::Aplicativo& app);
 void anota_no_diario(const std::string& texto);
 // The bar positions a page can choose, as [key, label] pairs in their fixed order.
 std::vector<std::pair<std::string, std::string>> listar_ancoras();

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "app/facilidades.hpp"
 #include "base/arquivo.hpp"
 #include "base/json.hpp"
@@ -44,7 +44,7 @@ struct vozelo::base::json::Descricao<vozelo::app::FiltroPedido> {
 namespace vozelo::app {
 namespace {
 
-plataforma::Janela* janela_de(Aplicativo& app, lib::Pedido& pedido) {
+plataforma::Janela* janela_de(nucleo::Aplicativo& app, lib::Pedido& pedido) {
   return app.janelas ? app.janelas->achar(pedido.janela()) : nullptr;
 }
 constexpr std::string_view kSemJanela = "a janela da página não existe";
@@ -52,7 +52,7 @@ constexpr std::string_view kSemJanela = "a janela da página não existe";
 // The calling window's own operations.
 template <Feito (plataforma::Janela::*operacao)()>
 auto na_janela() {
-  return [](Aplicativo& app, lib::Pedido& pedido) -> Feito {
+  return [](nucleo::Aplicativo& app, lib::Pedido& pedido) -> Feito {
     plataforma::Janela* j = janela_de(app, pedido);
     if (!j) return std::unexpected(std::string(kSemJanela));
     return (j->*operacao)();
@@ -60,7 +60,7 @@ auto na_janela() {
 }
 
 // The calling window's outer frame as {"x","y","largura","altura"}, physical pixels.
-std::expected<json::Valor, std::string> geometria(Aplicativo& app, lib::Pedido& pedido) {
+std::expected<json::Valor, std::string> geometria(nucleo::Aplicativo& app, lib::Pedido& pedido) {
   plataforma::Janela* j = janela_de(app, pedido);
   if (!j) return std::unexpected(std::string(kSemJanela));
   const auto p = j->posicao_externa();
@@ -73,7 +73,7 @@ std::expected<json::Valor, std::string> geometria(Aplicativo& app, lib::Pedido& 
 }
 
 // Where the pointer is, physical pixels, and whether its first button is down.
-std::expected<json::Valor, std::string> ponteiro(Aplicativo& app, lib::Pedido& pedido) {
+std::expected<json::Valor, std::string> ponteiro(nucleo::Aplicativo& app, lib::Pedido& pedido) {
   plataforma::Janela* j = janela_de(app, pedido);
   if (!j) return std::unexpected(std::string(kSemJanela));
   const auto p = j->ponteiro();
@@ -81,14 +81,14 @@ std::expected<json::Valor, std::string> ponteiro(Aplicativo& app, lib::Pedido& p
   return json::Valor(json::Objeto{}).por("x", p->posicao.x).por("y", p->posicao.y).por("botao", p->botao);
 }
 
-Feito mover(Aplicativo& app, lib::Pedido& pedido, std::int32_t x, std::int32_t y) {
+Feito mover(nucleo::Aplicativo& app, lib::Pedido& pedido, std::int32_t x, std::int32_t y) {
   plataforma::Janela* j = janela_de(app, pedido);
   if (!j) return std::unexpected(std::string(kSemJanela));
   return j->mover({x, y});
 }
 
 // What the page paints, in its own pixels; the window is cut to it when there is no compositor.
-Feito forma(Aplicativo& app, lib::Pedido& pedido, std::int32_t x, std::int32_t y, std::int32_t largura,
+Feito forma(nucleo::Aplicativo& app, lib::Pedido& pedido, std::int32_t x, std::int32_t y, std::int32_t largura,
             std::int32_t altura, std::int32_t raio) {
   if (largura < 0 || altura < 0 || raio < 0) return std::unexpected(std::string("forma inválida"));
   plataforma::Janela* j = janela_de(app, pedido);
@@ -101,8 +101,8 @@ Feito forma(Aplicativo& app, lib::Pedido& pedido, std::int32_t x, std::int32_t y
 class LojaDasPaginas {
  public:
   template <class Mudar>
-  std::expected<json::Valor, std::string> usar(Aplicativo& app, const std::string& chave, Mudar mudar) {
-    const AppState* estado = app.ler_estado();
+  std::expected<json::Valor, std::string> usar(nucleo::Aplicativo& app, const std::string& chave, Mudar mudar) {
+    const nucleo::AppState* estado = app.ler_estado();
     if (!estado) return std::unexpected(std::string(kAindaComecando));
     const auto arquivo = estado->pasta_de_dados / kArquivoDaLoja;
     std::lock_guard t(trava_);
@@ -124,13 +124,13 @@ class LojaDasPaginas {
 
 void registrar_loja(lib::Despachante& d) {
   auto loja = std::make_shared<LojaDasPaginas>();
-  d.registrar_comando("plugin:loja|ler", [loja](Aplicativo& app, const std::string& chave) {
+  d.registrar_comando("plugin:loja|ler", [loja](nucleo::Aplicativo& app, const std::string& chave) {
     return loja->usar(app, chave, [](json::Objeto& l, json::Objeto::iterator achado) {
       return std::optional(achado == l.end() ? json::Valor() : achado->second);
     });
   });
   d.registrar_comando("plugin:loja|gravar",
-                      [loja](Aplicativo& app, const std::string& chave, std::optional<json::Valor> valor) {
+                      [loja](nucleo::Aplicativo& app, const std::string& chave, std::optional<json::Valor> valor) {
                         return loja->usar(app, chave, [&](json::Objeto& l, json::Objeto::iterator achado) {
                           json::Valor novo = valor ? std::move(*valor) : json::Valor();
                           if (achado == l.end())
@@ -140,7 +140,7 @@ void registrar_loja(lib::Despachante& d) {
                           return std::optional<json::Valor>();
                         });
                       });
-  d.registrar_comando("plugin:loja|apagar", [loja](Aplicativo& app, const std::string& chave) {
+  d.registrar_comando("plugin:loja|apagar", [loja](nucleo::Aplicativo& app, const std::string& chave) {
     return loja->usar(app, chave, [](json::Objeto& l, json::Objeto::iterator achado) {
       if (achado != l.end()) l.erase(achado);
       return std::optional<json::Valor>();
@@ -166,13 +166,13 @@ std::vector<plataforma::FiltroDeArquivo> filtros_de(const std::vector<FiltroPedi
   return filtros;
 }
 
-Feito salvar_pelo_dialogo(Aplicativo& app, lib::Pedido& pedido, std::optional<std::string> titulo,
+Feito salvar_pelo_dialogo(nucleo::Aplicativo& app, lib::Pedido& pedido, std::optional<std::string> titulo,
                           std::optional<std::string> sugerido, std::optional<std::vector<FiltroPedido>> filtros) {
-  if (!app.dialogo) return std::unexpected(std::string("não há janela de salvar nesta sessão"));
+  if (!app.plataforma.dialogo) return std::unexpected(std::string("não há janela de salvar nesta sessão"));
   app.aplicacao.postar([&app, titulo = titulo.value_or("Salvar"), sugerido = sugerido.value_or(""),
                         filtros = filtros_de(filtros.value_or(std::vector<FiltroPedido>{})),
                         r = pedido.adiar()]() mutable {
-    const auto escolhido = app.dialogo->escolher_onde_salvar(titulo, sugerido, filtros);
+    const auto escolhido = app.plataforma.dialogo->escolher_onde_salvar(titulo, sugerido, filtros);
     if (!escolhido) {
       r(std::string("null"));
       return;
@@ -201,20 +201,20 @@ void registrar_comandos_do_shell(lib::Despachante& d) {
   d.registrar_comando("plugin:janela|mover", mover);
   d.registrar_comando("plugin:janela|forma", forma);
   registrar_loja(d);
-  d.registrar_comando("plugin:processo|sair", [](Aplicativo& app, std::optional<std::uint8_t> codigo) {
+  d.registrar_comando("plugin:processo|sair", [](nucleo::Aplicativo& app, std::optional<std::uint8_t> codigo) {
     // The answer leaves before the loop ends.
     app.aplicacao.postar([&app, c = int{codigo.value_or(0)}] { app.aplicacao.sair(c); });
   });
   d.registrar_comando("plugin:dialogo|salvar", salvar_pelo_dialogo);
-  d.registrar_comando("plugin:inicio_automatico|ligar", [](Aplicativo& app) {
-    return app.inicio_automatico ? app.inicio_automatico->ligar() : sem_inicio_automatico();
+  d.registrar_comando("plugin:inicio_automatico|ligar", [](nucleo::Aplicativo& app) {
+    return app.plataforma.inicio_automatico ? app.plataforma.inicio_automatico->ligar() : sem_inicio_automatico();
   });
-  d.registrar_comando("plugin:inicio_automatico|desligar", [](Aplicativo& app) {
-    return app.inicio_automatico ? app.inicio_automatico->desligar() : sem_inicio_automatico();
+  d.registrar_comando("plugin:inicio_automatico|desligar", [](nucleo::Aplicativo& app) {
+    return app.plataforma.inicio_automatico ? app.plataforma.inicio_automatico->desligar() : sem_inicio_automatico();
   });
-  d.registrar_comando("plugin:inicio_automatico|ligado", [](Aplicativo& app) -> std::expected<bool, std::string> {
-    if (!app.inicio_automatico) return std::unexpected(sem_inicio_automatico().error());
-    return app.inicio_automatico->ligado();
+  d.registrar_comando("plugin:inicio_automatico|ligado", [](nucleo::Aplicativo& app) -> std::expected<bool, std::string> {
+    if (!app.plataforma.inicio_automatico) return std::unexpected(sem_inicio_automatico().error());
+    return app.plataforma.inicio_automatico->ligado();
   });
 }
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/emissor.hpp"
+#include "nucleo/emissor.hpp"
 #include "app/montagem_da_barra.hpp"
 #include "audio/comandos.hpp"
 #include "barra/barra.hpp"
@@ -13,6 +13,10 @@
 #include "sistema/comandos.hpp"
 
 namespace vozelo::app {
+
+using nucleo::AppState;
+using nucleo::Aplicativo;
+
 namespace {
 
 // A value of the application handle, or null without one.
@@ -50,8 +54,9 @@ void fornecer_do_app(lib::Despachante& d, LerEstado ler_estado, Aplicativo* app)
       });
   d.fornecer<plataforma::Aplicacao>("app", [](Aplicativo& a) { return &a.aplicacao; });
   do_app<plataforma::Janelas*>(d, &Aplicativo::janelas);
-  do_app<std::shared_ptr<plataforma::AreaDeTransferencia>>(d, &Aplicativo::area_de_transferencia);
-  do_app<std::shared_ptr<plataforma::AmbienteDoUsuario>>(d, &Aplicativo::ambiente);
+  d.fornecer<std::shared_ptr<plataforma::AreaDeTransferencia>>(
+      "app", [](Aplicativo& a) { return &a.plataforma.area_de_transferencia; });
+  d.fornecer<std::shared_ptr<plataforma::AmbienteDoUsuario>>("app", [](Aplicativo& a) { return &a.plataforma.ambiente; });
   do_app<sistema::CaminhosDoDialogo>(d, &Aplicativo::caminhos_do_dialogo);
 
   do_estado<lib::PastaDeDados>(d, &AppState::pasta);
@@ -81,7 +86,7 @@ void fornecer_do_app(lib::Despachante& d, LerEstado ler_estado, Aplicativo* app)
   });
 }
 
-void fornecer_do_app(lib::Despachante& d, Aplicativo& app) {
+void fornecer_do_app(lib::Despachante& d, nucleo::Aplicativo& app) {
   fornecer_do_app(d, [&app] { return app.ler_estado(); }, &app);
 }
 

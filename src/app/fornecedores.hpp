@@ -11,17 +11,17 @@
 
 #include <functional>
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "lib/despacho.hpp"
 
 namespace vozelo::app {
 
-using LerEstado = std::function<AppState*()>;
+using LerEstado = std::function<nucleo::AppState*()>;
 
 // `ler_estado` gives the shared state or null before it is stored; `app` may be null where no handler takes it.
-void fornecer_do_app(lib::Despachante& despachante, LerEstado ler_estado, Aplicativo* app = nullptr);
+void fornecer_do_app(lib::Despachante& despachante, LerEstado ler_estado, nucleo::Aplicativo* app = nullptr);
 
 // The same over an application handle and its state store.
-void fornecer_do_app(lib::Despachante& despachante, Aplicativo& app);
+void fornecer_do_app(lib::Despachante& despachante, nucleo::Aplicativo& app);
 
 }  // namespace vozelo::app

@@ -8,12 +8,14 @@ namespace vozelo::app {
 
 using namespace lib;
 
-std::expected<void, std::string> iniciar_hotkeys_do_app(Aplicativo& app, AppState& estado, std::string atalho) {
+std::expected<void, std::string> iniciar_hotkeys_do_app(nucleo::Aplicativo& app, nucleo::AppState& estado,
+                                                        std::string atalho) {
   auto hotkeys = std::make_shared<HotkeysDoApp>(app);
   hotkey::ParametrosDosHotkeys p{std::move(atalho), estado.config.com([](const Config& c) { return c.atalho_modo; }),
-                                 app.iniciar_fontes, app.teclado, &app.processo.apresentacao_pendente};
+                                 app.plataforma.iniciar_fontes, app.plataforma.teclado,
+                                 &app.processo.apresentacao_pendente};
   hotkey::DependenciasDoLaco laco{
-      hotkeys->acoes, estado.travado,
+      hotkeys->acoes, estado.sinais.travado,
       [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); }, {}};
   try {
     hotkeys->em_execucao = hotkey::iniciar_hotkeys(*app.manipulador_de_teclas, std::move(p), std::move(laco));

@@ -34,9 +34,9 @@
 #include "sistema/comandos.hpp"
 #include "dicionario/pacotes.hpp"
 #include "barra/barra.hpp"
-#include "app/ditado/comandos.hpp"
-#include "app/ditado/montagem.hpp"
-#include "app/ditado/servicos.hpp"
+#include "ditado/comandos.hpp"
+#include "ditado/montagem.hpp"
+#include "ditado/servicos.hpp"
 #include "automatico/mapa.hpp"
 #include "base/arquivo.hpp"
 #include "base/tempo.hpp"
@@ -113,7 +113,7 @@ void despachar_da_pagina(Despachante& despachante, std::string nome, std::string
   despachante.despachar(std::move(chamada));
 }
 
-std::expected<void, std::string> preparar_app(Aplicativo& app) {
+std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
   auto pasta = app.aplicacao.pasta_de_dados();
   if (!pasta) return std::unexpected(std::move(pasta.error()));
   (void)base::criar_pasta(*pasta);
@@ -134,7 +134,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
   auto atalhos = atalhos::carregar_atalhos_na_partida(*pasta);
   auto mapa_automatico = automatico::carregar_automatico(*pasta);
 
-  auto estado = std::make_unique<AppState>(*pasta);
+  auto estado = std::make_unique<nucleo::AppState>(*pasta);
   estado->config.trocar(config);
   estado->estatisticas.trocar(std::move(estatisticas));
   estado->dicionario.trocar(std::move(dicionario));
@@ -153,7 +153,7 @@ std::expected<void, std::string> preparar_app(Aplicativo& app) {
       if (auto b = barra.lock()) b->mostrar();
     };
   const auto da_conta = estado->conta;
-  AppState& guardado = *estado;
+  nucleo::AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));
   iniciar_conta(app, da_conta);
   sinc->pedir();
@@ -173,7 +173,7 @@ namespace {
 // the dispatcher by reference. The runtime stops taking tasks and drops the queued ones; the two go when no
 // task and no completion runs any more within the exit's one wait, or else are handed to `guardar_restos`
 // (or left to the process's end) rather than freed under a running one.
-void terminar(Plataforma& p, base::Agendador& tarefas, std::unique_ptr<Aplicativo> app,
+void terminar(Partida& p, base::Agendador& tarefas, std::unique_ptr<nucleo::Aplicativo> app,
               std::unique_ptr<Despachante> despachante) {
   const auto prazo = app->relogio.monotono() + p.espera_ao_sair;
   const bool tarefas_acabaram = tarefas.encerrar(p.espera_ao_sair);
@@ -181,7 +181,7 @@ void terminar(Plataforma& p, base::Agendador& tarefas, std::unique_ptr<Aplicativ
   // already, and the next start lists it.
   const auto resta = std::max(std::chrono::milliseconds(0),
                               std::chrono::duration_cast<std::chrono::milliseconds>(prazo - app->relogio.monotono()));
-  const AppState* e = app->ler_estado();
+  const nucleo::AppState* e = app->ler_estado();
   const bool ditados_acabaram = !e || !e->ditado || !e->ditado->linhas || e->ditado->linhas->aguardar(resta);
   if (tarefas_acabaram && ditados_acabaram) return;
   escrever_no_diario(tarefas_acabaram ? "[app] saindo com ditado ainda sem resposta; o audio fica em pendentes"
@@ -197,27 +197,14 @@ void terminar(Plataforma& p, base::Agendador& tarefas, std::unique_ptr<Aplicativ
 
 }  // namespace
 
-int rodar_app(Plataforma& p, base::Agendador& tarefas, std::function<void(Aplicativo&)> ao_montar) {
+int rodar_app(Partida& p, base::Agendador& tarefas, std::function<void(nucleo::Aplicativo&)> ao_montar) {
   // On the heap: at the end they may have to outlive this function (see `terminar`).
-  auto do_app = std::make_unique<Aplicativo>(p.aplicacao, tarefas, p.janelas, p.bandeja, nullptr,
-                                             p.processo ? *p.processo : valores_do_processo(),
-                                             p.relogio ? *p.relogio : base::relogio_do_sistema());
-  Aplicativo& app = *do_app;
-  app.cliente_http = p.cliente_http;
-  app.protecao_de_sessao = p.protecao_de_sessao;
-  app.captador = p.captador;
-  app.flac = p.flac;
-  app.iniciar_fontes = p.iniciar_fontes;
-  app.teclado = p.teclado;
+  auto do_app = std::make_unique<nucleo::Aplicativo>(p.aplicacao, tarefas, p.janelas, p.bandeja, nullptr,
+                                                     p.processo ? *p.processo : nucleo::valores_do_processo(),
+                                                     p.relogio ? *p.relogio : base::relogio_do_sistema());
+  nucleo::Aplicativo& app = *do_app;
+  app.plataforma = p.plataforma;
   if (p.manipulador_de_teclas) app.manipulador_de_teclas = p.manipulador_de_teclas;
-  app.janela_em_foco = p.janela_em_foco;
-  app.injetor = p.injetor;
-  app.area_de_transferencia = p.area_de_transferencia;
-  app.midia = p.midia;
-  app.dialogo = p.dialogo;
-  app.inicio_automatico = p.inicio_automatico;
-  app.ambiente = p.ambiente;
-  app.tocador = p.tocador;
 
   if (p.instancia) {
     auto primeira = p.instancia->reivindicar(

@@ -11,38 +11,25 @@
 #include <memory>
 #include <string>
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "lib/despacho.hpp"
 #include "plataforma/atualizador.hpp"
 #include "plataforma/instancia.hpp"
-#include "plataforma/som.hpp"
 
 namespace vozelo::app {
 
-// The platform facilities the program runs on. `instancia`, `janelas` and `bandeja` may be null (tests, the
-// dispatch host); `tocador` may be empty (no cues).
-struct Plataforma {
+// What the program starts on: the application, the windows and tray (either may be null: tests, the dispatch
+// host), the facilities the application handle holds (`plataforma`, handed over whole) and what only the
+// start and the end use.
+struct Partida {
   plataforma::Aplicacao& aplicacao;
   plataforma::InstanciaUnica* instancia = nullptr;
   plataforma::Janelas* janelas = nullptr;
   plataforma::Bandeja* bandeja = nullptr;
-  std::shared_ptr<plataforma::TocadorDeSom> tocador;
-  ValoresDoProcesso* processo = nullptr;  // null: the process's own
-  base::Relogio* relogio = nullptr;       // null: the system clock
-  std::shared_ptr<plataforma::ClienteHttp> cliente_http = nullptr;              // null: no backend
-  std::shared_ptr<plataforma::ProtecaoDeSessao> protecao_de_sessao = nullptr;   // null: no backend
-  std::shared_ptr<plataforma::Captador> captador = nullptr;                      // null: no audio
-  std::shared_ptr<plataforma::CodificadorFlac> flac = nullptr;                   // null: uploads stay WAV
-  plataforma::IniciarFontes iniciar_fontes = {};                                 // empty: no key sources
-  std::shared_ptr<plataforma::TecladoSimulado> teclado = nullptr;                // null: no Ctrl tap
-  hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;                  // null: the application's own
-  std::shared_ptr<plataforma::JanelaEmFoco> janela_em_foco = nullptr;            // null: no foreground probe
-  std::shared_ptr<plataforma::InjetorDeTeclas> injetor = nullptr;                // null: no paste keys
-  std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia = nullptr;  // null: no clipboard
-  std::shared_ptr<plataforma::SessoesDeMidia> midia = nullptr;                   // null: no media pause
-  std::shared_ptr<plataforma::DialogoDeSalvar> dialogo = nullptr;                // null: no save dialog
-  std::shared_ptr<plataforma::InicioAutomatico> inicio_automatico = nullptr;     // null: no start with the session
-  std::shared_ptr<plataforma::AmbienteDoUsuario> ambiente = nullptr;             // null: no browser, no downloads
+  nucleo::ValoresDoProcesso* processo = nullptr;  // null: the process's own
+  base::Relogio* relogio = nullptr;               // null: the system clock
+  hotkey::ManipuladorDeTeclas* manipulador_de_teclas = nullptr;  // null: the application's own
+  nucleo::Plataforma plataforma = {};
   std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema_de_atualizacao = nullptr;  // null: no updater
   // At the end, how long to wait for the tasks still running before the application and the dispatcher go.
   std::chrono::milliseconds espera_ao_sair{2000};
@@ -66,14 +53,14 @@ void despachar_da_pagina(lib::Despachante& despachante, std::string nome, std::s
 
 // The setup step. Error: the data folder cannot be resolved, a hotkey thread cannot be started, or the tray
 // cannot be built.
-std::expected<void, std::string> preparar_app(Aplicativo& app);
+std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app);
 
 // Runs the program on the main thread and returns its exit code: 0 at once for a second launch that handed
 // over. `tarefas` is the task runtime, which must outlive every task it runs (the program never destroys it);
 // when the loop ends it takes no new task, and the application and the dispatcher, which running tasks use,
-// are destroyed only once none runs (see `Plataforma::guardar_restos`).
+// are destroyed only once none runs (see `Partida::guardar_restos`).
 // `ao_montar` (tests) is called with the application handle once everything is wired, before the loop runs.
-int rodar_app(Plataforma& plataforma, base::Agendador& tarefas,
-              std::function<void(Aplicativo&)> ao_montar = {});
+int rodar_app(Partida& partida, base::Agendador& tarefas,
+              std::function<void(nucleo::Aplicativo&)> ao_montar = {});
 
 }  // namespace vozelo::app

@@ -17,20 +17,20 @@ void esconder_ao_fechar(plataforma::Janela& janela, EventoDeJanela& evento) {
   (void)janela.esconder();
 }
 
-void acompanhar_foco_principal(Aplicativo& app, plataforma::Janela& janela, const EventoDeJanela& evento) {
+void acompanhar_foco_principal(nucleo::Aplicativo& app, plataforma::Janela& janela, const EventoDeJanela& evento) {
   if (janela.rotulo() != "main" || evento.tipo != EventoDeJanela::Tipo::foco) return;
-  AppState* estado = app.ler_estado();
+  nucleo::AppState* estado = app.ler_estado();
   if (!estado) return;
   estado->janela_principal_focada.store(evento.ganhou_foco);
   escrever_no_diario(fmt::format("[janela] principal {}", evento.ganhou_foco ? "ganhou o foco" : "perdeu o foco"));
 }
 
-void tratar_evento_de_janela(Aplicativo& app, plataforma::Janela& janela, EventoDeJanela& evento) {
+void tratar_evento_de_janela(nucleo::Aplicativo& app, plataforma::Janela& janela, EventoDeJanela& evento) {
   acompanhar_foco_principal(app, janela, evento);
   esconder_ao_fechar(janela, evento);
 }
 
-void mostrar_janela_principal(Aplicativo& app) {
+void mostrar_janela_principal(nucleo::Aplicativo& app) {
   if (!app.janelas) return;
   plataforma::Janela* j = app.janelas->achar("main");
   if (!j) return;
@@ -39,23 +39,23 @@ void mostrar_janela_principal(Aplicativo& app) {
   (void)j->focar();
 }
 
-void ao_abrir_de_novo(Aplicativo& app, const std::vector<std::string>&, const std::filesystem::path&) {
+void ao_abrir_de_novo(nucleo::Aplicativo& app, const std::vector<std::string>&, const std::filesystem::path&) {
   mostrar_janela_principal(app);
 }
 
-void ao_menu_da_bandeja(Aplicativo& app, std::string_view id) {
+void ao_menu_da_bandeja(nucleo::Aplicativo& app, std::string_view id) {
   if (id == "sair")
     app.aplicacao.sair(0);
   else if (id == "abrir")
     mostrar_janela_principal(app);
 }
 
-void ao_clicar_na_bandeja(Aplicativo& app, const plataforma::EventoDaBandeja& e) {
+void ao_clicar_na_bandeja(nucleo::Aplicativo& app, const plataforma::EventoDaBandeja& e) {
   using E = plataforma::EventoDaBandeja;
   if (e.tipo == E::Tipo::clique && e.botao == E::Botao::esquerdo && e.subiu) mostrar_janela_principal(app);
 }
 
-std::expected<void, std::string> construir_bandeja(Aplicativo& app) {
+std::expected<void, std::string> construir_bandeja(nucleo::Aplicativo& app) {
   if (!app.bandeja) return {};
   plataforma::AtributosDaBandeja a;
   a.id = "bandeja";

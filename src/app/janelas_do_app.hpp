@@ -9,22 +9,23 @@
 #include <string_view>
 #include <vector>
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 
 namespace vozelo::app {
 
 void esconder_ao_fechar(plataforma::Janela& janela, plataforma::EventoDeJanela& evento);
-void acompanhar_foco_principal(Aplicativo& app, plataforma::Janela& janela, const plataforma::EventoDeJanela& evento);
+void acompanhar_foco_principal(nucleo::Aplicativo& app, plataforma::Janela& janela,
+                               const plataforma::EventoDeJanela& evento);
 // The one window-event handler: the focus tracking first, then the close handling.
-void tratar_evento_de_janela(Aplicativo& app, plataforma::Janela& janela, plataforma::EventoDeJanela& evento);
+void tratar_evento_de_janela(nucleo::Aplicativo& app, plataforma::Janela& janela, plataforma::EventoDeJanela& evento);
 
-void mostrar_janela_principal(Aplicativo& app);
-void ao_abrir_de_novo(Aplicativo& app, const std::vector<std::string>& argumentos,
+void mostrar_janela_principal(nucleo::Aplicativo& app);
+void ao_abrir_de_novo(nucleo::Aplicativo& app, const std::vector<std::string>& argumentos,
                       const std::filesystem::path& pasta_de_trabalho);
-void ao_menu_da_bandeja(Aplicativo& app, std::string_view id);
-void ao_clicar_na_bandeja(Aplicativo& app, const plataforma::EventoDaBandeja& evento);
+void ao_menu_da_bandeja(nucleo::Aplicativo& app, std::string_view id);
+void ao_clicar_na_bandeja(nucleo::Aplicativo& app, const plataforma::EventoDaBandeja& evento);
 
 // Builds the tray icon "bandeja" with the items "abrir" and "sair". No tray host is logged and not an error.
-std::expected<void, std::string> construir_bandeja(Aplicativo& app);
+std::expected<void, std::string> construir_bandeja(nucleo::Aplicativo& app);
 
 }  // namespace vozelo::app

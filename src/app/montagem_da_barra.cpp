@@ -3,7 +3,7 @@
 
 namespace vozelo::app {
 
-std::shared_ptr<barra::Barra> montar_barra(Aplicativo& app, AppState& estado) {
+std::shared_ptr<barra::Barra> montar_barra(nucleo::Aplicativo& app, nucleo::AppState& estado) {
   if (!app.janelas) return nullptr;
   barra::FontesDaBarra fontes;
   fontes.config = [&estado] { return estado.config.copia(); };
@@ -12,17 +12,17 @@ std::shared_ptr<barra::Barra> montar_barra(Aplicativo& app, AppState& estado) {
   return barra::Barra::nova(app.aplicacao, app.janelas, app.eventos, app.tarefas, app.relogio, std::move(fontes));
 }
 
-void agendar_barra_depois_do_painel(Aplicativo& app) {
+void agendar_barra_depois_do_painel(nucleo::Aplicativo& app) {
   app.tarefas.depois(kEsperaPelaBarra, [&app] { criar_barra_uma_vez(app); });
 }
 
-void criar_barra_uma_vez(Aplicativo& app) {
-  AppState* estado = app.ler_estado();
+void criar_barra_uma_vez(nucleo::Aplicativo& app) {
+  nucleo::AppState* estado = app.ler_estado();
   if (!estado || !estado->barra || app.processo.barra_agendada.exchange(true)) return;
   estado->barra->agendar_criar(estado->config.copia());
 }
 
-void mostrar_janela_da_barra(AppState& estado) {
+void mostrar_janela_da_barra(nucleo::AppState& estado) {
   if (estado.barra) estado.barra->preparar_janela(true);
 }
 

@@ -1,7 +1,7 @@
 // The account's assembly (see app/montagem_da_conta.hpp).
 #include "app/montagem_da_conta.hpp"
 
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 #include "conta/cota_atual.hpp"
 #include "nuvem/pedido.hpp"
 
@@ -9,13 +9,13 @@ namespace vozelo::app {
 
 using conta::Conta;
 
-std::shared_ptr<Conta> montar_conta(Aplicativo& app, const std::filesystem::path& pasta,
+std::shared_ptr<Conta> montar_conta(nucleo::Aplicativo& app, const std::filesystem::path& pasta,
                                     std::function<void()> depois_de_entrar) {
-  if (!app.cliente_http || !app.protecao_de_sessao) return nullptr;
+  if (!app.plataforma.cliente_http || !app.plataforma.protecao_de_sessao) return nullptr;
   conta::Dependencias d;
-  d.backend = nuvem::backend_da_construcao(app.cliente_http);
+  d.backend = nuvem::backend_da_construcao(app.plataforma.cliente_http);
   d.pasta_de_dados = pasta;
-  d.protecao = app.protecao_de_sessao;
+  d.protecao = app.plataforma.protecao_de_sessao;
   d.emitir = [&app](std::string_view evento, const base::json::Valor& carga) { emitir(app, evento, carga); };
   d.agora_ms = [&app] { return app.relogio.unix_ms(); };
   d.endereco_das_novidades = nuvem::endereco_das_novidades_da_construcao();
@@ -25,7 +25,7 @@ std::shared_ptr<Conta> montar_conta(Aplicativo& app, const std::filesystem::path
   return conta;
 }
 
-void iniciar_conta(Aplicativo& app, const std::shared_ptr<Conta>& conta) {
+void iniciar_conta(nucleo::Aplicativo& app, const std::shared_ptr<Conta>& conta) {
   if (conta) app.tarefas.lancar([conta] { conta::atualizar_cota(*conta); });
 }
 

@@ -1,12 +1,12 @@
 #include "app/montagem_da_sincronia.hpp"
 
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 
 namespace vozelo::sincronia {
 
-std::shared_ptr<Sincronia> montar_sincronia(app::Aplicativo& app) {
+std::shared_ptr<Sincronia> montar_sincronia(nucleo::Aplicativo& app) {
   return std::make_shared<Sincronia>(app.tarefas, [&app] {
-    app::AppState* estado = app.ler_estado();
+    nucleo::AppState* estado = app.ler_estado();
     if (estado && estado->conta) sincronizar_ajustes(*estado->conta, *estado);
   });
 }

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "app/aplicativo.hpp"
-#include "app/sincronizar.hpp"
+#include "nucleo/aplicativo.hpp"
+#include "sincronia/sincronizar.hpp"
 
 namespace vozelo::sincronia {
 
 // A run reads the state through the handle; without a state or an account it does nothing.
-std::shared_ptr<Sincronia> montar_sincronia(app::Aplicativo& app);
+std::shared_ptr<Sincronia> montar_sincronia(nucleo::Aplicativo& app);
 
 }  // namespace vozelo::sincronia

@@ -4,7 +4,7 @@
 
 #include "lib/diario.hpp"
 #include "lib/valor_da_construcao.hpp"
-#include "app/ditado/ditado.hpp"
+#include "ditado/ditado.hpp"
 #include "app/inicio.hpp"
 
 #ifndef VOZELO_ATUALIZACAO_ENDERECO
@@ -32,21 +32,22 @@ atualizacao::ConfiguracaoDoAtualizador configuracao_do_atualizador() {
   return c;
 }
 
-atualizacao::FacilidadesDoShell montar_atualizador(Aplicativo& app,
+atualizacao::FacilidadesDoShell montar_atualizador(nucleo::Aplicativo& app,
                                                    std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema) {
   atualizacao::FacilidadesDoShell shell;
   // Busy from the start of a dictation to the end of its paste; before setup there is no dictation.
   shell.portao = std::make_shared<atualizacao::PortaoDoDitado>(
       [&app] {
-        const AppState* s = app.ler_estado();
+        const nucleo::AppState* s = app.ler_estado();
         return s && ditado::ditado_em_curso(*s);
       },
       app.tarefas);
   shell.emitir = [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); };
   shell.reiniciar = [&app] { app.aplicacao.postar([&app] { app.aplicacao.reiniciar(); }); };
-  if (sistema && app.cliente_http)
-    shell.atualizador = std::make_shared<atualizacao::Atualizador>(
-        configuracao_do_atualizador(), app.cliente_http, std::move(sistema), shell.portao, lib::escrever_no_diario);
+  if (sistema && app.plataforma.cliente_http)
+    shell.atualizador =
+        std::make_shared<atualizacao::Atualizador>(configuracao_do_atualizador(), app.plataforma.cliente_http,
+                                                   std::move(sistema), shell.portao, lib::escrever_no_diario);
   return shell;
 }
 

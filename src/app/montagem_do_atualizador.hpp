@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "atualizacao/ponte.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "plataforma/atualizador.hpp"
 
 namespace vozelo::app {
@@ -16,7 +16,7 @@ namespace vozelo::app {
 atualizacao::ConfiguracaoDoAtualizador configuracao_do_atualizador();
 
 // Null `sistema` or no HTTP client: no updater (the check finds nothing).
-atualizacao::FacilidadesDoShell montar_atualizador(Aplicativo& app,
+atualizacao::FacilidadesDoShell montar_atualizador(nucleo::Aplicativo& app,
                                                    std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema);
 
 }  // namespace vozelo::app

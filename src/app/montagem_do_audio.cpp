@@ -3,7 +3,7 @@
 #include "audio/trecho_de_teste.hpp"
 #include "conta/conta.hpp"
 #include "conta/token.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 
 namespace vozelo::app {
 
@@ -22,31 +22,31 @@ class SemFlac final : public plataforma::CodificadorFlac {
 
 }  // namespace
 
-std::shared_ptr<audio::ServicosDeAudio> montar_audio(Aplicativo& app, AppState& estado) {
-  if (!app.captador) return nullptr;
+std::shared_ptr<audio::ServicosDeAudio> montar_audio(nucleo::Aplicativo& app, nucleo::AppState& estado) {
+  if (!app.plataforma.captador) return nullptr;
   auto servicos = std::make_shared<ServicosDeAudio>();
-  servicos->captador = app.captador;
-  servicos->canal.emplace(iniciar_audio(app.captador));
+  servicos->captador = app.plataforma.captador;
+  servicos->canal.emplace(iniciar_audio(app.plataforma.captador));
 
   const std::shared_ptr<conta::Conta> conta = estado.conta;
   auto trecho = std::make_shared<ServicosDoTrecho>();
-  trecho->token_valido = [conta, cliente = app.cliente_http]() -> std::optional<std::string> {
+  trecho->token_valido = [conta, cliente = app.plataforma.cliente_http]() -> std::optional<std::string> {
     if (!conta || !cliente) return std::nullopt;
     return conta::token_valido(*conta);
   };
   trecho->vocabulario_e_modelo = [&estado] {
     return estado.config.com([](const lib::Config& c) { return std::pair{c.vocabulario, c.modelo_stt}; });
   };
-  trecho->cliente = app.cliente_http;
+  trecho->cliente = app.plataforma.cliente_http;
   trecho->destino = conta ? audio::DestinoDaTranscricao{conta->backend().endereco_base, conta->backend().chave_publica}
                           : audio::destino_da_construcao();
-  trecho->flac = app.flac ? app.flac : std::make_shared<SemFlac>();
+  trecho->flac = app.plataforma.flac ? app.plataforma.flac : std::make_shared<SemFlac>();
   trecho->agora_ms = [&app] { return app.relogio.unix_ms(); };
   trecho->emitir = [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); };
 
   DependenciasDoTeste d{*servicos->canal,
-                        &estado.em_ditado,
-                        &estado.teste_microfone_ativo,
+                        &estado.sinais.em_ditado,
+                        &estado.sinais.teste_microfone_ativo,
                         [&estado] { return estado.config.com([](const lib::Config& c) { return c.microfone; }); },
                         trecho->emitir,
                         ao_cortar_em_tarefa(app.tarefas, trecho),

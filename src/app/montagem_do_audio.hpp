@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "audio/comandos.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 
 namespace vozelo::app {
 
 // Null when the application has no capture facility (a host without audio). `estado` must outlive the
 // services (it owns them).
-std::shared_ptr<audio::ServicosDeAudio> montar_audio(Aplicativo& app, AppState& estado);
+std::shared_ptr<audio::ServicosDeAudio> montar_audio(nucleo::Aplicativo& app, nucleo::AppState& estado);
 
 }  // namespace vozelo::app

@@ -9,13 +9,13 @@ using namespace lib;
 
 namespace {
 
-void segunda_olhada(Aplicativo& app) {
+void segunda_olhada(nucleo::Aplicativo& app) {
   if (!app.processo.front_montado.load())
     escrever_no_diario("[tela] BRANCA de novo depois do reload; nao vou insistir");
 }
 
 // Main thread: the window checks and the reload.
-void olhar_janela(Aplicativo& app) {
+void olhar_janela(nucleo::Aplicativo& app) {
   plataforma::Janela* j = app.janelas ? app.janelas->achar("main") : nullptr;
   if (!j) return;
   const auto visivel = j->visivel();
@@ -30,7 +30,7 @@ void olhar_janela(Aplicativo& app) {
 
 }  // namespace
 
-void vigiar_tela_branca(Aplicativo& app) {
+void vigiar_tela_branca(nucleo::Aplicativo& app) {
   app.tarefas.depois(app.atrasos_do_vigia.primeira_olhada, [&app] {
     if (app.processo.front_montado.load()) return;
     app.aplicacao.postar([&app] { olhar_janela(app); });

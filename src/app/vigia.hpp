@@ -4,10 +4,10 @@
 // the task runtime and the window is touched only on the main thread (through a post). Uses no `AppState`.
 #pragma once
 
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 
 namespace vozelo::app {
 
-void vigiar_tela_branca(Aplicativo& app);
+void vigiar_tela_branca(nucleo::Aplicativo& app);
 
 }  // namespace vozelo::app

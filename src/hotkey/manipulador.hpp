@@ -13,7 +13,7 @@
 // Every message carries the instant the handler received its key event, read from an injectable monotonic
 // clock, so the event thread measures holds and taps from when the keys moved, not from when it got to them.
 //
-// There is no process-wide handler: the composition root owns one (`app::Aplicativo` makes its own on its
+// There is no process-wide handler: the composition root owns one (`nucleo::Aplicativo` makes its own on its
 // clock; tests inject theirs) and hands it to the key sources, the commands and the settings.
 //
 // Threads: `tratar_tecla` runs on the key-source threads, the setters on the main thread or a command; one

@@ -3,7 +3,7 @@
 // the one build) and kept to the end, so an asynchronous playback never outlives its bytes.
 //
 // The players play on the cue player they are given: the one the composition root owns
-// (`app::Aplicativo::tocador`) or a test's; null plays nothing. There is no process-wide player. Any thread.
+// (`nucleo::Aplicativo::tocador`) or a test's; null plays nothing. There is no process-wide player. Any thread.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 namespace vozelo::teste {
 
 struct DespachanteDoApp : lib::Despachante {
-  DespachanteDoApp(base::Agendador& tarefas, app::LerEstado ler_estado, app::Aplicativo* app = nullptr)
+  DespachanteDoApp(base::Agendador& tarefas, app::LerEstado ler_estado, nucleo::Aplicativo* app = nullptr)
       : lib::Despachante(tarefas) {
     app::fornecer_do_app(*this, std::move(ler_estado), app);
   }

@@ -6,7 +6,7 @@
 
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/relogio_manual.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "plataforma/teste/agendador_manual.hpp"
 #include "plataforma/teste/aplicacao_falsa.hpp"
 #include "plataforma/teste/bandeja_falsa.hpp"
@@ -22,12 +22,12 @@ struct MundoDoApp {
   plataforma::teste::BandejaFalsa bandeja;
   plataforma::teste::AgendadorManual tarefas;
   RelogioManual relogio;
-  app::ValoresDoProcesso processo;
-  app::Aplicativo app{aplicacao, tarefas, &janelas, &bandeja, nullptr, processo, relogio};
+  nucleo::ValoresDoProcesso processo;
+  nucleo::Aplicativo app{aplicacao, tarefas, &janelas, &bandeja, nullptr, processo, relogio};
 
   // Places a state over the data folder, as setup does.
-  app::AppState& com_estado(lib::Config config = {}) {
-    auto e = std::make_unique<app::AppState>(pasta);
+  nucleo::AppState& com_estado(lib::Config config = {}) {
+    auto e = std::make_unique<nucleo::AppState>(pasta);
     e->config.trocar(std::move(config));
     app.guardar_estado(std::move(e));
     return *app.ler_estado();

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <vector>
 
-#include "app/ditado/servicos.hpp"
+#include "ditado/servicos.hpp"
 #include "apoio/mundo_do_app.hpp"
 #include "base/json.hpp"
 #include "plataforma/teste/captura_teste.hpp"
@@ -32,7 +32,7 @@ struct MundoDoDitado {
   using Resposta = std::expected<audio::Resultado, audio::ErroDeTranscricao>;
 
   MundoDoApp m;
-  app::AppState& e;
+  nucleo::AppState& e;
   std::shared_ptr<plataforma::teste::JanelaEmFocoFalsa> foco = std::make_shared<plataforma::teste::JanelaEmFocoFalsa>();
   std::shared_ptr<plataforma::teste::InjetorGravado> injetor = std::make_shared<plataforma::teste::InjetorGravado>();
   std::shared_ptr<plataforma::teste::AreaDeTransferenciaFalsa> area =

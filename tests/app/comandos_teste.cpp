@@ -8,7 +8,7 @@
 #include "apoio/mundo_do_app.hpp"
 #include "base/utf8.hpp"
 #include "hotkey/manipulador.hpp"
-#include "app/aplicar_config.hpp"
+#include "nucleo/aplicar_config.hpp"
 #include "app/comandos.hpp"
 #include "lib/resguardo.hpp"
 #include "lib/sons.hpp"
@@ -64,7 +64,7 @@ TEST(TocarSomTeste, SoComOSomLigadoEUmNomeConhecido) {
   std::size_t total = 0;
   for (const auto& c : casos) {
     teste::MundoDoApp m;
-    m.app.tocador = tocador;
+    m.app.plataforma.tocador = tocador;
     Config cfg;
     cfg.som_ligado = c.ligado;
     tocar_som(m.app, m.com_estado(cfg), c.nome);
@@ -76,7 +76,7 @@ TEST(TocarSomTeste, SoComOSomLigadoEUmNomeConhecido) {
 
 TEST(AplicarConfigTeste, GravaArquivoEResguardoInstalaEMarcaApresentacao) {
   teste::MundoDoApp m;
-  AppState& estado = m.com_estado();
+  nucleo::AppState& estado = m.com_estado();
   Config nova = estado.config.copia();
   nova.tema = "claro";
   nova.onboarding_visto = true;
@@ -97,7 +97,7 @@ TEST(AplicarConfigTeste, EscritaQueFalhaNaoMudaNada) {
   raiz.escrever(raiz / "arquivo", "x");
   teste::MundoDoApp m;
   m.processo.apresentacao_pendente = true;
-  AppState estado(raiz / "arquivo" / "dados");
+  nucleo::AppState estado(raiz / "arquivo" / "dados");
   Config antes;
   estado.config.trocar(antes);
   Config nova;
@@ -115,7 +115,7 @@ TEST(AplicarConfigTeste, RegistraOAtalhoDeTrocarModo) {
   hotkey::ManipuladorDeTeclas manipulador{m.relogio};
   m.app.manipulador_de_teclas = &manipulador;
   ASSERT_TRUE(manipulador.definir_atalho("ctrl+alt"));
-  AppState& estado = m.com_estado();
+  nucleo::AppState& estado = m.com_estado();
   struct Caso {
     std::string atalho_modo;
     std::optional<std::string> em_vigor;  // the combination the handler holds afterwards

@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& o, const Dita& d) { return o << (d.ok ? "
 class FacilidadesTeste : public ::testing::Test {
  protected:
   FacilidadesTeste() {
-    m_.app.inicio_automatico = inicio_;
+    m_.app.plataforma.inicio_automatico = inicio_;
     registrar_comandos_do_shell(d_);
     atualizacao::registrar_comandos_do_atualizador(d_, montar_atualizador(m_.app, nullptr));
     ligar_ponte(m_.janelas, d_, {"main", "barra", "notepad"});

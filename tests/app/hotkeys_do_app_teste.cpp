@@ -31,16 +31,17 @@ struct HotkeysNoInicio : ::testing::Test {
   }
   // Runs the program; `durante` runs in the loop after setup. When it returns the application handle is gone,
   // so the event thread has handled every queued message.
-  int rodar(std::function<void(Aplicativo&)> durante) {
+  int rodar(std::function<void(nucleo::Aplicativo&)> durante) {
     relogio_das_teclas.ir_para(std::chrono::steady_clock::now());
-    Plataforma p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, nullptr, &m.processo, &m.relogio};
-    p.iniciar_fontes = [this](plataforma::TratarTecla t) -> std::unique_ptr<plataforma::FontesDeTeclas> {
+    Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
+    p.plataforma.iniciar_fontes = [this](plataforma::TratarTecla t) -> std::unique_ptr<plataforma::FontesDeTeclas> {
       tratar = std::move(t);
       return std::make_unique<FontesFalsas>();
     };
-    p.teclado = teclado;
+    p.plataforma.teclado = teclado;
     p.manipulador_de_teclas = &manipulador;
-    return rodar_app(p, m.tarefas, [&](Aplicativo& app) { m.aplicacao.postar([&app, durante] { durante(app); }); });
+    return rodar_app(p, m.tarefas,
+                     [&](nucleo::Aplicativo& app) { m.aplicacao.postar([&app, durante] { durante(app); }); });
   }
 };
 
@@ -54,7 +55,7 @@ TEST_F(HotkeysNoInicio, AtalhoRecusadoCaiParaF8EATeclaChegaAsPaginas) {
   c.atalho_modo = "ctrl+shift";
   guardar(c);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(rodar([&](Aplicativo& app) {
+  EXPECT_EQ(rodar([&](nucleo::Aplicativo& app) {
               EXPECT_NE(app.hotkeys, nullptr);
               const hotkey::EstadoHotkey e = manipulador.copia_do_estado();
               EXPECT_TRUE(hotkey::mesma_combinacao(e.combinacao, *hotkey::ler_combinacao("F8")));
@@ -83,7 +84,7 @@ TEST_F(HotkeysNoInicio, AtalhoGuardadoValeEModoVazioNaoRegistraNada) {
   c.atalho = "ctrl+alt";
   guardar(c);
   testing::internal::CaptureStderr();
-  rodar([&](Aplicativo&) {
+  rodar([&](nucleo::Aplicativo&) {
     const hotkey::EstadoHotkey e = manipulador.copia_do_estado();
     EXPECT_TRUE(hotkey::mesma_combinacao(e.combinacao, *hotkey::ler_combinacao("ctrl+alt")));
     EXPECT_FALSE(e.combinacao_modo.has_value());

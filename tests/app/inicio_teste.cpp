@@ -27,14 +27,14 @@ struct Resposta {
 
 class InicioTeste : public ::testing::Test {
  protected:
-  Plataforma plataforma() {
-    Plataforma p{m_.aplicacao, &instancia_, &m_.janelas, &m_.bandeja, nullptr, &m_.processo, &m_.relogio};
+  Partida plataforma() {
+    Partida p{m_.aplicacao, &instancia_, &m_.janelas, &m_.bandeja, &m_.processo, &m_.relogio};
     p.manipulador_de_teclas = &manipulador_;  // injected: the test reads the handler its flags went to
     return p;
   }
-  int rodar(std::function<void(Aplicativo&)> durante = {}) {
-    Plataforma p = plataforma();
-    return rodar_app(p, m_.tarefas, [&](Aplicativo& app) {
+  int rodar(std::function<void(nucleo::Aplicativo&)> durante = {}) {
+    Partida p = plataforma();
+    return rodar_app(p, m_.tarefas, [&](nucleo::Aplicativo& app) {
       // Everything that a running program would do happens inside the loop, after setup.
       m_.aplicacao.postar([&app, durante] {
         if (durante) durante(app);
@@ -59,10 +59,10 @@ TEST_F(InicioTeste, OFrontMontouContaTambemDesdeOInicioDoProcesso) {
   for (const bool com_idade : {true, false}) {
     teste::MundoDoApp m;
     m.aplicacao.definir_idade_do_processo(com_idade ? std::optional(std::chrono::nanoseconds(250ms)) : std::nullopt);
-    Plataforma p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, nullptr, &m.processo, &m.relogio};
+    Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
     testing::internal::CaptureStderr();
     EXPECT_EQ(rodar_app(p, m.tarefas,
-                        [&](Aplicativo& app) {
+                        [&](nucleo::Aplicativo& app) {
                           m.aplicacao.postar([&] {
                             m.relogio.avancar(40ms);
                             front_montou(app);
@@ -82,10 +82,10 @@ TEST_F(InicioTeste, ABarraEsperaOPainelMontar) {
   using namespace std::chrono_literals;
   for (const bool monta : {true, false}) {
     teste::MundoDoApp m;
-    Plataforma p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, nullptr, &m.processo, &m.relogio};
+    Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
     std::vector<bool> barra;
     testing::internal::CaptureStderr();
-    rodar_app(p, m.tarefas, [&](Aplicativo& app) {
+    rodar_app(p, m.tarefas, [&](nucleo::Aplicativo& app) {
       m.aplicacao.postar([&] {
         barra.push_back(m.janelas.falsa("barra") != nullptr);
         if (monta) front_montou(app);
@@ -110,8 +110,8 @@ TEST_F(InicioTeste, ABarraEsperaOPainelMontar) {
 TEST_F(InicioTeste, PrimeiraExecucaoPreparaTudoEmOrdem) {
   testing::internal::CaptureStderr();
   bool com_estado = false;
-  EXPECT_EQ(rodar([&](Aplicativo& app) {
-              AppState* estado = app.ler_estado();
+  EXPECT_EQ(rodar([&](nucleo::Aplicativo& app) {
+              nucleo::AppState* estado = app.ler_estado();
               ASSERT_NE(estado, nullptr);
               com_estado = true;
               EXPECT_EQ(estado->pasta_de_dados, m_.pasta);
@@ -144,7 +144,7 @@ TEST_F(InicioTeste, PastaVaziaEhRestauradaDoResguardo) {
   m_.raiz.escrever(resguardo / "config.json", texto_do_arquivo_de_config(salva));
   testing::internal::CaptureStderr();
   Config lida;
-  rodar([&](Aplicativo& app) { lida = app.ler_estado()->config.copia(); });
+  rodar([&](nucleo::Aplicativo& app) { lida = app.ler_estado()->config.copia(); });
   EXPECT_NE(testing::internal::GetCapturedStderr().find("[resguardo] a pasta veio vazia, devolvi 1 arquivo(s)\n"),
             std::string::npos);
   EXPECT_EQ(lida, salva);
@@ -159,7 +159,7 @@ TEST_F(InicioTeste, SegundaExecucaoEntregaESaiComZero) {
 }
 
 TEST_F(InicioTeste, AberturaSeguinteTrazAPrincipal) {
-  rodar([&](Aplicativo&) {
+  rodar([&](nucleo::Aplicativo&) {
     m_.janelas.falsa("main")->minimizar();
     instancia_.abrir_de_novo({"--x"}, "/");
   });
@@ -167,7 +167,7 @@ TEST_F(InicioTeste, AberturaSeguinteTrazAPrincipal) {
 }
 
 TEST_F(InicioTeste, FecharEscondeESairTerminaComZero) {
-  const int codigo = rodar([&](Aplicativo&) {
+  const int codigo = rodar([&](nucleo::Aplicativo&) {
     const auto e = m_.janelas.disparar("main", {plataforma::EventoDeJanela::Tipo::pedido_de_fechar});
     EXPECT_TRUE(e.cancelar_fechamento);
     EXPECT_FALSE(m_.janelas.falsa("main")->esta_visivel());
@@ -179,7 +179,7 @@ TEST_F(InicioTeste, FecharEscondeESairTerminaComZero) {
 
 TEST_F(InicioTeste, PastaQueNaoSeResolveEncerraComErro) {
   plataforma::teste::AplicacaoFalsa sem_pasta;
-  Plataforma p{sem_pasta, nullptr, &m_.janelas, &m_.bandeja, nullptr, &m_.processo, &m_.relogio};
+  Partida p{sem_pasta, nullptr, &m_.janelas, &m_.bandeja, &m_.processo, &m_.relogio};
   testing::internal::CaptureStderr();
   EXPECT_NE(rodar_app(p, m_.tarefas), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "erro ao subir o Vozelo: sem pasta de dados\n");
@@ -193,7 +193,7 @@ TEST_F(InicioTeste, BandejaQueNaoSeConstroiEncerraComErro) {
 }
 
 TEST_F(InicioTeste, PaginaLeESalvaConfigPelaPonte) {
-  rodar([&](Aplicativo& app) {
+  rodar([&](nucleo::Aplicativo& app) {
     const Resposta lida = chamar("ler_config", "{}");
     ASSERT_TRUE(lida.ok);
     EXPECT_EQ(lida.texto, serializar_config(Config{}));

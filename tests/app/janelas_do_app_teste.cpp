@@ -41,7 +41,7 @@ TEST_F(JanelasDoAppTeste, FecharCancelaMesmoQuandoEsconderFalha) {
 }
 
 TEST_F(JanelasDoAppTeste, FocoDaPrincipalSegueONivelEODiario) {
-  AppState& estado = m_.com_estado();
+  nucleo::AppState& estado = m_.com_estado();
   testing::internal::CaptureStderr();
   m_.janelas.disparar("main", {EventoDeJanela::Tipo::foco, true});
   EXPECT_TRUE(estado.janela_principal_focada.load());

@@ -81,9 +81,9 @@ TEST(ResguardoNaPartida, CadaArquivoDanificadoOuAusenteVoltaDaCopiaBoaEODanifica
 
       testing::internal::CaptureStderr();
       std::optional<lib::Config> config;
-      Plataforma p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, nullptr, &m.processo, &m.relogio};
+      Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
       ASSERT_EQ(rodar_app(p, m.tarefas,
-                          [&](Aplicativo& app) {
+                          [&](nucleo::Aplicativo& app) {
                             m.aplicacao.postar([&app, &config] { config = app.ler_estado()->config.copia(); });
                           }),
                 0);

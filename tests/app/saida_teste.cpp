@@ -40,15 +40,15 @@ TEST(Saida, TarefaLentaEChamadaAoServidorSobrevivemAoFimDoLaco) {
   std::atomic<bool> rodou_depois{false};
   {
     base::Tarefas tarefas(2, 1);
-    Plataforma p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, nullptr, &m.processo, &m.relogio};
+    Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
     p.manipulador_de_teclas = &manipulador;
-    p.cliente_http = http;
-    p.protecao_de_sessao = std::make_shared<plataforma::teste::ProtecaoDeTeste>();
+    p.plataforma.cliente_http = http;
+    p.plataforma.protecao_de_sessao = std::make_shared<plataforma::teste::ProtecaoDeTeste>();
     p.espera_ao_sair = std::chrono::milliseconds(0);
     p.guardar_restos = [&restos](std::shared_ptr<void> r) { restos.push_back(std::move(r)); };
 
     testing::internal::CaptureStderr();
-    const int codigo = rodar_app(p, tarefas, [&](Aplicativo& app) {
+    const int codigo = rodar_app(p, tarefas, [&](nucleo::Aplicativo& app) {
       m.aplicacao.postar([&] {
         tarefas.lancar([&] {
           tarefa_comecou.count_down();

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio/despachante_do_app.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 #include "atalhos/comandos.hpp"
 #include "base/tarefas.hpp"
 #include "lib/despacho.hpp"
@@ -12,7 +12,7 @@ namespace {
 
 TEST(ComandosDoTexto, TestarTextoPassaPelaCadeia) {
   base::Tarefas tarefas(1, 1);
-  app::AppState estado("/nao-usada");
+  nucleo::AppState estado("/nao-usada");
   teste::DespachanteDoApp d(tarefas, [&] { return &estado; });
   registrar_comandos(d);
   lib::Resposta resposta = std::unexpected(std::string("sem resposta"));

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 struct Ponte {
   teste::MundoDoApp w;
-  app::AppState& estado = w.com_estado();
+  nucleo::AppState& estado = w.com_estado();
   teste::DespachanteDoApp despachante{w.tarefas, [this] { return &estado; }, &w.app};
   std::shared_ptr<plataforma::teste::ClienteHttpDeTeste> http =
       std::make_shared<plataforma::teste::ClienteHttpDeTeste>();
@@ -82,15 +82,15 @@ TEST(PonteDoAtualizador, ReinicioEsperaODitadoTerminar) {
   for (const bool gravando : {true, false}) {
     Ponte p;
     if (gravando)
-      p.estado.em_ditado = true;
+      p.estado.sinais.em_ditado = true;
     else
-      p.estado.ditados_em_curso = 1;
+      p.estado.sinais.ditados_em_curso = 1;
     EXPECT_EQ(p.chamar("plugin:processo|reiniciar"), (std::pair{true, std::string("null")}));
     p.w.tarefas.avancar(10s);
     p.w.aplicacao.rodar_postadas();
     EXPECT_EQ(p.w.aplicacao.reinicios(), 0) << gravando;
-    p.estado.em_ditado = false;
-    p.estado.ditados_em_curso = 0;
+    p.estado.sinais.em_ditado = false;
+    p.estado.sinais.ditados_em_curso = 0;
     p.w.tarefas.avancar(500ms);
     p.w.aplicacao.rodar_postadas();
     EXPECT_EQ(p.w.aplicacao.reinicios(), 1) << gravando;
@@ -99,7 +99,7 @@ TEST(PonteDoAtualizador, ReinicioEsperaODitadoTerminar) {
 
 TEST(PonteDoAtualizador, AtualizacaoOferecidaDuranteUmDitadoSoInstalaDepois) {
   Ponte p;
-  p.estado.ditados_em_curso = 1;  // released, still transcribing
+  p.estado.sinais.ditados_em_curso = 1;  // released, still transcribing
   std::optional<std::pair<bool, std::string>> r;
   p.w.janelas.chamar("plugin:atualizador|baixar_e_instalar", R"({"versao":"0.2.0"})", "main",
                      [&](bool ok, std::string texto) { r = {ok, std::move(texto)}; });
@@ -107,7 +107,7 @@ TEST(PonteDoAtualizador, AtualizacaoOferecidaDuranteUmDitadoSoInstalaDepois) {
   p.w.tarefas.avancar(10s);
   EXPECT_FALSE(r);
   EXPECT_TRUE(p.sistema->instalados().empty());
-  p.estado.ditados_em_curso = 0;
+  p.estado.sinais.ditados_em_curso = 0;
   p.w.tarefas.avancar(500ms);
   EXPECT_EQ(r, (std::pair{true, std::string("null")}));
   EXPECT_EQ(p.sistema->instalados().size(), 1u);

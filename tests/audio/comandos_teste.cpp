@@ -5,14 +5,14 @@
 #include "audio/comandos.hpp"
 #include "base/tarefas.hpp"
 #include "lib/despacho.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 
 namespace vozelo::audio {
 namespace {
 
 struct Despacho {
   base::Tarefas tarefas{1, 1};
-  app::AppState estado{"/nao-usada"};
+  nucleo::AppState estado{"/nao-usada"};
   teste::DespachanteDoApp despachante{tarefas, [this] { return &estado; }};
 
   lib::Resposta chamar(std::string nome, std::string argumentos) {

@@ -27,7 +27,7 @@
 
 #include "base/json.hpp"
 #include "base/tarefas.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "lib/despacho.hpp"
 #include "app/fornecedores.hpp"
 #include "app/inicio.hpp"
@@ -189,11 +189,11 @@ int main(int argc, char** argv) {
   EventosImpressos eventos(saida);
   AplicacaoDoHost aplicacao{std::filesystem::path(argv[1])};
   auto tarefas = std::make_unique<vozelo::base::Tarefas>();
-  vozelo::app::Aplicativo app(aplicacao, *tarefas, nullptr, nullptr, &eventos);
+  vozelo::nucleo::Aplicativo app(aplicacao, *tarefas, nullptr, nullptr, &eventos);
 #ifdef VOZELO_DESPACHO_COM_BACKEND
   // On Linux the host speaks to the backend of the build settings (the stand-in in test builds).
-  app.cliente_http = vozelo::plataforma::linux_::criar_cliente_http();
-  app.protecao_de_sessao = vozelo::plataforma::linux_::criar_protecao_de_sessao();
+  app.plataforma.cliente_http = vozelo::plataforma::linux_::criar_cliente_http();
+  app.plataforma.protecao_de_sessao = vozelo::plataforma::linux_::criar_protecao_de_sessao();
 #endif
   vozelo::lib::Despachante despachante(*tarefas);
   vozelo::app::fornecer_do_app(despachante, app);

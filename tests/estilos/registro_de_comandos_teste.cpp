@@ -45,7 +45,7 @@ class RegistroDosEstilosTeste : public ::testing::Test {
 };
 
 TEST_F(RegistroDosEstilosTeste, SalvarERestaurarAvisamABarraEAprenderAvisaAsJanelas) {
-  app::AppState& estado = *m_.app.ler_estado();
+  nucleo::AppState& estado = *m_.app.ler_estado();
   estado.barra = app::montar_barra(m_.app, estado);
   ASSERT_NE(estado.barra, nullptr);
 

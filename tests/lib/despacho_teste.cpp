@@ -158,7 +158,7 @@ TEST_F(DespachoTeste, TarefasRespondemForaDeOrdemEDepoisDeUmaSincrona) {
 TEST_F(DespachoTeste, EstadoAusenteRecusaAntesDosArgumentos) {
   plataforma::teste::AgendadorManual agendador;
   teste::DespachanteDoApp d(agendador, [] { return nullptr; });
-  d.registrar_comando("ler_config", [](app::AppState&) {});
+  d.registrar_comando("ler_config", [](nucleo::AppState&) {});
   Caixa caixa;
   d.despachar({"ler_config", base::json::Objeto{}, false, caixa.responder()});
   EXPECT_EQ(caixa.respostas.at(0).error(),

@@ -22,7 +22,7 @@
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/processo_filho.hpp"
 #include "apoio/relogio_manual.hpp"
-#include "app/ditado/colagem.hpp"
+#include "ditado/colagem.hpp"
 #include "perfil/decodificador.hpp"
 #include "plataforma/linux/area_de_transferencia_gtk.hpp"
 #include "plataforma/teste/agendador_manual.hpp"

@@ -15,7 +15,7 @@
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/relogio_manual.hpp"
 #include "apoio/despachante_do_app.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "lib/despacho.hpp"
 #include "notas/comandos.hpp"
 #include "app/facilidades.hpp"
@@ -82,7 +82,7 @@ class NotepadTeste : public ::testing::Test {
         d_(tarefas_, [this] { return app_.ler_estado(); }, &app_) {
     static const bool gtk = gtk_init_check(nullptr, nullptr);
     EXPECT_TRUE(gtk);
-    app_.guardar_estado(std::make_unique<app::AppState>(raiz_ / "dados"));
+    app_.guardar_estado(std::make_unique<nucleo::AppState>(raiz_ / "dados"));
     notas::registrar_comandos(d_);
   }
 
@@ -113,9 +113,9 @@ class NotepadTeste : public ::testing::Test {
   plataforma::teste::AplicacaoFalsa aplicacao_;
   plataforma::teste::AgendadorManual tarefas_;
   teste::RelogioManual relogio_;
-  app::ValoresDoProcesso processo_;
+  nucleo::ValoresDoProcesso processo_;
   plataforma::JanelasGtk janelas_;
-  app::Aplicativo app_;
+  nucleo::Aplicativo app_;
   teste::DespachanteDoApp d_;
 };
 

@@ -18,7 +18,7 @@
 #include "base/json.hpp"
 #include "base/tarefas.hpp"
 #include "apoio/despachante_do_app.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "app/comandos.hpp"
 #include "app/facilidades.hpp"
 #include "lib/eventos.hpp"
@@ -93,7 +93,7 @@ class PonteTeste : public ::testing::Test {
         despachante_(tarefas_, [this] { return app_.ler_estado(); }, &app_) {
     static const bool gtk = gtk_init_check(nullptr, nullptr);
     EXPECT_TRUE(gtk);
-    app_.guardar_estado(std::make_unique<app::AppState>(raiz_ / "dados"));
+    app_.guardar_estado(std::make_unique<nucleo::AppState>(raiz_ / "dados"));
     app::registrar_comandos_do_nucleo(despachante_);
     sistema::registrar_comandos(despachante_);
     app::registrar_comandos_do_shell(despachante_);
@@ -136,9 +136,9 @@ class PonteTeste : public ::testing::Test {
   plataforma::teste::AplicacaoFalsa aplicacao_;
   base::Tarefas tarefas_;
   teste::RelogioManual relogio_;
-  app::ValoresDoProcesso processo_;
+  nucleo::ValoresDoProcesso processo_;
   plataforma::JanelasGtk janelas_;
-  app::Aplicativo app_;
+  nucleo::Aplicativo app_;
   teste::DespachanteDoApp despachante_;
   std::promise<void> liberar_;
   std::vector<std::pair<std::string, Valor>> relatorios_;
@@ -242,7 +242,7 @@ TEST_F(PonteTeste, NavegacaoParaForaDoProgramaERecusada) {
 TEST_F(PonteTeste, PainelQueNuncaMontaRecarregaUmaVez) {
   liberar_.set_value();
   plataforma::teste::AgendadorManual relogios;
-  app::Aplicativo app(aplicacao_, relogios, &janelas_, nullptr, nullptr, processo_, relogio_);
+  nucleo::Aplicativo app(aplicacao_, relogios, &janelas_, nullptr, nullptr, processo_, relogio_);
   abrir("main", "ouvinte.html");  // reports each load, never calls front_montou
   ASSERT_TRUE(rodar_ate([&] { return relatorios_.size() == 1; }));
   testing::internal::CaptureStderr();

@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   plataforma::AplicacaoGtk aplicacao(argc, argv);
   plataforma::JanelasGtk janelas(paginas);
   auto* tarefas = new base::Tarefas();
-  app::Plataforma p{aplicacao, &aplicacao, &janelas, nullptr, nullptr};
-  p.cliente_http = plataforma::linux_::criar_cliente_http();
+  app::Partida p{aplicacao, &aplicacao, &janelas, nullptr};
+  p.plataforma.cliente_http = plataforma::linux_::criar_cliente_http();
   p.sistema_de_atualizacao = plataforma::linux_::criar_sistema_de_atualizacao();
   const int codigo = app::rodar_app(p, *tarefas);
   std::fflush(nullptr);

@@ -47,7 +47,7 @@ class SalvarPeloDialogoTeste : public ::testing::Test {
     if (!gtk) GTEST_SKIP() << "sem display";
     g_setenv("GTK_USE_PORTAL", "0", TRUE);
     m_.com_estado();
-    m_.app.dialogo = std::make_shared<plataforma::DialogoGtk>();
+    m_.app.plataforma.dialogo = std::make_shared<plataforma::DialogoGtk>();
     sistema::registrar_comandos(d_);
     registrar_comandos_do_shell(d_);
     ligar_ponte(m_.janelas, d_, {"main"});

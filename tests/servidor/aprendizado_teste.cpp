@@ -7,7 +7,7 @@
 #include "base/canal.hpp"
 #include "base/tarefas.hpp"
 #include "lib/despacho.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 
 namespace vozelo {
 namespace {
@@ -17,7 +17,7 @@ constexpr const char* kCorrecao =
 
 struct Painel {
   teste::AmbienteDoBackend ambiente;
-  app::AppState estado{ambiente.pasta / "dados"};
+  nucleo::AppState estado{ambiente.pasta / "dados"};
   base::Tarefas tarefas{2, 1};
   teste::DespachanteDoApp despachante{tarefas, [this] { return &estado; }};
 

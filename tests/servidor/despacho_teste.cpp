@@ -9,14 +9,14 @@
 #include "feedback/comandos.hpp"
 #include "medida/comandos.hpp"
 #include "perfil/comandos.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 
 namespace vozelo {
 namespace {
 
 struct Painel {
   teste::AmbienteDoBackend ambiente;
-  app::AppState estado{ambiente.pasta / "dados"};
+  nucleo::AppState estado{ambiente.pasta / "dados"};
   base::Tarefas tarefas{2, 1};
   teste::DespachanteDoApp despachante{tarefas, [this] { return &estado; }};
 
@@ -73,7 +73,7 @@ TEST(DespachoDaConta, ArgumentosEResultadosDasOutrasChamadas) {
 
 TEST(DespachoDaConta, SemBackendAsChamadasRecusamENovidadesFicaVazia) {
   teste::PastaTemporaria pasta;
-  app::AppState estado{pasta.caminho()};
+  nucleo::AppState estado{pasta.caminho()};
   base::Tarefas tarefas{1, 1};
   teste::DespachanteDoApp d{tarefas, [&] { return &estado; }};
   conta::registrar_comandos(d);

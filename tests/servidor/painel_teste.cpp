@@ -10,7 +10,7 @@
 #include "base/arquivo.hpp"
 #include "base/canal.hpp"
 #include "base/tarefas.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 #include "conta/comandos.hpp"
 #include "feedback/comandos.hpp"
 #include "medida/comandos.hpp"
@@ -42,7 +42,7 @@ std::string amostra_compacta() {
 
 struct Balcao {
   teste::AmbienteDoBackend ambiente;
-  app::AppState estado{ambiente.pasta / "dados"};
+  nucleo::AppState estado{ambiente.pasta / "dados"};
   base::Tarefas tarefas{2, 1};
   teste::DespachanteDoApp despachante{tarefas, [this] { return &estado; }};
 
@@ -288,7 +288,7 @@ TEST(PainelAdmin, RenovacaoRecusadaSaiDaContaENadaSai) {
 
 TEST(PainelAdmin, SemBackendRecusaComoEstadoAusente) {
   teste::PastaTemporaria pasta;
-  app::AppState estado{pasta.caminho()};
+  nucleo::AppState estado{pasta.caminho()};
   base::Tarefas tarefas{1, 1};
   teste::DespachanteDoApp d{tarefas, [&] { return &estado; }};
   painel::registrar_comandos_do_painel(d);

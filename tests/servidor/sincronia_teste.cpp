@@ -12,11 +12,11 @@
 #include "base/arquivo.hpp"
 #include "base/tempo.hpp"
 #include "dicionario/comandos.hpp"
-#include "app/estado.hpp"
+#include "nucleo/estado.hpp"
 #include "lib/resguardo.hpp"
 #include "sincronia/decisao.hpp"
 #include "sincronia/rpc.hpp"
-#include "app/sincronizar.hpp"
+#include "sincronia/sincronizar.hpp"
 
 namespace vozelo::sincronia {
 namespace {
@@ -37,7 +37,7 @@ std::string como_desce(std::string_view dados) { return json::bonito(em_ordem_de
 struct Mundo {
   AmbienteDoBackend amb;
   std::filesystem::path dados = amb.pasta / "dados";
-  app::AppState estado{dados};
+  nucleo::AppState estado{dados};
   conta::Sessao sessao;
 
   explicit Mundo(bool entrar = true) {

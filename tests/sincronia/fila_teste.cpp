@@ -9,7 +9,7 @@
 
 #include "base/tarefas.hpp"
 #include "plataforma/teste/agendador_manual.hpp"
-#include "app/sincronizar.hpp"
+#include "sincronia/sincronizar.hpp"
 
 namespace vozelo::sincronia {
 namespace {

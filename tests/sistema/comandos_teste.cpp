@@ -34,9 +34,9 @@ class ComandosDeSistemaTeste : public ::testing::Test {
  protected:
   ComandosDeSistemaTeste() : d_(agendador_, [this] { return m_.app.ler_estado(); }, &m_.app) {
     m_.com_estado();
-    m_.app.area_de_transferencia = area_;
-    m_.app.ambiente = ambiente_;
-    m_.app.dialogo = dialogo_;
+    m_.app.plataforma.area_de_transferencia = area_;
+    m_.app.plataforma.ambiente = ambiente_;
+    m_.app.plataforma.dialogo = dialogo_;
     registrar_comandos(d_);
     app::registrar_comandos_do_shell(d_);
   }
@@ -170,11 +170,11 @@ TEST_F(ComandosDeSistemaTeste, SalvarImagemLimpaONomeENuncaSubstitui) {
 
 TEST_F(ComandosDeSistemaTeste, SalvarImagemSemPastaDoUsuarioOuSemPoderEscrever) {
   const std::string b64 = codificar_base64(teste::bmp(2, 2));
-  m_.app.ambiente = std::make_shared<plataforma::teste::AmbienteFalso>();
+  m_.app.plataforma.ambiente = std::make_shared<plataforma::teste::AmbienteFalso>();
   EXPECT_EQ(salvar_imagem("x.png", b64), std::unexpected(std::string("não achei a pasta do usuário")));
   // Downloads is a file: the folder cannot be made and the write says why.
   m_.raiz.escrever(m_.raiz / "arquivo", "x");
-  m_.app.ambiente = std::make_shared<plataforma::teste::AmbienteFalso>(m_.raiz / "arquivo");
+  m_.app.plataforma.ambiente = std::make_shared<plataforma::teste::AmbienteFalso>(m_.raiz / "arquivo");
   const auto r = salvar_imagem("x.png", b64);
   ASSERT_FALSE(r.has_value());
   EXPECT_TRUE(r.error().starts_with("não deu pra salvar: ")) << r.error();
@@ -290,7 +290,7 @@ TEST(EnderecosPermitidosTeste, SoPrefixosSegurosComHostEBarra) {
 }
 
 TEST_F(ComandosDeSistemaTeste, OnboardingLiberaForaECriaABarraSoComElaLigada) {
-  app::AppState& estado = *m_.app.ler_estado();
+  nucleo::AppState& estado = *m_.app.ler_estado();
   estado.barra = app::montar_barra(m_.app, estado);
   ASSERT_NE(estado.barra, nullptr);
 
@@ -316,7 +316,7 @@ TEST_F(ComandosDeSistemaTeste, OnboardingLiberaForaECriaABarraSoComElaLigada) {
 
 // A program without a bar still releases dictation and answers.
 TEST_F(ComandosDeSistemaTeste, OnboardingLiberaForaSemBarra) {
-  app::AppState& estado = *m_.app.ler_estado();
+  nucleo::AppState& estado = *m_.app.ler_estado();
   estado.config.com([](lib::Config& c) { c.barra_ligada = true; });
   EXPECT_EQ(chamar("onboarding_libera_fora", json::Valor(json::Objeto{})), "null");
   EXPECT_TRUE(estado.liberado_fora.load());

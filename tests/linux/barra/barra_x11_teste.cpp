@@ -26,7 +26,7 @@
 #include "apoio/processo_filho.hpp"
 #include "apoio/relogio_manual.hpp"
 #include "apoio/x11.hpp"
-#include "app/aplicativo.hpp"
+#include "nucleo/aplicativo.hpp"
 #include "app/facilidades.hpp"
 #include "app/inicio.hpp"
 #include "app/montagem_da_barra.hpp"
@@ -125,7 +125,7 @@ class BarraX11 : public ::testing::Test {
                                                          true);
     ASSERT_TRUE(gerenciador_->iniciou());
     ASSERT_TRUE(teste::aguardar_ate([] { return teste::ha_gerenciador_de_janelas(); }));
-    auto estado = std::make_unique<app::AppState>(raiz_ / "dados");
+    auto estado = std::make_unique<nucleo::AppState>(raiz_ / "dados");
     std::filesystem::create_directories(raiz_ / "dados");
     lib::Config c;
     c.onboarding_visto = true;
@@ -208,12 +208,12 @@ class BarraX11 : public ::testing::Test {
   plataforma::teste::AplicacaoFalsa aplicacao_;
   plataforma::teste::AgendadorManual tarefas_;
   teste::RelogioManual relogio_;
-  app::ValoresDoProcesso processo_;
+  nucleo::ValoresDoProcesso processo_;
   teste::PastaTemporaria raiz_;
   plataforma::JanelasGtk janelas_;
-  app::Aplicativo app_;
+  nucleo::Aplicativo app_;
   teste::DespachanteDoApp despachante_;
-  app::AppState* estado_ = nullptr;
+  nucleo::AppState* estado_ = nullptr;
   std::unique_ptr<teste::ProcessoFilho> gerenciador_;
   X x_;
   GtkWidget* abaixo_ = nullptr;

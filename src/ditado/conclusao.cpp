@@ -1,0 +1,249 @@
+#include "ditado/conclusao.hpp"
+
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "ditado/colagem.hpp"
+#include "ditado/ditado.hpp"
+#include "ditado/pendente_do_envio.hpp"
+#include "atalhos/atalhos.hpp"
+#include "audio/envio.hpp"
+#include "automatico/mapa.hpp"
+#include "base/unicode.hpp"
+#include "base/utf8.hpp"
+#include "dicionario/pacotes.hpp"
+#include "estatisticas/comandos.hpp"
+#include "estilos/instrucao.hpp"
+#include "historico/historico.hpp"
+#include "historico/pendentes.hpp"
+#include "lib/diario.hpp"
+#include "nucleo/aplicar_config.hpp"
+#include "texto/cadeia.hpp"
+
+namespace vozelo::ditado {
+namespace json = base::json;
+namespace e_t = audio::erro_de_transcricao;
+
+std::string mensagem_audio_guardado(std::string_view falha, bool guardado) {
+  return guardado ? fmt::format("{}{}", falha, kAudioGuardado) : std::string(falha);
+}
+
+std::string texto_final(nucleo::AppState& estado, std::string_view transcrito) {
+  std::string t = texto::limpar_texto_ditado(transcrito);
+  t = dicionario::aplicar_correcoes(*dicionario::correcoes_de(estado.dicionario, estado.correcoes_prontas), t);
+  return atalhos::expandir_atalhos(t, *atalhos::atalhos_de(estado.atalhos, estado.atalhos_prontos));
+}
+
+std::size_t contar_palavras(std::string_view texto) {
+  const std::string valido = base::utf8_saneado(texto);
+  std::size_t n = 0;
+  bool dentro = false;
+  std::size_t pos = 0;
+  while (auto p = base::proximo_ponto(valido, pos)) {
+    const bool espaco = base::e_espaco_unicode(*p);
+    if (!espaco && !dentro) ++n;
+    dentro = !espaco;
+  }
+  return n;
+}
+
+bool guardar_pendente(nucleo::AppState& estado, PendenteDoEnvio& pendente, std::string_view falha, std::uint64_t ms) {
+  if (!pendente.aguardar_gravado()) return false;  // the writer logged why
+  const historico::Meta& meta = pendente.meta();
+  auto listado = historico::alterar_historico(
+      estado.pasta_de_dados,
+      [&](historico::Lista& l) {
+        l = historico::empilhar_no_historico(std::move(l), {"", ms, meta.em, meta.id, std::string(falha)});
+        return true;
+      },
+      meta.em);
+  if (!listado) {
+    lib::escrever_no_diario(fmt::format("[historico] nao consegui listar o ditado perdido: {}", listado.error()));
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Emits the one terminal state of a completion; a second call does nothing.
+class Desfecho {
+ public:
+  Desfecho(nucleo::Aplicativo& app, nucleo::AppState& estado) : app_(app), estado_(estado) {}
+  ~Desfecho() {
+    if (!emitido_) encerrar({Estado::erro, std::nullopt, "o ditado parou sem resposta", std::nullopt, false});
+  }
+  void encerrar(EstadoDoDitado final) {
+    if (emitido_) return;
+    emitido_ = true;
+    emitir_estado(app_, final);
+    // A recording that started meanwhile must not look idle (D18).
+    if (estado_.sinais.em_ditado.load())
+      emitir_estado(app_, {Estado::gravando, std::nullopt, std::nullopt, std::nullopt, estado_.sinais.travado.load()});
+  }
+  void erro(std::string texto, std::optional<std::string> com_texto = std::nullopt) {
+    encerrar({Estado::erro, std::move(com_texto), std::move(texto), std::nullopt, false});
+  }
+  bool emitido() const { return emitido_; }
+
+ private:
+  nucleo::Aplicativo& app_;
+  nucleo::AppState& estado_;
+  bool emitido_ = false;
+};
+
+std::uint64_t ms_desde(const nucleo::Aplicativo& app, std::chrono::steady_clock::time_point inicio) {
+  const auto d = std::chrono::duration_cast<std::chrono::milliseconds>(app.relogio.monotono() - inicio).count();
+  return d < 0 ? 0 : static_cast<std::uint64_t>(d);
+}
+
+// The recording's pending pair, written beside its upload from now on.
+std::shared_ptr<PendenteDoEnvio> comecar_pendente(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
+                                                  std::shared_ptr<const std::string> wav, const Envio& envio) {
+  historico::Meta meta{s.nova_chave(), envio.segundos, segundos_agora(app), envio.vocabulario, envio.instrucao,
+                       envio.limpar, envio.modelo_stt, envio.modelo_limpeza};
+  auto pendente = std::make_shared<PendenteDoEnvio>(e.pasta_de_dados, std::move(meta), std::move(wav));
+  if (s.lancar_escrita) {
+    try {
+      s.lancar_escrita([pendente] { pendente->escrever(); });
+      return pendente;
+    } catch (const std::exception& x) {
+      lib::escrever_no_diario(
+          fmt::format("[pendente] sem linha pra guardar junto do envio, guardo antes dele: {}", x.what()));
+    }
+  }
+  pendente->escrever();
+  return pendente;
+}
+
+bool sem_conexao(const audio::ErroDeTranscricao& erro) {
+  const auto* m = std::get_if<e_t::Mensagem>(&erro);
+  return m && m->texto.starts_with(kSemConexao);
+}
+
+void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s, Desfecho& desfecho, audio::Gravacao g,
+              bool travado_na_soltura, plataforma::IdDeJanela alvo) {
+  const auto inicio = app.relogio.monotono();
+  const lib::Config config = e.config.copia();
+  const automatico::Lugar ultimo = e.ultimo_app.copia();
+  const std::string modo = automatico::modo_do_ditado(config, ultimo, e.excecao_manual, e.mapa_automatico);
+  Envio envio;
+  envio.segundos = g.segundos;
+  envio.instrucao = e.estilos.com([&](const std::vector<estilos::Estilo>& lista) {
+    for (const auto& est : lista)
+      if (est.id == modo) return estilos::instrucao_do_estilo(est);
+    return std::string();
+  });
+  envio.vocabulario = e.dicionario.com([](const dicionario::Dicionario& d) { return dicionario::montar_vocabulario(d); });
+  envio.limpar = config.limpeza_ligada && modo != "cru";
+  envio.modelo_stt = config.modelo_stt;
+  envio.modelo_limpeza = config.modelo_limpeza;
+
+  const std::optional<std::string> token = s.token_valido ? s.token_valido() : std::nullopt;
+  if (!token || !s.transcrever) return desfecho.erro(std::string(kEntreParaDitar));
+
+  const std::string chave = s.nova_chave();
+  const auto wav = std::make_shared<const std::string>(std::move(g.wav));
+  const auto pedido = [&](bool repeticao) {
+    audio::PedidoDeTranscricao p;
+    p.audio = s.flac ? audio::preparar_envio_audio(*wav, *s.flac) : audio::AudioParaEnvio{*wav, "vozelo.wav", "audio/wav"};
+    p.meta = {envio.vocabulario, envio.instrucao, envio.limpar, false, envio.segundos, envio.modelo_stt,
+              envio.modelo_limpeza};
+    p.chave_idem = chave;
+    p.repeticao = repeticao;
+    return p;
+  };
+  // The pair goes to disk as the first request leaves, so nothing on the way to it shares the machine with
+  // the write.
+  std::shared_ptr<PendenteDoEnvio> pendente;
+  const auto guardar_ao_lado = [&] {
+    if (!pendente) pendente = comecar_pendente(app, e, s, wav, envio);
+  };
+  audio::PedidoDeTranscricao primeiro = pedido(false);
+  primeiro.ao_partir = guardar_ao_lado;
+  auto resultado = s.transcrever(*token, std::move(primeiro));
+  guardar_ao_lado();  // a request that never left still keeps its recording
+  if (!resultado && sem_conexao(resultado.error())) resultado = s.transcrever(*token, pedido(true));
+
+  if (!resultado) {
+    const auto& erro = resultado.error();
+    const std::string texto = audio::texto_do_erro(erro, app.relogio.unix_ms());
+    if (const auto* cota = std::get_if<e_t::CotaEstourada>(&erro)) {
+      pendente->descartar();
+      if (s.publicar_cota) s.publicar_cota(cota->cota);
+      return desfecho.erro(texto);
+    }
+    const bool guardado = guardar_pendente(e, *pendente, texto, ms_desde(app, inicio));
+    return desfecho.erro(mensagem_audio_guardado(texto, guardado));
+  }
+
+  if (s.publicar_cota) s.publicar_cota(resultado->cota);
+  if (resultado->limpeza_falhou) lib::escrever_no_diario("[limpeza] o servidor caiu pro texto cru");
+  const std::string final = base::aparar(resultado->texto).empty() ? std::string() : texto_final(e, resultado->texto);
+  if (base::aparar(final).empty()) {  // blank, or blank after the clean-up
+    pendente->descartar();
+    return desfecho.encerrar({});
+  }
+
+  emitir_estado(app, {Estado::colando, final, std::nullopt, std::nullopt, false});
+  const std::uint64_t ms = ms_desde(app, inicio);
+  const std::uint64_t agora = segundos_agora(app);
+
+  if (auto salvo = historico::alterar_historico(
+          e.pasta_de_dados,
+          [&](historico::Lista& l) {
+            l = historico::empilhar_no_historico(std::move(l), {final, ms, agora, std::nullopt, std::nullopt});
+            return true;
+          },
+          agora);
+      !salvo)
+    lib::escrever_no_diario(fmt::format("[historico] nao consegui salvar: {}", salvo.error()));
+  else
+    pendente->descartar();  // the text is stored; a text not stored keeps its recording for the next start
+
+  estatisticas::contar_ditado(e.pasta_de_dados, e.estatisticas, final, g.segundos, ms, static_cast<std::int64_t>(agora));
+
+  automatico::anotar_lugar_e_sugerir(
+      e.ultimo_app.copia(), e.lugares_visitados, e.sugestao_automatica_feita, e.config.copia(),
+      [&app, &e](lib::Config) {
+        return nucleo::mudar_config(app, e, [](lib::Config& c) { c.sugeriu_automatico = true; });
+      },
+      [&app](std::string_view evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); });
+
+  if (travado_na_soltura && alvo != 0 && s.foco && s.foco->existe(alvo) && s.foco->ativa() != alvo)
+    (void)s.foco->ativar(alvo);  // waits for the window to settle
+
+  const bool fora = e.sinais.fora_do_app.load();
+  std::expected<void, std::string> colado;
+  if (nucleo::ditado_liberado(e))
+    colado = colar_texto(s, app.tarefas, app.relogio, final, plataforma::Chamador::outra_linha);
+  const std::size_t palavras = contar_palavras(final);
+  lib::escrever_no_diario(fmt::format("[ditado] fim: {} palavras, fora={}, colou={}", palavras, fora, colado.has_value()));
+  if (!colado) return desfecho.erro(fmt::format("colagem: {}", colado.error()), final);
+
+  json::Objeto carga;
+  carga.emplace_back("fora_do_app", json::Valor(e.sinais.fora_do_app.load()));
+  carga.emplace_back("palavras", json::Valor(static_cast<unsigned long long>(palavras)));
+  nucleo::emitir(app, "vozelo:ditado", json::Valor(std::move(carga)));
+  desfecho.encerrar({Estado::ocioso, final, std::nullopt, ms, false});
+}
+
+}  // namespace
+
+void concluir_ditado(nucleo::Aplicativo& app, audio::Gravacao gravacao, bool travado_na_soltura,
+                     plataforma::IdDeJanela alvo) {
+  nucleo::AppState* e = app.ler_estado();
+  if (!e || !e->ditado) return;
+  Desfecho desfecho(app, *e);
+  try {
+    concluir(app, *e, *e->ditado, desfecho, std::move(gravacao), travado_na_soltura, alvo);
+  } catch (const std::exception& x) {
+    lib::escrever_no_diario(fmt::format("[ditado] a conclusao falhou: {}", x.what()));
+    desfecho.erro(fmt::format("o ditado falhou: {}", x.what()));
+  } catch (...) {
+    desfecho.erro("o ditado falhou");
+  }
+}
+
+}  // namespace vozelo::ditado

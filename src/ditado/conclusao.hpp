@@ -1,0 +1,57 @@
+// The completion of a dictation: mode, instruction and vocabulary; the valid token; the upload (retried
+// once, same key, when the connection failed), with the recording's pending pair written beside it; then
+// either the failure (the recording listed as pending where it makes sense, its pair removed otherwise) or
+// the text: clean-up, corrections, shortcuts, "colando", history (the pair removed once the text is there),
+// statistics, places seen and the automatic-mode suggestion, the hands-free re-focus, the paste,
+// "vozelo:ditado" and idle.
+//
+// Every completion ends with exactly one terminal state ("erro" or "ocioso"), whatever fails: an exception
+// or a path that ends without one emits "erro" (D13). A text that is blank after the clean-up, corrections
+// and shortcuts ends like a blank transcript: idle, nothing stored, counted or pasted. After the terminal
+// state, when another recording runs meanwhile, "gravando" is announced again (D18).
+//
+// Threads: a thread of its own per completion (D19); it blocks for the token, the upload, the disk and the
+// paste. Locks are taken one at a time; the history mutex is never held with an `AppState` lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ditado/servicos.hpp"
+#include "audio/canal_audio.hpp"
+#include "nucleo/aplicativo.hpp"
+
+namespace vozelo::ditado {
+
+inline constexpr std::string_view kEntreParaDitar = "entre na sua conta pra ditar. É de graça, e leva um minuto.";
+inline constexpr std::string_view kAudioGuardado = ". Guardei o áudio: dá pra recuperar na lista de ditados.";
+inline constexpr std::string_view kSemConexao = "sem conexão";
+
+void concluir_ditado(nucleo::Aplicativo& app, audio::Gravacao gravacao, bool travado_na_soltura,
+                     plataforma::IdDeJanela alvo);
+
+std::string mensagem_audio_guardado(std::string_view falha, bool guardado);
+
+// The text chain, the dictionary corrections (under its lock), then the text shortcuts (under theirs).
+std::string texto_final(nucleo::AppState& estado, std::string_view transcrito);
+
+// The number of non-empty pieces between Unicode white space.
+std::size_t contar_palavras(std::string_view texto);
+
+struct Envio {
+  float segundos = 0.0f;
+  std::string vocabulario;
+  std::string instrucao;
+  bool limpar = false;
+  std::string modelo_stt;
+  std::string modelo_limpeza;
+};
+
+class PendenteDoEnvio;
+
+// Keeps a failed recording: waits for its pair, written beside the upload, then lists it in the history
+// with the failure; true when both are on disk.
+bool guardar_pendente(nucleo::AppState& estado, PendenteDoEnvio& pendente, std::string_view falha, std::uint64_t ms);
+
+}  // namespace vozelo::ditado

@@ -1,0 +1,35 @@
+// The dictation driven by the hotkey: `iniciar_ditado` (the key went down from idle: target window,
+// application in front, automatic-mode label, microphone, cue, media pause, "gravando", level loop),
+// `soltar_ditado` (the key was let go: stop, drop what is too short or silent, hand the rest to the
+// completion on a thread of its own), and `emitir_estado` ("vozelo:estado" to every window).
+//
+// Threads: the first two run on the hotkey event thread and block it while the audio thread answers (and
+// for the start's bounded waits); `emitir_estado` on any thread. Locks are taken one at a time; none is held
+// across the audio thread's answer, a file write or a wait.
+#pragma once
+
+#include "ditado/estado_do_ditado.hpp"
+#include "nucleo/aplicativo.hpp"
+
+namespace vozelo::ditado {
+
+inline constexpr float kMenorGravacao = 0.35f;  // seconds; compared in single precision
+inline constexpr std::chrono::milliseconds kEsperaDoMenuIniciar{120};
+inline constexpr std::chrono::milliseconds kEsperaDoTeste{1000};
+
+void emitir_estado(nucleo::Aplicativo& app, const EstadoDoDitado& estado);
+
+void iniciar_ditado(nucleo::Aplicativo& app);
+void soltar_ditado(nucleo::Aplicativo& app);
+
+// The hands-free lock engaged: "gravando" with `travado` true, only while a recording runs (D18).
+void emitir_estado_travado(nucleo::Aplicativo& app);
+
+// A dictation records, transcribes or pastes, or the user's clipboard text is still to come back after a
+// paste: nothing that would cut it short (an update's install and restart) may run now. Any thread.
+bool ditado_em_curso(const nucleo::AppState& estado);
+
+// The whole Unix seconds of the application's clock; 0 before 1970.
+std::uint64_t segundos_agora(const nucleo::Aplicativo& app);
+
+}  // namespace vozelo::ditado

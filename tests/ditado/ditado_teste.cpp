@@ -1,0 +1,611 @@
+// The dictation flow on the platform doubles, a real audio thread over the capture double, a scripted
+// transcription and a hand-driven clock and task runtime.
+#include <gtest/gtest.h>
+
+#include "ditado/colagem.hpp"
+#include "ditado/comandos.hpp"
+#include "ditado/conclusao.hpp"
+#include "ditado/ditado.hpp"
+#include "ditado/recuperacao.hpp"
+#include "apoio/mundo_do_ditado.hpp"
+#include "base/arquivo.hpp"
+#include "historico/historico.hpp"
+#include "historico/pendentes.hpp"
+#include "hotkey/combinacao.hpp"
+#include "lib/config.hpp"
+
+namespace vozelo::ditado {
+namespace {
+
+using plataforma::teste::JanelaDescrita;
+using plataforma::teste::MidiaFalsa;
+using teste::estado_json;
+using teste::MundoDoDitado;
+namespace e_t = audio::erro_de_transcricao;
+using Resposta = MundoDoDitado::Resposta;
+
+audio::Gravacao gravacao(float segundos = 2.0f) { return {"RIFF-ditado", segundos, false}; }
+
+nuvem::Cota cota_cheia() {
+  nuvem::Cota c;
+  c.teto = 10;
+  c.usadas = 10;
+  c.restantes = 0;
+  return c;
+}
+
+Resposta texto(std::string t) { return audio::Resultado{t, t, 1, std::nullopt, false}; }
+
+std::size_t terminais(const std::vector<std::string>& estados) {
+  std::size_t n = 0;
+  for (const auto& s : estados)
+    if (s.find(R"("estado":"erro")") != std::string::npos || s.find(R"("estado":"ocioso")") != std::string::npos) ++n;
+  return n;
+}
+
+std::string capturar(const std::function<void()>& f) {
+  testing::internal::CaptureStderr();
+  f();
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST(EstadoDoDitado, CincoChavesEmOrdemENulos) {
+  EXPECT_EQ(serializar_estado({}), R"({"estado":"ocioso","texto":null,"erro":null,"ms":null,"travado":false})");
+  EXPECT_EQ(serializar_estado({Estado::ocioso, "oi", std::nullopt, 1234, false}),
+            R"({"estado":"ocioso","texto":"oi","erro":null,"ms":1234,"travado":false})");
+}
+
+TEST(Ditado, LimiarDe035SegundosEmFloat) {
+  struct Caso {
+    std::size_t amostras;
+    bool enviado;
+  };
+  for (const Caso c : {Caso{5'584, false}, Caso{5'600, true}}) {
+    MundoDoDitado w;
+    capturar([&] { iniciar_ditado(w.m.app); });
+    ASSERT_TRUE(w.falar(c.amostras));
+    capturar([&] { soltar_ditado(w.m.app); });
+    EXPECT_EQ(w.copia_dos_pedidos().size(), c.enviado ? 1u : 0u) << c.amostras;
+    const auto estados = w.estados();
+    ASSERT_GE(estados.size(), 2u);
+    EXPECT_EQ(estados[0], estado_json("gravando"));
+    EXPECT_EQ(estados[1], c.enviado ? estado_json("transcrevendo") : estado_json("ocioso"));
+  }
+}
+
+TEST(Ditado, SegundoInicioESolturaSemDitadoNaoFazemNada) {
+  MundoDoDitado w;
+  EXPECT_EQ(capturar([&] { soltar_ditado(w.m.app); }), "");
+  w.e.sinais.travado = true;
+  capturar([&] { soltar_ditado(w.m.app); });
+  EXPECT_TRUE(w.e.sinais.travado.load());  // the hotkey thread, its one writer, clears it after the release
+  EXPECT_TRUE(w.estados().empty());
+  capturar([&] { iniciar_ditado(w.m.app); });
+  const auto antes = w.m.janelas.entregues().size();
+  EXPECT_EQ(capturar([&] { iniciar_ditado(w.m.app); }), "");
+  EXPECT_EQ(w.m.janelas.entregues().size(), antes);
+}
+
+TEST(Ditado, MicrofoneQueNaoAbre) {
+  MundoDoDitado w;
+  {
+    std::lock_guard t(w.captador->estado().trava);
+    w.captador->estado().dispositivos[0].falha_ao_abrir = "dispositivo ocupado";
+  }
+  capturar([&] { iniciar_ditado(w.m.app); });
+  EXPECT_FALSE(w.e.sinais.em_ditado.load());
+  EXPECT_EQ(w.estados(), std::vector<std::string>{estado_json("erro", {}, "microfone: dispositivo ocupado")});
+  // The next press starts a new dictation.
+  {
+    std::lock_guard t(w.captador->estado().trava);
+    w.captador->estado().dispositivos[0].falha_ao_abrir.reset();
+  }
+  capturar([&] { iniciar_ditado(w.m.app); });
+  EXPECT_TRUE(w.e.sinais.em_ditado.load());
+}
+
+// The bar's window is asked to show before the microphone opens, so mapping it overlaps the device's open
+// instead of waiting behind it; with a microphone that opens or one that does not, it is asked once.
+TEST(Ditado, ABarraEPedidaAntesDeOMicrofoneAbrir) {
+  for (const bool abre : {true, false}) {
+    MundoDoDitado w;
+    w.e.config.com([](lib::Config& c) { c.barra_ligada = true; });
+    if (!abre) {
+      std::lock_guard t(w.captador->estado().trava);
+      w.captador->estado().dispositivos[0].falha_ao_abrir = "dispositivo ocupado";
+    }
+    std::vector<bool> aberto_ao_mostrar;
+    w.s->mostrar_barra = [&] { aberto_ao_mostrar.push_back(!w.captador->abertos().empty()); };
+    capturar([&] { iniciar_ditado(w.m.app); });
+    EXPECT_EQ(aberto_ao_mostrar, std::vector<bool>{false}) << abre;
+    EXPECT_EQ(w.e.sinais.em_ditado.load(), abre);
+  }
+}
+
+// An update waits for this: from the press to the user's clipboard coming back, whichever way it ends.
+TEST(Ditado, EmCursoDaPressaoAteOTextoDoUsuarioVoltar) {
+  MundoDoDitado w;
+  w.area->por("do usuário");
+  EXPECT_FALSE(ditado_em_curso(w.e));
+  std::vector<bool> na_transcricao;
+  w.responder = [&](const audio::PedidoDeTranscricao&) {
+    na_transcricao.push_back(ditado_em_curso(w.e));
+    return texto("olá");
+  };
+  capturar([&] { iniciar_ditado(w.m.app); });
+  EXPECT_TRUE(ditado_em_curso(w.e));
+  ASSERT_TRUE(w.falar(16'000));
+  capturar([&] { soltar_ditado(w.m.app); });
+  EXPECT_EQ(na_transcricao, std::vector<bool>{true});
+  EXPECT_EQ(w.injetor->colagens(), 1);
+  EXPECT_TRUE(ditado_em_curso(w.e));  // the user's text is still to come back
+  w.m.tarefas.avancar(std::chrono::milliseconds(250));
+  EXPECT_EQ(w.area->texto(), "do usuário");
+  EXPECT_FALSE(ditado_em_curso(w.e));
+
+  // Too short to send, and a microphone that does not open: idle again at once.
+  capturar([&] { iniciar_ditado(w.m.app); });
+  capturar([&] { soltar_ditado(w.m.app); });
+  EXPECT_FALSE(ditado_em_curso(w.e));
+  {
+    std::lock_guard t(w.captador->estado().trava);
+    w.captador->estado().dispositivos[0].falha_ao_abrir = "dispositivo ocupado";
+  }
+  capturar([&] { iniciar_ditado(w.m.app); });
+  EXPECT_FALSE(ditado_em_curso(w.e));
+  capturar([&] { soltar_ditado(w.m.app); });
+  EXPECT_EQ(w.e.sinais.ditados_em_curso.load(), 0);
+}
+
+TEST(Ditado, MenuIniciarFechadoComEsc) {
+  for (const bool esc_falha : {false, true}) {
+    MundoDoDitado w;
+    w.foco->abrir(1, {"Iniciar", "shell.exe", "Windows.UI.Core.CoreWindow", 5, 0, false, true});
+    w.foco->abrir(2, {"Documento", "Editor.exe", "Editor", 6, 0, false, false});
+    w.foco->trazer(1);
+    w.injetor->ao_esc_faca([&] { w.foco->trazer(2); });
+    if (esc_falha) w.injetor->falhar_ao_preparar("sem display");
+    const auto antes = w.m.relogio.monotono();
+    const std::string log = capturar([&] { iniciar_ditado(w.m.app); });
+    EXPECT_NE(log.find("[ditado] menu Iniciar em foco: fechando com Esc antes de gravar"), std::string::npos);
+    EXPECT_EQ(w.e.janela_alvo.copia(), esc_falha ? 1u : 2u);
+    EXPECT_EQ(w.m.relogio.monotono() - antes, esc_falha ? std::chrono::milliseconds(0) : std::chrono::milliseconds(120));
+  }
+}
+
+TEST(Ditado, ForaDoAppELugar) {
+  struct Caso {
+    plataforma::IdDeJanela ativa;
+    bool principal_focada;
+    bool fora;
+    std::string lugar_exe;
+    std::string log;
+  };
+  const std::vector<Caso> casos{
+      {2, false, true, "editor.exe", "foco hwnd=0x2 classe=Editor pid=6 (eu=7) principal_focada=false dentro=false"},
+      {3, false, false, "vozelo.exe", "dentro=true"},
+      {2, true, false, "editor.exe", "principal_focada=true dentro=true"},
+      {0, false, true, "", "foco nenhuma principal_focada=false dentro=false liberado=true"},
+  };
+  for (const auto& c : casos) {
+    MundoDoDitado w;
+    w.foco->abrir(2, {"Documento", "Editor.EXE", "Editor", 6, 0, false, false});
+    w.foco->abrir(3, {"Vozelo", "vozelo.exe", "Vozelo", 7, 0, true, false});
+    w.foco->trazer(c.ativa);
+    w.e.janela_principal_focada = c.principal_focada;
+    const std::string log = capturar([&] { iniciar_ditado(w.m.app); });
+    EXPECT_EQ(w.e.sinais.fora_do_app.load(), c.fora) << c.ativa;
+    EXPECT_EQ(w.e.ultimo_app.copia().exe, c.lugar_exe);
+    EXPECT_NE(log.find(c.log), std::string::npos) << log;
+  }
+}
+
+TEST(Ditado, RotuloDoModoAutomatico) {
+  lib::Config c = teste::config_do_ditado();
+  c.modo_automatico = true;
+  MundoDoDitado w(c);
+  w.e.estilos.trocar({{"prompt", "Prompt", "", true, "", {}}});
+  w.foco->abrir(2, {"projeto", "Code.exe", "Code", 6, 0, false, false});
+  w.foco->abrir(3, {"bloco", "naoconhecido.exe", "X", 6, 0, false, false});
+  w.foco->trazer(2);
+  capturar([&] { iniciar_ditado(w.m.app); });
+  capturar([&] { soltar_ditado(w.m.app); });
+  w.foco->trazer(3);
+  capturar([&] { iniciar_ditado(w.m.app); });
+  const auto modos = w.eventos("vozelo:modo-do-ditado");
+  ASSERT_EQ(modos.size(), 2u);
+  EXPECT_NE(modos[0].find(R"("modo_rotulo":"Prompt")"), std::string::npos) << modos[0];
+  EXPECT_EQ(modos[1], "null");
+}
+
+struct Conclusao : testing::Test {
+  MundoDoDitado w;
+  void concluir(audio::Gravacao g = gravacao(), bool travado = false, plataforma::IdDeJanela alvo = 0) {
+    capturar([&] { concluir_ditado(w.m.app, std::move(g), travado, alvo); });
+  }
+  historico::Lista historico() { return historico::carregar_historico(w.m.pasta); }
+  std::size_t pendentes() {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = std::filesystem::directory_iterator(w.m.pasta / "pendentes", ec); !ec && it != std::filesystem::directory_iterator(); ++it) ++n;
+    return n;
+  }
+};
+
+TEST_F(Conclusao, SugestaoDoAutomaticoMarcadaPeloCommitDaConfig) {
+  w.e.lugares_visitados.trocar({{"notion.exe", "a"}, {"code.exe", "a"}, {"cursor.exe", "b"}});
+  w.e.ultimo_app.trocar({"whatsapp.exe", "c"});
+  concluir();
+  EXPECT_EQ(w.eventos("sugere-automatico"), std::vector<std::string>{"null"});
+  EXPECT_TRUE(w.e.config.copia().sugeriu_automatico);
+  EXPECT_TRUE(lib::carregar_config(w.m.pasta, hotkey::validar_atalho).sugeriu_automatico);
+}
+
+TEST_F(Conclusao, SucessoColaGuardaConta) {
+  w.area->por("do usuário");
+  w.e.atalhos.trocar({{"mundo", "Mundo!", true}});
+  concluir();
+  const std::string final = "olá Mundo!";
+  EXPECT_EQ(w.area->escritas(), std::vector<std::string>{final});
+  EXPECT_EQ(w.injetor->colagens(), 1);
+  const auto estados = w.estados();
+  ASSERT_EQ(estados.size(), 2u);
+  EXPECT_EQ(estados[0], estado_json("colando", final));
+  EXPECT_EQ(estados[1], estado_json("ocioso", final, {}, 0));
+  EXPECT_EQ(w.eventos("vozelo:ditado"), std::vector<std::string>{R"({"fora_do_app":false,"palavras":2})"});
+  ASSERT_EQ(historico().size(), 1u);
+  EXPECT_EQ(historico()[0].texto, final);
+  EXPECT_EQ(w.e.estatisticas.copia().ditados, 1u);
+  // The user's text comes back 250 ms later.
+  w.m.tarefas.avancar(std::chrono::milliseconds(249));
+  EXPECT_EQ(w.area->texto(), final);
+  w.m.tarefas.avancar(std::chrono::milliseconds(1));
+  EXPECT_EQ(w.area->texto(), "do usuário");
+}
+
+TEST_F(Conclusao, CadaDesfecho) {
+  struct Caso {
+    std::string nome;
+    std::function<void(MundoDoDitado&)> preparar;
+    std::string erro;  // empty: ends idle
+    std::size_t pedidos;
+    std::size_t itens_no_historico;
+    std::size_t arquivos_pendentes;
+  };
+  const std::string guardado = ". Guardei o áudio: dá pra recuperar na lista de ditados.";
+  const std::vector<Caso> casos{
+      {"sem sessão", [](MundoDoDitado& m) { m.token.reset(); }, std::string(kEntreParaDitar), 0, 0, 0},
+      {"cota", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::CotaEstourada{cota_cheia()})); }; },
+       "*", 1, 0, 0},
+      {"falha guardada", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::Mensagem{"servidor: 500 Internal Server Error"})); }; },
+       "servidor: 500 Internal Server Error" + guardado, 1, 1, 2},
+      {"sessão expirada não repete", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::SessaoExpirada{})); }; },
+       "+", 1, 1, 2},
+      {"sem conexão duas vezes", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::Mensagem{"sem conexão (recusada)"})); }; },
+       "sem conexão (recusada)" + guardado, 2, 1, 2},
+      {"transcrição em branco", [](MundoDoDitado& m) { m.responder = [](auto&) { return texto("  \n"); }; }, "", 1, 0, 0},
+      {"em branco depois da limpeza", [](MundoDoDitado& m) { m.responder = [](auto&) { return texto("\"\""); }; }, "", 1, 0, 0},
+  };
+  for (const auto& c : casos) {
+    MundoDoDitado m;
+    c.preparar(m);
+    capturar([&] { concluir_ditado(m.m.app, gravacao(), false, 0); });
+    const auto estados = m.estados();
+    EXPECT_EQ(terminais(estados), 1u) << c.nome;
+    ASSERT_FALSE(estados.empty());
+    if (c.erro.empty()) {
+      EXPECT_EQ(estados.back(), estado_json("ocioso")) << c.nome;
+    } else if (c.erro == "*" || c.erro == "+") {
+      EXPECT_NE(estados.back().find(R"("estado":"erro")"), std::string::npos) << c.nome;
+      if (c.erro == "+") {
+        EXPECT_NE(estados.back().find(guardado), std::string::npos) << c.nome;
+      }
+    } else {
+      EXPECT_EQ(estados.back(), estado_json("erro", {}, c.erro)) << c.nome;
+    }
+    EXPECT_EQ(m.copia_dos_pedidos().size(), c.pedidos) << c.nome;
+    EXPECT_EQ(historico::carregar_historico(m.m.pasta).size(), c.itens_no_historico) << c.nome;
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = std::filesystem::directory_iterator(m.m.pasta / "pendentes", ec); !ec && it != std::filesystem::directory_iterator(); ++it) ++n;
+    EXPECT_EQ(n, c.arquivos_pendentes) << c.nome;
+    EXPECT_EQ(m.injetor->colagens(), 0) << c.nome;
+    EXPECT_EQ(m.e.estatisticas.copia().ditados, 0u) << c.nome;
+  }
+}
+
+TEST_F(Conclusao, CotaPublicada) {
+  w.responder = [](auto&) { return Resposta(std::unexpected(e_t::CotaEstourada{cota_cheia()})); };
+  concluir();
+  ASSERT_EQ(w.cotas.size(), 1u);
+  EXPECT_EQ(w.cotas[0]->usadas, 10);
+}
+
+TEST_F(Conclusao, SemConexaoDepoisSucessoMesmaChaveEMarcaSoNaSegunda) {
+  int vez = 0;
+  w.responder = [&](auto&) { return ++vez == 1 ? Resposta(std::unexpected(e_t::Mensagem{"sem conexão: o servidor não respondeu em 45s"})) : texto("oi"); };
+  concluir();
+  const auto p = w.copia_dos_pedidos();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].chave_idem, p[1].chave_idem);
+  EXPECT_FALSE(p[0].repeticao);
+  EXPECT_TRUE(p[1].repeticao);
+  EXPECT_EQ(w.injetor->colagens(), 1);
+}
+
+TEST_F(Conclusao, FalhaGuardadaListaNoHistoricoComOId) {
+  w.responder = [](auto&) { return Resposta(std::unexpected(e_t::Mensagem{"falhou"})); };
+  concluir();
+  const auto h = historico();
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_EQ(h[0].texto, "");
+  EXPECT_EQ(h[0].falha, "falhou");
+  ASSERT_TRUE(h[0].pendente);
+  auto lido = historico::ler_pendente(w.m.pasta, *h[0].pendente);
+  ASSERT_TRUE(lido);
+  EXPECT_EQ(lido->second, "RIFF-ditado");
+  EXPECT_EQ(lido->first.segundos, 2.0f);
+
+  // Sent again: the entry gets its text, the files go, the dictation counts.
+  w.responder = [](auto&) { return texto("recuperado"); };
+  std::expected<std::string, std::string> r;
+  capturar([&] { r = recupera_pendente(w.m.app, w.e, *h[0].pendente); });
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(*r, "recuperado");
+  EXPECT_EQ(historico()[0], (historico::Item{"recuperado", h[0].ms, h[0].em, std::nullopt, std::nullopt}));
+  EXPECT_FALSE(historico::ler_pendente(w.m.pasta, *h[0].pendente));
+  EXPECT_EQ(w.e.estatisticas.copia().ditados, 1u);
+  // Its files are gone now.
+  std::string log = capturar([&] { r = recupera_pendente(w.m.app, w.e, *h[0].pendente); });
+  EXPECT_EQ(r.error(), kPendenteNaoAchado);
+  EXPECT_NE(log.find("[pendente] " + *h[0].pendente + " nao abriu: "), std::string::npos);
+}
+
+TEST_F(Conclusao, RecuperacaoRecusaIdsERepeticaoEmAndamento) {
+  for (const std::string& id : {std::string(), std::string(65, 'a'), std::string("../config"), std::string("a.b"),
+                                std::string("a\nb")}) {
+    std::expected<std::string, std::string> r;
+    const std::string log = capturar([&] { r = recupera_pendente(w.m.app, w.e, id); });
+    EXPECT_EQ(r.error(), kPendenteNaoAchado);
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one escaped line: " << log;
+  }
+  ASSERT_TRUE(historico::gravar_pendente(w.m.pasta, {"1a-5", 1, 1, "", "", false, "", ""}, "RIFF"));
+  w.s->recuperando.insert("1a-5");  // another recovery of it runs
+  std::expected<std::string, std::string> r;
+  capturar([&] { r = recupera_pendente(w.m.app, w.e, "1a-5"); });
+  EXPECT_EQ(r.error(), kPendenteNaoAchado);
+  EXPECT_TRUE(w.copia_dos_pedidos().empty());
+  w.s->recuperando.clear();
+  w.token.reset();
+  capturar([&] { r = recupera_pendente(w.m.app, w.e, "1a-5"); });
+  EXPECT_EQ(r.error(), kEntreParaRecuperar);
+  w.token = "tok";
+  w.responder = [](auto&) { return texto(" "); };
+  capturar([&] { r = recupera_pendente(w.m.app, w.e, "1a-5"); });
+  EXPECT_EQ(r.error(), kRecuperadoVazio);
+  EXPECT_TRUE(historico::ler_pendente(w.m.pasta, "1a-5"));  // stays
+}
+
+TEST_F(Conclusao, ColagemQueFalhaNaoDeixaTeclaPresa) {
+  w.injetor->falhar_no_evento(1, "tecla recusada");
+  concluir();
+  EXPECT_EQ(w.estados().back(), estado_json("erro", "olá mundo", "colagem: tecla recusada"));
+  EXPECT_TRUE(w.injetor->presas().empty());
+  EXPECT_EQ(historico().size(), 1u);
+  EXPECT_EQ(w.e.estatisticas.copia().ditados, 1u);
+  EXPECT_TRUE(w.eventos("vozelo:ditado").empty());
+}
+
+TEST_F(Conclusao, ApresentacaoSeguraAColagem) {
+  w.e.config.com([](lib::Config& c) { c.onboarding_visto = false; });
+  std::string log;
+  testing::internal::CaptureStderr();
+  concluir_ditado(w.m.app, gravacao(), false, 0);
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(w.injetor->colagens(), 0);
+  EXPECT_NE(log.find("[ditado] fim: 2 palavras, fora=false, colou=true"), std::string::npos) << log;
+  EXPECT_EQ(w.eventos("vozelo:ditado").size(), 1u);
+  EXPECT_EQ(w.estados().back(), estado_json("ocioso", "olá mundo", {}, 0));
+}
+
+TEST_F(Conclusao, ModoComExcecaoManualEInstrucao) {
+  w.e.config.com([](lib::Config& c) {
+    c.modo_automatico = true;
+    c.modo = "prompt";
+  });
+  w.e.estilos.trocar({{"prompt", "Prompt", "p", true, "", {}}, {"email", "E-mail", "seja formal", true, "", {}},
+                      {"cru", "Cru", "", true, "", {}}});
+  w.e.ultimo_app.trocar({"code.exe", "x"});
+  w.e.excecao_manual.trocar(std::pair<std::string, std::string>{"code.exe", "email"});
+  concluir();
+  ASSERT_EQ(w.copia_dos_pedidos().size(), 1u);
+  EXPECT_NE(w.copia_dos_pedidos()[0].meta.instrucao.find("seja formal"), std::string::npos);
+  EXPECT_TRUE(w.copia_dos_pedidos()[0].meta.limpar);
+  // Another place drops the exception; "cru" never cleans.
+  w.e.ultimo_app.trocar({"outro.exe", "y"});
+  w.e.config.com([](lib::Config& c) { c.modo = "cru"; });
+  concluir();
+  EXPECT_FALSE(w.e.excecao_manual.copia().has_value());
+  EXPECT_FALSE(w.copia_dos_pedidos()[1].meta.limpar);
+}
+
+TEST_F(Conclusao, LugaresVistosUmaVezPorParDeNomeETitulo) {
+  for (const auto& l : {automatico::Lugar{"code.exe", "a"}, automatico::Lugar{"code.exe", "a"}, automatico::Lugar{"code.exe", "b"},
+                        automatico::Lugar{"", "sem nome"}}) {
+    w.e.ultimo_app.trocar(l);
+    concluir();
+  }
+  EXPECT_EQ(w.e.lugares_visitados.copia(), (std::vector<automatico::Lugar>{{"code.exe", "a"}, {"code.exe", "b"}}));
+}
+
+TEST_F(Conclusao, MaosLivresTrazAJanelaDeVolta) {
+  struct Caso {
+    bool travado;
+    bool fechada;
+    bool ativada;
+  };
+  for (const Caso c : {Caso{true, false, true}, Caso{true, true, false}, Caso{false, false, false}}) {
+    MundoDoDitado m;
+    m.foco->abrir(2, {"alvo", "a.exe", "A", 1, 0, false, false});
+    m.foco->abrir(3, {"outra", "b.exe", "B", 1, 0, false, false});
+    m.foco->trazer(3);
+    if (c.fechada) m.foco->fechar(2);
+    capturar([&] { concluir_ditado(m.m.app, gravacao(), c.travado, 2); });
+    EXPECT_EQ(m.foco->ativacoes().size(), c.ativada ? 1u : 0u);
+    EXPECT_EQ(m.injetor->alvos(), std::vector<plataforma::IdDeJanela>{c.ativada ? 2u : 3u});
+  }
+}
+
+TEST_F(Conclusao, GravandoAnunciadoDeNovoQuandoOutraGravacaoCorre) {
+  w.e.sinais.em_ditado = true;
+  w.e.sinais.travado = true;
+  concluir();
+  const auto estados = w.estados();
+  ASSERT_GE(estados.size(), 2u);
+  EXPECT_EQ(estados.back(), estado_json("gravando", {}, {}, {}, true));
+}
+
+TEST_F(Conclusao, ExcecaoAindaTerminaComUmEstado) {
+  w.responder = [](auto&) -> Resposta { throw std::runtime_error("quebrou"); };
+  concluir();
+  EXPECT_EQ(terminais(w.estados()), 1u);
+  EXPECT_EQ(w.estados().back(), estado_json("erro", {}, "o ditado falhou: quebrou"));
+}
+
+TEST(Midia, PausaERetomada) {
+  struct Caso {
+    std::string nome;
+    bool pausar_musica;
+    MidiaFalsa::Estado antes;
+    bool pausa_depois_da_soltura;  // D14
+    MidiaFalsa::Estado depois;
+    int chamadas;
+  };
+  using E = MidiaFalsa::Estado;
+  const std::vector<Caso> casos{
+      {"desligado", false, E::tocando, false, E::tocando, 0},
+      {"nada tocando", true, E::parado, false, E::parado, 1},
+      {"tocando", true, E::tocando, false, E::tocando, 2},
+      {"pausado pelo usuário", true, E::pausado, false, E::pausado, 1},
+      {"pausa que chega depois da soltura", true, E::tocando, true, E::tocando, 2},
+  };
+  for (const auto& c : casos) {
+    lib::Config k = teste::config_do_ditado();
+    k.pausar_musica = c.pausar_musica;
+    MundoDoDitado w(k);
+    w.midia->por(c.antes);
+    capturar([&] { iniciar_ditado(w.m.app); });
+    if (!c.pausa_depois_da_soltura) w.rodar_bloqueantes();
+    if (c.nome == "tocando") {
+      EXPECT_EQ(w.midia->estado(), E::pausado);
+    }
+    capturar([&] { soltar_ditado(w.m.app); });
+    w.rodar_bloqueantes();
+    w.rodar_bloqueantes();
+    EXPECT_EQ(w.midia->estado(), c.depois) << c.nome;
+    EXPECT_EQ(w.midia->pausas() + w.midia->retomadas(), c.chamadas) << c.nome;
+    EXPECT_FALSE(w.e.sinais.musica_pausada.load()) << c.nome;
+  }
+}
+
+TEST(Midia, RetomaMesmoQuandoAParadaFalha) {
+  lib::Config k = teste::config_do_ditado();
+  k.pausar_musica = true;
+  MundoDoDitado w(k);
+  w.midia->por(MidiaFalsa::Estado::tocando);
+  capturar([&] { iniciar_ditado(w.m.app); });
+  w.rodar_bloqueantes();
+  w.captador->falhar("caiu");
+  // The audio thread still answers; a dropped recording (too short) resumes the media as well.
+  capturar([&] { soltar_ditado(w.m.app); });
+  w.rodar_bloqueantes();
+  EXPECT_EQ(w.midia->estado(), MidiaFalsa::Estado::tocando);
+}
+
+TEST(Comandos, EstadoAtualEColagemDeTeste) {
+  MundoDoDitado w;
+  EXPECT_EQ(estado_atual(w.e), EstadoDoDitado{});
+  w.e.sinais.em_ditado = true;
+  w.e.sinais.travado = true;
+  EXPECT_EQ(estado_atual(w.e), (EstadoDoDitado{Estado::gravando, {}, {}, {}, true}));
+  w.e.sinais.em_ditado = false;
+  EXPECT_EQ(estado_atual(w.e), EstadoDoDitado{});
+
+  // Blank: nothing touched. Main thread: the clipboard inline.
+  w.area->por("meu");
+  EXPECT_TRUE(testar_colagem(w.m.app, w.e, " \n\t"));
+  EXPECT_TRUE(w.area->escritas().empty());
+  EXPECT_TRUE(testar_colagem(w.m.app, w.e, " oi "));
+  EXPECT_EQ(w.area->escritas(), std::vector<std::string>{" oi "});
+  for (auto c : w.area->chamadores()) EXPECT_EQ(c, plataforma::Chamador::linha_principal);
+  // A paste already holding the lock: the main thread does not wait for it.
+  {
+    std::lock_guard t(w.s->colagem.trava);
+    EXPECT_EQ(testar_colagem(w.m.app, w.e, "x").error(), kColagemOcupada);
+  }
+}
+
+TEST(Colagem, SemTextoNaAreaOTextoDitadoFicaEFalhaDeEscritaNaoTecla) {
+  MundoDoDitado w;
+  w.area->por(std::nullopt);
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha));
+  EXPECT_EQ(w.m.tarefas.atrasadas(), 0u);
+  EXPECT_EQ(w.area->texto(), "ditado");
+  w.area->falhar_escritas(1);
+  EXPECT_EQ(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "x", plataforma::Chamador::outra_linha).error(),
+            "nao consegui escrever no clipboard: recusada");
+  EXPECT_EQ(w.injetor->colagens(), 1);
+  w.injetor->falhar_ao_preparar("sem display");
+  EXPECT_EQ(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "x", plataforma::Chamador::outra_linha).error(),
+            "nao consegui simular teclado: sem display");
+  w.injetor->falhar_ao_preparar("sem display");
+  EXPECT_EQ(tocar_esc(*w.s).error(), "teclado: sem display");
+  w.injetor->falhar_no_evento(0, "recusado");
+  EXPECT_EQ(tocar_esc(*w.s).error(), "esc: recusado");
+}
+
+TEST(Colagem, DuasColagensDevolvemOTextoDoUsuario) {
+  MundoDoDitado w;
+  w.area->por("do usuário");
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "um", plataforma::Chamador::outra_linha));
+  w.m.tarefas.avancar(std::chrono::milliseconds(100));
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "dois", plataforma::Chamador::outra_linha));
+  w.m.tarefas.avancar(std::chrono::milliseconds(200));  // the first restore is due and stands aside
+  EXPECT_EQ(w.area->texto(), "dois");
+  w.m.tarefas.avancar(std::chrono::milliseconds(100));
+  EXPECT_EQ(w.area->texto(), "do usuário");
+  EXPECT_EQ(w.area->escritas(), (std::vector<std::string>{"um", "dois", "do usuário"}));
+}
+
+// A target that asks for the text late gets it: the user's text waits until the dictated one was handed
+// out, and comes back at the latest 2 s after the paste when nobody asks.
+TEST(Colagem, TextoDoUsuarioEsperaOAlvoPedirOTextoDitado) {
+  MundoDoDitado w;
+  w.area->por("do usuário");
+  w.area->segurar_servico();
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "um", plataforma::Chamador::outra_linha));
+  w.m.tarefas.avancar(std::chrono::milliseconds(900));
+  EXPECT_EQ(w.area->texto(), "um");
+  w.area->servir();
+  w.m.tarefas.avancar(std::chrono::milliseconds(50));
+  EXPECT_EQ(w.area->texto(), "do usuário");
+
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "dois", plataforma::Chamador::outra_linha));
+  w.m.tarefas.avancar(std::chrono::milliseconds(1950));
+  EXPECT_EQ(w.area->texto(), "dois");
+  w.m.tarefas.avancar(std::chrono::milliseconds(50));
+  EXPECT_EQ(w.area->texto(), "do usuário");
+  EXPECT_EQ(w.m.tarefas.atrasadas(), 0u);
+  EXPECT_EQ(w.area->escritas(), (std::vector<std::string>{"um", "do usuário", "dois", "do usuário"}));
+}
+
+TEST(Ditado, TesteDoMicrofoneSoltaAntesDaGravacao) {
+  MundoDoDitado w;
+  w.e.sinais.teste_microfone_ativo = true;
+  capturar([&] { iniciar_ditado(w.m.app); });
+  EXPECT_FALSE(w.e.sinais.teste_microfone_ativo.load());
+  EXPECT_EQ(w.esperas_do_teste, std::vector<std::chrono::milliseconds>{kEsperaDoTeste});
+}
+
+}  // namespace
+}  // namespace vozelo::ditado
