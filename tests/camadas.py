@@ -23,10 +23,9 @@ CAMADAS = {
     "plataforma": PLATAFORMA,
     "lib": LIB,
     **{area: AREA for area in (
-        "aprendizado", "atalhos", "atualizacao", "barra", "audio", "automatico", "conta", "dicionario", "estatisticas",
-        "estilos", "feedback", "hotkey", "medida", "nuvem", "perfil", "sistema", "texto",
-        # areas still to come
-        "foco", "notas", "painel", "historico", "atualizacao",
+        "aprendizado", "atalhos", "atualizacao", "audio", "automatico", "barra", "conta", "dicionario",
+        "estatisticas", "estilos", "feedback", "foco", "historico", "hotkey", "medida", "notas", "nuvem", "painel",
+        "perfil", "sistema", "texto",
     )},
     "nucleo": NUCLEO,  # the shared state
     # the flows that join many areas over the shared state

@@ -1,8 +1,7 @@
 // Start-up: `rodar_app` wires the application (single instance, the shell's facilities, window-event handler,
 // command dispatcher, setup step), builds the application description on its own thread and hands the main
 // thread to the event loop; `preparar_app` is the setup step, run once on the main thread when the loop is
-// ready. Steps of areas that are not part of the program yet are absent (see
-// docs/DESIGN.md).
+// ready (its steps in order in docs/DESIGN.md).
 #pragma once
 
 #include <chrono>

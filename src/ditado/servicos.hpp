@@ -112,7 +112,7 @@ struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
   Executar lancar_escrita;  // the pending pair beside its upload; empty: run inline
   Executar bloqueante;                                         // empty: run inline
   std::function<void(std::function<void(std::stop_token)>)> lancar_nivel;  // empty: no level loop
-  std::function<void()> mostrar_barra;                         // empty until the bar lands
+  std::function<void()> mostrar_barra;                         // empty: no bar (a host without windows)
 
   EstadoDaColagem colagem;
   std::mutex trava_de_recuperacao;

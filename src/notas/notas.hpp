@@ -42,7 +42,7 @@ std::optional<std::vector<Nota>> ler_arquivo_de_notas(const std::filesystem::pat
 
 // What "notas.json" held when this process last read it as notes or wrote it: the size and a 64-bit hash of
 // its bytes. A save that finds the same bytes knows they read without parsing the whole file again; any
-// other content is parsed as before. Any thread (its own lock).
+// other content is parsed (and set aside when it does not read). Any thread (its own lock).
 class NotasConhecidas {
  public:
   bool conhece(std::string_view conteudo) const;

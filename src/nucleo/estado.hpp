@@ -9,7 +9,6 @@
 // application, manual exception, automatic-mode map, styles, dictionary, text shortcuts, statistics, then the
 // account's (in `conta::Conta`): the ranks of `base::ordem`, checked in debug builds. No value's lock is held
 // across a file write, a backend request or a wait.
-// Areas add their members here as they land.
 #pragma once
 
 #include <algorithm>

@@ -36,7 +36,7 @@ std::optional<Imagem> decodificar_imagem(std::string_view bytes);
 std::optional<Imagem> decodificar_bmp(std::string_view bytes);
 std::optional<Imagem> decodificar_png(std::string_view bytes);
 
-// False in a build without libspng (the Windows cross build for now): there every PNG is refused.
+// False in a build without libspng (the Windows cross build): there every PNG is refused.
 bool png_disponivel();
 
 // The largest single block the decoder asked for in this thread's last decode (for tests).

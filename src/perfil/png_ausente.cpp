@@ -1,4 +1,4 @@
-// A build without libspng (the Windows cross build for now) decodes no PNG: better refused than read by a
+// A build without libspng (the Windows cross build) decodes no PNG: better refused than read by a
 // decoder that was never bounded and fuzzed like libspng.
 #include "perfil/decodificador.hpp"
 
