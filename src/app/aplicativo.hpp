@@ -17,6 +17,7 @@
 #include "base/tempo.hpp"
 #include "app/estado.hpp"
 #include "hotkey/manipulador.hpp"
+#include "lib/eventos.hpp"
 #include "plataforma/ambiente.hpp"
 #include "plataforma/aplicacao.hpp"
 #include "plataforma/area_de_transferencia.hpp"
@@ -117,6 +118,6 @@ struct Aplicativo {
 inline AppState* ler_estado(const Aplicativo& app) { return app.ler_estado(); }
 
 // Emits an event to every window (nothing without windows).
-void emitir(Aplicativo& app, std::string_view evento, const base::json::Valor& dados);
+void emitir(Aplicativo& app, lib::Evento evento, const base::json::Valor& dados);
 
 }  // namespace vozelo::app

@@ -213,7 +213,7 @@ void concluir(app::Aplicativo& app, app::AppState& e, ServicosDoDitado& s, Desfe
         });
         return lib::gravar_config(e.pasta_de_dados, marcada);
       },
-      [&app](std::string_view evento, const json::Valor& dados) { app::emitir(app, evento, dados); });
+      [&app](lib::Evento evento, const json::Valor& dados) { app::emitir(app, evento, dados); });
 
   if (travado_na_soltura && alvo != 0 && s.foco && s.foco->existe(alvo) && s.foco->ativa() != alvo)
     (void)s.foco->ativar(alvo);  // waits for the window to settle

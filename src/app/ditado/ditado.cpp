@@ -124,7 +124,7 @@ void iniciar_ditado(app::Aplicativo& app) {
       s.lancar_nivel([&app, e, canal = *s.canal](std::stop_token parada) {
         audio::laco_nivel(
             canal, e->em_ditado,
-            [&app](std::string_view evento, const json::Valor& dados) { app::emitir(app, evento, dados); },
+            [&app](lib::Evento evento, const json::Valor& dados) { app::emitir(app, evento, dados); },
             audio::dormir_de_verdade, parada);
       });
     } catch (const std::exception& x) {
