@@ -11,16 +11,22 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <type_traits>
-#include <vector>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
+#include "atalhos/atalhos.hpp"
+#include "automatico/listagens.hpp"
+#include "dicionario/dicionario.hpp"
+#include "dicionario/pacotes.hpp"
+#include "estilos/estilo.hpp"
 #include "lib/despacho.hpp"
 #include "lib/eventos_das_paginas.hpp"
 #include "lib/resultados_dos_comandos.hpp"
+#include "nuvem/novidades.hpp"
 #include "painel/registros.hpp"
 #include "plataforma/ponte_das_paginas.hpp"
 
@@ -85,6 +91,14 @@ std::string chave_ts(std::string_view nome) { return identificador(nome) ? std::
 // order, each field's type from its C++ type), so the pages never keep a copy by hand.
 template <class R>
 struct NomeTs;
+template <> struct NomeTs<automatico::AppDoModo> { static constexpr std::string_view nome = "AppDoModo"; };
+template <> struct NomeTs<atalhos::Atalho> { static constexpr std::string_view nome = "Atalho"; };
+template <> struct NomeTs<dicionario::Correcao> { static constexpr std::string_view nome = "Correcao"; };
+template <> struct NomeTs<dicionario::Dicionario> { static constexpr std::string_view nome = "Dicionario"; };
+template <> struct NomeTs<estilos::Estilo> { static constexpr std::string_view nome = "Estilo"; };
+template <> struct NomeTs<automatico::LugarVisto> { static constexpr std::string_view nome = "LugarVisto"; };
+template <> struct NomeTs<nuvem::NotaDeVersao> { static constexpr std::string_view nome = "NotaDeVersao"; };
+template <> struct NomeTs<dicionario::PacoteListado> { static constexpr std::string_view nome = "PacoteListado"; };
 template <> struct NomeTs<painel::Resumo> { static constexpr std::string_view nome = "Resumo"; };
 template <> struct NomeTs<painel::Etapa> { static constexpr std::string_view nome = "Etapa"; };
 template <> struct NomeTs<painel::DiaFunil> { static constexpr std::string_view nome = "DiaFunil"; };
@@ -213,8 +227,11 @@ int main(int argc, char** argv) {
   }
   o << "} as const satisfies Record<string, DescricaoDeComando>;\n\n";
 
-  o << "// The administrator's dashboard (`admin_painel`), from its native records: keys in declared order, an\n"
-       "// optional value as null.\n";
+  o << "// The records of the page commands and events written from their native descriptions: keys in declared\n"
+       "// order, an optional value as null.\n";
+  escrever_interfaces<automatico::AppDoModo, atalhos::Atalho, dicionario::Correcao, dicionario::Dicionario,
+                      estilos::Estilo, automatico::LugarVisto, nuvem::NotaDeVersao, dicionario::PacoteListado>(o);
+  o << "// The administrator's dashboard (`admin_painel`).\n";
   escrever_interfaces<painel::Resumo, painel::Etapa, painel::DiaFunil, painel::Conteudo, painel::DiaUso, painel::Canal,
                       painel::Dispositivo, painel::UsuarioAdmin, painel::Motor, painel::Degrau, painel::Feedback,
                       painel::FeedbackResumo, painel::PainelAdmin>(o);

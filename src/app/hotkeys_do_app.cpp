@@ -16,7 +16,7 @@ std::expected<void, std::string> iniciar_hotkeys_do_app(nucleo::Aplicativo& app,
                                  &app.processo.apresentacao_pendente};
   hotkey::DependenciasDoLaco laco{
       hotkeys->acoes, estado.sinais.travado,
-      [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); }, {}};
+      [&app](lib::Evento evento, const base::json::Valor& dados) { emitir(app, evento, dados); }, {}};
   try {
     hotkeys->em_execucao = hotkey::iniciar_hotkeys(*app.manipulador_de_teclas, std::move(p), std::move(laco));
   } catch (const std::system_error& e) {

@@ -16,7 +16,7 @@ std::shared_ptr<Conta> montar_conta(nucleo::Aplicativo& app, const std::filesyst
   d.backend = nuvem::backend_da_construcao(app.plataforma.cliente_http);
   d.pasta_de_dados = pasta;
   d.protecao = app.plataforma.protecao_de_sessao;
-  d.emitir = [&app](std::string_view evento, const base::json::Valor& carga) { emitir(app, evento, carga); };
+  d.emitir = [&app](lib::Evento evento, const base::json::Valor& carga) { emitir(app, evento, carga); };
   d.agora_ms = [&app] { return app.relogio.unix_ms(); };
   d.endereco_das_novidades = nuvem::endereco_das_novidades_da_construcao();
   d.depois_de_entrar = std::move(depois_de_entrar);

@@ -42,7 +42,7 @@ atualizacao::FacilidadesDoShell montar_atualizador(nucleo::Aplicativo& app,
         return s && ditado::ditado_em_curso(*s);
       },
       app.tarefas);
-  shell.emitir = [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); };
+  shell.emitir = [&app](lib::Evento evento, const base::json::Valor& dados) { emitir(app, evento, dados); };
   shell.reiniciar = [&app] { app.aplicacao.postar([&app] { app.aplicacao.reiniciar(); }); };
   if (sistema && app.plataforma.cliente_http)
     shell.atualizador =

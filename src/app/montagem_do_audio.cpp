@@ -42,7 +42,7 @@ std::shared_ptr<audio::ServicosDeAudio> montar_audio(nucleo::Aplicativo& app, nu
                           : audio::destino_da_construcao();
   trecho->flac = app.plataforma.flac ? app.plataforma.flac : std::make_shared<SemFlac>();
   trecho->agora_ms = [&app] { return app.relogio.unix_ms(); };
-  trecho->emitir = [&app](std::string_view evento, const base::json::Valor& dados) { emitir(app, evento, dados); };
+  trecho->emitir = [&app](lib::Evento evento, const base::json::Valor& dados) { emitir(app, evento, dados); };
 
   DependenciasDoTeste d{*servicos->canal,
                         &estado.sinais.em_ditado,

@@ -23,7 +23,7 @@
 
 namespace vozelo::atualizacao {
 
-inline constexpr std::string_view kEventoDeProgresso = "vozelo:atualizacao";
+inline constexpr lib::Evento kEventoDeProgresso = "vozelo:atualizacao";
 
 struct FacilidadesDoShell {
   std::shared_ptr<Atualizador> atualizador;  // null: this program has no updater (the check finds nothing)

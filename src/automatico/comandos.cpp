@@ -35,7 +35,7 @@ Resposta lugares_vistos(const GuardaDeLugares& lugares, const GuardaDoMapa& mapa
   const std::vector<Lugar> vistos = lugares.copia();
   return mapa.com([&](const MapaDoUsuario& m) {
     return estilos.com([&](const estilos::ListaDeEstilos& lista) {
-      json::Lista saida;
+      std::vector<LugarVisto> saida;
       std::vector<std::string> chaves;
       for (const Lugar& lugar : vistos) {
         if (lugar.exe.empty()) continue;
@@ -43,19 +43,15 @@ Resposta lugares_vistos(const GuardaDeLugares& lugares, const GuardaDoMapa& mapa
         const std::size_t barra = k.find('|');
         std::string chave = barra == std::string::npos ? k : k.substr(barra + 1);
         if (chave.empty() || std::ranges::find(chaves, chave) != chaves.end()) continue;
-        json::Valor modo_hoje;
+        std::optional<std::string> modo_hoje;
         if (const auto modo = modo_do_lugar(lugar, m)) {
           const estilos::Estilo* e = estilos::estilo_por_id(lista, *modo);
-          modo_hoje = json::Valor(e ? e->nome : *modo);
+          modo_hoje = e ? e->nome : *modo;
         }
-        json::Valor item{json::Objeto{}};
-        item.por("chave", chave);
-        item.por("nome", nome_da_chave(chave));
-        item.por("modo_hoje", std::move(modo_hoje));
-        saida.push_back(std::move(item));
+        saida.push_back({chave, nome_da_chave(chave), std::move(modo_hoje)});
         chaves.push_back(std::move(chave));
       }
-      return json::Valor(std::move(saida));
+      return json::Conversor<std::vector<LugarVisto>>::escrever(saida);
     });
   });
 }

@@ -21,12 +21,8 @@ bool embutida(std::string_view chave) {
          std::ranges::find(sites_embutidos(), chave, &Entrada::chave) != sites_embutidos().end();
 }
 
-json::Valor entrada(std::string_view chave, bool e_embutida) {
-  json::Valor item{json::Objeto{}};
-  item.por("chave", chave);
-  item.por("nome", nome_da_chave(chave));
-  item.por("embutido", e_embutida);
-  return item;
+AppDoModo entrada(std::string_view chave, bool e_embutida) {
+  return {std::string(chave), nome_da_chave(chave), e_embutida};
 }
 
 }  // namespace
@@ -64,7 +60,7 @@ void tirar_app_do_modo(MapaDoUsuario& mapa, std::string_view chave_bruta) {
 }
 
 json::Valor apps_do_modo(std::string_view modo, const MapaDoUsuario& mapa) {
-  json::Lista lista;
+  std::vector<AppDoModo> lista;
   std::vector<std::string_view> chaves;
   const auto noutro_modo = [&](std::string_view chave) {
     return std::ranges::any_of(mapa.meus, [&](const auto& par) { return par.first == chave && par.second != modo; });
@@ -85,7 +81,7 @@ json::Valor apps_do_modo(std::string_view modo, const MapaDoUsuario& mapa) {
     lista.push_back(entrada(chave, false));
     chaves.push_back(chave);
   }
-  return json::Valor(std::move(lista));
+  return json::Conversor<std::vector<AppDoModo>>::escrever(lista);
 }
 
 json::Valor listar_apps_dos_modos(const GuardaDoMapa& mapa, const estilos::GuardaDeEstilos& estilos) {

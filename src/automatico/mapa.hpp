@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "automatico/listagens.hpp"
 #include "automatico/lugar.hpp"
 #include "base/arquivado.hpp"
 #include "base/json.hpp"

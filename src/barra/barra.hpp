@@ -26,13 +26,14 @@
 #include "base/tempo.hpp"
 #include "estilos/estilo.hpp"
 #include "lib/config.hpp"
+#include "lib/eventos.hpp"
 #include "plataforma/aplicacao.hpp"
 #include "plataforma/eventos.hpp"
 #include "plataforma/janelas.hpp"
 
 namespace vozelo::barra {
 
-inline constexpr std::string_view kEventoDeAjuste = "vozelo:barra-ajuste";
+inline constexpr lib::Evento kEventoDeAjuste = "vozelo:barra-ajuste";
 inline constexpr std::chrono::milliseconds kCicloDoVigia{700};
 inline constexpr int kCiclosDoVigia = 900;
 

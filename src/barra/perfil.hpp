@@ -9,11 +9,12 @@
 #include "base/registro.hpp"
 #include "estilos/estilo.hpp"
 #include "lib/config.hpp"
+#include "lib/eventos.hpp"
 #include "plataforma/eventos.hpp"
 
 namespace vozelo::barra {
 
-inline constexpr std::string_view kEventoDaBarra = "vozelo:barra";
+inline constexpr lib::Evento kEventoDaBarra = "vozelo:barra";
 
 struct PerfilBarra {
   std::string atalho;

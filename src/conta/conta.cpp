@@ -13,7 +13,7 @@ void Conta::registrar(std::string_view linha) const {
   lib::registrar(d_.diario, linha);
 }
 
-void Conta::emitir(std::string_view evento, const base::json::Valor& carga) const {
+void Conta::emitir(lib::Evento evento, const base::json::Valor& carga) const {
   if (d_.emitir) d_.emitir(evento, carga);
 }
 

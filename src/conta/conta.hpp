@@ -56,7 +56,7 @@ class Conta {
   const std::string& endereco_das_novidades() const { return d_.endereco_das_novidades; }
   plataforma::ProtecaoDeSessao& protecao() const { return *d_.protecao; }
   void registrar(std::string_view linha) const;
-  void emitir(std::string_view evento, const base::json::Valor& carga) const;
+  void emitir(lib::Evento evento, const base::json::Valor& carga) const;
   std::int64_t agora_ms() const;
   std::uint64_t agora_em_segundos() const;  // 0 before 1970
   void depois_de_entrar() const;

@@ -112,20 +112,12 @@ std::vector<const Pacote*> pacotes_ativos(const Dicionario& d) {
 }
 
 json::Valor listar_pacotes(const std::vector<std::string_view>& chaves_ativas) {
-  json::Lista lista;
-  for (const Pacote& p : kEmbutidos) {
-    json::Lista termos;
-    for (std::string_view t : p.termos) termos.emplace_back(t);
-    json::Valor item{json::Objeto{}};
-    item.por("id", p.chave);
-    item.por("nome", p.nome);
-    item.por("sobre", p.descricao);
-    item.por("termos", std::move(termos));
-    item.por("correcoes", static_cast<unsigned long long>(p.correcoes.size()));
-    item.por("ligado", std::ranges::find(chaves_ativas, p.chave) != chaves_ativas.end());
-    lista.push_back(std::move(item));
-  }
-  return json::Valor(std::move(lista));
+  std::vector<PacoteListado> lista;
+  for (const Pacote& p : kEmbutidos)
+    lista.push_back({std::string(p.chave), std::string(p.nome), std::string(p.descricao),
+                     std::vector<std::string>(p.termos.begin(), p.termos.end()), p.correcoes.size(),
+                     std::ranges::find(chaves_ativas, p.chave) != chaves_ativas.end()});
+  return json::Conversor<std::vector<PacoteListado>>::escrever(lista);
 }
 
 std::string montar_vocabulario(const Dicionario& d) {

@@ -6,14 +6,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "base/derivado.hpp"
 #include "base/json.hpp"
+#include "base/registro.hpp"
 #include "dicionario/dicionario.hpp"
 #include "texto/substituir_palavra.hpp"
 
@@ -46,6 +49,17 @@ inline constexpr std::string_view pacotes_padrao[] = {"tecnologia", "ingles-do-d
 const Pacote* pacote_por_chave(std::string_view chave);
 std::vector<const Pacote*> pacotes_ativos(const Dicionario& d);
 
+// A built-in pack as the Dicionário tab lists it: its terms, how many corrections it brings, and whether the
+// dictionary has it on.
+struct PacoteListado {
+  std::string id;
+  std::string nome;
+  std::string sobre;
+  std::vector<std::string> termos;
+  std::uint64_t correcoes = 0;
+  bool ligado = false;
+};
+
 // One `PacoteListado` per built-in pack, as the reply of `ler_pacotes`.
 base::json::Valor listar_pacotes(const std::vector<std::string_view>& chaves_ativas);
 
@@ -63,3 +77,11 @@ std::shared_ptr<const texto::Substituicoes> correcoes_de(const base::Protegido<D
                                                          CorrecoesProntas& prontas);
 
 }  // namespace vozelo::dicionario
+
+template <>
+struct vozelo::base::json::Descricao<vozelo::dicionario::PacoteListado> {
+  using P = vozelo::dicionario::PacoteListado;
+  static constexpr auto campos =
+      std::tuple{campo("id", &P::id),         campo("nome", &P::nome),           campo("sobre", &P::sobre),
+                 campo("termos", &P::termos), campo("correcoes", &P::correcoes), campo("ligado", &P::ligado)};
+};

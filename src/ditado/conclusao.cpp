@@ -209,7 +209,7 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
       [&app, &e](lib::Config) {
         return nucleo::mudar_config(app, e, [](lib::Config& c) { c.sugeriu_automatico = true; });
       },
-      [&app](std::string_view evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); });
+      [&app](lib::Evento evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); });
 
   if (travado_na_soltura && alvo != 0 && s.foco && s.foco->existe(alvo) && s.foco->ativa() != alvo)
     (void)s.foco->ativar(alvo);  // waits for the window to settle

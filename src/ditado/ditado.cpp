@@ -122,7 +122,7 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
       s.lancar_nivel([&app, e, canal = *s.canal](std::stop_token parada) {
         audio::laco_nivel(
             canal, e->sinais.em_ditado,
-            [&app](std::string_view evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); },
+            [&app](lib::Evento evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); },
             audio::dormir_de_verdade, parada);
       });
     } catch (const std::exception& x) {

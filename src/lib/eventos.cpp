@@ -3,9 +3,9 @@
 
 namespace vozelo::lib {
 
-void emitir(plataforma::DestinoDeEventos& destino, std::string_view evento, const base::json::Valor& dados) {
+void emitir(plataforma::DestinoDeEventos& destino, Evento evento, const base::json::Valor& dados) {
   try {
-    destino.entregar(evento, base::json::compacto(dados));
+    destino.entregar(evento.nome(), base::json::compacto(dados));
   } catch (...) {
     // A failed delivery is the sender's to ignore.
   }

@@ -1,8 +1,9 @@
 // The events the native side pushes to the pages (lib/eventos.hpp): every name an emitter may send, with the
 // TypeScript type of its payload for the bridge module the build generates (tools/gerar_comandos_ts.cpp,
 // web/src/comandos.gerado.ts), where the pages' listeners are typed from it. Record names are those of
-// web/src/registros.ts (lib/resultados_dos_comandos.hpp lists them). A test reads the sources and fails on an
-// emitted name missing here. Constants only.
+// web/src/registros.ts (lib/resultados_dos_comandos.hpp lists them) or of the generated module. The emitters
+// take an `Evento`, made only at compile time from a name of this table, so a name missing here does not
+// compile; a test reads the sources and fails on a line nobody emits. Constants only.
 #pragma once
 
 #include <array>
@@ -35,5 +36,27 @@ inline constexpr std::array<EventoDaPagina, 18> kEventos{{
     {"automatico-excecao", "string"},
     {"sugere-automatico", "null"},
 }};
+
+constexpr bool no_quadro_de_eventos(std::string_view nome) {
+  for (const EventoDaPagina& e : kEventos)
+    if (e.nome == nome) return true;
+  return false;
+}
+
+// The name of an event of `kEventos`. Its one constructor runs at compile time (a literal or a constant): a name
+// the table lacks ends in the call below, which is not constant, so the program does not compile. Copies
+// are plain values, free to pass to any thread.
+class Evento {
+ public:
+  consteval Evento(const char* nome) : nome_(nome) {
+    if (!no_quadro_de_eventos(nome_)) evento_fora_de_kEventos();
+  }
+  constexpr std::string_view nome() const { return nome_; }
+  constexpr operator std::string_view() const { return nome_; }
+
+ private:
+  static void evento_fora_de_kEventos();  // never defined: only reached by a name the table lacks
+  std::string_view nome_;
+};
 
 }  // namespace vozelo::lib::paginas

@@ -22,13 +22,12 @@ struct ResultadoDoComando {
   std::span<const TipoDeArgumento> registros = {};
 };
 
-// Every record type the lines below and the events (lib/eventos_das_paginas.hpp) name; web/src/registros.ts
-// exports each.
-// (PainelAdmin is written from its native records by the tool itself.)
-inline constexpr std::array<std::string_view, 17> kRegistros{
-    "AppDoModo",    "Atalho",    "Config",      "Cota",        "DadosDoPerfil",    "Dicionario",
-    "EstadoDaConta", "EstadoDoDitado", "EstatisticasLidas", "Estilo", "Item", "LugarVisto",
-    "ModoDoDitado", "Nota",      "NotaDeVersao", "PacoteListado", "PerfilBarra"};
+// The record types the lines below and the events (lib/eventos_das_paginas.hpp) name that web/src/registros.ts
+// declares. The others they name (AppDoModo, Atalho, Dicionario, Estilo, LugarVisto, NotaDeVersao,
+// PacoteListado, PainelAdmin) the tool writes from their native records.
+inline constexpr std::array<std::string_view, 10> kRegistros{
+    "Config",         "Cota",           "DadosDoPerfil", "EstadoDaConta", "EstadoDoDitado",
+    "EstatisticasLidas", "Item",        "ModoDoDitado",  "Nota",          "PerfilBarra"};
 
 inline constexpr std::array<TipoDeArgumento, 1> kNovaConfig{{{"nova", "Config"}}};
 inline constexpr std::array<TipoDeArgumento, 1> kNovoDicionario{{{"novo", "Dicionario"}}};

@@ -5,7 +5,7 @@
 
 namespace vozelo::nucleo {
 
-void emitir(Aplicativo& app, std::string_view evento, const base::json::Valor& dados) {
+void emitir(Aplicativo& app, lib::Evento evento, const base::json::Valor& dados) {
   if (app.eventos) lib::emitir(*app.eventos, evento, dados);
 }
 

@@ -18,6 +18,7 @@
 #include "nucleo/estado.hpp"
 #include "nucleo/plataforma.hpp"
 #include "hotkey/manipulador.hpp"
+#include "lib/eventos.hpp"
 #include "plataforma/aplicacao.hpp"
 #include "plataforma/bandeja.hpp"
 #include "plataforma/eventos.hpp"
@@ -79,6 +80,6 @@ struct Aplicativo {
 inline AppState* ler_estado(const Aplicativo& app) { return app.ler_estado(); }
 
 // Emits an event to every window (nothing without windows).
-void emitir(Aplicativo& app, std::string_view evento, const base::json::Valor& dados);
+void emitir(Aplicativo& app, lib::Evento evento, const base::json::Valor& dados);
 
 }  // namespace vozelo::nucleo

@@ -9,7 +9,7 @@
 namespace vozelo::nucleo {
 
 inline lib::Emissor emissor_do_app(Aplicativo& app) {
-  return [&app](std::string_view evento, const base::json::Valor& carga) {
+  return [&app](lib::Evento evento, const base::json::Valor& carga) {
     if (app.eventos) lib::emitir(*app.eventos, evento, carga);
   };
 }

@@ -1,7 +1,8 @@
-// The event table the pages are typed from holds every event the native side emits: the sources are read for
-// each name handed to an emitter (`emitir(..., "NOME", ...)`, `emitir_valor(...)` or a `kEvento...` constant)
-// and each must be a line of the table, so a new or misspelt name fails here, not in a page that never hears
-// it.
+// The event table the pages are typed from holds exactly the events the native side emits. A name the table
+// lacks does not compile (the emitters take a `lib::paginas::Evento`; ctest eventos_fora_da_tabela); what is
+// left to read the sources for is the other side: each line of the table is handed to an emitter somewhere
+// (`emitir(..., "NOME", ...)`, `emitir_valor(...)` or a `kEvento...` constant), so no page listens for an
+// event nothing sends. The names found are also checked against the table, as the scan's own proof.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -4,22 +4,15 @@
 // (web/comandos.gerado.ts) and the ctest comandos_ts fails while the two differ;
 // `cmake --build --preset padrao --target atualizar_comandos_ts` copies the new one here.
 import type {
-  AppDoModo,
-  Atalho,
   Config,
   Cota,
   DadosDoPerfil,
-  Dicionario,
   EstadoDaConta,
   EstadoDoDitado,
   EstatisticasLidas,
-  Estilo,
   Item,
-  LugarVisto,
   ModoDoDitado,
   Nota,
-  NotaDeVersao,
-  PacoteListado,
   PerfilBarra,
 } from "./registros";
 
@@ -137,8 +130,54 @@ export const COMANDOS = {
   "plugin:inicio_automatico|ligado": { execucao: "tarefa", argumentos: [] },
 } as const satisfies Record<string, DescricaoDeComando>;
 
-// The administrator's dashboard (`admin_painel`), from its native records: keys in declared order, an
-// optional value as null.
+// The records of the page commands and events written from their native descriptions: keys in declared
+// order, an optional value as null.
+export interface AppDoModo {
+  chave: string;
+  nome: string;
+  embutido: boolean;
+}
+export interface Atalho {
+  gatilho: string;
+  texto: string;
+  ligado: boolean;
+}
+export interface Correcao {
+  de: string;
+  para: string;
+}
+export interface Dicionario {
+  termos: string[];
+  correcoes: Correcao[];
+  pacotes: string[] | null;
+}
+export interface Estilo {
+  id: string;
+  nome: string;
+  instrucao: string;
+  embutido: boolean;
+  quando: string;
+  aprendidos: string[];
+}
+export interface LugarVisto {
+  chave: string;
+  nome: string;
+  modo_hoje: string | null;
+}
+export interface NotaDeVersao {
+  versao: string;
+  data: string;
+  texto: string;
+}
+export interface PacoteListado {
+  id: string;
+  nome: string;
+  sobre: string;
+  termos: string[];
+  correcoes: number;
+  ligado: boolean;
+}
+// The administrator's dashboard (`admin_painel`).
 export interface Resumo {
   contas: number;
   contas_7d: number;

@@ -13,6 +13,12 @@ function soCompila(p: Ponte) {
   void p.chamar("admin_painel", {} as PainelAdmin, { incluir: true, dias: 7, busca: null });
   // @ts-expect-error the dashboard's records are typed from the native ones: a sample of another shape
   void p.chamar("admin_painel", { linhas: [] }, { incluir: true, dias: 7 });
+  void p.chamar("ler_atalhos", [{ gatilho: "pix", texto: "chave", ligado: true }]);
+  // @ts-expect-error the area records are typed from the native ones too: a shortcut without its text
+  void p.chamar("ler_atalhos", [{ gatilho: "pix", ligado: true }]);
+  const estilo = { id: "e", nome: "E", instrucao: "", embutido: "sim", quando: "", aprendidos: [] };
+  // @ts-expect-error a style list sent with a field of the wrong kind
+  void p.chamar("salvar_estilos", null, { novos: [estilo] });
   void p.chamar("feedback_enviar", null, { texto: "ok", deOnde: "ajustes" });
   void p.invoke("front_montou");
   // @ts-expect-error a name the table does not have

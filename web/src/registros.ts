@@ -1,13 +1,9 @@
-// The records the page commands carry, by the names the command table's result types use
-// (src/lib/resultados_dos_comandos.hpp, web/src/comandos.gerado.ts). The administrator's dashboard
-// (`PainelAdmin` and its rows) is written into comandos.gerado.ts from its native records instead.
-//
-// Each is an open record for now: its fields are given here, exactly as the native record's declared keys,
-// when the page that reads it lands. Until then a page can pass one along but must narrow what it reads.
-export type Registro = { readonly [chave: string]: unknown };
+// The records the page commands carry that are written by hand, by the names the command table's result types
+// use (src/lib/resultados_dos_comandos.hpp), exactly as the native record's declared keys. The others
+// (AppDoModo, Atalho, Correcao, Dicionario, Estilo, LugarVisto, NotaDeVersao, PacoteListado, and the
+// administrator's dashboard) the build writes into comandos.gerado.ts from the native records themselves;
+// pages import those from there (comandos.gerado.ts imports this module, so it cannot pass them on).
 
-export type AppDoModo = Registro;
-export type Atalho = Registro;
 // The settings record ("config.json"), every key in the native record's order.
 export interface Config {
   modelo_stt: string;
@@ -53,7 +49,6 @@ export interface DadosDoPerfil {
   readonly email: string;
   readonly criado_em: string;
 }
-export type Dicionario = Registro;
 export interface EstadoDaConta {
   readonly entrou: boolean;
   readonly email: string;
@@ -90,7 +85,6 @@ export interface EstatisticasLidas {
   readonly palavras_por_minuto: number;
   readonly ppm_teclado: number;
 }
-export type Estilo = Registro;
 // One dictation of the history; `em` in Unix seconds. A kept recording has `pendente` (its id) and `falha`.
 export interface Item {
   readonly texto: string;
@@ -99,7 +93,6 @@ export interface Item {
   readonly pendente?: string | null;
   readonly falha?: string | null;
 }
-export type LugarVisto = Registro;
 // One note of the notepad and of the panel's Rascunho tab, keys in the native record's order (the pages
 // compare whole-list JSON texts, so every note they build keeps this order).
 export interface Nota {
@@ -110,8 +103,6 @@ export interface Nota {
   criada_em: string;
   atualizada_em: string;
 }
-export type NotaDeVersao = Registro;
-export type PacoteListado = Registro;
 export interface PerfilBarra {
   readonly atalho: string;
   readonly modo: string;

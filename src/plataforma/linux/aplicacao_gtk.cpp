@@ -25,24 +25,25 @@ AplicacaoGtk::AplicacaoGtk(int argc, char** argv)
       argv_(argv),
       app_(gtk_application_new(kIdentificador, G_APPLICATION_HANDLES_COMMAND_LINE)) {
   (void)linux_::caminho_do_programa();  // taken now, before an update can rename the running image away
-  g_signal_connect(app_, "command-line", G_CALLBACK(+[](GApplication* a, GApplicationCommandLine* l, gpointer eu) {
+  g_signal_connect(app_.get(), "command-line",
+                   G_CALLBACK(+[](GApplication* a, GApplicationCommandLine* l, gpointer eu) {
                      return pela_porta("app", 1, [&] { return linha_de_comando(a, l, eu); });
                    }),
                    this);
 }
 
-AplicacaoGtk::~AplicacaoGtk() { g_object_unref(app_); }
+AplicacaoGtk::~AplicacaoGtk() = default;
 
 std::expected<bool, std::string> AplicacaoGtk::reivindicar(AoAbrirDeNovo ao_abrir_de_novo) {
   GError* erro = nullptr;
-  if (!g_application_register(G_APPLICATION(app_), nullptr, &erro)) {
+  if (!g_application_register(G_APPLICATION(app_.get()), nullptr, &erro)) {
     std::string texto = erro ? erro->message : "sem barramento de sessão";
     if (erro) g_error_free(erro);
     return std::unexpected(std::move(texto));
   }
-  if (g_application_get_is_remote(G_APPLICATION(app_))) {
+  if (g_application_get_is_remote(G_APPLICATION(app_.get()))) {
     // Hands this launch's command line to the running instance, which answers at once.
-    g_application_run(G_APPLICATION(app_), argc_, argv_);
+    g_application_run(G_APPLICATION(app_.get()), argc_, argv_);
     return false;
   }
   ao_abrir_de_novo_ = std::move(ao_abrir_de_novo);
@@ -76,7 +77,7 @@ int AplicacaoGtk::linha_de_comando(void* aplicacao, void* linha, void* eu_) {
 
 int AplicacaoGtk::rodar(std::function<std::expected<void, std::string>()> ao_ficar_pronta) {
   ao_ficar_pronta_ = std::move(ao_ficar_pronta);
-  const int status = g_application_run(G_APPLICATION(app_), argc_, argv_);
+  const int status = g_application_run(G_APPLICATION(app_.get()), argc_, argv_);
   terminou_ = true;
   if (reiniciar_) {
     // The bus name goes with the old image's connection (close-on-exec), so the new one becomes the instance.
@@ -103,7 +104,7 @@ void AplicacaoGtk::postar(std::function<void()> tarefa) {
 
 void AplicacaoGtk::sair(int codigo) {
   if (!codigo_) codigo_ = codigo;
-  g_application_quit(G_APPLICATION(app_));
+  g_application_quit(G_APPLICATION(app_.get()));
 }
 
 void AplicacaoGtk::reiniciar() {

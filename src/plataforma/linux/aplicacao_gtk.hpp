@@ -9,6 +9,7 @@
 
 #include "plataforma/aplicacao.hpp"
 #include "plataforma/instancia.hpp"
+#include "plataforma/linux/objeto_g.hpp"
 
 typedef struct _GtkApplication GtkApplication;
 
@@ -35,13 +36,14 @@ class AplicacaoGtk final : public Aplicacao, public InstanciaUnica {
 
   int argc_;
   char** argv_;
-  GtkApplication* app_;
   AoAbrirDeNovo ao_abrir_de_novo_;
   std::function<std::expected<void, std::string>()> ao_ficar_pronta_;
   bool iniciou_ = false;
   bool reiniciar_ = false;
   std::optional<int> codigo_;
   std::atomic<bool> terminou_{false};
+  // Last, so it is released first, before the callbacks it calls.
+  linux::ObjetoG<GtkApplication> app_;
 };
 
 }  // namespace vozelo::plataforma

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 
+#include "plataforma/linux/objeto_g.hpp"
 #include "plataforma/linux/porta_c.hpp"
 
 namespace vozelo::plataforma::linux {
@@ -142,12 +143,12 @@ Escrita escrever_imagem_agora(const ImagemRgba& imagem) {
     return std::unexpected(std::string(kImagemMalFormada));
   // The pixbuf holds its own copy: GTK keeps serving the image after this call has returned.
   GBytes* bytes = g_bytes_new(imagem.pixels.data(), imagem.pixels.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(imagem.largura),
-                                                static_cast<int>(imagem.altura), static_cast<int>(linha));
+  const ObjetoG<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                            static_cast<int>(imagem.largura),
+                                                            static_cast<int>(imagem.altura), static_cast<int>(linha)));
   g_bytes_unref(bytes);
   if (!pixbuf) return std::unexpected(std::string(kImagemMalFormada));
-  gtk_clipboard_set_image(area(), pixbuf);
-  g_object_unref(pixbuf);
+  gtk_clipboard_set_image(area(), pixbuf.get());
   return {};
 }
 

@@ -4,26 +4,29 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include "plataforma/linux/objeto_g.hpp"
 #include "plataforma/linux/porta_c.hpp"
 
 namespace vozelo::plataforma {
 
+using linux::ObjetoG;
 using linux::pela_porta;
 
 struct BandejaIndicador::Interno {
   AtributosDaBandeja atributos;
-  AppIndicator* indicador = nullptr;
   GtkWidget* menu = nullptr;
   std::vector<std::unique_ptr<std::string>> ids;
+  // Last, so it goes first: the indicator and the menu it holds go before the items' ids and callbacks.
+  ObjetoG<AppIndicator> indicador;
 };
 
 namespace {
 
 // True when some StatusNotifier host watches the session bus.
 bool ha_hospedeiro() {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  const ObjetoG<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus) return false;
-  GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+  GVariant* r = g_dbus_connection_call_sync(bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                             "org.freedesktop.DBus", "NameHasOwner",
                                             g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
                                             G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
@@ -34,7 +37,6 @@ bool ha_hospedeiro() {
     tem = b;
     g_variant_unref(r);
   }
-  g_object_unref(bus);
   return tem;
 }
 
@@ -42,9 +44,7 @@ bool ha_hospedeiro() {
 
 BandejaIndicador::BandejaIndicador() : interno_(std::make_unique<Interno>()) {}
 
-BandejaIndicador::~BandejaIndicador() {
-  if (interno_->indicador) g_object_unref(interno_->indicador);
-}
+BandejaIndicador::~BandejaIndicador() = default;
 
 std::expected<bool, std::string> BandejaIndicador::criar(AtributosDaBandeja a) {
   if (interno_->indicador) return std::unexpected("a bandeja já existe");
@@ -72,15 +72,15 @@ std::expected<bool, std::string> BandejaIndicador::criar(AtributosDaBandeja a) {
   }
   in->menu = menu;
 
-  in->indicador = app_indicator_new(in->atributos.id.c_str(), "audio-input-microphone",
-                                    APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  in->indicador.trocar(app_indicator_new(in->atributos.id.c_str(), "audio-input-microphone",
+                                         APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
   if (!in->indicador) return std::unexpected("não consegui criar o ícone da bandeja");
-  app_indicator_set_title(in->indicador, in->atributos.dica.c_str());
-  app_indicator_set_menu(in->indicador, GTK_MENU(menu));
-  app_indicator_set_status(in->indicador, APP_INDICATOR_STATUS_ACTIVE);
+  app_indicator_set_title(in->indicador.get(), in->atributos.dica.c_str());
+  app_indicator_set_menu(in->indicador.get(), GTK_MENU(menu));
+  app_indicator_set_status(in->indicador.get(), APP_INDICATOR_STATUS_ACTIVE);
   // The hosts have no left-click signal; a middle click activates the first item ("abrir").
   if (GList* filhos = gtk_container_get_children(GTK_CONTAINER(menu))) {
-    app_indicator_set_secondary_activate_target(in->indicador, GTK_WIDGET(filhos->data));
+    app_indicator_set_secondary_activate_target(in->indicador.get(), GTK_WIDGET(filhos->data));
     g_list_free(filhos);
   }
   return ha_hospedeiro();

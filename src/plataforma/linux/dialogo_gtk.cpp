@@ -1,16 +1,13 @@
 #include "plataforma/linux/dialogo_gtk.hpp"
 
-#include <memory>
 #include <string>
 
 #include <gtk/gtk.h>
 
+#include "plataforma/linux/objeto_g.hpp"
+
 namespace vozelo::plataforma {
 namespace {
-
-struct Desfazer {
-  void operator()(GtkFileChooserNative* d) const { g_object_unref(d); }
-};
 
 // The visible top-level window the dialog belongs to (the panel, when it is shown), so it opens over it.
 GtkWindow* janela_de_cima() {
@@ -30,7 +27,7 @@ std::optional<std::filesystem::path> DialogoGtk::escolher_onde_salvar(std::strin
                                                                       std::string_view nome_sugerido,
                                                                       const std::vector<FiltroDeArquivo>& filtros) {
   const std::string t(titulo), nome(nome_sugerido);
-  std::unique_ptr<GtkFileChooserNative, Desfazer> dialogo(gtk_file_chooser_native_new(
+  const linux::ObjetoG<GtkFileChooserNative> dialogo(gtk_file_chooser_native_new(
       t.c_str(), janela_de_cima(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Salvar", "_Cancelar"));
   if (!dialogo) return std::nullopt;
   auto* seletor = GTK_FILE_CHOOSER(dialogo.get());

@@ -14,11 +14,13 @@
 #include <fmt/format.h>
 
 #include "plataforma/forma.hpp"
+#include "plataforma/linux/objeto_g.hpp"
 #include "plataforma/linux/porta_c.hpp"
 #include "plataforma/ponte_das_paginas.hpp"
 
 namespace vozelo::plataforma {
 
+using linux::ObjetoG;
 using linux::pela_porta;
 
 namespace {
@@ -295,26 +297,24 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
     gtk_widget_set_app_paintable(janela_, TRUE);
   }
 
-  WebKitUserContentManager* conteudo = webkit_user_content_manager_new();
+  const ObjetoG<WebKitUserContentManager> conteudo(webkit_user_content_manager_new());
   const std::string manipulador(ponte::kManipulador);
-  webkit_user_content_manager_register_script_message_handler_with_reply(conteudo, manipulador.c_str(), nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(conteudo.get(), manipulador.c_str(), nullptr);
   const std::string sinal = "script-message-with-reply-received::" + manipulador;
-  g_signal_connect(conteudo, sinal.c_str(), G_CALLBACK(ao_mensagem), this);
+  g_signal_connect(conteudo.get(), sinal.c_str(), G_CALLBACK(ao_mensagem), this);
   // The pages are forms, lists and a small bar: drawn on the processor they need no GL context and no
   // compositing layers in the web process, which held some 90 MiB more for them (a software GL driver where
   // there is no GPU). Set before the view exists, so its page is never made with another mode.
-  WebKitSettings* ajustes = webkit_settings_new();
-  webkit_settings_set_allow_file_access_from_file_urls(ajustes, FALSE);
-  webkit_settings_set_allow_universal_access_from_file_urls(ajustes, FALSE);
-  webkit_settings_set_javascript_can_open_windows_automatically(ajustes, FALSE);
-  webkit_settings_set_hardware_acceleration_policy(ajustes, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  const ObjetoG<WebKitSettings> ajustes(webkit_settings_new());
+  webkit_settings_set_allow_file_access_from_file_urls(ajustes.get(), FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(ajustes.get(), FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(ajustes.get(), FALSE);
+  webkit_settings_set_hardware_acceleration_policy(ajustes.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Related to a view that already exists, the new one runs in the same web process instead of starting
   // its own (each costs tens of MiB). It still has its own content manager, bridge handler and settings,
   // and its page gets the same headers, so no page hears another's messages.
-  vista_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", conteudo, "settings", ajustes,
-                                   "related-view", dono_.vista_para_parentesco(), nullptr));
-  g_object_unref(conteudo);
-  g_object_unref(ajustes);
+  vista_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", conteudo.get(), "settings",
+                                   ajustes.get(), "related-view", dono_.vista_para_parentesco(), nullptr));
   if (a.transparente) {
     const GdkRGBA nada{0, 0, 0, 0};
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(vista_), &nada);
@@ -478,17 +478,15 @@ void JanelasGtk::preparar_contexto() {
           GBytes* bytes = g_bytes_new_with_free_func(
               dados->data(), dados->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
               dados);
-          GInputStream* fluxo = g_memory_input_stream_new_from_bytes(bytes);
-          WebKitURISchemeResponse* r =
-              webkit_uri_scheme_response_new(fluxo, static_cast<gint64>(g_bytes_get_size(bytes)));
-          webkit_uri_scheme_response_set_content_type(r, pagina->tipo.c_str());
+          const ObjetoG<GInputStream> fluxo(g_memory_input_stream_new_from_bytes(bytes));
+          const ObjetoG<WebKitURISchemeResponse> r(
+              webkit_uri_scheme_response_new(fluxo.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
+          webkit_uri_scheme_response_set_content_type(r.get(), pagina->tipo.c_str());
           SoupMessageHeaders* cab = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
           soup_message_headers_append(cab, "Content-Security-Policy", std::string(ponte::kPoliticaDeConteudo).c_str());
           soup_message_headers_append(cab, "Content-Type", pagina->tipo.c_str());
-          webkit_uri_scheme_response_set_http_headers(r, cab);  // takes the headers
-          webkit_uri_scheme_request_finish_with_response(pedido, r);
-          g_object_unref(r);
-          g_object_unref(fluxo);
+          webkit_uri_scheme_response_set_http_headers(r.get(), cab);  // takes the headers
+          webkit_uri_scheme_request_finish_with_response(pedido, r.get());
           g_bytes_unref(bytes);
           return true;
         });

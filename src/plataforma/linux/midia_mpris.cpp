@@ -107,21 +107,16 @@ std::expected<Levantamento, std::string> levantar(GDBusConnection* c, const Praz
 
 SessoesMpris::SessoesMpris(std::chrono::milliseconds limite) : limite_(limite) {}
 
-SessoesMpris::~SessoesMpris() {
-  if (barramento_) g_object_unref(barramento_);
-}
+SessoesMpris::~SessoesMpris() = default;
 
 std::expected<GDBusConnection*, std::string> SessoesMpris::barramento() {
-  if (barramento_ && g_dbus_connection_is_closed(barramento_)) {
-    g_object_unref(barramento_);
-    barramento_ = nullptr;
-  }
+  if (barramento_ && g_dbus_connection_is_closed(barramento_.get())) barramento_.trocar();
   if (!barramento_) {
     GError* erro = nullptr;
-    barramento_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &erro);
+    barramento_.trocar(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &erro));
     if (!barramento_) return std::unexpected("sem barramento de sessão: " + texto_do_erro(erro));
   }
-  return barramento_;
+  return barramento_.get();
 }
 
 std::expected<bool, std::string> SessoesMpris::pausar() {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "plataforma/linux/objeto_g.hpp"
 #include "plataforma/midia.hpp"
 
 typedef struct _GDBusConnection GDBusConnection;
@@ -33,7 +34,7 @@ class SessoesMpris final : public SessoesDeMidia {
 
   std::chrono::milliseconds limite_;
   std::mutex trava_;
-  GDBusConnection* barramento_ = nullptr;
+  ObjetoG<GDBusConnection> barramento_;
   std::string pausado_;  // unique bus name of the player this program paused; empty: none
 };
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "plataforma/linux/objeto_g.hpp"
+
 namespace vozelo::plataforma::linux_ {
 namespace {
 
@@ -27,8 +29,6 @@ struct Dono {
     if (p) F(p);
   }
 };
-template <class T>
-void soltar_objeto(T* o) { g_object_unref(o); }
 void soltar_erro(GError* e) { g_error_free(e); }
 void soltar_tabela(GHashTable* t) { g_hash_table_unref(t); }
 void soltar_valor(SecretValue* v) { secret_value_unref(v); }
@@ -80,18 +80,17 @@ class ProtecaoSecret final : public ProtecaoDeSessao {
     if (!chave_) return std::unexpected(std::string("a biblioteca de cifra não iniciou"));
     if (tem_chave_) return {};
     Dono<GError, soltar_erro> erro;
-    Dono<SecretService, soltar_objeto<SecretService>> servico;
-    servico.p = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &erro.p);
-    if (!servico.p) return std::unexpected("sem Secret Service: " + texto_do_erro(erro.p, "indisponível"));
-    Dono<SecretCollection, soltar_objeto<SecretCollection>> colecao;
-    colecao.p = secret_collection_for_alias_sync(servico.p, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &erro.p);
-    if (!colecao.p) return std::unexpected("sem chaveiro padrão: " + texto_do_erro(erro.p, "não existe"));
-    if (secret_collection_get_locked(colecao.p)) return std::unexpected(std::string("o chaveiro está trancado"));
+    const linux::ObjetoG<SecretService> servico(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &erro.p));
+    if (!servico) return std::unexpected("sem Secret Service: " + texto_do_erro(erro.p, "indisponível"));
+    const linux::ObjetoG<SecretCollection> colecao(secret_collection_for_alias_sync(
+        servico.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &erro.p));
+    if (!colecao) return std::unexpected("sem chaveiro padrão: " + texto_do_erro(erro.p, "não existe"));
+    if (secret_collection_get_locked(colecao.get())) return std::unexpected(std::string("o chaveiro está trancado"));
 
     Dono<GHashTable, soltar_tabela> atributos;
     atributos.p = g_hash_table_new(g_str_hash, g_str_equal);
     g_hash_table_insert(atributos.p, const_cast<char*>("uso"), const_cast<char*>("sessao"));
-    GList* itens = secret_collection_search_sync(colecao.p, esquema(), atributos.p, SECRET_SEARCH_LOAD_SECRETS, nullptr, &erro.p);
+    GList* itens = secret_collection_search_sync(colecao.get(), esquema(), atributos.p, SECRET_SEARCH_LOAD_SECRETS, nullptr, &erro.p);
     if (erro.p) {
       g_list_free_full(itens, g_object_unref);
       return std::unexpected("não consegui ler o chaveiro: " + texto_do_erro(erro.p, ""));
@@ -117,10 +116,10 @@ class ProtecaoSecret final : public ProtecaoDeSessao {
     Dono<SecretValue, soltar_valor> valor;
     valor.p = secret_value_new(hex, -1, "text/plain");
     sodium_memzero(hex, sizeof hex);
-    Dono<SecretItem, soltar_objeto<SecretItem>> item;
-    item.p = secret_item_create_sync(colecao.p, esquema(), atributos.p, "Vozelo: chave da sessão", valor.p,
-                                     SECRET_ITEM_CREATE_REPLACE, nullptr, &erro.p);
-    if (!item.p) {
+    const linux::ObjetoG<SecretItem> item(secret_item_create_sync(colecao.get(), esquema(), atributos.p,
+                                                                  "Vozelo: chave da sessão", valor.p,
+                                                                  SECRET_ITEM_CREATE_REPLACE, nullptr, &erro.p));
+    if (!item) {
       sodium_memzero(chave_, crypto_secretbox_KEYBYTES);
       return std::unexpected("não consegui guardar a chave no chaveiro: " + texto_do_erro(erro.p, ""));
     }

@@ -1,7 +1,7 @@
 // The panel's header: the tab's title, the guidance's "?" slot, the theme button and the style switcher.
 import { useEffect, useRef, useState } from "preact/hooks";
 import { useLoja } from "../loja";
-import type { Estilo } from "../registros";
+import type { Estilo } from "../comandos.gerado";
 import type { Aba } from "./abas";
 import { usePainel } from "./contexto";
 import type { LojaDoPainel } from "./estado";
@@ -9,9 +9,9 @@ import { GuiaNoCabecalho } from "./guia";
 import { Icone } from "./Icone";
 import { Teclas } from "./Teclas";
 
-// A style's text field, whatever shape the record's type takes.
+// A style's text field; empty when a record arrives without it.
 const texto = (e: Estilo, k: "nome" | "quando") => {
-  const v = (e as unknown as Record<string, unknown>)[k];
+  const v: unknown = e[k];
   return typeof v === "string" ? v : "";
 };
 

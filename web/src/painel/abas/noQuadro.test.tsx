@@ -5,13 +5,20 @@ import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { CONFIG_PADRAO } from "../../config_padrao";
 import * as ponte from "../../ponte";
-import type { Config, EstatisticasLidas, Estilo } from "../../registros";
+import type { Estilo } from "../../comandos.gerado";
+import type { Config, EstatisticasLidas } from "../../registros";
 import { instalarPonteFalsa, type PonteFalsa } from "../../teste/ponte_falsa";
 import { criarControleDoPainel, type ControleDoPainel } from "../controle";
 import { Painel } from "../Painel";
 
-const estilo = (id: string, nome: string, embutido = true): Estilo =>
-  ({ id, nome, instrucao: `Contexto: ${nome}.`, embutido, quando: "", aprendidos: [] }) as unknown as Estilo;
+const estilo = (id: string, nome: string, embutido = true): Estilo => ({
+  id,
+  nome,
+  instrucao: `Contexto: ${nome}.`,
+  embutido,
+  quando: "",
+  aprendidos: [],
+});
 
 let raiz: HTMLElement;
 let falsa: PonteFalsa;
@@ -41,7 +48,7 @@ beforeEach(() => {
     },
     ler_estilos: () => structuredClone(estilosGuardados),
     salvar_estilos: ({ novos }) => {
-      estilosGuardados = structuredClone(novos) as Estilo[];
+      estilosGuardados = structuredClone(novos);
       return null;
     },
     novo_id_de_estilo: "estilo-novo-1",

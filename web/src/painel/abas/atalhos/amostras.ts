@@ -1,6 +1,6 @@
 // Sample shortcuts for the page opened outside the program in a development build (every use sits behind
 // import.meta.env.DEV).
-import type { Atalho } from "../../../registros";
+import type { Atalho } from "../../../comandos.gerado";
 
 export const ATALHOS_DE_AMOSTRA: Atalho[] = [
   { gatilho: "manda pro meu pix", texto: "chave-pix@exemplo.com.br", ligado: true },

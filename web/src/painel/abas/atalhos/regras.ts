@@ -1,7 +1,8 @@
 // The Atalhos tab's rules, apart from the screen: reading the shortcuts as the program sends them and
 // creating one (a trigger of at least three characters, not already used, ignoring letter case). Pure.
+import type { Atalho } from "../../../comandos.gerado";
 
-export type AtalhoDaPagina = { gatilho: string; texto: string; ligado: boolean };
+export type AtalhoDaPagina = Atalho;
 
 // Shorter triggers would fire in the middle of ordinary sentences.
 export const MINIMO_DO_GATILHO = 3;

@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useState } from "preact/hooks";
 import type { TargetedKeyboardEvent } from "preact";
 import { chamar, ouvir } from "../../../ponte";
+import type { Dicionario as DicionarioGravado } from "../../../comandos.gerado";
 import { AvisoDoSalvamento } from "./AvisoDoSalvamento";
 import { DICIONARIO_DE_AMOSTRA, PACOTES_DE_AMOSTRA } from "./amostras";
 import {
@@ -21,6 +22,8 @@ import {
 import { useSalvamento } from "./salvamento";
 import "./comum.css";
 import "./dicionario.css";
+
+const SEM_DICIONARIO: DicionarioGravado = { termos: [], correcoes: [], pacotes: null };
 
 const aoEnter = (fazer: () => void) => (e: TargetedKeyboardEvent<HTMLInputElement>) => {
   if (e.key === "Enter") {
@@ -43,7 +46,7 @@ export function Dicionario() {
   const recarregar = useCallback(
     () =>
       Promise.all([
-        chamar("ler_dicionario", import.meta.env.DEV ? DICIONARIO_DE_AMOSTRA : {}).then((v) =>
+        chamar("ler_dicionario", import.meta.env.DEV ? DICIONARIO_DE_AMOSTRA : SEM_DICIONARIO).then((v) =>
           definirDicionario(lerDicionario(v)),
         ),
         chamar("ler_pacotes", import.meta.env.DEV ? PACOTES_DE_AMOSTRA : []).then((v) => definirPacotes(lerPacotes(v))),
@@ -55,8 +58,9 @@ export function Dicionario() {
     return ouvir("vozelo:sincronizou", () => void recarregar().catch(() => {}));
   }, [recarregar]);
 
+  // The default packs (no `pacotes`) go as null, which the program reads the same as an absent key.
   const salvamento = useSalvamento<DicionarioDaPagina>(
-    (novo) => chamar("salvar_dicionario", null, { novo }),
+    (novo) => chamar("salvar_dicionario", null, { novo: { ...novo, pacotes: novo.pacotes ?? null } }),
     recarregar,
   );
   const salvar = (novo: DicionarioDaPagina) => {

@@ -1,6 +1,6 @@
 // Sample dictionary and packs for the page opened outside the program in a development build (every use
 // sits behind import.meta.env.DEV, so a release bundle carries none of it).
-import type { Dicionario, PacoteListado } from "../../../registros";
+import type { Dicionario, PacoteListado } from "../../../comandos.gerado";
 
 export const DICIONARIO_DE_AMOSTRA: Dicionario = {
   termos: ["Vozelo", "Ana Paula", "Acme"],

@@ -1,8 +1,9 @@
 // The Dicionário tab's rules, apart from the screen: reading the dictionary and the packs as the program
 // sends them, adding a term or a correction, switching a pack, and the word count against the limit per
 // dictation. Pure functions.
+import type { Correcao } from "../../../comandos.gerado";
 
-export type Correcao = { de: string; para: string };
+export type { Correcao };
 
 // `pacotes` absent means "the default packs", which is not the same as an empty list (no pack at all).
 export type DicionarioDaPagina = { termos: string[]; correcoes: Correcao[]; pacotes?: string[] };

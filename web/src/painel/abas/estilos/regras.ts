@@ -2,17 +2,12 @@
 // program sends them; editing, creating and deleting a style; forgetting a learned rule; and the
 // before-and-after examples of the built-in styles. Pure functions.
 
-export type EstiloDaPagina = {
-  id: string;
-  nome: string;
-  instrucao: string;
-  embutido: boolean;
-  quando: string;
-  aprendidos: string[];
-};
+import type { AppDoModo, Estilo, LugarVisto } from "../../../comandos.gerado";
 
-export type AppDoModoDaPagina = { chave: string; nome: string; embutido: boolean };
-export type LugarDaPagina = { chave: string; nome: string; modo_hoje: string | null };
+// The records as the program writes them; the readers below still narrow whatever arrives.
+export type EstiloDaPagina = Estilo;
+export type AppDoModoDaPagina = AppDoModo;
+export type LugarDaPagina = LugarVisto;
 
 // The style the program falls back to, and the one made active when the active style is deleted.
 export const ESTILO_PADRAO = "prompt";
