@@ -49,39 +49,7 @@ TEST(OrdemDeTravasMorte, ForaDeOrdemOuRepetidaEncerra) {
          e.config.com([&](auto&) { e.estatisticas.com([&](auto&) { (void)e.lugares_visitados.copia(); }); });
        },
        "pedi a trava de ordem 1 segurando a de ordem 2"},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    EXPECT_DEATH(
-        {
-          AppState e(std::filesystem::path("nenhuma"));
-          c.fazer(e);
-        },
-        c.mensagem);
-  }
-}
-
-// The stores' commit mutexes come before every value's lock; a save marks its change inside its commit.
-TEST(OrdemDeTravas, GravacaoAntesDosValoresPassa) {
-  AppState e(std::filesystem::path("nenhuma"));
-  {
-    std::lock_guard historico(historico::trava_do_historico());
-    std::lock_guard gravacao(e.estilos.trava_de_gravacao());
-    std::lock_guard marcas(lib::trava_de_marcas());
-    e.config.com([&](auto&) { e.estilos.trocar({}); });
-  }
-  std::lock_guard gravacao(e.config.trava_de_gravacao());
-  EXPECT_EQ(e.estilos.copia().size(), 0u);
-}
-
-TEST(OrdemDeTravasMorte, GravacaoForaDeOrdemEncerra) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  struct Caso {
-    const char* nome;
-    void (*fazer)(AppState&);
-    const char* mensagem;
-  };
-  const Caso casos[] = {
+      // The commit mutexes and the history's lock rank below every value's lock.
       {"gravacao da config segurando a config",
        [](AppState& e) { e.config.com([&](auto&) { std::lock_guard g(e.config.trava_de_gravacao()); }); },
        "pedi a trava de ordem -6 segurando a de ordem 2"},
@@ -116,6 +84,19 @@ TEST(OrdemDeTravasMorte, GravacaoForaDeOrdemEncerra) {
         },
         c.mensagem);
   }
+}
+
+// The stores' commit mutexes come before every value's lock; a save marks its change inside its commit.
+TEST(OrdemDeTravas, GravacaoAntesDosValoresPassa) {
+  AppState e(std::filesystem::path("nenhuma"));
+  {
+    std::lock_guard historico(historico::trava_do_historico());
+    std::lock_guard gravacao(e.estilos.trava_de_gravacao());
+    std::lock_guard marcas(lib::trava_de_marcas());
+    e.config.com([&](auto&) { e.estilos.trocar({}); });
+  }
+  std::lock_guard gravacao(e.config.trava_de_gravacao());
+  EXPECT_EQ(e.estilos.copia().size(), 0u);
 }
 
 #endif

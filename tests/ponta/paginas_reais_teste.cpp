@@ -47,6 +47,14 @@ class PaginasReais : public CenaDePonta {
     CenaDePonta::TearDown();
   }
 
+  // The admin probe started and told whether the signed-in account may see the dashboard.
+  void abrir_o_admin(bool admin) {
+    iniciar_com("admin.js");
+    auto inicio = sondado_->esperar("inicio");
+    ASSERT_TRUE(inicio);
+    sondado_->responder(inicio->id, admin ? R"({"admin":true})" : R"({"admin":false})");
+  }
+
   std::unique_ptr<ProgramaSondado> sondado_;
   std::unique_ptr<JanelaDeTexto> alvo_;  // the window dictated into by `ditar_com_a_barra`
 };
@@ -57,10 +65,7 @@ class PainelDoAdmin : public PaginasReais {
 };
 
 TEST_F(PainelDoAdmin, AEntradaApareceEAAbaMostraAsFigurasDoServidor) {
-  iniciar_com("admin.js");
-  auto inicio = sondado_->esperar("inicio");
-  ASSERT_TRUE(inicio);
-  sondado_->responder(inicio->id, R"({"admin":true})");
+  ASSERT_NO_FATAL_FAILURE(abrir_o_admin(true));
   auto figuras = sondado_->esperar("figuras");
   ASSERT_TRUE(figuras);
   // The "Agora" cards start with the sample's 1,284 accounts, written the Brazilian way.
@@ -76,10 +81,7 @@ TEST_F(PainelDoAdmin, AEntradaApareceEAAbaMostraAsFigurasDoServidor) {
 }
 
 TEST_F(PaginasReais, OutraContaNaoVeAEntradaDoPainel) {
-  iniciar_com("admin.js");
-  auto inicio = sondado_->esperar("inicio");
-  ASSERT_TRUE(inicio);
-  sondado_->responder(inicio->id, R"({"admin":false})");
+  ASSERT_NO_FATAL_FAILURE(abrir_o_admin(false));
   auto fim = sondado_->esperar("fim");
   ASSERT_TRUE(fim);
   sondado_->responder(fim->id);

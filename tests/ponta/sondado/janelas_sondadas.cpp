@@ -1,5 +1,7 @@
 #include "sondado/janelas_sondadas.hpp"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -42,10 +44,15 @@ void JanelasSondadas::ler_respostas() {
   while (std::getline(std::cin, linha)) {
     const auto espaco = linha.find(' ');
     if (espaco == std::string::npos) continue;
+    std::uint64_t id = 0;
+    // A line that does not start with a number answers nothing (the test writes these lines itself).
+    if (const auto [fim, erro] = std::from_chars(linha.data(), linha.data() + espaco, id);
+        erro != std::errc{} || fim != linha.data() + espaco)
+      continue;
     Responder responder;
     {
       std::lock_guard trava(mutex_);
-      const auto it = pendentes_.find(std::stoull(linha.substr(0, espaco)));
+      const auto it = pendentes_.find(id);
       if (it == pendentes_.end()) continue;
       responder = std::move(it->second);
       pendentes_.erase(it);
