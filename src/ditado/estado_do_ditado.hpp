@@ -3,15 +3,20 @@
 // declared order; compact JSON. Pure; any thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/registro.hpp"
 
 namespace vozelo::ditado {
 
 enum class Estado { ocioso, gravando, transcrevendo, colando, erro };
+// Each state's text, in the enum's order.
+inline constexpr std::array<std::string_view, 5> kTextosDoEstado{"ocioso", "gravando", "transcrevendo", "colando",
+                                                                 "erro"};
 
 struct EstadoDoDitado {
   Estado estado = Estado::ocioso;
