@@ -21,6 +21,7 @@
 
 #include "atalhos/atalhos.hpp"
 #include "automatico/listagens.hpp"
+#include "barra/comandos.hpp"
 #include "barra/perfil.hpp"
 #include "conta/entrada.hpp"
 #include "dicionario/dicionario.hpp"
@@ -109,6 +110,7 @@ template <> struct NomeTs<estilos::Estilo> { static constexpr std::string_view n
 template <> struct NomeTs<automatico::LugarVisto> { static constexpr std::string_view nome = "LugarVisto"; };
 template <> struct NomeTs<nuvem::NotaDeVersao> { static constexpr std::string_view nome = "NotaDeVersao"; };
 template <> struct NomeTs<dicionario::PacoteListado> { static constexpr std::string_view nome = "PacoteListado"; };
+template <> struct NomeTs<barra::AreaDaBarra> { static constexpr std::string_view nome = "AreaDaBarra"; };
 template <> struct NomeTs<lib::Config> { static constexpr std::string_view nome = "Config"; };
 template <> struct NomeTs<nuvem::Cota> { static constexpr std::string_view nome = "Cota"; };
 template <> struct NomeTs<perfil::DadosDoPerfil> { static constexpr std::string_view nome = "DadosDoPerfil"; };
@@ -261,7 +263,7 @@ int main(int argc, char** argv) {
 
   o << "// The records of the page commands and events written from their native descriptions: keys in declared\n"
        "// order, an optional value as null.\n";
-  escrever_interfaces<automatico::AppDoModo, atalhos::Atalho, lib::Config, dicionario::Correcao, nuvem::Cota,
+  escrever_interfaces<automatico::AppDoModo, barra::AreaDaBarra, atalhos::Atalho, lib::Config, dicionario::Correcao, nuvem::Cota,
                       perfil::DadosDoPerfil, estatisticas::Dia, dicionario::Dicionario, conta::EstadoDaConta,
                       ditado::EstadoDoDitado, estatisticas::EstatisticasLidas, estilos::Estilo, historico::Item,
                       automatico::LugarVisto, ditado::ModoDoDitado, notas::Nota, nuvem::NotaDeVersao,

@@ -57,7 +57,7 @@ inline constexpr std::array<ResultadoDoComando, 93> kResultados{{
     {"limpar_historico", "null"},
     {"corrigir_ditado", "boolean"},
     {"estado_atual", "EstadoDoDitado"},
-    {"barra_area", "{ x: number; y: number; largura: number; altura: number } | null"},
+    {"barra_area", "AreaDaBarra | null"},
     {"barra_repousa", "null"},
     {"barra_pintou", "null"},
     {"barra_ajustar", "null"},

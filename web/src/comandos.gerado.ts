@@ -126,6 +126,12 @@ export interface AppDoModo {
   nome: string;
   embutido: boolean;
 }
+export interface AreaDaBarra {
+  x: number;
+  y: number;
+  largura: number;
+  altura: number;
+}
 export interface Atalho {
   gatilho: string;
   texto: string;
@@ -413,7 +419,7 @@ export interface Comandos {
   limpar_historico: { argumentos: Record<string, never>; resultado: null };
   corrigir_ditado: { argumentos: { indice: number; antes: string; depois: string }; resultado: boolean };
   estado_atual: { argumentos: Record<string, never>; resultado: EstadoDoDitado };
-  barra_area: { argumentos: Record<string, never>; resultado: { x: number; y: number; largura: number; altura: number } | null };
+  barra_area: { argumentos: Record<string, never>; resultado: AreaDaBarra | null };
   barra_repousa: { argumentos: Record<string, never>; resultado: null };
   barra_pintou: { argumentos: { ms: number }; resultado: null };
   barra_ajustar: { argumentos: { ligar: boolean }; resultado: null };
