@@ -114,6 +114,7 @@ template <> struct NomeTs<barra::AreaDaBarra> { static constexpr std::string_vie
 template <> struct NomeTs<lib::Config> { static constexpr std::string_view nome = "Config"; };
 template <> struct NomeTs<nuvem::Cota> { static constexpr std::string_view nome = "Cota"; };
 template <> struct NomeTs<perfil::DadosDoPerfil> { static constexpr std::string_view nome = "DadosDoPerfil"; };
+template <> struct NomeTs<ditado::DitadoConcluido> { static constexpr std::string_view nome = "DitadoConcluido"; };
 template <> struct NomeTs<estatisticas::Dia> { static constexpr std::string_view nome = "Dia"; };
 template <> struct NomeTs<conta::EstadoDaConta> { static constexpr std::string_view nome = "EstadoDaConta"; };
 template <> struct NomeTs<ditado::EstadoDoDitado> { static constexpr std::string_view nome = "EstadoDoDitado"; };
@@ -263,11 +264,12 @@ int main(int argc, char** argv) {
 
   o << "// The records of the page commands and events written from their native descriptions: keys in declared\n"
        "// order, an optional value as null.\n";
-  escrever_interfaces<automatico::AppDoModo, barra::AreaDaBarra, atalhos::Atalho, lib::Config, dicionario::Correcao, nuvem::Cota,
-                      perfil::DadosDoPerfil, estatisticas::Dia, dicionario::Dicionario, conta::EstadoDaConta,
-                      ditado::EstadoDoDitado, estatisticas::EstatisticasLidas, estilos::Estilo, historico::Item,
-                      automatico::LugarVisto, ditado::ModoDoDitado, notas::Nota, nuvem::NotaDeVersao,
-                      dicionario::PacoteListado, barra::PerfilBarra>(o);
+  escrever_interfaces<automatico::AppDoModo, barra::AreaDaBarra, atalhos::Atalho, lib::Config, dicionario::Correcao,
+                      nuvem::Cota, perfil::DadosDoPerfil, estatisticas::Dia, dicionario::Dicionario,
+                      ditado::DitadoConcluido, conta::EstadoDaConta, ditado::EstadoDoDitado,
+                      estatisticas::EstatisticasLidas, estilos::Estilo, historico::Item, automatico::LugarVisto,
+                      ditado::ModoDoDitado, notas::Nota, nuvem::NotaDeVersao, dicionario::PacoteListado,
+                      barra::PerfilBarra>(o);
   o << "// The administrator's dashboard (`admin_painel`).\n";
   escrever_interfaces<painel::Resumo, painel::Etapa, painel::DiaFunil, painel::Conteudo, painel::DiaUso, painel::Canal,
                       painel::Dispositivo, painel::UsuarioAdmin, painel::Motor, painel::Degrau, painel::Feedback,

@@ -1,6 +1,6 @@
-// The visible state of a dictation ("vozelo:estado" and the reply of `estado_atual`) and the payload of
-// "vozelo:modo-do-ditado". All five keys of `EstadoDoDitado` are always written, absent ones as null, in
-// declared order; compact JSON. Pure; any thread.
+// The visible state of a dictation ("vozelo:estado" and the reply of `estado_atual`) and the payloads of
+// "vozelo:modo-do-ditado" and "vozelo:ditado". All five keys of `EstadoDoDitado` are always written, absent
+// ones as null, in declared order; compact JSON. Pure; any thread.
 #pragma once
 
 #include <array>
@@ -32,6 +32,13 @@ struct ModoDoDitado {
   std::string modo_rotulo;
 };
 
+// The payload of "vozelo:ditado", once a dictation's text went out: whether it went outside the program and how
+// many words it had.
+struct DitadoConcluido {
+  bool fora_do_app = false;
+  std::uint64_t palavras = 0;
+};
+
 std::string_view texto_do_estado(Estado e);
 
 // The record as the JSON text of a command reply.
@@ -57,4 +64,10 @@ template <>
 struct vozelo::base::json::Descricao<vozelo::ditado::ModoDoDitado> {
   using R = vozelo::ditado::ModoDoDitado;
   static constexpr auto campos = std::tuple{campo("app", &R::app), campo("modo_rotulo", &R::modo_rotulo)};
+};
+
+template <>
+struct vozelo::base::json::Descricao<vozelo::ditado::DitadoConcluido> {
+  using R = vozelo::ditado::DitadoConcluido;
+  static constexpr auto campos = std::tuple{campo("fora_do_app", &R::fora_do_app), campo("palavras", &R::palavras)};
 };

@@ -19,7 +19,7 @@ struct EventoDaPagina {
 inline constexpr std::array<EventoDaPagina, 18> kEventos{{
     {"vozelo:estado", "EstadoDoDitado"},
     {"vozelo:nivel", "number"},
-    {"vozelo:ditado", "{ fora_do_app: boolean; palavras: number }"},
+    {"vozelo:ditado", "DitadoConcluido"},
     {"vozelo:modo-do-ditado", "ModoDoDitado | null"},
     {"vozelo:modo-trocado", "string"},
     {"vozelo:tecla", "{ nome: string; baixa: boolean }"},

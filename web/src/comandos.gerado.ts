@@ -195,6 +195,10 @@ export interface Dicionario {
   correcoes: Correcao[];
   pacotes: string[] | null;
 }
+export interface DitadoConcluido {
+  fora_do_app: boolean;
+  palavras: number;
+}
 export interface EstadoDaConta {
   entrou: boolean;
   email: string;
@@ -504,7 +508,7 @@ export function eComando(nome: string): nome is NomeDeComando {
 export interface Eventos {
   "vozelo:estado": EstadoDoDitado;
   "vozelo:nivel": number;
-  "vozelo:ditado": { fora_do_app: boolean; palavras: number };
+  "vozelo:ditado": DitadoConcluido;
   "vozelo:modo-do-ditado": ModoDoDitado | null;
   "vozelo:modo-trocado": string;
   "vozelo:tecla": { nome: string; baixa: boolean };
