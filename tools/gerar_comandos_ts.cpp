@@ -1,10 +1,11 @@
 // Build-time tool: writes the pages' TypeScript module of the page commands (web/src/comandos.gerado.ts) from
-// the command table (lib/tabela_de_comandos.cpp), the pages' result types (lib/resultados_dos_comandos.hpp) and
-// the events with their payloads (lib/eventos_das_paginas.hpp), plus the Content-Security-Policy of the
-// bridge (plataforma/ponte_das_paginas.hpp), so the pages' build
-// writes the same policy the program serves.
+// the command table (lib/tabela_de_comandos.cpp), the pages' result types (lib/resultados_dos_comandos.hpp),
+// the events with their payloads (lib/eventos_das_paginas.hpp) and the `Descricao` of every record those
+// name, plus the Content-Security-Policy of the bridge (plataforma/ponte_das_paginas.hpp), so the pages'
+// build writes the same policy the program serves.
 // Usage: gerar_comandos_ts SAIDA.ts. Fails (exit 1, a line on stderr) when the two tables disagree. The output
 // is only rewritten when it changes.
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -20,14 +21,24 @@
 
 #include "atalhos/atalhos.hpp"
 #include "automatico/listagens.hpp"
+#include "barra/comandos.hpp"
+#include "barra/perfil.hpp"
+#include "conta/entrada.hpp"
 #include "dicionario/dicionario.hpp"
 #include "dicionario/pacotes.hpp"
+#include "ditado/estado_do_ditado.hpp"
+#include "estatisticas/estatisticas.hpp"
 #include "estilos/estilo.hpp"
+#include "historico/historico.hpp"
+#include "lib/config.hpp"
 #include "lib/despacho.hpp"
 #include "lib/eventos_das_paginas.hpp"
 #include "lib/resultados_dos_comandos.hpp"
+#include "notas/notas.hpp"
+#include "nuvem/cota.hpp"
 #include "nuvem/novidades.hpp"
 #include "painel/registros.hpp"
+#include "perfil/dados.hpp"
 #include "plataforma/ponte_das_paginas.hpp"
 
 namespace {
@@ -99,6 +110,21 @@ template <> struct NomeTs<estilos::Estilo> { static constexpr std::string_view n
 template <> struct NomeTs<automatico::LugarVisto> { static constexpr std::string_view nome = "LugarVisto"; };
 template <> struct NomeTs<nuvem::NotaDeVersao> { static constexpr std::string_view nome = "NotaDeVersao"; };
 template <> struct NomeTs<dicionario::PacoteListado> { static constexpr std::string_view nome = "PacoteListado"; };
+template <> struct NomeTs<barra::AreaDaBarra> { static constexpr std::string_view nome = "AreaDaBarra"; };
+template <> struct NomeTs<lib::Config> { static constexpr std::string_view nome = "Config"; };
+template <> struct NomeTs<nuvem::Cota> { static constexpr std::string_view nome = "Cota"; };
+template <> struct NomeTs<perfil::DadosDoPerfil> { static constexpr std::string_view nome = "DadosDoPerfil"; };
+template <> struct NomeTs<ditado::DitadoConcluido> { static constexpr std::string_view nome = "DitadoConcluido"; };
+template <> struct NomeTs<estatisticas::Dia> { static constexpr std::string_view nome = "Dia"; };
+template <> struct NomeTs<conta::EstadoDaConta> { static constexpr std::string_view nome = "EstadoDaConta"; };
+template <> struct NomeTs<ditado::EstadoDoDitado> { static constexpr std::string_view nome = "EstadoDoDitado"; };
+template <> struct NomeTs<estatisticas::EstatisticasLidas> {
+  static constexpr std::string_view nome = "EstatisticasLidas";
+};
+template <> struct NomeTs<historico::Item> { static constexpr std::string_view nome = "Item"; };
+template <> struct NomeTs<ditado::ModoDoDitado> { static constexpr std::string_view nome = "ModoDoDitado"; };
+template <> struct NomeTs<notas::Nota> { static constexpr std::string_view nome = "Nota"; };
+template <> struct NomeTs<barra::PerfilBarra> { static constexpr std::string_view nome = "PerfilBarra"; };
 template <> struct NomeTs<painel::Resumo> { static constexpr std::string_view nome = "Resumo"; };
 template <> struct NomeTs<painel::Etapa> { static constexpr std::string_view nome = "Etapa"; };
 template <> struct NomeTs<painel::DiaFunil> { static constexpr std::string_view nome = "DiaFunil"; };
@@ -113,6 +139,11 @@ template <> struct NomeTs<painel::Feedback> { static constexpr std::string_view 
 template <> struct NomeTs<painel::FeedbackResumo> { static constexpr std::string_view nome = "FeedbackResumo"; };
 template <> struct NomeTs<painel::PainelAdmin> { static constexpr std::string_view nome = "PainelAdmin"; };
 
+// An enum written as one of its texts: the union of those texts.
+template <class E>
+struct TextosDoEnum;
+template <> struct TextosDoEnum<ditado::Estado> { static constexpr auto& textos = ditado::kTextosDoEstado; };
+
 template <class T>
 struct e_opcional : std::false_type {};
 template <class T>
@@ -121,6 +152,8 @@ template <class T>
 struct e_lista : std::false_type {};
 template <class T>
 struct e_lista<std::vector<T>> : std::true_type {};
+template <class T, std::size_t N>
+struct e_lista<std::array<T, N>> : std::true_type {};
 
 template <class T>
 std::string tipo_ts_de() {
@@ -132,6 +165,10 @@ std::string tipo_ts_de() {
     return "number | null";  // a cost that is not a finite number is written as null
   } else if constexpr (std::is_arithmetic_v<T>) {
     return "number";
+  } else if constexpr (std::is_enum_v<T>) {
+    std::string uniao;
+    for (const std::string_view t : TextosDoEnum<T>::textos) uniao += (uniao.empty() ? "" : " | ") + literal(t);
+    return uniao;
   } else if constexpr (e_opcional<T>::value) {
     return tipo_ts_de<typename T::value_type>() + " | null";
   } else if constexpr (e_lista<T>::value) {
@@ -189,14 +226,12 @@ int main(int argc, char** argv) {
 
   std::ostringstream o;
   o << "// Generated by tools/gerar_comandos_ts.cpp from the command table (src/lib/tabela_de_comandos.cpp), the\n"
-       "// pages' result types (src/lib/resultados_dos_comandos.hpp), the events (src/lib/eventos_das_paginas.hpp)\n"
-       "// and the bridge's policy (src/plataforma/ponte_das_paginas.hpp). Do not edit. Every build writes it again into the build folder\n"
-       "// (web/comandos.gerado.ts) and the ctest comandos_ts fails while the two differ;\n"
-       "// `cmake --build --preset padrao --target atualizar_comandos_ts` copies the new one here.\n";
-  o << "import type {\n";
-  for (const auto r : lib::paginas::kRegistros) o << "  " << r << ",\n";
-  o << "} from \"./registros\";\n\n";
-
+       "// pages' result types (src/lib/resultados_dos_comandos.hpp), the events (src/lib/eventos_das_paginas.hpp),\n"
+       "// the records' native descriptions and the bridge's policy (src/plataforma/ponte_das_paginas.hpp). Do not\n"
+       "// edit. Every build writes it again into the build folder (web/comandos.gerado.ts) and the ctest\n"
+       "// comandos_ts fails while the two differ; `cmake --build --preset padrao --target atualizar_comandos_ts`\n"
+       "// copies the new one here.\n";
+  o << "\n";
   o << "// The Content-Security-Policy every page is served with (and carries in its meta tag).\n";
   o << "export const POLITICA_DE_CONTEUDO =\n  " << literal(plataforma::ponte::kPoliticaDeConteudo) << ";\n\n";
 
@@ -229,8 +264,12 @@ int main(int argc, char** argv) {
 
   o << "// The records of the page commands and events written from their native descriptions: keys in declared\n"
        "// order, an optional value as null.\n";
-  escrever_interfaces<automatico::AppDoModo, atalhos::Atalho, dicionario::Correcao, dicionario::Dicionario,
-                      estilos::Estilo, automatico::LugarVisto, nuvem::NotaDeVersao, dicionario::PacoteListado>(o);
+  escrever_interfaces<automatico::AppDoModo, barra::AreaDaBarra, atalhos::Atalho, lib::Config, dicionario::Correcao,
+                      nuvem::Cota, perfil::DadosDoPerfil, estatisticas::Dia, dicionario::Dicionario,
+                      ditado::DitadoConcluido, conta::EstadoDaConta, ditado::EstadoDoDitado,
+                      estatisticas::EstatisticasLidas, estilos::Estilo, historico::Item, automatico::LugarVisto,
+                      ditado::ModoDoDitado, notas::Nota, nuvem::NotaDeVersao, dicionario::PacoteListado,
+                      barra::PerfilBarra>(o);
   o << "// The administrator's dashboard (`admin_painel`).\n";
   escrever_interfaces<painel::Resumo, painel::Etapa, painel::DiaFunil, painel::Conteudo, painel::DiaUso, painel::Canal,
                       painel::Dispositivo, painel::UsuarioAdmin, painel::Motor, painel::Degrau, painel::Feedback,

@@ -60,6 +60,19 @@ constexpr Campo<R, T> campo_omissivel(std::string_view chave, T R::*membro) {
   return {chave, membro, true};
 }
 
+// A field of a base record as a field of a record derived from it, so the derived record's description can
+// list the base's fields (`campos_herdados`) before its own and write them at the same level.
+template <class D, class B, class T>
+  requires std::derived_from<D, B>
+constexpr Campo<D, T> campo_herdado(const Campo<B, T>& c) {
+  return {c.chave, c.membro, c.omissivel};
+}
+
+template <class D, class... C>
+constexpr auto campos_herdados(const std::tuple<C...>& campos) {
+  return std::apply([](const auto&... c) { return std::tuple{campo_herdado<D>(c)...}; }, campos);
+}
+
 inline std::string tipo_invalido(const Valor& v, std::string_view esperado) {
   return fmt::format("tipo inválido: {}, esperava {}", descrever(v), esperado);
 }

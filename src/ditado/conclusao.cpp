@@ -222,10 +222,7 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   lib::escrever_no_diario(fmt::format("[ditado] fim: {} palavras, fora={}, colou={}", palavras, fora, colado.has_value()));
   if (!colado) return desfecho.erro(fmt::format("colagem: {}", colado.error()), final);
 
-  json::Objeto carga;
-  carga.emplace_back("fora_do_app", json::Valor(e.sinais.fora_do_app.load()));
-  carga.emplace_back("palavras", json::Valor(static_cast<unsigned long long>(palavras)));
-  nucleo::emitir(app, "vozelo:ditado", json::Valor(std::move(carga)));
+  nucleo::emitir(app, "vozelo:ditado", json::para_valor(DitadoConcluido{e.sinais.fora_do_app.load(), palavras}));
   desfecho.encerrar({Estado::ocioso, final, std::nullopt, ms, false});
 }
 

@@ -1,13 +1,8 @@
 #include "ditado/estado_do_ditado.hpp"
 
-#include <array>
-
 namespace vozelo::ditado {
-namespace {
-constexpr std::array<std::string_view, 5> kTextos{"ocioso", "gravando", "transcrevendo", "colando", "erro"};
-}
 
-std::string_view texto_do_estado(Estado e) { return kTextos[static_cast<std::size_t>(e)]; }
+std::string_view texto_do_estado(Estado e) { return kTextosDoEstado[static_cast<std::size_t>(e)]; }
 
 std::string serializar_estado(const EstadoDoDitado& e) { return base::json::texto_compacto(e); }
 
@@ -16,7 +11,7 @@ std::string serializar_estado(const EstadoDoDitado& e) { return base::json::text
 std::expected<vozelo::ditado::Estado, std::string> vozelo::base::json::Conversor<vozelo::ditado::Estado>::ler(
     const Valor& v) {
   if (const std::string* s = v.texto())
-    for (std::size_t k = 0; k < vozelo::ditado::kTextos.size(); ++k)
-      if (*s == vozelo::ditado::kTextos[k]) return static_cast<vozelo::ditado::Estado>(k);
+    for (std::size_t k = 0; k < vozelo::ditado::kTextosDoEstado.size(); ++k)
+      if (*s == vozelo::ditado::kTextosDoEstado[k]) return static_cast<vozelo::ditado::Estado>(k);
   return std::unexpected(tipo_invalido(v, "um estado do ditado"));
 }

@@ -1,17 +1,22 @@
-// The visible state of a dictation ("vozelo:estado" and the reply of `estado_atual`) and the payload of
-// "vozelo:modo-do-ditado". All five keys of `EstadoDoDitado` are always written, absent ones as null, in
-// declared order; compact JSON. Pure; any thread.
+// The visible state of a dictation ("vozelo:estado" and the reply of `estado_atual`) and the payloads of
+// "vozelo:modo-do-ditado" and "vozelo:ditado". All five keys of `EstadoDoDitado` are always written, absent
+// ones as null, in declared order; compact JSON. Pure; any thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/registro.hpp"
 
 namespace vozelo::ditado {
 
 enum class Estado { ocioso, gravando, transcrevendo, colando, erro };
+// Each state's text, in the enum's order.
+inline constexpr std::array<std::string_view, 5> kTextosDoEstado{"ocioso", "gravando", "transcrevendo", "colando",
+                                                                 "erro"};
 
 struct EstadoDoDitado {
   Estado estado = Estado::ocioso;
@@ -25,6 +30,13 @@ struct EstadoDoDitado {
 struct ModoDoDitado {
   std::string app;
   std::string modo_rotulo;
+};
+
+// The payload of "vozelo:ditado", once a dictation's text went out: whether it went outside the program and how
+// many words it had.
+struct DitadoConcluido {
+  bool fora_do_app = false;
+  std::uint64_t palavras = 0;
 };
 
 std::string_view texto_do_estado(Estado e);
@@ -52,4 +64,10 @@ template <>
 struct vozelo::base::json::Descricao<vozelo::ditado::ModoDoDitado> {
   using R = vozelo::ditado::ModoDoDitado;
   static constexpr auto campos = std::tuple{campo("app", &R::app), campo("modo_rotulo", &R::modo_rotulo)};
+};
+
+template <>
+struct vozelo::base::json::Descricao<vozelo::ditado::DitadoConcluido> {
+  using R = vozelo::ditado::DitadoConcluido;
+  static constexpr auto campos = std::tuple{campo("fora_do_app", &R::fora_do_app), campo("palavras", &R::palavras)};
 };

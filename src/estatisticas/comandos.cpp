@@ -7,7 +7,7 @@
 namespace vozelo::estatisticas {
 
 Resposta ler_estatisticas(const GuardaDeEstatisticas& estatisticas) {
-  return estatisticas_lidas(estatisticas.copia());
+  return base::json::para_valor(estatisticas_lidas(estatisticas.copia()));
 }
 
 void contar_ditado(const std::filesystem::path& pasta_de_dados, GuardaDeEstatisticas& estatisticas,

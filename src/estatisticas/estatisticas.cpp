@@ -80,18 +80,16 @@ std::expected<void, std::string> gravar_estatisticas(const std::filesystem::path
   return lib::gravar_arquivo_de_dados(pasta_de_dados, kArquivo, json::texto_bonito(e));
 }
 
-json::Valor estatisticas_lidas(const Estatisticas& e) {
-  const std::uint64_t media_ms = e.ditados > 0 ? e.ms_ciclo / e.ditados : 0;
-  double economizados = static_cast<double>(e.palavras) / kPalavrasPorMinutoNoTeclado * 60.0 -
-                        (static_cast<double>(e.ms_ciclo) / 1000.0 + e.segundos_falados);
-  if (!(economizados > 0.0)) economizados = 0.0;
-  const double ppm = e.segundos_falados > 0.0 ? static_cast<double>(e.palavras) / (e.segundos_falados / 60.0) : 0.0;
-  json::Valor valor = json::para_valor(e);
-  valor.por("segundos_economizados", economizados);
-  valor.por("media_ms", static_cast<unsigned long long>(media_ms));
-  valor.por("palavras_por_minuto", ppm);
-  valor.por("ppm_teclado", kPalavrasPorMinutoNoTeclado);
-  return valor;
+EstatisticasLidas estatisticas_lidas(const Estatisticas& e) {
+  EstatisticasLidas lidas;
+  static_cast<Estatisticas&>(lidas) = e;
+  lidas.media_ms = e.ditados > 0 ? e.ms_ciclo / e.ditados : 0;
+  const double economizados = static_cast<double>(e.palavras) / kPalavrasPorMinutoNoTeclado * 60.0 -
+                              (static_cast<double>(e.ms_ciclo) / 1000.0 + e.segundos_falados);
+  lidas.segundos_economizados = economizados > 0.0 ? economizados : 0.0;
+  lidas.palavras_por_minuto =
+      e.segundos_falados > 0.0 ? static_cast<double>(e.palavras) / (e.segundos_falados / 60.0) : 0.0;
+  return lidas;
 }
 
 }  // namespace vozelo::estatisticas

@@ -21,7 +21,7 @@
 namespace vozelo::estatisticas {
 
 struct Dia {
-  std::int64_t dia = 0;
+  std::int64_t dia = 0;  // days since 1970 at UTC-3
   std::uint64_t ditados = 0;
   std::uint64_t palavras = 0;
   double segundos_falados = 0.0;
@@ -60,9 +60,16 @@ Estatisticas carregar_estatisticas(const std::filesystem::path& pasta_de_dados);
 std::expected<void, std::string> gravar_estatisticas(const std::filesystem::path& pasta_de_dados,
                                                      const Estatisticas& e);
 
-// `EstatisticasLidas`: the record's ten keys, then `segundos_economizados`, `media_ms`, `palavras_por_minuto`
-// and `ppm_teclado`.
-base::json::Valor estatisticas_lidas(const Estatisticas& e);
+// What the panel reads (`ler_estatisticas`): the record's ten keys, then the figures derived from them.
+struct EstatisticasLidas : Estatisticas {
+  // Typing the words at `kPalavrasPorMinutoNoTeclado`, less the time spent speaking and processing; never below 0.
+  double segundos_economizados = 0.0;
+  std::uint64_t media_ms = 0;
+  double palavras_por_minuto = 0.0;
+  double ppm_teclado = kPalavrasPorMinutoNoTeclado;
+};
+
+EstatisticasLidas estatisticas_lidas(const Estatisticas& e);
 
 }  // namespace vozelo::estatisticas
 
@@ -105,6 +112,15 @@ struct Descricao<vozelo::estatisticas::Estatisticas> {
       campo("dia", &E::dia),                   campo("ditados_hoje", &E::ditados_hoje),
       campo("palavras_hoje", &E::palavras_hoje), campo("dias_seguidos", &E::dias_seguidos),
       campo("dias", &E::dias),                 campo("horas", &E::horas)};
+};
+
+template <>
+struct Descricao<vozelo::estatisticas::EstatisticasLidas> {
+  using L = vozelo::estatisticas::EstatisticasLidas;
+  static constexpr auto campos = std::tuple_cat(
+      campos_herdados<L>(Descricao<vozelo::estatisticas::Estatisticas>::campos),
+      std::tuple{campo("segundos_economizados", &L::segundos_economizados), campo("media_ms", &L::media_ms),
+                 campo("palavras_por_minuto", &L::palavras_por_minuto), campo("ppm_teclado", &L::ppm_teclado)});
 };
 
 }  // namespace vozelo::base::json

@@ -27,10 +27,11 @@ namespace vozelo::historico {
 inline constexpr std::size_t kMaximoDoHistorico = 40;
 inline constexpr std::string_view kArquivoDoHistorico = "historico.json";
 
+// One dictation; a kept recording that still waits for its text has `pendente` (its id) and `falha`.
 struct Item {
   std::string texto;
   std::uint64_t ms = 0;
-  std::uint64_t em = 0;
+  std::uint64_t em = 0;  // Unix seconds
   std::optional<std::string> pendente;
   std::optional<std::string> falha;
   bool operator==(const Item&) const = default;

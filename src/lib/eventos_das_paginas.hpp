@@ -1,9 +1,9 @@
 // The events the native side pushes to the pages (lib/eventos.hpp): every name an emitter may send, with the
 // TypeScript type of its payload for the bridge module the build generates (tools/gerar_comandos_ts.cpp,
-// web/src/comandos.gerado.ts), where the pages' listeners are typed from it. Record names are those of
-// web/src/registros.ts (lib/resultados_dos_comandos.hpp lists them) or of the generated module. The emitters
-// take an `Evento`, made only at compile time from a name of this table, so a name missing here does not
-// compile; a test reads the sources and fails on a line nobody emits. Constants only.
+// web/src/comandos.gerado.ts), where the pages' listeners are typed from it. Record names are those the tool
+// writes into the same module from the native records' descriptions. The emitters take an `Evento`, made
+// only at compile time from a name of this table, so a name missing here does not compile; a test reads the
+// sources and fails on a line nobody emits. Constants only.
 #pragma once
 
 #include <array>
@@ -19,7 +19,7 @@ struct EventoDaPagina {
 inline constexpr std::array<EventoDaPagina, 18> kEventos{{
     {"vozelo:estado", "EstadoDoDitado"},
     {"vozelo:nivel", "number"},
-    {"vozelo:ditado", "{ fora_do_app: boolean; palavras: number }"},
+    {"vozelo:ditado", "DitadoConcluido"},
     {"vozelo:modo-do-ditado", "ModoDoDitado | null"},
     {"vozelo:modo-trocado", "string"},
     {"vozelo:tecla", "{ nome: string; baixa: boolean }"},

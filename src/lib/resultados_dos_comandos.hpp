@@ -1,8 +1,9 @@
 // What the pages see of each command beyond the table itself: the TypeScript type of its result and of each
 // record argument (kind `registro`), for the bridge module the build generates (tools/gerar_comandos_ts.cpp,
-// web/src/comandos.gerado.ts). Record names are those of web/src/registros.ts. The tool refuses a table entry
-// without a line here, a line whose name is not in the table, and a record argument without its type, so the
-// two stay in step. Nothing of the program reads this; constants only.
+// web/src/comandos.gerado.ts). Record names are those the tool writes from the native records' descriptions
+// into the same module. The tool refuses a table entry without a line here, a line whose name is not in the
+// table, and a record argument without its type, so the two stay in step. Nothing of the program reads this;
+// constants only.
 #pragma once
 
 #include <array>
@@ -21,13 +22,6 @@ struct ResultadoDoComando {
   std::string_view resultado;
   std::span<const TipoDeArgumento> registros = {};
 };
-
-// The record types the lines below and the events (lib/eventos_das_paginas.hpp) name that web/src/registros.ts
-// declares. The others they name (AppDoModo, Atalho, Dicionario, Estilo, LugarVisto, NotaDeVersao,
-// PacoteListado, PainelAdmin) the tool writes from their native records.
-inline constexpr std::array<std::string_view, 10> kRegistros{
-    "Config",         "Cota",           "DadosDoPerfil", "EstadoDaConta", "EstadoDoDitado",
-    "EstatisticasLidas", "Item",        "ModoDoDitado",  "Nota",          "PerfilBarra"};
 
 inline constexpr std::array<TipoDeArgumento, 1> kNovaConfig{{{"nova", "Config"}}};
 inline constexpr std::array<TipoDeArgumento, 1> kNovoDicionario{{{"novo", "Dicionario"}}};
@@ -63,7 +57,7 @@ inline constexpr std::array<ResultadoDoComando, 93> kResultados{{
     {"limpar_historico", "null"},
     {"corrigir_ditado", "boolean"},
     {"estado_atual", "EstadoDoDitado"},
-    {"barra_area", "{ x: number; y: number; largura: number; altura: number } | null"},
+    {"barra_area", "AreaDaBarra | null"},
     {"barra_repousa", "null"},
     {"barra_pintou", "null"},
     {"barra_ajustar", "null"},

@@ -75,13 +75,13 @@ TEST(Estatisticas, NumerosDerivados) {
   e.palavras = 400;
   e.ms_ciclo = 60000;
   e.segundos_falados = 120.0;
-  const json::Valor v = estatisticas_lidas(e);
+  const json::Valor v = json::para_valor(estatisticas_lidas(e));
   EXPECT_EQ(*v.membro("media_ms"), json::Valor(6000));
   EXPECT_EQ(*v.membro("segundos_economizados"), json::Valor(420.0));
   EXPECT_EQ(*v.membro("palavras_por_minuto"), json::Valor(200.0));
   EXPECT_EQ(*v.membro("ppm_teclado"), json::Valor(40.0));
 
-  const json::Valor zero = estatisticas_lidas(Estatisticas{});
+  const json::Valor zero = json::para_valor(estatisticas_lidas(Estatisticas{}));
   EXPECT_EQ(json::compacto(zero),
             R"({"ditados":0,"palavras":0,"segundos_falados":0.0,"ms_ciclo":0,"dia":0,"ditados_hoje":0,)"
             R"("palavras_hoje":0,"dias_seguidos":0,"dias":[],"horas":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"

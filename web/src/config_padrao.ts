@@ -1,6 +1,6 @@
 // The settings record as the program starts it when "config.json" is missing: what a page shows before the
 // real settings arrive, and the sample a page answers with outside the program in a development build.
-import type { Config } from "./registros";
+import type { Config } from "./comandos.gerado";
 
 export const CONFIG_PADRAO: Readonly<Config> = Object.freeze({
   modelo_stt: "whisper-large-v3-turbo",

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import type { Config } from "./registros";
+import type { Config } from "./comandos.gerado";
 import {
   criarPonte,
   FUNCAO_DE_EVENTO,

@@ -1,9 +1,17 @@
 // The bridge's types follow the command table: tsc (npm test, the build) checks that each line marked as an
 // expected error really is one, so a page cannot call a name or pass a key the native side lacks.
 import { describe, expect, expectTypeOf, it } from "vitest";
-import { COMANDOS, TOTAL_DE_COMANDOS, eComando, type PainelAdmin, type ResultadoDe } from "./comandos.gerado";
+import {
+  COMANDOS,
+  TOTAL_DE_COMANDOS,
+  eComando,
+  type Config,
+  type ModoDoDitado,
+  type Nota,
+  type PainelAdmin,
+  type ResultadoDe,
+} from "./comandos.gerado";
 import { criarPonte, type Ponte } from "./ponte";
-import type { Config, ModoDoDitado, Nota } from "./registros";
 
 // Never called: only compiled.
 function soCompila(p: Ponte) {
@@ -19,6 +27,13 @@ function soCompila(p: Ponte) {
   const estilo = { id: "e", nome: "E", instrucao: "", embutido: "sim", quando: "", aprendidos: [] };
   // @ts-expect-error a style list sent with a field of the wrong kind
   void p.chamar("salvar_estilos", null, { novos: [estilo] });
+  const parado = { estado: "ocioso", texto: null, erro: null, ms: null, travado: false } as const;
+  void p.chamar("estado_atual", parado);
+  // @ts-expect-error a dictation's state is one of the native enum's texts
+  void p.chamar("estado_atual", { ...parado, estado: "parado" });
+  // @ts-expect-error the quota's optional fields are written as null, never left out
+  void p.chamar("conta_cota", { usadas: 1, proximo_bloqueado: false });
+  void p.chamar("ler_historico", [{ texto: "oi", ms: 1, em: 2 }]);
   void p.chamar("feedback_enviar", null, { texto: "ok", deOnde: "ajustes" });
   void p.invoke("front_montou");
   // @ts-expect-error a name the table does not have
@@ -54,6 +69,7 @@ function eventos(p: Ponte) {
   p.ouvir("vozelo:nivel", (n) => expectTypeOf(n).toEqualTypeOf<number>());
   p.ouvir("vozelo:notas", (lista) => expectTypeOf(lista).toEqualTypeOf<Nota[]>());
   p.ouvir("vozelo:modo-do-ditado", (m) => expectTypeOf(m).toEqualTypeOf<ModoDoDitado | null>());
+  p.ouvir("vozelo:estado", (e) => expectTypeOf(e.ms).toEqualTypeOf<number | null>());
   // @ts-expect-error a name the native side never sends
   p.ouvir("vozelo:Nivel", () => {});
   // @ts-expect-error a listener of another payload

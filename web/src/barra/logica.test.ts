@@ -12,7 +12,7 @@ import {
   type EstadoDaBarra,
   type EventoDaBarra,
 } from "./logica";
-import type { EstadoDoDitado } from "../registros";
+import type { EstadoDoDitado } from "../comandos.gerado";
 
 const ditado = (parcial: Partial<EstadoDoDitado>): EventoDaBarra => ({
   tipo: "estado",

@@ -7,7 +7,7 @@
 // begun), `pintura` the pending paint report (its start and frames seen). The renderer arms a timeout for
 // `saida.em`, a 100 ms tick while recording, and an animation frame while `pintura` is set, each sending
 // `tempo` or `quadro` back here.
-import type { EstadoDoDitado, ModoDoDitado, PerfilBarra } from "../registros";
+import type { EstadoDoDitado, ModoDoDitado, PerfilBarra } from "../comandos.gerado";
 
 export type Fase = "parado" | "gravando" | "transcrevendo" | "colando" | "pronto" | "vazio" | "erro" | "modo" | "ajuste";
 

@@ -1,6 +1,6 @@
 // The note switcher: a button with the selected note's title that opens, over a veil, the sorted list of
 // notes, each with its two-click delete control.
-import type { Nota } from "../registros";
+import type { Nota } from "../comandos.gerado";
 import { ordenarNotas, previaDaNota, tituloDaNota } from "./notas";
 
 export interface PropsDaTroca {

@@ -1,7 +1,7 @@
 import { render } from "preact";
 import { act } from "preact/test-utils";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { Nota } from "../registros";
+import type { Nota } from "../comandos.gerado";
 import { Editor } from "./Editor";
 import { normalizarLink } from "./link";
 import { ordenarNotas, tituloDaNota, previaDaNota } from "./notas";

@@ -1,6 +1,6 @@
 // What the notepad and the Rascunho tab derive from a note list: the order, the plain text, the title and
 // preview, and the new note. Lengths count characters (code points), so an emoji is never cut in half.
-import type { Nota } from "../registros";
+import type { Nota } from "../comandos.gerado";
 
 export const TITULO_SEM_NOME = "Nota sem título";
 
@@ -48,6 +48,7 @@ export function novoId(): string {
   return `n-${Date.now()}`;
 }
 
+// Keys in the native record's order: the pages compare whole-list JSON texts, so every note they build keeps it.
 export function novaNota(quando: string): Nota {
   return { id: novoId(), titulo: "", corpo: "", fixada: false, criada_em: quando, atualizada_em: quando };
 }

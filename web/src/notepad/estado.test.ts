@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Nota } from "../registros";
+import type { Nota } from "../comandos.gerado";
 import { criarNotepad, type Servicos } from "./estado";
 
 const nota = (id: string, p: Partial<Nota> = {}): Nota => ({ id, titulo: "", corpo: "", fixada: false, criada_em: "", atualizada_em: "", ...p });

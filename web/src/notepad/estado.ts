@@ -8,7 +8,7 @@
 // the page and the "não salvou" flag up until a later save succeeds.
 import { criarLoja, type Loja } from "../loja";
 import { ordenarNotas, agoraIso, novaNota } from "../editor/notas";
-import type { Nota } from "../registros";
+import type { Nota } from "../comandos.gerado";
 
 export const ESPERA_DO_CORPO_MS = 600;
 export const ESPERA_DO_APAGAR_MS = 3000;
@@ -33,7 +33,7 @@ export interface Servicos {
 export interface Notepad {
   loja: Loja<EstadoDoNotepad>;
   iniciar(): Promise<void>;
-  receber(lista: unknown): void;
+  receber(lista: Nota[]): void;
   selecionar(id: string): void;
   editarCorpo(html: string): void;
   editarTitulo(titulo: string): void;
@@ -88,13 +88,13 @@ export function criarNotepad(s: Servicos): Notepad {
     salvar(notas.map((n) => (n.id === id ? { ...n, corpo: html, atualizada_em: quando } : n)));
   };
 
-  const receber = (lista: unknown) => {
+  const receber = (lista: Nota[]) => {
     if (!Array.isArray(lista)) return;
     const json = JSON.stringify(lista);
     if (json === ultimoJson) return;
     gravarPendente();
     ultimoJson = json;
-    mostrar(lista as Nota[]);
+    mostrar(lista);
   };
 
   const desarmar = () => {

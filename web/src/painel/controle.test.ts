@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { CONFIG_PADRAO } from "../config_padrao";
 import { criarPonte, type JanelaDaPonte } from "../ponte";
-import type { Config } from "../registros";
+import type { Config } from "../comandos.gerado";
 import { instalarPonteFalsa, type PonteFalsa } from "../teste/ponte_falsa";
 import { criarControleDoPainel, type ControleDoPainel } from "./controle";
 import { TRACOS_DA_ONDA } from "./estado";

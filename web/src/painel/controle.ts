@@ -12,7 +12,7 @@
 // Single-threaded; the clock, the timers and the document are given so tests drive them.
 import { CONFIG_PADRAO } from "../config_padrao";
 import type { ArgumentosDaChamada, NomeDeComando, NomeDeEvento, Ouvinte, Ponte, ResultadoDe } from "../ponte";
-import type { Config, EstadoDaConta, Nota } from "../registros";
+import type { Config, EstadoDaConta, Nota } from "../comandos.gerado";
 import { criarCasca, type Casca } from "./casca";
 import { criarLojaDoPainel, TRACOS_DA_ONDA, type LojaDoPainel } from "./estado";
 import { novaInstalacao } from "./inicio";
@@ -261,7 +261,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     },
     "vozelo:cota": (dados) => {
       const conta = loja.ler().conta;
-      if (conta && dados && typeof dados === "object") definirConta({ ...conta, cota: dados as EstadoDaConta["cota"] });
+      if (conta && dados && typeof dados === "object") definirConta({ ...conta, cota: dados });
     },
     "vozelo:conta": () => {
       chamar("conta_estado").then(definirConta, () => {});
@@ -286,7 +286,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     "vozelo:notas": (dados) => {
       if (!Array.isArray(dados)) return;
       if (JSON.stringify(dados) === ultimoJsonDasNotas) return;
-      aceitarNotas(dados as Nota[]);
+      aceitarNotas(dados);
     },
     "vozelo:modo-trocado": () => void relerConfig(),
     "sugere-automatico": () => {

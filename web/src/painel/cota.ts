@@ -1,6 +1,6 @@
 // What the side bar's weekly quota box shows for a `Cota` at a given instant: the count, the bar's fill,
 // the renewal countdown and the near-limit line. Pure, so the countdown is tested on a fixed clock.
-import type { Cota } from "../registros";
+import type { Cota } from "../comandos.gerado";
 import { milhares, tempoParaRenovar } from "./formatos";
 
 export interface CaixaDaCota {

@@ -12,7 +12,10 @@ export const AMOSTRAS: Partial<{ [N in NomeDeComando]: ResultadoDe<N> }> = {
     entrou: true,
     email: "ana@exemplo.com.br",
     confirmar: false,
-    cota: { teto: 2000, usadas: 1240, restantes: 760, reinicia_em: new Date(Date.now() + 2 * 86_400_000).toISOString(), proximo_bloqueado: false },
+    cota: {
+      teto: 2000, usadas: 1240, restantes: 760, reinicia_em: new Date(Date.now() + 2 * 86_400_000).toISOString(), aviso: null,
+      motivo: null, proximo_bloqueado: false, sem_limpeza: false, teto_duro: null, admin: false,
+    },
   },
   listar_microfones: ["Microfone interno", "Headset USB"],
   listar_ancoras: [

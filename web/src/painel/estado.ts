@@ -3,8 +3,20 @@
 // the lists each tab shows, and the frame's own flags. Only the frame's control (controle.ts) and the
 // tabs' own actions change it; single-threaded like every page script.
 import { criarLoja, type Loja } from "../loja";
-import type { AppDoModo, Atalho, Dicionario, Estilo, LugarVisto, PacoteListado } from "../comandos.gerado";
-import type { Config, EstadoDaConta, EstadoDoDitado, EstatisticasLidas, Item, Nota } from "../registros";
+import type {
+  AppDoModo,
+  Atalho,
+  Config,
+  Dicionario,
+  EstadoDaConta,
+  EstadoDoDitado,
+  EstatisticasLidas,
+  Estilo,
+  Item,
+  LugarVisto,
+  Nota,
+  PacoteListado,
+} from "../comandos.gerado";
 import type { ChaveDaAba } from "./abas/chave";
 
 export const TRACOS_DA_ONDA = 97;

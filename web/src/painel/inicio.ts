@@ -1,6 +1,6 @@
 // The start sequence's decisions, as pure functions of what has arrived: which screen shows, whether the
 // opening animation is cut short, and the installation id the usage ping carries.
-import type { Config, EstadoDaConta } from "../registros";
+import type { Config, EstadoDaConta } from "../comandos.gerado";
 
 export type Tela = "abertura" | "nada" | "entrada" | "onboarding" | "painel";
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { CONFIG_PADRAO } from "../config_padrao";
 import { textoPlano } from "../editor/notas";
-import type { Cota } from "../registros";
+import type { Cota } from "../comandos.gerado";
 import { avisoDaCombinacao, capturaVazia, descer, nomeDaTecla, subir, type Captura } from "./ajustes/captura";
 import { gruposDoHistorico, numerosDeHoje } from "./abas/ditado/logica";
 import { contarPalavras, htmlDaReescrita, notasDaBusca } from "./abas/rascunho/logica";
@@ -43,7 +43,19 @@ describe("formats", () => {
 
 describe("the weekly quota box", () => {
   const agora = Date.parse("2025-06-10T12:00:00Z");
-  const cota = (c: Partial<Cota>): Cota => ({ usadas: 1240, proximo_bloqueado: false, ...c });
+  const cota = (c: Partial<Cota>): Cota => ({
+    teto: null,
+    usadas: 1240,
+    restantes: null,
+    reinicia_em: null,
+    aviso: null,
+    motivo: null,
+    proximo_bloqueado: false,
+    sem_limpeza: false,
+    teto_duro: null,
+    admin: false,
+    ...c,
+  });
   it("counts against the ceiling, fills the bar and counts down to the renewal", () => {
     const c = caixaDaCota(cota({ teto: 2000, reinicia_em: "2025-06-12T14:30:00Z" }), agora);
     expect([c.usadas, c.resto, c.fracao, c.renova, c.perto, c.aviso]).toEqual(["1.240", " / 2.000 palavras", 0.62, "Renova em 2d 2h", false, null]);

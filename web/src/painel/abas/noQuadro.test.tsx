@@ -5,8 +5,7 @@ import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { CONFIG_PADRAO } from "../../config_padrao";
 import * as ponte from "../../ponte";
-import type { Estilo } from "../../comandos.gerado";
-import type { Config, EstatisticasLidas } from "../../registros";
+import type { Config, EstatisticasLidas, Estilo } from "../../comandos.gerado";
 import { instalarPonteFalsa, type PonteFalsa } from "../../teste/ponte_falsa";
 import { criarControleDoPainel, type ControleDoPainel } from "../controle";
 import { Painel } from "../Painel";
@@ -103,11 +102,11 @@ describe("Estilos in the frame", () => {
 
 describe("Insights in the frame", () => {
   it("shows the frame's statistics without reading its own", async () => {
-    const estatisticas = {
+    const estatisticas: EstatisticasLidas = {
       ditados: 3, palavras: 1500, segundos_falados: 60, ms_ciclo: 0, dia: 20_400, ditados_hoje: 3, palavras_hoje: 1500,
       dias_seguidos: 1, dias: [{ dia: 20_400, ditados: 3, palavras: 1500, segundos_falados: 60 }], horas: new Array(24).fill(0),
       segundos_economizados: 2200, media_ms: 1200, palavras_por_minuto: 150, ppm_teclado: 40,
-    } as unknown as EstatisticasLidas;
+    };
     painel.loja.definir({ aba: "insights", estatisticas });
     act(() => render(<Painel painel={painel} />, raiz));
     await assentar();

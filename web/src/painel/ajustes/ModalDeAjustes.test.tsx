@@ -3,7 +3,7 @@ import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CONFIG_PADRAO } from "../../config_padrao";
 import { criarPonte, type JanelaDaPonte } from "../../ponte";
-import type { Config } from "../../registros";
+import type { Config } from "../../comandos.gerado";
 import { instalarPonteFalsa, type PonteFalsa } from "../../teste/ponte_falsa";
 import type { Casca } from "../casca";
 import { criarControleDoPainel, type ControleDoPainel } from "../controle";

@@ -3,7 +3,7 @@
 // copy (`editarConfig`) until "Salvar". The hotkey capture takes every key of the window while it runs.
 import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { useLoja } from "../../loja";
-import type { Config } from "../../registros";
+import type { Config } from "../../comandos.gerado";
 import { usePainel } from "../contexto";
 import { textoDoErro } from "../controle";
 import type { LojaDoPainel, SecaoDosAjustes } from "../estado";

@@ -1,7 +1,7 @@
 // The sign-in screen: sign in with a password, create an account, confirm the e-mail with a six-digit code,
 // and recover a forgotten password. Every refusal is the command's own text, shown as text.
 import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
-import type { EstadoDaConta } from "../../registros";
+import type { EstadoDaConta } from "../../comandos.gerado";
 import { usePainel } from "../contexto";
 import { textoDoErro } from "../controle";
 import type { LojaDoPainel } from "../estado";

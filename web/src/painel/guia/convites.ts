@@ -1,6 +1,6 @@
 // Which invite the Ditado tab shows, if any: the feedback one first, the social one only after the feedback
 // one was closed, each from its own count of finished dictations.
-import type { Config } from "../../registros";
+import type { Config } from "../../comandos.gerado";
 
 export const DITADOS_PARA_O_FEEDBACK = 15;
 export const DITADOS_PARA_O_SOCIAL = 40;

@@ -2,7 +2,7 @@
 // kept recording) and the side column of figures. Every text of the history is shown as text.
 import { useEffect, useRef, useState } from "preact/hooks";
 import { useLoja } from "../../../loja";
-import type { Item } from "../../../registros";
+import type { Item } from "../../../comandos.gerado";
 import { usePainel } from "../../contexto";
 import { textoDoErro } from "../../controle";
 import type { LojaDoPainel } from "../../estado";

@@ -1,6 +1,6 @@
 // What the Ditado tab derives from the shared state: today's figures, the history rows (each with its
 // position in the whole list) grouped by day, and the search. Pure functions.
-import type { EstatisticasLidas, Item } from "../../../registros";
+import type { EstatisticasLidas, Item } from "../../../comandos.gerado";
 import { rotuloDoDia } from "../../formatos";
 
 export interface NumerosDeHoje {

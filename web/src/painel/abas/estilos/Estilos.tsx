@@ -10,7 +10,7 @@
 import type { ComponentChildren, TargetedKeyboardEvent } from "preact";
 import { useCallback, useEffect, useState } from "preact/hooks";
 import { chamar, ouvir } from "../../../ponte";
-import type { Config } from "../../../registros";
+import type { Config } from "../../../comandos.gerado";
 import { CONFIG_PADRAO } from "../../../config_padrao";
 import { AvisoDoSalvamento } from "../dicionario/AvisoDoSalvamento";
 import { useSalvamento } from "../dicionario/salvamento";

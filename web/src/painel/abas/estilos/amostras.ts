@@ -1,7 +1,6 @@
 // Sample styles, settings, apps and places for the page opened outside the program in a development build
 // (every use sits behind import.meta.env.DEV).
-import type { AppDoModo, Estilo, LugarVisto } from "../../../comandos.gerado";
-import type { Config } from "../../../registros";
+import type { AppDoModo, Config, Estilo, LugarVisto } from "../../../comandos.gerado";
 import { CONFIG_PADRAO } from "../../../config_padrao";
 
 export const ESTILOS_DE_AMOSTRA: Estilo[] = [

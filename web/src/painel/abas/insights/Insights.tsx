@@ -5,7 +5,7 @@
 import type { ComponentChildren } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { chamar, ouvir, shell } from "../../../ponte";
-import type { EstatisticasLidas } from "../../../registros";
+import type { EstatisticasLidas } from "../../../comandos.gerado";
 import { ESTATISTICAS_DE_AMOSTRA } from "./amostras";
 import {
   alturas,

@@ -1,6 +1,6 @@
 // Sample statistics for the page opened outside the program in a development build (never in a release
 // bundle: every use sits behind import.meta.env.DEV).
-import type { EstatisticasLidas } from "../../../registros";
+import type { EstatisticasLidas } from "../../../comandos.gerado";
 
 const hoje = Math.floor((Date.now() / 1000 - 3 * 3600) / 86_400);
 

@@ -2,7 +2,7 @@
 // Every profile field is outside text and shown as text.
 import { useEffect, useRef, useState } from "preact/hooks";
 import { useLoja } from "../../../loja";
-import type { DadosDoPerfil } from "../../../registros";
+import type { DadosDoPerfil } from "../../../comandos.gerado";
 import { usePainel } from "../../contexto";
 import { textoDoErro } from "../../controle";
 import type { LojaDoPainel } from "../../estado";

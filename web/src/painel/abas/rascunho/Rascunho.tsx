@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { Editor } from "../../../editor/Editor";
 import { agoraIso, novaNota, previaDaNota, textoPlano, tituloDaNota } from "../../../editor/notas";
 import { useLoja } from "../../../loja";
-import type { Nota } from "../../../registros";
+import type { Nota } from "../../../comandos.gerado";
 import { usePainel } from "../../contexto";
 import type { LojaDoPainel } from "../../estado";
 import { idade, plural } from "../../formatos";

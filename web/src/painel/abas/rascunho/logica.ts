@@ -1,7 +1,7 @@
 // What the Rascunho tab derives: the search over titles and plain texts, the word count, and a rewrite's
 // answer as editor HTML (paragraphs of escaped text). Pure functions.
 import { ordenarNotas, textoPlano, tituloDaNota } from "../../../editor/notas";
-import type { Nota } from "../../../registros";
+import type { Nota } from "../../../comandos.gerado";
 
 export const TITULO_NA_LISTA = 60;
 
