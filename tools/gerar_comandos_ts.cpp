@@ -262,6 +262,30 @@ int main(int argc, char** argv) {
   }
   o << "} as const satisfies Record<string, DescricaoDeComando>;\n\n";
 
+  // A page names a facility's operation through this table, never by its text, so a renamed or removed
+  // operation fails the pages' type check.
+  o << "// The shell's facilities (the commands named \"plugin:FACILIDADE|OPERACAO\"), by facility and operation.\n";
+  o << "export const FACILIDADES = {\n";
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> facilidades;
+  std::vector<std::string> ordem_das_facilidades;
+  constexpr std::string_view kPrefixoDoShell = "plugin:";
+  for (const auto& c : lib::tabela_de_comandos()) {
+    if (!c.nome.starts_with(kPrefixoDoShell)) continue;
+    const std::string_view resto = c.nome.substr(kPrefixoDoShell.size());
+    const auto barra = resto.find('|');
+    if (barra == std::string_view::npos) return falhar("nome do shell sem operação: " + std::string(c.nome));
+    const std::string facilidade(resto.substr(0, barra));
+    if (!facilidades.contains(facilidade)) ordem_das_facilidades.push_back(facilidade);
+    facilidades[facilidade].emplace_back(std::string(resto.substr(barra + 1)), std::string(c.nome));
+  }
+  for (const auto& facilidade : ordem_das_facilidades) {
+    o << "  " << chave_ts(facilidade) << ": {\n";
+    for (const auto& [operacao, nome] : facilidades[facilidade])
+      o << "    " << chave_ts(operacao) << ": " << literal(nome) << ",\n";
+    o << "  },\n";
+  }
+  o << "} as const;\n\n";
+
   o << "// The records of the page commands and events written from their native descriptions: keys in declared\n"
        "// order, an optional value as null.\n";
   escrever_interfaces<automatico::AppDoModo, barra::AreaDaBarra, atalhos::Atalho, lib::Config, dicionario::Correcao,

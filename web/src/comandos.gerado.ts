@@ -119,6 +119,44 @@ export const COMANDOS = {
   "plugin:inicio_automatico|ligado": { execucao: "tarefa", argumentos: [] },
 } as const satisfies Record<string, DescricaoDeComando>;
 
+// The shell's facilities (the commands named "plugin:FACILIDADE|OPERACAO"), by facility and operation.
+export const FACILIDADES = {
+  app: {
+    versao: "plugin:app|versao",
+  },
+  janela: {
+    minimizar: "plugin:janela|minimizar",
+    alternar_maximizada: "plugin:janela|alternar_maximizada",
+    esconder: "plugin:janela|esconder",
+    arrastar: "plugin:janela|arrastar",
+    geometria: "plugin:janela|geometria",
+    ponteiro: "plugin:janela|ponteiro",
+    mover: "plugin:janela|mover",
+    forma: "plugin:janela|forma",
+  },
+  loja: {
+    ler: "plugin:loja|ler",
+    gravar: "plugin:loja|gravar",
+    apagar: "plugin:loja|apagar",
+  },
+  atualizador: {
+    verificar: "plugin:atualizador|verificar",
+    baixar_e_instalar: "plugin:atualizador|baixar_e_instalar",
+  },
+  processo: {
+    sair: "plugin:processo|sair",
+    reiniciar: "plugin:processo|reiniciar",
+  },
+  dialogo: {
+    salvar: "plugin:dialogo|salvar",
+  },
+  inicio_automatico: {
+    ligar: "plugin:inicio_automatico|ligar",
+    desligar: "plugin:inicio_automatico|desligar",
+    ligado: "plugin:inicio_automatico|ligado",
+  },
+} as const;
+
 // The records of the page commands and events written from their native descriptions: keys in declared
 // order, an optional value as null.
 export interface AppDoModo {

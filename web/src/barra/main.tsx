@@ -2,6 +2,7 @@
 // rests; outside it (a plain browser) it shows the preview (see previa.ts).
 import { render } from "preact";
 import { chamar, dentroDoPrograma, invoke, ouvir, shell } from "../ponte";
+import { FACILIDADES } from "../comandos.gerado";
 import { Barra } from "./Barra";
 import { criarControle, type Ambiente } from "./controle";
 import { arrastar, type JanelaDoArrasto } from "./arrasto";
@@ -44,11 +45,11 @@ loja.assinar((e) => {
 // page may not move its window by itself while a button is down.
 const razao = () => (Number.isFinite(window.devicePixelRatio) && window.devicePixelRatio > 0 ? window.devicePixelRatio : 1);
 const janelaPropria: JanelaDoArrasto = {
-  geometria: () => shell("plugin:janela|geometria"),
+  geometria: () => shell(FACILIDADES.janela.geometria),
   area: () => invoke("barra_area"),
-  ponteiro: () => shell("plugin:janela|ponteiro"),
+  ponteiro: () => shell(FACILIDADES.janela.ponteiro),
   mover: (x, y) => {
-    shell("plugin:janela|mover", { x, y }).catch(ignorar);
+    shell(FACILIDADES.janela.mover, { x, y }).catch(ignorar);
   },
   proximoQuadro: (fn) => requestAnimationFrame(() => fn()),
 };
@@ -115,7 +116,7 @@ const medirForma = () => {
   const texto = JSON.stringify(forma);
   if (texto === formaEnviada) return;
   formaEnviada = texto;
-  shell("plugin:janela|forma", forma).catch(() => {
+  shell(FACILIDADES.janela.forma, forma).catch(() => {
     formaEnviada = "";
   });
 };

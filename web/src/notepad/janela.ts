@@ -1,6 +1,7 @@
 // The requests the notepad makes of its own frameless window, through the shell's window facility. A request
 // that fails (outside the program, a window manager that refuses) changes nothing and the page stays usable.
 import { shell, type MensagemDoShell } from "../ponte";
+import { FACILIDADES } from "../comandos.gerado";
 
 export interface JanelaDoNotepad {
   minimizar(): void;
@@ -14,9 +15,9 @@ export function janelaPelaPonte(pedir: (nome: MensagemDoShell) => Promise<unknow
     pedir(nome).catch(() => {});
   };
   return {
-    minimizar: () => mandar("plugin:janela|minimizar"),
-    alternarMaximizado: () => mandar("plugin:janela|alternar_maximizada"),
-    esconder: () => mandar("plugin:janela|esconder"),
-    arrastar: () => mandar("plugin:janela|arrastar"),
+    minimizar: () => mandar(FACILIDADES.janela.minimizar),
+    alternarMaximizado: () => mandar(FACILIDADES.janela.alternar_maximizada),
+    esconder: () => mandar(FACILIDADES.janela.esconder),
+    arrastar: () => mandar(FACILIDADES.janela.arrastar),
   };
 }

@@ -4,16 +4,7 @@
 // "version unknown" and "off". Outside the program in a development build the version is "demo" and start
 // with the system is off.
 import type { MensagemDoShell, Ponte } from "../ponte";
-
-export const NOMES_DA_CASCA = {
-  versao: "plugin:app|versao",
-  inicioLigado: "plugin:inicio_automatico|ligado",
-  inicioLigar: "plugin:inicio_automatico|ligar",
-  inicioDesligar: "plugin:inicio_automatico|desligar",
-  atualizacaoVerificar: "plugin:atualizador|verificar",
-  atualizacaoInstalar: "plugin:atualizador|baixar_e_instalar",
-  reiniciar: "plugin:processo|reiniciar",
-} as const satisfies Record<string, MensagemDoShell>;
+import { FACILIDADES } from "../comandos.gerado";
 
 // What the updater's check answers: null when there is nothing newer.
 export interface AtualizacaoOferecida {
@@ -32,7 +23,7 @@ export interface Casca {
   reiniciar?(): Promise<void>;
 }
 
-type Postar = (nome: string, args?: object) => Promise<unknown>;
+type Postar = (nome: MensagemDoShell, args?: object) => Promise<unknown>;
 
 export function criarCasca(ponte: Ponte, desenvolvimento: boolean): Casca {
   // The bridge's own door for these names where it has one; the wire format is the same either way.
@@ -42,28 +33,28 @@ export function criarCasca(ponte: Ponte, desenvolvimento: boolean): Casca {
   return {
     versao: async () => {
       if (fora()) return "demo";
-      const v = await postar(NOMES_DA_CASCA.versao);
+      const v = await postar(FACILIDADES.app.versao);
       if (typeof v !== "string") throw new Error("versão ilegível");
       return v;
     },
-    inicioAutomaticoLigado: async () => (fora() ? false : (await postar(NOMES_DA_CASCA.inicioLigado)) === true),
+    inicioAutomaticoLigado: async () => (fora() ? false : (await postar(FACILIDADES.inicio_automatico.ligado)) === true),
     ligarInicioAutomatico: async (ligar) => {
       if (fora()) return;
-      await postar(ligar ? NOMES_DA_CASCA.inicioLigar : NOMES_DA_CASCA.inicioDesligar);
+      await postar(ligar ? FACILIDADES.inicio_automatico.ligar : FACILIDADES.inicio_automatico.desligar);
     },
     verificarAtualizacao: async () => {
       if (fora()) return null;
-      const a = (await postar(NOMES_DA_CASCA.atualizacaoVerificar)) as Partial<AtualizacaoOferecida> | null;
+      const a = (await postar(FACILIDADES.atualizador.verificar)) as Partial<AtualizacaoOferecida> | null;
       if (a === null || typeof a !== "object" || typeof a.versao !== "string") return null;
       return { versao: a.versao, notas: typeof a.notas === "string" ? a.notas : "", pelo_sistema: a.pelo_sistema === true };
     },
     instalarAtualizacao: async (versao) => {
       if (fora()) return;
-      await postar(NOMES_DA_CASCA.atualizacaoInstalar, { versao });
+      await postar(FACILIDADES.atualizador.baixar_e_instalar, { versao });
     },
     reiniciar: async () => {
       if (fora()) return;
-      await postar(NOMES_DA_CASCA.reiniciar);
+      await postar(FACILIDADES.processo.reiniciar);
     },
   };
 }

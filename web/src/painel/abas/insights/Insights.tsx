@@ -5,7 +5,7 @@
 import type { ComponentChildren } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { chamar, ouvir, shell } from "../../../ponte";
-import type { EstatisticasLidas } from "../../../comandos.gerado";
+import { FACILIDADES, type EstatisticasLidas } from "../../../comandos.gerado";
 import { ESTATISTICAS_DE_AMOSTRA } from "./amostras";
 import {
   alturas,
@@ -289,7 +289,7 @@ function DialogoDeCompartilhar({ figura, fechar }: { figura: { numero: string; f
 
   const salvar = () =>
     gerarE(async (base64) => {
-      const caminho = await shell("plugin:dialogo|salvar", DIALOGO_DE_SALVAR);
+      const caminho = await shell(FACILIDADES.dialogo.salvar, DIALOGO_DE_SALVAR);
       if (typeof caminho !== "string" || !caminho) return false;
       await chamar("salvar_imagem_em", null, { caminho, base64 });
       return true;
