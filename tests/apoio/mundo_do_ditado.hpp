@@ -125,6 +125,9 @@ struct MundoDoDitado {
   }
 };
 
+// A transcription that answers the text `t` (raw and final alike, one second of audio).
+inline MundoDoDitado::Resposta texto(std::string t) { return audio::Resultado{t, t, 1, std::nullopt, false}; }
+
 inline std::string estado_json(std::string_view estado, std::optional<std::string> texto = {},
                                std::optional<std::string> erro = {}, std::optional<std::uint64_t> ms = {},
                                bool travado = false) {

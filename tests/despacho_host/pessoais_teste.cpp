@@ -21,9 +21,9 @@ namespace {
 using base::json::Valor;
 namespace json = base::json;
 
-std::string ler(const std::filesystem::path& p) { return base::ler_arquivo(p).value_or("<ausente>"); }
+std::string conteudo_de(const std::filesystem::path& p) { return base::ler_arquivo(p).value_or("<ausente>"); }
 
-std::string variavel(const char* nome) {
+std::string do_ambiente(const char* nome) {
   const char* v = std::getenv(nome);
   return v ? v : "";
 }
@@ -35,11 +35,11 @@ std::vector<Valor> rodar(const teste::PastaTemporaria& raiz, const std::filesyst
   for (const auto& [cmd, args] : pedidos) entrada += fmt::format("{{\"cmd\":\"{}\",\"args\":{}}}\n", cmd, args);
   raiz.escrever(raiz / "entrada.jsonl", entrada);
   const std::string comando =
-      fmt::format("\"{}\" \"{}\" < \"{}\" > \"{}\" 2> \"{}\"", variavel("VOZELO_DESPACHO"), pasta.string(),
+      fmt::format("\"{}\" \"{}\" < \"{}\" > \"{}\" 2> \"{}\"", do_ambiente("VOZELO_DESPACHO"), pasta.string(),
                   (raiz / "entrada.jsonl").string(), (raiz / "saida.jsonl").string(), (raiz / "erros.txt").string());
   status = std::system(comando.c_str());
   std::vector<Valor> linhas;
-  std::istringstream saida(ler(raiz / "saida.jsonl"));
+  std::istringstream saida(conteudo_de(raiz / "saida.jsonl"));
   for (std::string linha; std::getline(saida, linha);)
     if (auto v = json::ler(linha)) linhas.push_back(std::move(*v));
   return linhas;
@@ -81,16 +81,16 @@ TEST(DespachoHostPessoal, PrimeiraPartidaLeituraEGravacao) {
                              {"ler_estatisticas", "{}"},
                              {"restaurar_estilos", "{}"}},
                             status);
-  ASSERT_EQ(status, 0) << ler(raiz / "erros.txt");
+  ASSERT_EQ(status, 0) << conteudo_de(raiz / "erros.txt");
   const auto r = respostas(linhas);
-  ASSERT_EQ(r.size(), 17u) << ler(raiz / "erros.txt");
+  ASSERT_EQ(r.size(), 17u) << conteudo_de(raiz / "erros.txt");
 
   EXPECT_EQ(ok(r[0]),
             R"({"termos":["WhatsApp","Instagram","YouTube","TikTok","LinkedIn","Gmail","Excel","PDF"],"correcoes":[],"pacotes":null})");
   EXPECT_EQ(ok(r[1]), "null");
   EXPECT_EQ(ok(r[2]), R"({"termos":["Vozelo"],"correcoes":[{"de":"zap","para":"WhatsApp"}],"pacotes":[]})");
-  EXPECT_EQ(ler(pasta / "dicionario.json"), json::bonito(*r[2].membro("ok")));
-  EXPECT_EQ(ler(lib::pasta_de_resguardo(pasta) / "dicionario.json"), ler(pasta / "dicionario.json"));
+  EXPECT_EQ(conteudo_de(pasta / "dicionario.json"), json::bonito(*r[2].membro("ok")));
+  EXPECT_EQ(conteudo_de(lib::pasta_de_resguardo(pasta) / "dicionario.json"), conteudo_de(pasta / "dicionario.json"));
   EXPECT_EQ(r[3].membro("ok")->lista()->size(), 4u);
 
   EXPECT_EQ(ok(r[4]), "null");
@@ -108,19 +108,19 @@ TEST(DespachoHostPessoal, PrimeiraPartidaLeituraEGravacao) {
 
   EXPECT_EQ(ok(r[9]), "null");
   EXPECT_EQ(ok(r[10]), R"([{"gatilho":"meu pix","texto":"Chave: 123","ligado":true}])");
-  EXPECT_EQ(ler(lib::pasta_de_resguardo(pasta) / "atalhos.json"), ler(pasta / "atalhos.json"));
+  EXPECT_EQ(conteudo_de(lib::pasta_de_resguardo(pasta) / "atalhos.json"), conteudo_de(pasta / "atalhos.json"));
 
   EXPECT_NE(ok(r[11]).find(R"("meu":[{"chave":"notion.exe","nome":"Notion","embutido":false}])"), std::string::npos)
       << ok(r[11]);
   EXPECT_EQ(ok(r[12]).find(R"("chave":"code.exe")"), std::string::npos);
   EXPECT_EQ(ok(r[13]), ok(r[12]));
-  EXPECT_EQ(ler(pasta / "automatico.json"),
+  EXPECT_EQ(conteudo_de(pasta / "automatico.json"),
             "{\n  \"meus\": [\n    [\n      \"notion.exe\",\n      \"meu\"\n    ]\n  ],\n  \"desligados\": [\n    \"code.exe\"\n  ]\n}");
   EXPECT_EQ(ok(r[14]), "[]");
   EXPECT_NE(ok(r[15]).find(R"("ppm_teclado":40.0)"), std::string::npos);
-  EXPECT_EQ(json::bonito(*r[16].membro("ok")), ler(pasta / "estilos.json"));
+  EXPECT_EQ(json::bonito(*r[16].membro("ok")), conteudo_de(pasta / "estilos.json"));
 
-  const std::string marcas = ler(pasta / "sincronia.json");
+  const std::string marcas = conteudo_de(pasta / "sincronia.json");
   EXPECT_NE(marcas.find("\"dicionario\""), std::string::npos);
   EXPECT_NE(marcas.find("\"estilos\""), std::string::npos);
   EXPECT_NE(marcas.find("\"atalhos\""), std::string::npos);
@@ -146,8 +146,8 @@ TEST(DespachoHostPessoal, PastaSemEscritaRecusaTodasAsGravacoesEAsLeiturasFicam)
   pedidos.insert(pedidos.end(), leituras.begin(), leituras.end());
   int status = 0;
   const auto r = respostas(rodar(raiz, pasta, pedidos, status));
-  ASSERT_EQ(status, 0) << ler(raiz / "erros.txt");
-  ASSERT_EQ(r.size(), pedidos.size()) << ler(raiz / "erros.txt");
+  ASSERT_EQ(status, 0) << conteudo_de(raiz / "erros.txt");
+  ASSERT_EQ(r.size(), pedidos.size()) << conteudo_de(raiz / "erros.txt");
   const std::string texto_do_sistema = base::criar_pasta(pasta).error();
   for (std::size_t k = 0; k < gravacoes.size(); ++k) {
     const Valor& resposta = r[leituras.size() + k];
@@ -157,7 +157,7 @@ TEST(DespachoHostPessoal, PastaSemEscritaRecusaTodasAsGravacoesEAsLeiturasFicam)
   for (std::size_t k = 0; k < leituras.size(); ++k)
     EXPECT_EQ(ok(r[leituras.size() + gravacoes.size() + k]), ok(r[k])) << leituras[k].first;
   EXPECT_NE(ok(r[0]).find("\"WhatsApp\""), std::string::npos);  // the seed lives in memory
-  EXPECT_NE(ler(raiz / "erros.txt").find("[dicionario] nao consegui semear: "), std::string::npos);
+  EXPECT_NE(conteudo_de(raiz / "erros.txt").find("[dicionario] nao consegui semear: "), std::string::npos);
 }
 
 }  // namespace

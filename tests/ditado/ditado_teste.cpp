@@ -21,6 +21,7 @@ using plataforma::teste::JanelaDescrita;
 using plataforma::teste::MidiaFalsa;
 using teste::estado_json;
 using teste::MundoDoDitado;
+using teste::texto;
 namespace e_t = audio::erro_de_transcricao;
 using Resposta = MundoDoDitado::Resposta;
 
@@ -33,8 +34,6 @@ nuvem::Cota cota_cheia() {
   c.restantes = 0;
   return c;
 }
-
-Resposta texto(std::string t) { return audio::Resultado{t, t, 1, std::nullopt, false}; }
 
 std::size_t terminais(const std::vector<std::string>& estados) {
   std::size_t n = 0;

@@ -22,13 +22,13 @@ namespace {
 namespace e_t = audio::erro_de_transcricao;
 using teste::estado_json;
 using teste::MundoDoDitado;
+using teste::texto;
 using Resposta = MundoDoDitado::Resposta;
 
 // The completion takes the upload's key first, then the pair's id.
 constexpr std::string_view kId = "1a-1";
 const std::string kGuardado = ". Guardei o áudio: dá pra recuperar na lista de ditados.";
 
-Resposta texto(std::string t) { return audio::Resultado{t, t, 1, std::nullopt, false}; }
 Resposta falha(std::string t) { return std::unexpected(e_t::Mensagem{std::move(t)}); }
 Resposta cota_estourada() {
   nuvem::Cota c;

@@ -81,7 +81,7 @@ TEST(LinhaExec, CitaEEscapaOCaminho) {
 }
 
 TEST(InicioAutomatico, LigaDesligaEPergunta) {
-  teste::PastaTemporaria pasta;
+  vozelo::teste::PastaTemporaria pasta;
   const fs::path autostart = pasta / "config/autostart";
   InicioAutomaticoXdg inicio(autostart, "/opt/Vozelo app/vozelo");
 
@@ -108,7 +108,7 @@ TEST(InicioAutomatico, LigaDesligaEPergunta) {
 }
 
 TEST(InicioAutomatico, EntradaEscondidaOuDesativadaNaoContaComoLigada) {
-  teste::PastaTemporaria pasta;
+  vozelo::teste::PastaTemporaria pasta;
   InicioAutomaticoXdg inicio(pasta.caminho(), "/usr/bin/vozelo");
   const std::pair<const char*, bool> casos[] = {
       {"[Desktop Entry]\nType=Application\nExec=vozelo\n", true},
@@ -125,7 +125,7 @@ TEST(InicioAutomatico, EntradaEscondidaOuDesativadaNaoContaComoLigada) {
 }
 
 TEST(InicioAutomatico, PastaQueNaoPodeSerCriadaDaErro) {
-  teste::PastaTemporaria pasta;
+  vozelo::teste::PastaTemporaria pasta;
   pasta.escrever(pasta / "arquivo", "não é pasta");
   InicioAutomaticoXdg inicio(pasta / "arquivo" / "autostart", "/usr/bin/vozelo");
   const auto r = inicio.ligar();
@@ -134,7 +134,7 @@ TEST(InicioAutomatico, PastaQueNaoPodeSerCriadaDaErro) {
 }
 
 TEST(InicioAutomatico, DoProcessoUsaXdgConfigHomeEOExecutavel) {
-  teste::PastaTemporaria pasta;
+  vozelo::teste::PastaTemporaria pasta;
   Ambiente config("XDG_CONFIG_HOME", (pasta / "cfg").string());
   const auto inicio = criar_inicio_automatico();
   ASSERT_TRUE(inicio->ligar());

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Avisos, SomPulse,
                          [](const auto& teste) { return std::string(teste.param.nome); });
 
 TEST(SomPulseSemServidor, TocarVoltaEmSilencio) {
-  teste::PastaTemporaria pasta;
+  vozelo::teste::PastaTemporaria pasta;
   // A socket that nobody listens on any more.
   const std::string caminho = (pasta / "pulse-morto").string();
   {

@@ -14,13 +14,13 @@
 namespace vozelo {
 namespace {
 
-struct Painel {
+struct PainelDoDespacho {
   teste::AmbienteDoBackend ambiente;
   nucleo::AppState estado{ambiente.pasta / "dados"};
   base::Tarefas tarefas{2, 1};
   teste::DespachanteDoApp despachante{tarefas, [this] { return &estado; }};
 
-  Painel() {
+  PainelDoDespacho() {
     estado.conta = std::shared_ptr<conta::Conta>(ambiente.conta.get(), [](conta::Conta*) {});
     conta::registrar_comandos(despachante);
     perfil::registrar_comandos(despachante);
@@ -39,7 +39,7 @@ struct Painel {
 };
 
 TEST(DespachoDaConta, CadastroConfirmacaoEEntradaPeloDespachante) {
-  Painel p;
+  PainelDoDespacho p;
   EXPECT_EQ(p.texto("conta_cadastrar", R"({"email":"Ze@Exemplo.com","senha":"12345678"})"),
             R"({"entrou":false,"email":"Ze@Exemplo.com","cota":null,"confirmar":true})");
   const std::string codigo = *p.ambiente.servidor.ultimo_codigo("ze@exemplo.com");
@@ -51,7 +51,7 @@ TEST(DespachoDaConta, CadastroConfirmacaoEEntradaPeloDespachante) {
 }
 
 TEST(DespachoDaConta, ArgumentosEResultadosDasOutrasChamadas) {
-  Painel p;
+  PainelDoDespacho p;
   p.ambiente.entrar_como("ana@exemplo.com");
   EXPECT_EQ(p.texto("feedback_enviar", R"({"texto":"oi","deOnde":"ajustes"})"), "null");
   EXPECT_EQ(p.texto("feedback_enviar", R"({"nota":null,"texto":"oi","deOnde":"ajustes"})"), "null");

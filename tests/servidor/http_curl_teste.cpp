@@ -75,10 +75,10 @@ class FechaSemResponder {
 // What a user reads of a transport failure is ours and Portuguese; curl's English account (where it went,
 // what the system said) reaches the log alone, without the query of the address.
 TEST(ClienteCurl, FalhaDeTransporteTemTextoNossoEODetalheDoCurlSoNoDiario) {
-  const teste::PortaRecusada recusa;
+  const vozelo::teste::PortaRecusada recusa;
   FechaSemResponder fecha;
-  teste::ServidorDeTeste s;
-  teste::RespostaProgramada cai;
+  vozelo::teste::ServidorDeTeste s;
+  vozelo::teste::RespostaProgramada cai;
   cai.derrubar = true;
   s.programar("GET", "/cai?email=ze@exemplo.com", cai);
   s.programar("GET", "/parado", {200, "{}", 10s});  // cut short when the server stops
@@ -121,7 +121,7 @@ TEST(ClienteCurl, FalhaDeTransporteTemTextoNossoEODetalheDoCurlSoNoDiario) {
 }
 
 TEST(ClienteCurl, EnviaMetodoCabecalhosNaOrdemECorpoSemAcrescentarAcceptNemExpect) {
-  teste::ServidorDeTeste s;
+  vozelo::teste::ServidorDeTeste s;
   s.programar("PUT", "/eco?x=1", {201, R"({"ok":1})"});
   auto c = linux_::criar_cliente_http();
   PedidoHttp p;
@@ -146,7 +146,7 @@ TEST(ClienteCurl, EnviaMetodoCabecalhosNaOrdemECorpoSemAcrescentarAcceptNemExpec
 }
 
 TEST(ClienteCurl, GetSemCorpoEPostVazio) {
-  teste::ServidorDeTeste s;
+  vozelo::teste::ServidorDeTeste s;
   s.programar("GET", "/g", {200, "x"});
   s.programar("POST", "/p", {204, ""});
   auto c = linux_::criar_cliente_http();
@@ -160,7 +160,7 @@ TEST(ClienteCurl, GetSemCorpoEPostVazio) {
 }
 
 TEST(ClienteCurl, MultipartLevaCadaParteComNomeArquivoETipo) {
-  teste::ServidorDeTeste s;
+  vozelo::teste::ServidorDeTeste s;
   s.programar("POST", "/up", {200, "{}"});
   auto c = linux_::criar_cliente_http();
   PedidoHttp p{"POST", s.endereco() + "/up", {{"x-idem", "abc"}}, "", {}, {}};
@@ -175,8 +175,8 @@ TEST(ClienteCurl, MultipartLevaCadaParteComNomeArquivoETipo) {
 }
 
 TEST(ClienteCurl, NaoSegueRedirecionamento) {
-  teste::ServidorDeTeste s;
-  teste::RespostaProgramada r{302, ""};
+  vozelo::teste::ServidorDeTeste s;
+  vozelo::teste::RespostaProgramada r{302, ""};
   r.cabecalhos = {{"Location", s.endereco() + "/b"}};
   s.programar("GET", "/a", r);
   s.programar("GET", "/b", {200, "seguiu"});
@@ -190,7 +190,7 @@ TEST(ClienteCurl, NaoSegueRedirecionamento) {
 
 // A server whose certificate the system's store does not know is refused: TLS is always verified.
 TEST(ClienteCurl, CertificadoDesconhecidoERecusado) {
-  teste::PastaTemporaria pasta;
+  vozelo::teste::PastaTemporaria pasta;
   const std::string chave = (pasta / "chave.pem").string(), cert = (pasta / "cert.pem").string();
   const std::string gerar = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -days 1 -keyout " +
                             chave + " -out " + cert + " >/dev/null 2>&1";
@@ -216,7 +216,7 @@ TEST(ClienteCurl, CertificadoDesconhecidoERecusado) {
 }
 
 TEST(ClienteCurl, LimiteDoPedidoEsgotadoDizQueFoiOTempo) {
-  teste::ServidorDeTeste s;
+  vozelo::teste::ServidorDeTeste s;
   s.programar("GET", "/lento", {200, "{}", 2s});
   auto c = linux_::criar_cliente_http();
   auto r = c->enviar({"GET", s.endereco() + "/lento", {}, "", {}, 100ms});
@@ -227,7 +227,7 @@ TEST(ClienteCurl, LimiteDoPedidoEsgotadoDizQueFoiOTempo) {
 }
 
 TEST(ClienteCurl, LimiteGeralValeQuandoOPedidoNaoTemOSeu) {
-  teste::ServidorDeTeste s;
+  vozelo::teste::ServidorDeTeste s;
   s.programar("GET", "/lento", {200, "{}", 2s});
   auto c = linux_::criar_cliente_http(100ms);
   auto r = c->enviar({"GET", s.endereco() + "/lento", {}, "", {}, {}});
@@ -243,8 +243,8 @@ TEST(ClienteCurl, SemServidorEConexaoDerrubadaSaoFalhasDeTransporteNumaLinha) {
   EXPECT_FALSE(r.error().tempo_esgotado);
   EXPECT_EQ(r.error().texto.find('\n'), std::string::npos);
 
-  teste::ServidorDeTeste s;
-  teste::RespostaProgramada cai;
+  vozelo::teste::ServidorDeTeste s;
+  vozelo::teste::RespostaProgramada cai;
   cai.derrubar = true;
   s.programar("GET", "/cai", cai);
   auto r2 = c->enviar({"GET", s.endereco() + "/cai", {}, "", {}, 2s});
@@ -259,7 +259,7 @@ TEST(ClienteCurl, SoFalaHttpEHttps) {
 }
 
 TEST(ClienteCurl, UmClienteServeVariosFiosAoMesmoTempo) {
-  teste::ServidorDeTeste s;
+  vozelo::teste::ServidorDeTeste s;
   s.programar("GET", "/x", {200, "ok", 50ms});
   auto c = linux_::criar_cliente_http();
   std::vector<std::thread> fios;
