@@ -1,10 +1,10 @@
 # How the build itself runs: the linker, and whether files are compiled one by one or in batches.
 
-# mold or lld, when the machine has one, links the big test binaries in a fraction of the time of ld.bfd
-# (the Debug core tests are over 100 MB). A native build only: the cross build keeps its toolchain's linker.
+# lld (else mold), when the machine has one, links the big test binaries in a fraction of ld.bfd's time (the
+# Debug core tests are 70 to 110 MB: 2 s against 9). Native builds only: the cross build keeps its own linker.
 if(NOT CMAKE_CROSSCOMPILING AND NOT DEFINED VOZELO_LIGADOR)
   include(CheckLinkerFlag)
-  foreach(_ligador mold lld)
+  foreach(_ligador lld mold)
     check_linker_flag(CXX "-fuse-ld=${_ligador}" VOZELO_TEM_LIGADOR_${_ligador})
     if(VOZELO_TEM_LIGADOR_${_ligador})
       set(VOZELO_LIGADOR "${_ligador}" CACHE STRING "Linker passed as -fuse-ld (empty: the compiler's own)")
