@@ -1,6 +1,8 @@
 // The anchor of the whole-process figures: a bare GTK 3 window with one WebKitGTK 4.1 view showing a small
 // page, nothing else. It prints "montou em N ms desde o inicio do processo" once the page has run its first
-// frame, then idles until killed, so bench/processo.sh can set the program's start-up and memory beside it.
+// frame, then idles until killed, so bench/processo.py can set the program's start-up and memory beside it.
+// With WebKit's default settings, or with `--sem-aceleracao` drawn as the program draws its pages (hardware
+// acceleration off), so the program can be held against a window that differs from it only by its content.
 // Built by that script: c++ -O2 janela_nua.cpp $(pkg-config --cflags --libs gtk+-3.0 webkit2gtk-4.1).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -51,6 +54,9 @@ int main(int argc, char** argv) {
   g_signal_connect(conteudo, "script-message-received::nua", G_CALLBACK(ao_montar), nullptr);
   webkit_user_content_manager_register_script_message_handler(conteudo, "nua");
   GtkWidget* vista = webkit_web_view_new_with_user_content_manager(conteudo);
+  if (argc > 1 && std::strcmp(argv[1], "--sem-aceleracao") == 0)
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(vista)),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   gtk_container_add(GTK_CONTAINER(janela), vista);
   g_signal_connect(janela, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   webkit_web_view_load_html(WEBKIT_WEB_VIEW(vista), kPagina, "about:blank");

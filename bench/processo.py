@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Whole-process figures of the program beside a bare GTK 3 + WebKitGTK 4.1 window (bench/janela_nua.cpp), in
-one private desktop session (tests/ambiente.sh), so both run on the same machine under the same load:
+one private desktop session (tests/ambiente.sh), so both run on the same machine under the same load. The bare
+window runs twice over: with WebKit's default settings, and drawn as the program draws (hardware acceleration
+off), so the program is held against a window like it and the setting's own effect shows apart:
 
 - process start -> page mounted: the program's "o front montou em N ms desde o inicio do processo" and the bare
   window's "montou em N ms desde o inicio do processo" (both from the start time in /proc/self/stat, a clock
@@ -92,8 +94,8 @@ def parar(proc):
 
 
 class Nua:
-    def __init__(self, exe):
-        self.proc = subprocess.Popen([exe], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    def __init__(self, exe, *opcoes):
+        self.proc = subprocess.Popen([exe, *opcoes], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         linha = self.proc.stdout.readline()
         m = re.search(r"montou em (\d+) ms", linha)
         if not m:
@@ -137,21 +139,33 @@ def main():
     print(f"maquina: nproc {os.cpu_count()}, carga media {carga[0]:.1f} / {carga[1]:.1f} / {carga[2]:.1f}")
     print(f"programa: {PROGRAMA}")
 
+    # The two bare windows: WebKit's defaults, and the program's own drawing settings.
+    nuas = {"padrao": (), "sem aceleracao": ("--sem-aceleracao",)}
     for _ in range(2):  # warm-up: disk cache, font cache, the shader cache
-        n = Nua(nua); parar(n.proc)
+        for opcoes in nuas.values():
+            n = Nua(nua, *opcoes); parar(n.proc)
         p = Programa(); p.parar()
-    partidas_nua, partidas, preparos = [], [], []
+    partidas_nua = {nome: [] for nome in nuas}
+    partidas, preparos = [], []
     for _ in range(RODADAS):
-        n = Nua(nua); partidas_nua.append(n.montou); parar(n.proc)
+        for nome, opcoes in nuas.items():
+            n = Nua(nua, *opcoes); partidas_nua[nome].append(n.montou); parar(n.proc)
         p = Programa(); partidas.append(p.montou); preparos.append(p.no_preparo); p.parar()
-    mn, mp = statistics.median(partidas_nua), statistics.median(partidas)
-    print(f"partida -> pagina montada: janela nua {mn:.0f} ms {sorted(partidas_nua)}; "
-          f"programa {mp:.0f} ms {sorted(partidas)} ({mp / mn:.2f}x); do passo de preparo: {statistics.median(preparos):.0f} ms")
+    mp = statistics.median(partidas)
+    print(f"partida -> pagina montada: programa {mp:.0f} ms {sorted(partidas)}; "
+          f"do passo de preparo: {statistics.median(preparos):.0f} ms")
+    for nome, lista in partidas_nua.items():
+        mn = statistics.median(lista)
+        print(f"  janela nua ({nome}) {mn:.0f} ms {sorted(lista)}: programa {mp / mn:.2f}x")
 
-    n = Nua(nua); time.sleep(OCIOSO); pn, wn, dn = pss_mib(n.proc.pid); parar(n.proc)
+    memoria = {}
+    for nome, opcoes in nuas.items():
+        n = Nua(nua, *opcoes); time.sleep(OCIOSO); memoria[nome] = pss_mib(n.proc.pid); parar(n.proc)
     p = Programa(); time.sleep(OCIOSO); pp, wp, dp = pss_mib(p.proc.pid)
-    print(f"memoria (PSS da arvore) apos {OCIOSO:.0f} s: janela nua {pn:.0f} MiB ({wn} processo web: {dn}); "
-          f"programa com painel e barra {pp:.0f} MiB ({wp} processo(s) web: {dp}) ({pp / pn:.2f}x)")
+    print(f"memoria (PSS da arvore) apos {OCIOSO:.0f} s: programa com painel e barra {pp:.0f} MiB "
+          f"({wp} processo(s) web: {dp})")
+    for nome, (pn, wn, dn) in memoria.items():
+        print(f"  janela nua ({nome}) {pn:.0f} MiB ({wn} processo web: {dn}): programa {pp / pn:.2f}x")
 
     if TOQUES:
         for _ in range(TOQUES + 1):

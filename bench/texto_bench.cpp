@@ -1,5 +1,5 @@
 // The text chain of one dictation (clean-up, dictionary corrections, shortcuts) on a 460-byte transcript
-// against dictionaries of 100 to 10,000 corrections, with the prepared lookup fetched as a dictation does;
+// against dictionaries of 100 to 10,000 corrections, and on a 7 KB one as the matching corrections grow, with the prepared lookup fetched as a dictation does;
 // beside it the same corrections one pass over the text per pair, as the step was first written, the
 // lookup's build at a save, and the anchor: one pass over the words with a hash look-up per word.
 #include <benchmark/benchmark.h>
@@ -58,6 +58,35 @@ void BM_CadeiaComCorrecoes(benchmark::State& estado) {
   }
 }
 BENCHMARK(BM_CadeiaComCorrecoes)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A long dictation (about 7 KB: the transcript above 15 times, with words of its own between) against
+// 10,000 corrections of which `range(0)` match it: each matching pair costs a pass over the text, so the
+// chain's time grows with the matching pairs times the text's length, not with the dictionary's size.
+void BM_CadeiaTextoLongo(benchmark::State& estado) {
+  const auto casam = static_cast<std::size_t>(estado.range(0));
+  std::string longo;
+  for (std::size_t k = 0, palavra = 0; k < 15; ++k) {
+    longo += kTexto;
+    for (; palavra < casam * (k + 1) / 15; ++palavra) longo += fmt::format(" palavra{}", palavra);
+    longo += ' ';
+  }
+  auto d = dicionario_com(10'000);
+  for (std::size_t k = 0; k < casam; ++k) d.correcoes[3 + k] = {fmt::format("palavra{}", k), fmt::format("Palavra {}", k)};
+  base::Protegido<dicionario::Dicionario> dic{std::move(d)};
+  base::Protegido<atalhos::ListaDeAtalhos> lista{kAtalhos};
+  dicionario::CorrecoesProntas correcoes;
+  atalhos::AtalhosProntos prontos;
+  dicionario::correcoes_de(dic, correcoes);
+  atalhos::atalhos_de(lista, prontos);
+  for (auto _ : estado) {
+    std::string t = texto::limpar_texto_ditado(longo);
+    t = dicionario::aplicar_correcoes(*dicionario::correcoes_de(dic, correcoes), t);
+    t = atalhos::expandir_atalhos(t, *atalhos::atalhos_de(lista, prontos));
+    benchmark::DoNotOptimize(t);
+  }
+  estado.SetLabel(fmt::format("{} bytes, {} correções que casam de 10.000", longo.size(), casam));
+}
+BENCHMARK(BM_CadeiaTextoLongo)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_CorrecoesUmaPassadaPorPar(benchmark::State& estado) {
   const auto d = dicionario_com(static_cast<std::size_t>(estado.range(0)));
