@@ -61,7 +61,7 @@ void BM_ConclusaoAtePedido(benchmark::State& estado) {
 #ifdef VOZELO_BENCH_LINUX
     s->flac = std::make_shared<plataforma::linux::CodificadorFlacLinux>();
 #endif
-    s->token_valido = [] { return std::optional<std::string>("tok"); };
+    s->token_valido = [] { return std::expected<std::string, conta::SemToken>("tok"); };
     s->transcrever = [&](std::string_view token, audio::PedidoDeTranscricao p)
         -> std::expected<audio::Resultado, audio::ErroDeTranscricao> {
       auto partir = std::exchange(p.ao_partir, nullptr);

@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,6 +44,15 @@ struct Dependencias {
   std::function<std::int64_t()> agora_ms;  // Unix milliseconds; empty: the system clock
   std::function<void()> depois_de_entrar;  // starts the settings synchronisation; empty: nothing
   std::string endereco_das_novidades;      // the release-notes feed's full address
+};
+
+// Why no access token came. Without `adiada`, there is no session to act for (signed out, or the renewal
+// was refused and signed out). With it, the session is kept but could not be renewed just now (no connection,
+// a time limit, a 5xx or an unreadable reply): `texto` says so to the user, in a short Portuguese sentence
+// that begins "sem conexão", and the next call tries again.
+struct SemToken {
+  bool adiada = false;
+  std::string texto;
 };
 
 class Conta {
@@ -97,7 +107,7 @@ class Conta {
   struct Voo {
     std::uint64_t geracao = 0;
     bool terminou = false;
-    std::optional<std::string> token;
+    std::expected<std::string, SemToken> token = std::unexpected(SemToken{});
   };
   base::TravaOrdenada trava_de_voo{base::ordem::voo_de_renovacao};
   std::condition_variable_any voo_terminou;

@@ -8,10 +8,13 @@
 // Only a refusal of the refresh token (a 4xx other than 408 and 429) or a missing refresh token signs the
 // user out (file deleted, session cleared, "vozelo:conta" emitted). No connection, a time limit, a 5xx or
 // an unreadable reply keep the session and give no token for this call; the next call tries again.
+// `pedir_token` tells the caller which of the two it was, so a caller with the user's words at hand keeps them
+// when the session is only out of reach, and asks for a sign-in only when it is gone.
 //
 // Blocking: waits for the renewal request (the client's 60 s at most). Any thread but the main one.
 #pragma once
 
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -21,6 +24,10 @@ namespace vozelo::conta {
 
 inline constexpr std::uint64_t kMargemDeRenovacao = 120;  // seconds
 
+// The token, or why there is none (conta/conta.hpp, `SemToken`).
+std::expected<std::string, SemToken> pedir_token(Conta& conta);
+
+// The token, or nothing, whatever the reason.
 std::optional<std::string> token_valido(Conta& conta);
 
 }  // namespace vozelo::conta

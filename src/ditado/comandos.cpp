@@ -1,10 +1,14 @@
 #include "ditado/comandos.hpp"
 
+#include <string>
+#include <vector>
+
 #include "ditado/colagem.hpp"
 #include "ditado/ditado.hpp"
 #include "ditado/recuperacao.hpp"
 #include "ditado/servicos.hpp"
 #include "historico/historico.hpp"
+#include "historico/pendentes.hpp"
 #include "lib/despacho.hpp"
 
 namespace vozelo::ditado {
@@ -25,13 +29,21 @@ base::json::Valor ler_historico(const nucleo::AppState& e) {
 }
 
 std::expected<void, std::string> limpar_historico(nucleo::Aplicativo& app, const nucleo::AppState& e) {
-  return historico::alterar_historico(
+  std::vector<std::string> gravacoes;
+  auto limpo = historico::alterar_historico(
       e.pasta_de_dados,
-      [](historico::Lista& l) {
+      [&](historico::Lista& l) {
+        for (const auto& item : l)
+          if (item.pendente) gravacoes.push_back(*item.pendente);
         l.clear();
         return true;
       },
       segundos_agora(app));
+  if (!limpo) return limpo;
+  // A user who clears the list expects their voice gone too; a recording no entry names (an upload still
+  // waiting for its answer) is not the list's to take.
+  for (const auto& id : gravacoes) historico::apagar_pendente(e.pasta_de_dados, id);
+  return {};
 }
 
 std::expected<bool, std::string> corrigir_ditado(nucleo::Aplicativo& app, const nucleo::AppState& e, std::size_t indice,

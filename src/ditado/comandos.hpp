@@ -21,6 +21,7 @@ EstadoDoDitado estado_atual(const nucleo::AppState& estado);
 std::expected<void, std::string> testar_colagem(nucleo::Aplicativo& app, nucleo::AppState& estado,
                                                 const std::string& t);
 base::json::Valor ler_historico(const nucleo::AppState& estado);
+// Empties the history, then removes the recordings its entries named.
 std::expected<void, std::string> limpar_historico(nucleo::Aplicativo& app, const nucleo::AppState& estado);
 std::expected<bool, std::string> corrigir_ditado(nucleo::Aplicativo& app, const nucleo::AppState& estado,
                                                  std::size_t indice, const std::string& antes,

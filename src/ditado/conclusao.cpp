@@ -26,7 +26,7 @@ namespace json = base::json;
 namespace e_t = audio::erro_de_transcricao;
 
 std::string mensagem_audio_guardado(std::string_view falha, bool guardado) {
-  return guardado ? fmt::format("{}{}", falha, kAudioGuardado) : std::string(falha);
+  return fmt::format("{}{}", falha, guardado ? kAudioGuardado : kAudioPerdido);
 }
 
 std::string texto_final(nucleo::AppState& estado, std::string_view transcrito) {
@@ -58,10 +58,9 @@ bool guardar_pendente(nucleo::AppState& estado, PendenteDoEnvio& pendente, std::
         return true;
       },
       meta.em);
-  if (!listado) {
+  // The pair stays on disk, and the next start-up lists what no entry names: the recording is still kept.
+  if (!listado)
     lib::escrever_no_diario(fmt::format("[historico] nao consegui listar o ditado perdido: {}", listado.error()));
-    return false;
-  }
   return true;
 }
 
@@ -140,11 +139,22 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   envio.modelo_stt = config.modelo_stt;
   envio.modelo_limpeza = config.modelo_limpeza;
 
-  const std::optional<std::string> token = s.token_valido ? s.token_valido() : std::nullopt;
-  if (!token || !s.transcrever) return desfecho.erro(std::string(kEntreParaDitar));
-
   const std::string chave = s.nova_chave();
   const auto wav = std::make_shared<const std::string>(std::move(g.wav));
+  // The recording is on its way to disk before the token is asked for: a renewal may wait for its time limit,
+  // and neither a program killed meanwhile nor a server out of reach may take the user's words with it.
+  const std::shared_ptr<PendenteDoEnvio> pendente = comecar_pendente(app, e, s, wav, envio);
+  std::expected<std::string, conta::SemToken> token = std::unexpected(conta::SemToken{});
+  if (s.token_valido && s.transcrever) token = s.token_valido();
+  if (!token && !token.error().adiada) {
+    pendente->descartar();
+    return desfecho.erro(std::string(kEntreParaDitar));
+  }
+  if (!token) {  // signed in, but the session could not be renewed just now
+    const std::string& texto = token.error().texto;
+    return desfecho.erro(mensagem_audio_guardado(texto, guardar_pendente(e, *pendente, texto, ms_desde(app, inicio))));
+  }
+
   const auto pedido = [&](bool repeticao) {
     audio::PedidoDeTranscricao p;
     p.audio = s.flac ? audio::preparar_envio_audio(*wav, *s.flac) : audio::AudioParaEnvio{*wav, "vozelo.wav", "audio/wav"};
@@ -154,16 +164,7 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
     p.repeticao = repeticao;
     return p;
   };
-  // The pair goes to disk as the first request leaves, so nothing on the way to it shares the machine with
-  // the write.
-  std::shared_ptr<PendenteDoEnvio> pendente;
-  const auto guardar_ao_lado = [&] {
-    if (!pendente) pendente = comecar_pendente(app, e, s, wav, envio);
-  };
-  audio::PedidoDeTranscricao primeiro = pedido(false);
-  primeiro.ao_partir = guardar_ao_lado;
-  auto resultado = s.transcrever(*token, std::move(primeiro));
-  guardar_ao_lado();  // a request that never left still keeps its recording
+  auto resultado = s.transcrever(*token, pedido(false));
   if (!resultado && sem_conexao(resultado.error())) resultado = s.transcrever(*token, pedido(true));
 
   if (!resultado) {

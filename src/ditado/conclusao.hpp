@@ -1,6 +1,8 @@
-// The completion of a dictation: mode, instruction and vocabulary; the valid token; the upload (retried
-// once, same key, when the connection failed), with the recording's pending pair written beside it; then
-// either the failure (the recording listed as pending where it makes sense, its pair removed otherwise) or
+// The completion of a dictation: mode, instruction and vocabulary; the recording's pending pair, on its way
+// to disk from here on; the valid token (a renewal that could not reach the server ends as a kept, failed
+// dictation; only a session that is gone asks for a sign-in); the upload (retried once, same key, when the
+// connection failed); then either the failure (the recording listed as pending where it makes sense, its
+// pair removed otherwise) or
 // the text: clean-up, corrections, shortcuts, "colando", history (the pair removed once the text is there),
 // statistics, places seen and the automatic-mode suggestion, the hands-free re-focus, the paste,
 // "vozelo:ditado" and idle.
@@ -26,11 +28,13 @@ namespace vozelo::ditado {
 
 inline constexpr std::string_view kEntreParaDitar = "entre na sua conta pra ditar. É de graça, e leva um minuto.";
 inline constexpr std::string_view kAudioGuardado = ". Guardei o áudio: dá pra recuperar na lista de ditados.";
+inline constexpr std::string_view kAudioPerdido = ". Não consegui guardar o áudio, então este ditado se perdeu.";
 inline constexpr std::string_view kSemConexao = "sem conexão";
 
 void concluir_ditado(nucleo::Aplicativo& app, audio::Gravacao gravacao, bool travado_na_soltura,
                      plataforma::IdDeJanela alvo);
 
+// The failure's text, then whether the recording was kept or is gone.
 std::string mensagem_audio_guardado(std::string_view falha, bool guardado);
 
 // The text chain, the dictionary corrections (under its lock), then the text shortcuts (under theirs).
@@ -51,7 +55,8 @@ struct Envio {
 class PendenteDoEnvio;
 
 // Keeps a failed recording: waits for its pair, written beside the upload, then lists it in the history
-// with the failure; true when both are on disk.
+// with the failure; true when the pair is on disk (a listing that fails is logged, and the next start-up
+// lists the pair instead).
 bool guardar_pendente(nucleo::AppState& estado, PendenteDoEnvio& pendente, std::string_view falha, std::uint64_t ms);
 
 }  // namespace vozelo::ditado

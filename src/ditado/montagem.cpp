@@ -31,7 +31,7 @@ std::shared_ptr<ServicosDoDitado> montar_ditado(nucleo::Aplicativo& app, nucleo:
     s->esperar_teste_soltar = [teste](std::chrono::milliseconds limite) { (void)teste->aguardar_soltura(limite); };
   }
   if (const std::shared_ptr<conta::Conta> conta = estado.conta; conta && app.plataforma.cliente_http) {
-    s->token_valido = [conta] { return conta::token_valido(*conta); };
+    s->token_valido = [conta] { return conta::pedir_token(*conta); };
     const audio::DestinoDaTranscricao destino{conta->backend().endereco_base, conta->backend().chave_publica};
     s->transcrever = [cliente = app.plataforma.cliente_http, destino](std::string_view token,
                                                                       audio::PedidoDeTranscricao p) {

@@ -1,7 +1,7 @@
 // The pending pair of a recording whose upload is in flight. It is written to the folder "pendentes" while
-// the upload runs (on the pending writer's thread, so the upload never waits for the disk), and it goes again once
-// the dictation's outcome is stored; whatever kills the program in between, the recording is on disk and
-// the next start-up lists it.
+// the token is asked for and the upload runs (on the pending writer's thread, so neither waits for the
+// disk), and it goes again once the dictation's outcome is stored; whatever kills the program in between,
+// the recording is on disk and the next start-up lists it.
 //
 // The writer and the outcome may come in either order. An outcome that needs no keeping (`descartar`)
 // removes the files at once when they are written, stops a writer that has not started, and otherwise

@@ -1,5 +1,7 @@
 #include "ditado/recuperacao.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "ditado/conclusao.hpp"
@@ -59,8 +61,10 @@ std::expected<std::string, std::string> recupera_pendente(nucleo::Aplicativo& ap
   if (!lido) return nao_achou(lido.error());
   auto& [meta, wav] = *lido;
 
-  const std::optional<std::string> token = s.token_valido ? s.token_valido() : std::nullopt;
-  if (!token || !s.transcrever) return std::unexpected(std::string(kEntreParaRecuperar));
+  std::expected<std::string, conta::SemToken> token = std::unexpected(conta::SemToken{});
+  if (s.token_valido && s.transcrever) token = s.token_valido();
+  if (!token)  // a session only out of reach is no reason to sign in again
+    return std::unexpected(token.error().adiada ? token.error().texto : std::string(kEntreParaRecuperar));
 
   const auto inicio = app.relogio.monotono();
   audio::PedidoDeTranscricao p;
@@ -75,16 +79,19 @@ std::expected<std::string, std::string> recupera_pendente(nucleo::Aplicativo& ap
   if (base::aparar(texto).empty()) return std::unexpected(std::string(kRecuperadoVazio));
 
   const std::uint64_t agora = segundos_agora(app);
+  bool nomeado = false;
   if (auto salvo = historico::alterar_historico(
           e.pasta_de_dados,
           [&](historico::Lista& l) {
+            nomeado = std::ranges::any_of(l, [&](const historico::Item& i) { return i.pendente == id; });
             l = historico::resolver_pendente_no_historico(std::move(l), id, texto);
-            return true;
+            return nomeado;
           },
           agora);
       !salvo)
     lib::escrever_no_diario(fmt::format("[historico] recuperei mas nao consegui salvar: {}", salvo.error()));
-  historico::apagar_pendente(e.pasta_de_dados, id);
+  else if (nomeado)
+    historico::apagar_pendente(e.pasta_de_dados, id);  // only once its text is stored: else it stays to try again
 
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(app.relogio.monotono() - inicio).count();
   estatisticas::contar_ditado(e.pasta_de_dados, e.estatisticas, texto, meta.segundos,

@@ -29,6 +29,7 @@
 
 #include "audio/canal_audio.hpp"
 #include "base/chave_unica.hpp"
+#include "conta/conta.hpp"
 #include "nuvem/cota.hpp"
 #include "audio/transcricao.hpp"
 #include "plataforma/area_de_transferencia.hpp"
@@ -102,7 +103,8 @@ struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
 
   // Waits, at most the given time, until a stopped microphone test has let the microphone go (D15).
   std::function<void(std::chrono::milliseconds)> esperar_teste_soltar;
-  std::function<std::optional<std::string>()> token_valido;  // none: signed out
+  // The access token, or why there is none (a renewal put off keeps the session); empty: signed out.
+  std::function<std::expected<std::string, conta::SemToken>()> token_valido;
   Transcrever transcrever;
   std::function<void(const std::optional<nuvem::Cota>&)> publicar_cota;
   std::shared_ptr<plataforma::CodificadorFlac> flac;

@@ -1,6 +1,7 @@
 #include "historico/pendentes.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -10,6 +11,7 @@
 
 #include "base/arquivo.hpp"
 #include "historico/historico.hpp"
+#include "lib/config.hpp"
 
 namespace vozelo::historico {
 namespace json = base::json;
@@ -106,23 +108,69 @@ std::expected<void, std::string> listar_os_sem_entrada(const fs::path& pasta_de_
 
 }  // namespace
 
-std::expected<void, std::string> varrer_pendentes(const fs::path& pasta_de_dados, std::uint64_t agora) {
+namespace {
+
+// The time the file was last written, in Unix seconds; `agora` when it cannot be read or is before 1970.
+std::uint64_t segundos_do_arquivo(const fs::path& caminho, std::uint64_t agora) {
+  std::error_code ec;
+  const auto quando = fs::last_write_time(caminho, ec);
+  if (ec) return agora;
+  const auto s = std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::file_clock::to_sys(quando).time_since_epoch())
+                     .count();
+  return s > 0 ? static_cast<std::uint64_t>(s) : agora;
+}
+
+// What a recording's metadata holds when only the recording is left: its id and the time it was written; no
+// vocabulary, instruction or clean-up, and the program's default models.
+Meta meta_refeita(std::string id, std::uint64_t em) {
+  const lib::Config padrao;
+  return Meta{std::move(id), 0.0f, em, "", "", false, padrao.modelo_stt, padrao.modelo_limpeza};
+}
+
+}  // namespace
+
+std::expected<void, std::string> varrer_pendentes(const fs::path& pasta_de_dados, std::uint64_t agora,
+                                                  const lib::Registrador& diario) {
+  // Only one program runs on the folder (the single instance) and no recording is written before this scan,
+  // so a temporary file now is what a killed write left.
+  if (const int n = base::remover_temporarios_esquecidos(pasta(pasta_de_dados)); n > 0)
+    lib::registrar(diario, fmt::format("[pendente] apaguei {} arquivo(s) temporario(s) de gravacoes interrompidas", n));
   std::error_code ec;
   fs::directory_iterator it(pasta(pasta_de_dados), ec);
   if (ec) return {};
-  std::vector<std::pair<std::uint64_t, std::string>> vivos;
+  std::set<std::string> com_wav;
+  std::set<std::string> com_json;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const fs::path caminho = it->path();
-    if (caminho.extension() != ".json") continue;
     const std::string id = caminho.stem().string();
     if (!id_de_pendente_valido(id)) continue;
-    auto texto = base::ler_arquivo(caminho);
-    if (!texto) continue;  // an entry that cannot be read is skipped
-    auto meta = ler_meta_de_texto(*texto);
+    if (caminho.extension() == ".wav") com_wav.insert(id);
+    if (caminho.extension() == ".json") com_json.insert(id);
+  }
+  std::vector<std::pair<std::uint64_t, std::string>> vivos;
+  for (const auto& id : com_json)
+    if (!com_wav.contains(id)) {  // a removal cut short: there is no recording to keep
+      std::error_code ec_item;
+      fs::remove(json_de(pasta_de_dados, id), ec_item);
+      lib::registrar(diario, fmt::format("[pendente] {}: os metadados estavam sem o audio; apaguei", id));
+    }
+  for (const auto& id : com_wav) {
+    std::expected<Meta, std::string> meta = std::unexpected(std::string("faltam os metadados"));
+    if (com_json.contains(id)) {
+      auto texto = base::ler_arquivo(json_de(pasta_de_dados, id));
+      meta = texto ? ler_meta_de_texto(*texto) : std::unexpected(std::move(texto.error()));
+    }
     if (!meta) {
-      apagar_pendente(pasta_de_dados, id);
-      continue;
+      // The recording is what matters: it is never given up for its metadata.
+      const std::string motivo = std::move(meta.error());
+      meta = meta_refeita(id, segundos_do_arquivo(wav_de(pasta_de_dados, id), agora));
+      const auto gravado = base::escrever_atomico(json_de(pasta_de_dados, id), json::texto_bonito(*meta));
+      lib::registrar(diario, gravado ? fmt::format("[pendente] {}: {}; refiz os metadados a partir do audio", id,
+                                                   lib::texto_de_fora(motivo))
+                                     : fmt::format("[pendente] {}: {}; nao consegui refazer os metadados: {}", id,
+                                                   lib::texto_de_fora(motivo), gravado.error()));
     }
     const std::uint64_t idade = meta->em > agora ? 0 : agora - meta->em;
     if (meta->em == 0 || idade > kIdadeMaximaDoPendente) {

@@ -3,8 +3,8 @@
 // history. No backup copy. Every function checks the id before it builds a file name from it.
 //
 // Threads: any thread; calls block on the disk. The files of one id are written once, read by its recovery
-// and removed by the recovery or the start-up scan; a recovery is single-flight per id (its caller's
-// business), so the files need no lock of their own.
+// and removed by the recovery, the clearing of the history or the start-up scan; a recovery is single-flight
+// per id (its caller's business), so the files need no lock of their own.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "base/registro.hpp"
+#include "lib/diario.hpp"
 
 namespace vozelo::historico {
 
@@ -57,13 +58,18 @@ std::expected<std::pair<Meta, std::string>, std::string> ler_pendente(const std:
 // Removes ID.wav, then ID.json; every error ignored; an invalid id does nothing.
 void apagar_pendente(const std::filesystem::path& pasta_de_dados, std::string_view id);
 
-// The start-up scan: removes the recordings whose metadata does not read, kept 0 or more than 7 days before
-// `agora` (Unix seconds), and all but the 12 newest. Other files are left alone. Of those that stay, one
-// that no history entry names (the program ended before its upload had an answer) is listed in the history
-// as failed with "o Vozelo fechou antes de transcrever este ditado", the newest on top; not one older than
-// every entry of a full history, whose own entry was pushed out (its files wait for the scan). Failure: the
-// history could not be written (the files stay).
-std::expected<void, std::string> varrer_pendentes(const std::filesystem::path& pasta_de_dados, std::uint64_t agora);
+// The start-up scan. First the temporary files killed writes left in the folder go. A recording is never given
+// up for its metadata: metadata that does not read, or is missing, is rebuilt from the id and the recording's
+// file time (no vocabulary, instruction or clean-up, the default models) and written back; metadata without
+// its recording goes.
+// Then it removes the recordings kept 0 or more than 7 days before `agora` (Unix seconds), and all but the 12
+// newest. Other files are left alone; each removal or rebuild is logged to `diario` (empty: the process log).
+// Of those that stay, one that no history entry names (the program ended before its upload had an answer)
+// is listed in the history as failed with "o Vozelo fechou antes de transcrever este ditado", the newest on
+// top; not one older than every entry of a full history, whose own entry was pushed out (its files wait for
+// the scan). Failure: the history could not be written (the files stay).
+std::expected<void, std::string> varrer_pendentes(const std::filesystem::path& pasta_de_dados, std::uint64_t agora,
+                                                  const lib::Registrador& diario = {});
 
 }  // namespace vozelo::historico
 

@@ -48,7 +48,8 @@ struct MundoDoDitado {
   std::function<Resposta(const audio::PedidoDeTranscricao&)> responder = [](const audio::PedidoDeTranscricao&) {
     return Resposta(audio::Resultado{"olá mundo", "olá mundo", 2, std::nullopt, false});
   };
-  std::optional<std::string> token = "tok";
+  std::optional<std::string> token = "tok";  // none: signed out, unless the renewal was put off
+  std::optional<std::string> renovacao_adiada;  // with no token: the session kept, and why there is no token
   std::vector<std::optional<nuvem::Cota>> cotas;
   std::vector<std::function<void()>> bloqueantes;
   std::vector<std::chrono::milliseconds> esperas_do_teste;
@@ -64,9 +65,10 @@ struct MundoDoDitado {
     servicos->meu_pid = 7;
     servicos->canal = audio::iniciar_audio(captador);
     servicos->esperar_teste_soltar = [this](std::chrono::milliseconds l) { esperas_do_teste.push_back(l); };
-    servicos->token_valido = [this] {
+    servicos->token_valido = [this]() -> std::expected<std::string, conta::SemToken> {
       std::lock_guard t(trava);
-      return token;
+      if (token) return *token;
+      return std::unexpected(conta::SemToken{renovacao_adiada.has_value(), renovacao_adiada.value_or("")});
     };
     servicos->transcrever = [this](std::string_view, audio::PedidoDeTranscricao p) {
       // As the real upload does once its request is built.

@@ -274,6 +274,12 @@ TEST_F(Conclusao, CadaDesfecho) {
   const std::string guardado = ". Guardei o áudio: dá pra recuperar na lista de ditados.";
   const std::vector<Caso> casos{
       {"sem sessão", [](MundoDoDitado& m) { m.token.reset(); }, std::string(kEntreParaDitar), 0, 0, 0},
+      {"renovação adiada guarda sem enviar",
+       [](MundoDoDitado& m) {
+         m.token.reset();
+         m.renovacao_adiada = "sem conexão (recusada)";
+       },
+       "sem conexão (recusada)" + guardado, 0, 1, 2},
       {"cota", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::CotaEstourada{cota_cheia()})); }; },
        "*", 1, 0, 0},
       {"falha guardada", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::Mensagem{"servidor: 500 Internal Server Error"})); }; },
@@ -378,6 +384,9 @@ TEST_F(Conclusao, RecuperacaoRecusaIdsERepeticaoEmAndamento) {
   w.token.reset();
   capturar([&] { r = recupera_pendente(w.m.app, w.e, "1a-5"); });
   EXPECT_EQ(r.error(), kEntreParaRecuperar);
+  w.renovacao_adiada = "sem conexão (recusada)";  // signed in, the server out of reach: no sign-in asked for
+  capturar([&] { r = recupera_pendente(w.m.app, w.e, "1a-5"); });
+  EXPECT_EQ(r.error(), "sem conexão (recusada)");
   w.token = "tok";
   w.responder = [](auto&) { return texto(" "); };
   capturar([&] { r = recupera_pendente(w.m.app, w.e, "1a-5"); });

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "ditado/comandos.hpp"
 #include "ditado/conclusao.hpp"
 #include "ditado/ditado.hpp"
 #include "ditado/montagem.hpp"
@@ -142,8 +143,42 @@ TEST(PendenteDoEnvio, MetaQueNaoGravaLevaOWavEFalhaSemGuardar) {
   const std::string log = concluir(w);
   EXPECT_EQ(arquivos(w.m.pasta), std::set<std::string>{"1a-1.json"});  // the WAV went again
   EXPECT_TRUE(historico::carregar_historico(w.m.pasta).empty());
-  EXPECT_EQ(w.estados().back(), estado_json("erro", {}, "servidor: 502"));
+  // The user is told the words are gone, not only why the upload failed.
+  EXPECT_EQ(w.estados().back(), estado_json("erro", {}, "servidor: 502" + std::string(kAudioPerdido)));
   EXPECT_NE(log.find("[pendente] nao consegui guardar o audio: "), std::string::npos) << log;
+}
+
+// A renewal may wait for its time limit: the recording is on disk before the token is asked for, and a
+// renewal put off (the session kept) ends as a kept, failed dictation, with nothing sent.
+TEST(PendenteDoEnvio, OParEstaNoDiscoAntesDoTokenEARenovacaoAdiadaOGuarda) {
+  MundoDoDitado w;
+  std::set<std::string> pedindo_o_token;
+  const std::string falha = "sem conexão: o servidor não respondeu a tempo";
+  w.s->token_valido = [&]() -> std::expected<std::string, conta::SemToken> {
+    pedindo_o_token = arquivos(w.m.pasta);
+    return std::unexpected(conta::SemToken{true, falha});
+  };
+  concluir(w);
+  EXPECT_EQ(pedindo_o_token, kPar);
+  EXPECT_EQ(arquivos(w.m.pasta), kPar);
+  EXPECT_TRUE(w.copia_dos_pedidos().empty());
+  EXPECT_EQ(w.estados().back(), estado_json("erro", {}, falha + kGuardado));
+  const auto lido = historico::ler_pendente(w.m.pasta, kId);
+  ASSERT_TRUE(lido);
+  EXPECT_EQ(historico::carregar_historico(w.m.pasta),
+            (historico::Lista{{"", 0, lido->first.em, std::string(kId), falha}}));
+}
+
+// The history cannot take the listing (a folder in its place): the pair stays for the next start-up, and
+// the user is told the audio is kept.
+TEST(PendenteDoEnvio, ListagemQueFalhaAindaGuardaOAudio) {
+  MundoDoDitado w;
+  std::filesystem::create_directories(w.m.pasta / "historico.json" / "dentro");
+  w.responder = [](const audio::PedidoDeTranscricao&) { return falha("servidor: 502"); };
+  const std::string log = concluir(w);
+  EXPECT_EQ(arquivos(w.m.pasta), kPar);
+  EXPECT_EQ(w.estados().back(), estado_json("erro", {}, "servidor: 502" + kGuardado));
+  EXPECT_NE(log.find("[historico] nao consegui listar o ditado perdido: "), std::string::npos) << log;
 }
 
 // The pair of a program killed during its upload: the next start-up lists it, and the Ditado tab's recovery
@@ -165,6 +200,48 @@ TEST(PendenteDoEnvio, ParDeUmProgramaQueMorreuEListadoNaPartidaERecuperado) {
   EXPECT_EQ(historico::carregar_historico(w.m.pasta),
             (historico::Lista{{"recuperado", 0, em, std::nullopt, std::nullopt}}));
   EXPECT_TRUE(arquivos(w.m.pasta).empty());
+}
+
+// A recovered text that the history does not store keeps its recording, to be sent again.
+TEST(PendenteDoEnvio, RecuperacaoSemOTextoGuardadoMantemOPar) {
+  struct Historico {
+    std::string nome;
+    std::function<void(const std::filesystem::path&)> preparar;
+  };
+  const std::vector<Historico> historicos{
+      {"histórico que não grava",
+       [](const std::filesystem::path& p) { std::filesystem::create_directories(p / "historico.json" / "dentro"); }},
+      {"nenhum item o nomeia", [](const std::filesystem::path& p) { ASSERT_TRUE(historico::salvar_historico(p, {})); }},
+  };
+  for (const auto& c : historicos) {
+    MundoDoDitado w;
+    ASSERT_TRUE(historico::gravar_pendente(w.m.pasta, {"1a-9", 2.0f, 100, "", "", false, "stt", "limpa"}, "RIFF"));
+    c.preparar(w.m.pasta);
+    w.responder = [](const audio::PedidoDeTranscricao&) { return texto("recuperado"); };
+    testing::internal::CaptureStderr();
+    const auto r = recupera_pendente(w.m.app, w.e, "1a-9");
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r) << c.nome << ": " << r.error();
+    EXPECT_EQ(arquivos(w.m.pasta), (std::set<std::string>{"1a-9.json", "1a-9.wav"})) << c.nome;
+  }
+}
+
+// Clearing the history takes the recordings its entries named, so none comes back at the next start; a
+// pair no entry names (an upload still waiting for its answer) is not the list's to take.
+TEST(PendenteDoEnvio, LimparOHistoricoLevaAsGravacoesDosItensENadaVoltaNaPartida) {
+  MundoDoDitado w;
+  const std::uint64_t em = segundos_agora(w.m.app) - 60;
+  for (const char* id : {"1a-7", "1a-8", "1a-9"})
+    ASSERT_TRUE(historico::gravar_pendente(w.m.pasta, {id, 2.0f, em, "", "", false, "stt", "limpa"}, "RIFF"));
+  ASSERT_TRUE(historico::salvar_historico(w.m.pasta, {{"", 0, em, std::string("1a-7"), std::string("servidor: 502")},
+                                                      {"já ditado", 5, em, std::nullopt, std::nullopt},
+                                                      {"", 0, em, std::string("1a-8"), std::string(historico::kFechouAntes)}}));
+  ASSERT_TRUE(limpar_historico(w.m.app, w.e));
+  EXPECT_TRUE(historico::carregar_historico(w.m.pasta).empty());
+  EXPECT_EQ(arquivos(w.m.pasta), (std::set<std::string>{"1a-9.json", "1a-9.wav"}));
+  varrer_pendentes_na_partida(w.m.app, w.m.pasta);
+  EXPECT_EQ(historico::carregar_historico(w.m.pasta),
+            (historico::Lista{{"", 0, em, std::string("1a-9"), std::string(historico::kFechouAntes)}}));
 }
 
 }  // namespace

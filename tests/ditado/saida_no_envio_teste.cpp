@@ -69,7 +69,7 @@ TEST(SaidaNoEnvio, SairPelaBandejaNaoEsperaARespostaEOAudioFicaGuardado) {
     const int codigo = app::rodar_app(p, tarefas, [&](nucleo::Aplicativo& app) {
       m.aplicacao.postar([&] {
         ServicosDoDitado& s = *app.ler_estado()->ditado;
-        s.token_valido = [] { return std::optional<std::string>("tok"); };
+        s.token_valido = [] { return std::expected<std::string, conta::SemToken>("tok"); };
         s.lancar_escrita = {};  // the pair written before the upload goes, so the exit below cannot outrun it
         s.transcrever = [&](std::string_view, audio::PedidoDeTranscricao pedido)
             -> std::expected<audio::Resultado, audio::ErroDeTranscricao> {

@@ -1,17 +1,22 @@
 // The history file and the pending recordings on a real temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <limits>
 #include <optional>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include "apoio/arquivos.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "base/arquivo.hpp"
 #include "base/registro.hpp"
 #include "historico/historico.hpp"
 #include "historico/pendentes.hpp"
+#include "lib/config.hpp"
 
 namespace vozelo::historico {
 namespace {
@@ -182,9 +187,6 @@ TEST(Pendentes, VarreduraSeteDiasEDozeMaisNovos) {
   guardar("zero", 0);
   guardar("futuro", agora + 50);
   for (int i = 0; i < 12; ++i) guardar(fmt::format("n{}", i), agora - 1000 - static_cast<std::uint64_t>(i));
-  escrever(p / "pendentes" / "quebrado.json", "{");
-  escrever(p / "pendentes" / "quebrado.wav", "RIFF");
-  escrever(p / "pendentes" / "sozinho.wav", "RIFF");
   escrever(p / "pendentes" / "nota.txt", "x");
   ASSERT_TRUE(varrer_pendentes(p.caminho(), agora));
   const auto existe = [&](std::string_view id) { return fs::exists(p / "pendentes" / fmt::format("{}.json", id)); };
@@ -195,10 +197,61 @@ TEST(Pendentes, VarreduraSeteDiasEDozeMaisNovos) {
   EXPECT_FALSE(existe("limite"));
   EXPECT_FALSE(existe("velho"));
   EXPECT_FALSE(existe("zero"));
-  EXPECT_FALSE(existe("quebrado"));
-  EXPECT_FALSE(fs::exists(p / "pendentes" / "quebrado.wav"));
-  EXPECT_TRUE(fs::exists(p / "pendentes" / "sozinho.wav"));
   EXPECT_TRUE(fs::exists(p / "pendentes" / "nota.txt"));
+}
+
+// A recording is never given up for its metadata: metadata that does not read or is missing is rebuilt from
+// the id and the recording's file time, and the dictation listed as failed; metadata without its recording
+// and the temporary files of killed writes go. Each is logged.
+TEST(Pendentes, VarreduraRefazMetadadosEApagaRestosDeEscritas) {
+  teste::PastaTemporaria p;
+  const std::uint64_t agora = 1'750'000'000;
+  const fs::path pp = p / "pendentes";
+  const auto com_hora = [&](const fs::path& f, std::uint64_t em) {
+    fs::last_write_time(f, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(em))));
+  };
+  escrever(pp / "quebrado.json", "{");
+  escrever(pp / "quebrado.wav", "RIFF-q");
+  com_hora(pp / "quebrado.wav", agora - 100);
+  escrever(pp / "sozinho.wav", "RIFF-s");
+  com_hora(pp / "sozinho.wav", agora - 200);
+  escrever(pp / "sem-campo.json", R"({"id":"sem-campo"})");
+  escrever(pp / "sem-campo.wav", "RIFF-c");
+  com_hora(pp / "sem-campo.wav", agora - 300);
+  escrever(pp / "sem-audio.json", base::json::texto_bonito(meta_de("sem-audio", agora - 10)));
+  escrever(pp / ".morto.wav.4242.0.tmp", "RIFF-meio");  // killed while its WAV was written
+  escrever(pp / ".sozinho.json.4242.1.tmp", "{");  // killed while its metadata was written
+  std::vector<std::string> log;
+  ASSERT_TRUE(varrer_pendentes(p.caminho(), agora, [&](std::string_view l) { log.emplace_back(l); }));
+
+  EXPECT_EQ(teste::nomes_em(pp), (std::set<std::string>{"quebrado.json", "quebrado.wav", "sem-campo.json",
+                                                         "sem-campo.wav", "sozinho.json", "sozinho.wav"}));
+  const lib::Config padrao;
+  struct Refeito {
+    std::string id;
+    std::uint64_t em;
+    std::string wav;
+  };
+  for (const auto& r : {Refeito{"quebrado", agora - 100, "RIFF-q"}, Refeito{"sozinho", agora - 200, "RIFF-s"},
+                        Refeito{"sem-campo", agora - 300, "RIFF-c"}}) {
+    auto lido = ler_pendente(p.caminho(), r.id);
+    ASSERT_TRUE(lido) << r.id << ": " << lido.error();
+    EXPECT_EQ(lido->first, (Meta{r.id, 0.0f, r.em, "", "", false, padrao.modelo_stt, padrao.modelo_limpeza})) << r.id;
+    EXPECT_EQ(lido->second, r.wav) << r.id;
+  }
+  EXPECT_EQ(carregar_historico(p.caminho()),
+            (Lista{{"", 0, agora - 100, std::string("quebrado"), std::string(kFechouAntes)},
+                   {"", 0, agora - 200, std::string("sozinho"), std::string(kFechouAntes)},
+                   {"", 0, agora - 300, std::string("sem-campo"), std::string(kFechouAntes)}}));
+  const auto registrado = [&](std::string_view trecho) {
+    return std::ranges::any_of(log, [&](const std::string& l) { return l.find(trecho) != std::string::npos; });
+  };
+  EXPECT_TRUE(registrado("[pendente] apaguei 2 arquivo(s) temporario(s)")) << fmt::format("{}", fmt::join(log, " | "));
+  EXPECT_TRUE(registrado("[pendente] quebrado: "));
+  EXPECT_TRUE(registrado("[pendente] sozinho: faltam os metadados; refiz os metadados a partir do audio"));
+  EXPECT_TRUE(registrado("[pendente] sem-campo: falta o campo `segundos`"));
+  EXPECT_TRUE(registrado("[pendente] sem-audio: "));
+  EXPECT_EQ(log.size(), 5u);
 }
 
 TEST(Pendentes, SeteDiasExatosFica) {

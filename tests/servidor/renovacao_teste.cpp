@@ -93,7 +93,9 @@ TEST(TokenValido, RecusaDoRefreshTokenEncerraASessao) {
   nuvem::Cota cota;
   cota.usadas = 3;
   a.conta->trocar_cota(cota);
-  EXPECT_FALSE(token_valido(*a.conta));
+  const auto sem = pedir_token(*a.conta);
+  ASSERT_FALSE(sem);
+  EXPECT_FALSE(sem.error().adiada);  // gone: the caller asks for a sign-in
   EXPECT_FALSE(a.conta->sessao());
   EXPECT_FALSE(a.tem_arquivo_de_sessao());
   // The account status answers signed out with no quota, as after `conta_sair`.
@@ -187,7 +189,10 @@ TEST(TokenValido, FalhasPassageirasMantemASessao) {
     AmbienteDoBackend a;
     const Sessao s = a.entrar_como("ana@exemplo.com", 0);
     a.servidor.programar("POST", kRenovar, c.r, 1);
-    EXPECT_FALSE(token_valido(*a.conta)) << c.nome;
+    const auto sem = pedir_token(*a.conta);
+    ASSERT_FALSE(sem) << c.nome;
+    EXPECT_TRUE(sem.error().adiada) << c.nome;  // the caller is told the session is only out of reach
+    EXPECT_TRUE(sem.error().texto.starts_with("sem conexão")) << sem.error().texto;
     EXPECT_EQ(a.conta->sessao(), s) << c.nome;
     EXPECT_TRUE(a.tem_arquivo_de_sessao()) << c.nome;
     EXPECT_TRUE(a.emitidos().empty()) << c.nome;
@@ -212,7 +217,10 @@ TEST(TokenValido, TempoEsgotadoOuServidorForaMantemASessao) {
   Conta desligada(a.dependencias(std::chrono::seconds(5), fora.endereco()));
   const Sessao s{"a", "r", 0, "ana@exemplo.com", "u"};
   (void)desligada.entrar(s);
-  EXPECT_FALSE(token_valido(desligada));
+  const auto sem = pedir_token(desligada);
+  ASSERT_FALSE(sem);
+  EXPECT_TRUE(sem.error().adiada);
+  EXPECT_TRUE(sem.error().texto.starts_with("sem conexão (")) << sem.error().texto;
   EXPECT_EQ(desligada.sessao(), s);
   EXPECT_TRUE(a.tem_arquivo_de_sessao());
 }

@@ -1,0 +1,120 @@
+// A dictation whose session is due for renewal when the account server cannot renew it: the recording is
+// kept as a failed, recoverable dictation with a "sem conexão" text, and only a session that is really gone
+// asks for a sign-in. The account and the upload over the libcurl client, against the stand-in or a port
+// where nothing answers.
+#include <gtest/gtest.h>
+
+#include "ambiente.hpp"
+#include "apoio/mundo_do_ditado.hpp"
+#include "apoio/porta_recusada.hpp"
+#include "audio/transcricao.hpp"
+#include "conta/token.hpp"
+#include "ditado/conclusao.hpp"
+#include "ditado/recuperacao.hpp"
+#include "historico/historico.hpp"
+#include "historico/pendentes.hpp"
+
+namespace vozelo::ditado {
+namespace {
+
+using teste::AmbienteDoBackend;
+constexpr const char* kRenovar = "/auth/v1/token?grant_type=refresh_token";
+
+// The dictation's world with the account of `conta` for its token and the real upload to its backend.
+void ligar_a_conta(teste::MundoDoDitado& w, conta::Conta& conta) {
+  w.s->token_valido = [&conta] { return conta::pedir_token(conta); };
+  const audio::DestinoDaTranscricao destino{conta.backend().endereco_base, conta.backend().chave_publica};
+  w.s->transcrever = [&conta, destino](std::string_view token, audio::PedidoDeTranscricao p) {
+    return audio::transcrever_audio(*conta.backend().cliente, destino, token, std::move(p));
+  };
+}
+
+std::string concluir(teste::MundoDoDitado& w) {
+  testing::internal::CaptureStderr();
+  concluir_ditado(w.m.app, {"RIFF-ditado", 2.0f, false}, false, 0);
+  (void)testing::internal::GetCapturedStderr();
+  const auto estados = w.estados();
+  return estados.empty() ? std::string() : estados.back();
+}
+
+std::string erro_de(const std::string& estado) {
+  auto v = base::json::ler(estado);
+  const auto* e = v ? v->membro("erro") : nullptr;
+  return e && e->texto() ? *e->texto() : std::string();
+}
+
+TEST(DitadoSemRenovacao, ServidorDeContasComFalhaGuardaODitadoESoASessaoPerdidaPedeEntrada) {
+  struct Caso {
+    std::string nome;
+    teste::RespostaProgramada renovacao;
+    std::string comeco;  // of the error text
+    bool guardado;
+  };
+  const std::vector<Caso> casos{
+      {"503", {503, R"({"msg":"indisponivel"})"}, "sem conexão: o servidor não renovou a sua sessão agora (erro 503)",
+       true},
+      {"refresh token recusado", {400, R"({"error_code":"invalid_credentials","msg":"x"})"},
+       std::string(kEntreParaDitar), false},
+  };
+  for (const auto& c : casos) {
+    AmbienteDoBackend a;
+    teste::MundoDoDitado w;
+    ligar_a_conta(w, *a.conta);
+    a.entrar_como("ana@exemplo.com", 60);  // within the renewal margin
+    a.servidor.programar("POST", kRenovar, c.renovacao, 1);
+    const std::string erro = erro_de(concluir(w));
+    EXPECT_TRUE(erro.starts_with(c.comeco)) << c.nome << ": " << erro;
+    EXPECT_TRUE(a.servidor.transcricoes().empty()) << c.nome;
+    const auto h = historico::carregar_historico(w.m.pasta);
+    EXPECT_EQ(a.conta->sessao().has_value(), c.guardado) << c.nome;
+    if (!c.guardado) {
+      EXPECT_TRUE(h.empty()) << c.nome;
+      continue;
+    }
+    EXPECT_EQ(erro, c.comeco + std::string(kAudioGuardado)) << c.nome;
+    ASSERT_EQ(h.size(), 1u) << c.nome;
+    ASSERT_TRUE(h[0].pendente);
+    EXPECT_EQ(h[0].falha, c.comeco);
+
+    // The server is back: the kept dictation is sent and lands in its entry.
+    a.servidor.definir_transcricoes({"recuperado no servidor"});
+    std::expected<std::string, std::string> r;
+    testing::internal::CaptureStderr();
+    r = recupera_pendente(w.m.app, w.e, *h[0].pendente);
+    (void)testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(historico::carregar_historico(w.m.pasta)[0].texto, *r);
+    EXPECT_FALSE(historico::ler_pendente(w.m.pasta, *h[0].pendente));
+  }
+}
+
+TEST(DitadoSemRenovacao, ServidorForaDoArGuardaODitado) {
+  AmbienteDoBackend a;
+  const teste::PortaRecusada fora;
+  conta::Conta desligada(a.dependencias(std::chrono::seconds(5), fora.endereco()));
+  (void)desligada.entrar({"a", "r", a.agora_s() + 60, "ana@exemplo.com", "u"});
+  teste::MundoDoDitado w;
+  ligar_a_conta(w, desligada);
+  const std::string erro = erro_de(concluir(w));
+  EXPECT_TRUE(erro.starts_with("sem conexão (")) << erro;
+  EXPECT_TRUE(erro.ends_with(kAudioGuardado)) << erro;
+  EXPECT_TRUE(desligada.sessao());
+  const auto h = historico::carregar_historico(w.m.pasta);
+  ASSERT_EQ(h.size(), 1u);
+  ASSERT_TRUE(h[0].pendente);
+  auto lido = historico::ler_pendente(w.m.pasta, *h[0].pendente);
+  ASSERT_TRUE(lido);
+  EXPECT_EQ(lido->second, "RIFF-ditado");
+
+  // Still out of reach: the recovery says so instead of asking for a sign-in, and the recording stays.
+  std::expected<std::string, std::string> r;
+  testing::internal::CaptureStderr();
+  r = recupera_pendente(w.m.app, w.e, *h[0].pendente);
+  (void)testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().starts_with("sem conexão (")) << r.error();
+  EXPECT_TRUE(historico::ler_pendente(w.m.pasta, *h[0].pendente));
+}
+
+}  // namespace
+}  // namespace vozelo::ditado
