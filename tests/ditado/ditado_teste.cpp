@@ -462,8 +462,12 @@ TEST(Colagem, DaLinhaPrincipalSoltaSemEsperar) {
   w.injetor->segurar(91);
   w.s->teclas_do_atalho = [] { return TeclasDoAtalho{{91, 92}, false}; };
   const long long t0 = w.m.relogio.mono_ms();
-  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "x", plataforma::Chamador::linha_principal));
+  std::expected<void, std::string> r;
+  const std::string log =
+      capturar([&] { r = colar_texto(*w.s, w.m.tarefas, w.m.relogio, "x", plataforma::Chamador::linha_principal); });
+  ASSERT_TRUE(r);
   EXPECT_EQ(w.m.relogio.mono_ms() - t0, kEsperaAntesDeColar.count());
+  EXPECT_NE(log.find("[colagem] soltei 1 tecla(s) do atalho que seguiam apertadas"), std::string::npos) << log;
   EXPECT_EQ(w.injetor->eventos(), (std::vector<std::string>{"91-", "ctrl+", "v+", "v-", "ctrl-"}));
 }
 

@@ -100,8 +100,8 @@ std::size_t contar(std::string_view texto, std::string_view trecho) {
 // However the user lets go of Super+Alt, the text lands: the paste waits for the keys to be up. The
 // stand-in answers at once; the key still held once the text is in the history (the paste follows at once)
 // is let go 150 or 400 ms later, as people lift two keys (one window per case, so each reads its own
-// field). In hands-free mode the stop tap is still held when the text is ready. No key is left down on the
-// display.
+// field). In hands-free mode the stop tap is still held when the text is ready. A key held past the
+// paste's wait is let go by the program. No key is left down on the display.
 TEST_F(DitadoDePontaAPonta, OTextoColaComoQuerQueOAtalhoSejaSolto) {
   constexpr const char* kSegurar = "keydown Super_L keydown Alt_L";
   constexpr const char* kTravar =
@@ -119,6 +119,8 @@ TEST_F(DitadoDePontaAPonta, OTextoColaComoQuerQueOAtalhoSejaSolto) {
       {"alt_e_win_400ms_depois", kSegurar, "keyup Alt_L", "sleep 0.4 keyup Super_L"},
       {"win_e_alt_150ms_depois", kSegurar, "keyup Super_L", "sleep 0.15 keyup Alt_L"},
       {"maos_livres_toque_de_parar", kTravar, "keydown Super_L keydown Alt_L", "sleep 0.15 keyup Alt_L keyup Super_L"},
+      // Held past the paste's wait: the program lets go of it; the user's own release later changes nothing.
+      {"win_segurado_2s", kSegurar, "keyup Alt_L", "sleep 2 keyup Super_L"},
   };
   servidor_->definir_transcricoes(std::vector<std::string>(std::size(casos), kTranscricao));
   iniciar_programa();
@@ -141,6 +143,7 @@ TEST_F(DitadoDePontaAPonta, OTextoColaComoQuerQueOAtalhoSejaSolto) {
     EXPECT_EQ(contar(log(), "colou=true"), n) << c.nome << "\n" << log();
     EXPECT_EQ(teclas_abaixo(), std::vector<std::uint8_t>{}) << c.nome;
   }
+  EXPECT_EQ(contar(log(), "[colagem] soltei 1 tecla(s) do atalho"), 1u) << log();
 }
 
 }  // namespace
