@@ -52,7 +52,8 @@ std::expected<void, std::string> esperar_o_atalho_soltar(ServicosDoDitado& s, ba
       if (esperou) relogio.esperar(kAssentarDaSoltura);
       return {};
     }
-    const bool esperar = chamador == plataforma::Chamador::outra_linha && (atalho.segurado || relogio.monotono() < limite);
+    const bool esperar =
+        chamador == plataforma::Chamador::outra_linha && (atalho.segurado || relogio.monotono() < limite);
     if (!esperar) break;
     relogio.esperar(kPassoDaSoltura);
   }
@@ -60,7 +61,8 @@ std::expected<void, std::string> esperar_o_atalho_soltar(ServicosDoDitado& s, ba
   auto depois = s.injetor->seguradas(seguradas);
   if (!depois) return std::unexpected(texto_da_falha(depois.error()));
   if (!depois->empty()) return std::unexpected(std::string(kAtalhoAindaApertado));
-  lib::escrever_no_diario(fmt::format("[colagem] soltei {} tecla(s) do atalho que seguiam apertadas", seguradas.size()));
+  lib::escrever_no_diario(
+      fmt::format("[colagem] soltei {} tecla(s) do atalho que seguiam apertadas", seguradas.size()));
   return {};
 }
 

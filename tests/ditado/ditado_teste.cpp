@@ -406,7 +406,7 @@ TEST(Colagem, NaConclusaoEsperaAsTeclasDoAtalhoSoltarem) {
     long long win_ate, alt_ate;  // ms after the start the key is let go; 0: not held
     long long atalho_ate = 0;    // the combination held as the hotkey until then
     bool recusar = false;
-    long long colou_entre[2];    // the paste went out in this span (ms after the start); -1: no paste
+    long long colou_entre[2];  // the paste went out in this span (ms after the start); -1: no paste
     std::vector<std::string> soltas{};
   };
   const Caso casos[] = {
@@ -423,7 +423,9 @@ TEST(Colagem, NaConclusaoEsperaAsTeclasDoAtalhoSoltarem) {
     MundoDoDitado w;
     RelogioManual& relogio = w.m.relogio;
     const long long t0 = relogio.mono_ms();
-    const auto ate = [&relogio, t0](long long ms) { return [&relogio, t0, ms] { return relogio.mono_ms() < t0 + ms; }; };
+    const auto ate = [&relogio, t0](long long ms) {
+      return [&relogio, t0, ms] { return relogio.mono_ms() < t0 + ms; };
+    };
     if (c.win_ate) w.injetor->segurar(91, ate(c.win_ate));
     if (c.alt_ate) w.injetor->segurar(164, ate(c.alt_ate));
     if (c.recusar) w.injetor->recusar_soltura();

@@ -111,7 +111,7 @@ TEST_F(DitadoDePontaAPonta, OTextoColaComoQuerQueOAtalhoSejaSolto) {
     const char* nome;
     const char* comeco;
     const char* ate_o_texto;  // after the speech, until the text is in the history
-    const char* depois;          // then (xdotool's sleep is the user's gap)
+    const char* depois;       // then (xdotool's sleep is the user's gap)
   };
   const Caso casos[] = {
       {"juntas", kSegurar, "keyup Alt_L keyup Super_L", nullptr},
@@ -133,10 +133,11 @@ TEST_F(DitadoDePontaAPonta, OTextoColaComoQuerQueOAtalhoSejaSolto) {
     ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << c.nome << "\n" << log();
     falar();
     xdotool(c.ate_o_texto);
-    ASSERT_TRUE(aguardar_ate([&] { return contar(ler(dados_ / "historico.json"), kLimpo) == n + 1; }))
-        << c.nome << "\n" << log();
+    ASSERT_TRUE(aguardar_ate([&] { return contar(ler(dados_ / "historico.json"), kLimpo) == n + 1; })) << c.nome << "\n"
+                                                                                                       << log();
     if (c.depois) xdotool(c.depois);
-    EXPECT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; }, 5s)) << c.nome << ": " << alvo.texto() << "\n" << log();
+    EXPECT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; }, 5s)) << c.nome << ": " << alvo.texto() << "\n"
+                                                                          << log();
     // The dictation is over once its line is written.
     ASSERT_TRUE(aguardar_ate([&] { return contar(log(), "[ditado] fim: ") == n + 1; })) << c.nome;
     ++n;

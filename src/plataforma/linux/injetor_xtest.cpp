@@ -147,8 +147,8 @@ std::expected<xcb_connection_t*, FalhaDeTecla> InjetorXTest::com_xtest() {
 
 std::expected<void, std::string> InjetorXTest::enviar(xcb_connection_t* c, std::uint8_t codigo, bool baixa,
                                                       const char* nome) {
-  const auto pedido = xcb_test_fake_input_checked(c, baixa ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codigo,
-                                                  XCB_CURRENT_TIME, x_->raiz(), 0, 0, 0);
+  const auto pedido = xcb_test_fake_input_checked(c, baixa ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codigo, XCB_CURRENT_TIME,
+                                                  x_->raiz(), 0, 0, 0);
   if (xcb_generic_error_t* erro = xcb_request_check(c, pedido)) {
     const int codigo_do_erro = erro->error_code;
     std::free(erro);
