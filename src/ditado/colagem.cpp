@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
+#include "lib/diario.hpp"
 
 namespace vozelo::ditado {
 namespace {
@@ -27,6 +28,42 @@ void agendar_restauro(ServicosDoDitado& servicos, base::Agendador& agendador, st
       (void)s.area_de_transferencia->escrever_texto(*c.do_usuario, plataforma::Chamador::outra_linha);
     c.do_usuario.reset();
   });
+}
+
+std::string texto_da_falha(const plataforma::FalhaDeTecla& f) {
+  return f.ao_preparar ? fmt::format("nao consegui simular teclado: {}", f.texto) : f.texto;
+}
+
+// Until no modifier of the hotkeys is down (see the header); with the paste lock held.
+std::expected<void, std::string> esperar_o_atalho_soltar(ServicosDoDitado& s, base::Relogio& relogio,
+                                                         plataforma::Chamador chamador) {
+  if (!s.teclas_do_atalho) return {};
+  const auto limite = relogio.monotono() + kLimiteDaSoltura;
+  std::vector<std::uint32_t> seguradas;
+  for (bool esperou = false;; esperou = true) {
+    const TeclasDoAtalho atalho = s.teclas_do_atalho();
+    if (atalho.modificadores.empty()) return {};
+    auto lidas = s.injetor->seguradas(atalho.modificadores);
+    if (!lidas) return std::unexpected(texto_da_falha(lidas.error()));
+    seguradas = std::move(*lidas);
+    if (seguradas.empty()) {
+      // The release that ended the combination sends the hotkey's Ctrl tap: let it through first, or its
+      // Ctrl release could land between our Ctrl and V.
+      if (esperou) relogio.esperar(kAssentarDaSoltura);
+      return {};
+    }
+    const bool esperar =
+        chamador == plataforma::Chamador::outra_linha && (atalho.segurado || relogio.monotono() < limite);
+    if (!esperar) break;
+    relogio.esperar(kPassoDaSoltura);
+  }
+  if (auto solto = s.injetor->soltar(seguradas); !solto) return std::unexpected(texto_da_falha(solto.error()));
+  auto depois = s.injetor->seguradas(seguradas);
+  if (!depois) return std::unexpected(texto_da_falha(depois.error()));
+  if (!depois->empty()) return std::unexpected(std::string(kAtalhoAindaApertado));
+  lib::escrever_no_diario(
+      fmt::format("[colagem] soltei {} tecla(s) do atalho que seguiam apertadas", seguradas.size()));
+  return {};
 }
 
 }  // namespace
@@ -55,12 +92,9 @@ std::expected<void, std::string> colar_texto(ServicosDoDitado& s, base::Agendado
   relogio.esperar(kEsperaAntesDeColar);
 
   if (!s.injetor) return std::unexpected("nao consegui simular teclado: sem teclado simulado");
+  if (auto livre = esperar_o_atalho_soltar(s, relogio, chamador); !livre) return livre;
   const plataforma::IdDeJanela alvo = s.foco ? s.foco->ativa() : 0;
-  if (auto colado = s.injetor->colar(alvo); !colado) {
-    const auto& f = colado.error();
-    if (f.ao_preparar) return std::unexpected(fmt::format("nao consegui simular teclado: {}", f.texto));
-    return std::unexpected(f.texto);
-  }
+  if (auto colado = s.injetor->colar(alvo); !colado) return std::unexpected(texto_da_falha(colado.error()));
   if (salvo) {
     c.do_usuario = std::move(salvo);
     c.restauro_pendente = true;

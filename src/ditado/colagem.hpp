@@ -3,6 +3,13 @@
 // dictated text when it had not by then (2 s at most); and the single Esc a dictation sends to close
 // the start menu.
 //
+// The keystroke never goes out with a modifier of the hotkeys held (the target would take Super+Ctrl+V,
+// Alt+Ctrl+V: nothing lands): the paste waits for the user to let go, at most `kLimiteDaSoltura` (polled every
+// `kPassoDaSoltura`), and longer only while the dictation combination is held as the hotkey, since letting
+// its keys go would end the next dictation. What is still held then is let go through the injector and
+// not pressed again; a key the injector cannot let go fails the paste, and the dictated text stays on the
+// clipboard. The main thread does not wait: it lets go at once.
+//
 // One paste lock covers a paste from the clipboard read to the end of the keystroke, so overlapping pastes
 // never mix (D12). A paste that starts while an earlier restore is still pending keeps that earlier saved
 // text as the user's (the clipboard holds the earlier dictated text by then), and only the latest restore
@@ -28,6 +35,11 @@ inline constexpr std::chrono::milliseconds kEsperaAntesDeColar{40};
 inline constexpr std::chrono::milliseconds kEsperaDoRestauro{250};
 inline constexpr std::chrono::milliseconds kPassoDoRestauro{50};
 inline constexpr std::chrono::milliseconds kLimiteDoRestauro{2000};
+inline constexpr std::chrono::milliseconds kLimiteDaSoltura{1000};
+inline constexpr std::chrono::milliseconds kPassoDaSoltura{10};
+inline constexpr std::chrono::milliseconds kAssentarDaSoltura{20};
+inline constexpr std::string_view kAtalhoAindaApertado =
+    "as teclas do atalho continuam apertadas; o texto ficou na área de transferência";
 inline constexpr std::string_view kColagemOcupada = "outra colagem está em andamento; tenta de novo";
 
 std::expected<void, std::string> colar_texto(ServicosDoDitado& s, base::Agendador& agendador, base::Relogio& relogio,

@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "ditado/ditado.hpp"
 #include "audio/comandos.hpp"
 #include "conta/conta.hpp"
 #include "conta/token.hpp"
 #include "historico/pendentes.hpp"
+#include "hotkey/manipulador.hpp"
 #include "lib/diario.hpp"
 #include "conta/cota_atual.hpp"
 
@@ -23,6 +26,21 @@ std::shared_ptr<ServicosDoDitado> montar_ditado(nucleo::Aplicativo& app, nucleo:
   s->injetor = app.plataforma.injetor;
   s->area_de_transferencia = app.plataforma.area_de_transferencia;
   s->midia = app.plataforma.midia;
+  s->teclas_do_atalho = [&app] {
+    TeclasDoAtalho t;
+    if (!app.manipulador_de_teclas) return t;
+    const hotkey::EstadoHotkey e = app.manipulador_de_teclas->copia_do_estado();
+    const auto juntar = [&](const hotkey::Combinacao& c) {
+      for (const hotkey::Token& token : c)
+        for (const hotkey::TeclaVirtual k : token)
+          if (hotkey::e_modificador(k) && std::ranges::find(t.modificadores, k) == t.modificadores.end())
+            t.modificadores.push_back(k);
+    };
+    juntar(e.combinacao);
+    if (e.combinacao_modo) juntar(*e.combinacao_modo);
+    t.segurado = e.ativo;
+    return t;
+  };
   s->meu_pid = app.aplicacao.id_do_processo();
   s->flac = app.plataforma.flac;
   if (estado.audio && estado.audio->canal) s->canal = *estado.audio->canal;

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "audio/canal_audio.hpp"
 #include "base/chave_unica.hpp"
@@ -92,12 +93,20 @@ struct EstadoDaColagem {
   std::uint64_t geracao = 0;  // of the latest restore scheduled; only that one writes
 };
 
+// What the paste keystroke must not go out with: the modifier keys of the dictation and mode-switch
+// combinations, and whether the dictation combination is held now as the hotkey (a next dictation).
+struct TeclasDoAtalho {
+  std::vector<std::uint32_t> modificadores;
+  bool segurado = false;
+};
+
 // Always held by a `shared_ptr` (delayed restores keep it alive until they have run).
 struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
   std::shared_ptr<plataforma::JanelaEmFoco> foco;
   std::shared_ptr<plataforma::InjetorDeTeclas> injetor;
   std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia;
   std::shared_ptr<plataforma::SessoesDeMidia> midia;
+  std::function<TeclasDoAtalho()> teclas_do_atalho;  // empty: nothing to wait for
   std::optional<audio::CanalAudio> canal;  // none: no audio (every start fails)
   std::uint64_t meu_pid = 0;
 

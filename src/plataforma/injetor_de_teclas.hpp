@@ -7,6 +7,12 @@
 // `plataforma::atalho_de_colar`). `esc` clicks Esc once. Every key a call pressed is released again before it
 // returns, also when a later step failed, so no key stays down.
 //
+// A key still held when a keystroke goes out joins it (Super held turns Ctrl+V into Super+Ctrl+V, which no
+// field takes). `seguradas` says which keys are down on the display now, the user's and simulated ones
+// alike; `soltar` lets go of those of a list that are down, so the next keystroke reaches the target alone.
+// A key let go is not pressed again afterwards: pressed by the simulated keyboard, it would stay down on it
+// once the user let go of the real one. Keys are Windows virtual keys, as the hotkey names them.
+//
 // Failure: a `FalhaDeTecla` says whether the injector could not be set up at all (no display, extension
 // missing: `ao_preparar`) or a key event was refused, with the system's text.
 //
@@ -14,8 +20,11 @@
 // port. Blocks only for the round trips of the key events.
 #pragma once
 
+#include <cstdint>
 #include <expected>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "plataforma/janela_em_foco.hpp"
 
@@ -34,6 +43,9 @@ class InjetorDeTeclas {
   // unknown, then Ctrl+V.
   virtual std::expected<void, FalhaDeTecla> colar(IdDeJanela alvo) = 0;
   virtual std::expected<void, FalhaDeTecla> esc() = 0;
+  // Those of `teclas` that are down now, in the order given.
+  virtual std::expected<std::vector<std::uint32_t>, FalhaDeTecla> seguradas(std::span<const std::uint32_t> teclas) = 0;
+  virtual std::expected<void, FalhaDeTecla> soltar(std::span<const std::uint32_t> teclas) = 0;
 };
 
 }  // namespace vozelo::plataforma

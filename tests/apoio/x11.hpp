@@ -3,8 +3,10 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace vozelo::teste {
 
@@ -26,6 +28,21 @@ inline bool ha_gerenciador_de_janelas() {
   }
   xcb_disconnect(c);
   return ha;
+}
+
+// The keycodes down on the display now (empty when it does not answer).
+inline std::vector<std::uint8_t> teclas_abaixo() {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  std::vector<std::uint8_t> abaixo;
+  if (xcb_connection_has_error(c) == 0) {
+    if (auto* r = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr)) {
+      for (unsigned k = 8; k < 256; ++k)
+        if (r->keys[k / 8] & (1u << (k % 8))) abaixo.push_back(static_cast<std::uint8_t>(k));
+      std::free(r);
+    }
+  }
+  xcb_disconnect(c);
+  return abaixo;
 }
 
 }  // namespace vozelo::teste

@@ -21,6 +21,7 @@ using plataforma::teste::JanelaDescrita;
 using plataforma::teste::MidiaFalsa;
 using teste::estado_json;
 using teste::MundoDoDitado;
+using teste::RelogioManual;
 using teste::texto;
 namespace e_t = audio::erro_de_transcricao;
 using Resposta = MundoDoDitado::Resposta;
@@ -402,6 +403,83 @@ TEST_F(Conclusao, ColagemQueFalhaNaoDeixaTeclaPresa) {
   EXPECT_EQ(historico().size(), 1u);
   EXPECT_EQ(w.e.estatisticas.copia().ditados, 1u);
   EXPECT_TRUE(w.eventos("vozelo:ditado").empty());
+}
+
+// The paste keystroke never goes out with a modifier of the hotkeys down: it waits for the user to let go
+// (Win+Alt, lifted in any order and gap), at most a second unless the combination is held as the hotkey,
+// then lets go of what is still held and pastes; a key that cannot be let go fails the paste.
+TEST(Colagem, NaConclusaoEsperaAsTeclasDoAtalhoSoltarem) {
+  constexpr long long kSempre = 1'000'000;
+  struct Caso {
+    const char* nome;
+    long long win_ate, alt_ate;  // ms after the start the key is let go; 0: not held
+    long long atalho_ate = 0;    // the combination held as the hotkey until then
+    bool recusar = false;
+    long long colou_entre[2];  // the paste went out in this span (ms after the start); -1: no paste
+    std::vector<std::string> soltas{};
+  };
+  const Caso casos[] = {
+      {"nada_apertado", 0, 0, 0, false, {40, 40}},
+      {"alt_antes_win_150", 150, 0, 0, false, {170, 180}},
+      {"alt_antes_win_400", 400, 0, 0, false, {420, 430}},
+      {"win_antes_alt_150", 0, 150, 0, false, {170, 180}},
+      {"juntas_no_toque_de_parar", 400, 400, 400, false, {420, 430}},
+      {"win_segurado_demais", kSempre, 0, 0, false, {1040, 1050}, {"91-"}},
+      {"atalho_do_proximo_ditado", 3000, 3000, 3000, false, {3020, 3030}},
+      {"soltura_ignorada", kSempre, kSempre, 0, true, {-1, -1}, {"164-", "91-"}},
+  };
+  for (const Caso& c : casos) {
+    MundoDoDitado w;
+    RelogioManual& relogio = w.m.relogio;
+    const long long t0 = relogio.mono_ms();
+    const auto ate = [&relogio, t0](long long ms) {
+      return [&relogio, t0, ms] { return relogio.mono_ms() < t0 + ms; };
+    };
+    if (c.win_ate) w.injetor->segurar(91, ate(c.win_ate));
+    if (c.alt_ate) w.injetor->segurar(164, ate(c.alt_ate));
+    if (c.recusar) w.injetor->recusar_soltura();
+    w.s->teclas_do_atalho = [&, fim = t0 + c.atalho_ate] {
+      return TeclasDoAtalho{{164, 165, 18, 91, 92}, relogio.mono_ms() < fim};
+    };
+    long long colou = -1;
+    w.injetor->ao_colar_faca([&] { colou = relogio.mono_ms() - t0; });
+    const std::string log = capturar([&] { concluir_ditado(w.m.app, gravacao(), false, 0); });
+
+    if (c.colou_entre[0] < 0) {
+      EXPECT_EQ(w.injetor->colagens(), 0) << c.nome;
+      EXPECT_EQ(w.estados().back(), estado_json("erro", "olá mundo", fmt::format("colagem: {}", kAtalhoAindaApertado)))
+          << c.nome;
+      EXPECT_NE(log.find("colou=false"), std::string::npos) << c.nome << log;
+      EXPECT_TRUE(w.eventos("vozelo:ditado").empty()) << c.nome;
+      EXPECT_EQ(historico::carregar_historico(w.m.pasta).size(), 1u) << c.nome;
+    } else {
+      EXPECT_GE(colou, c.colou_entre[0]) << c.nome;
+      EXPECT_LE(colou, c.colou_entre[1]) << c.nome;
+      EXPECT_EQ(w.injetor->abaixo_na_colagem(), std::vector<std::vector<std::uint32_t>>{{}}) << c.nome;
+      EXPECT_NE(log.find("colou=true"), std::string::npos) << c.nome << log;
+      EXPECT_EQ(w.eventos("vozelo:ditado").size(), 1u) << c.nome;
+    }
+    std::vector<std::string> soltas;
+    for (const auto& ev : w.injetor->eventos())
+      if (ev != "ctrl+" && ev != "ctrl-" && ev != "v+" && ev != "v-") soltas.push_back(ev);
+    EXPECT_EQ(soltas, c.soltas) << c.nome;  // let go, never pressed again
+    EXPECT_TRUE(w.injetor->presas().empty()) << c.nome;
+  }
+}
+
+// The panel's paste test runs on the main thread: it does not wait, it lets go at once.
+TEST(Colagem, DaLinhaPrincipalSoltaSemEsperar) {
+  MundoDoDitado w;
+  w.injetor->segurar(91);
+  w.s->teclas_do_atalho = [] { return TeclasDoAtalho{{91, 92}, false}; };
+  const long long t0 = w.m.relogio.mono_ms();
+  std::expected<void, std::string> r;
+  const std::string log =
+      capturar([&] { r = colar_texto(*w.s, w.m.tarefas, w.m.relogio, "x", plataforma::Chamador::linha_principal); });
+  ASSERT_TRUE(r);
+  EXPECT_EQ(w.m.relogio.mono_ms() - t0, kEsperaAntesDeColar.count());
+  EXPECT_NE(log.find("[colagem] soltei 1 tecla(s) do atalho que seguiam apertadas"), std::string::npos) << log;
+  EXPECT_EQ(w.injetor->eventos(), (std::vector<std::string>{"91-", "ctrl+", "v+", "v-", "ctrl-"}));
 }
 
 TEST_F(Conclusao, ApresentacaoSeguraAColagem) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -111,6 +112,36 @@ TEST(InjetorXTest, ColarComOAtalhoDaClasseEEsc) {
   }
   ASSERT_TRUE(injetor.esc().has_value());
   EXPECT_EQ(gravador.ate({kEsc, false}), (std::vector<Evento>{{kEsc, true}, {kEsc, false}}));
+  xcb_disconnect(c);
+}
+
+// A key held on the display is seen as held, and let go on request; the keys not asked for stay as they are.
+TEST(InjetorXTest, VeEASoltaAsTeclasSeguradas) {
+  Gravador gravador;
+  auto fontes = iniciar_fontes_x11(std::ref(gravador), {true, false});
+  ASSERT_EQ(fontes->esperar_instalacao(), 1);
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const auto tocar = [&](std::uint8_t codigo, bool baixa) {
+    xcb_test_fake_input(c, baixa ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codigo, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  };
+  constexpr std::uint8_t kSuperL = 133, kShiftL = 50;  // the server's default keymap
+  constexpr std::uint32_t kWin = 91, kAlt = 164;
+  InjetorXTest injetor;
+  const std::uint32_t atalho[] = {kAlt, kWin};
+  EXPECT_EQ(injetor.seguradas(atalho).value(), std::vector<std::uint32_t>{});
+  tocar(kSuperL, true);
+  tocar(kShiftL, true);
+  EXPECT_EQ(gravador.ate({kShift, true}), (std::vector<Evento>{{kWin, true}, {kShift, true}}));
+  EXPECT_EQ(injetor.seguradas(atalho).value(), std::vector<std::uint32_t>{kWin});
+
+  ASSERT_TRUE(injetor.soltar(atalho).has_value());
+  EXPECT_EQ(gravador.ate({kWin, false}), (std::vector<Evento>{{kWin, false}}));
+  EXPECT_EQ(injetor.seguradas(atalho).value(), std::vector<std::uint32_t>{});
+  const std::uint32_t shift[] = {kShift};
+  EXPECT_EQ(injetor.seguradas(shift).value(), std::vector<std::uint32_t>{kShift});
+  tocar(kShiftL, false);
+  EXPECT_EQ(injetor.seguradas(shift).value(), std::vector<std::uint32_t>{});
   xcb_disconnect(c);
 }
 

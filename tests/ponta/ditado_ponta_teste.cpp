@@ -91,6 +91,62 @@ TEST_F(DitadoDePontaAPonta, MaosLivresColaNaPrimeiraJanelaMesmoComOutraAtivada) 
   EXPECT_EQ(outra.texto(), "");
 }
 
+std::size_t contar(std::string_view texto, std::string_view trecho) {
+  std::size_t n = 0;
+  for (auto i = texto.find(trecho); i != std::string_view::npos; i = texto.find(trecho, i + trecho.size())) ++n;
+  return n;
+}
+
+// However the user lets go of Super+Alt, the text lands: the paste waits for the keys to be up. The
+// stand-in answers at once; the key still held once the text is in the history (the paste follows at once)
+// is let go 150 or 400 ms later, as people lift two keys (one window per case, so each reads its own
+// field). In hands-free mode the stop tap is still held when the text is ready. A key held past the
+// paste's wait is let go by the program. No key is left down on the display.
+TEST_F(DitadoDePontaAPonta, OTextoColaComoQuerQueOAtalhoSejaSolto) {
+  constexpr const char* kSegurar = "keydown Super_L keydown Alt_L";
+  constexpr const char* kTravar =
+      "keydown Super_L keydown Alt_L keyup Alt_L keyup Super_L keydown Super_L keydown Alt_L keyup Alt_L "
+      "keyup Super_L";
+  struct Caso {
+    const char* nome;
+    const char* comeco;
+    const char* ate_o_texto;  // after the speech, until the text is in the history
+    const char* depois;       // then (xdotool's sleep is the user's gap)
+  };
+  const Caso casos[] = {
+      {"juntas", kSegurar, "keyup Alt_L keyup Super_L", nullptr},
+      {"alt_e_win_150ms_depois", kSegurar, "keyup Alt_L", "sleep 0.15 keyup Super_L"},
+      {"alt_e_win_400ms_depois", kSegurar, "keyup Alt_L", "sleep 0.4 keyup Super_L"},
+      {"win_e_alt_150ms_depois", kSegurar, "keyup Super_L", "sleep 0.15 keyup Alt_L"},
+      {"maos_livres_toque_de_parar", kTravar, "keydown Super_L keydown Alt_L", "sleep 0.15 keyup Alt_L keyup Super_L"},
+      // Held past the paste's wait: the program lets go of it; the user's own release later changes nothing.
+      {"win_segurado_2s", kSegurar, "keyup Alt_L", "sleep 2 keyup Super_L"},
+  };
+  servidor_->definir_transcricoes(std::vector<std::string>(std::size(casos), kTranscricao));
+  iniciar_programa();
+  std::size_t n = 0;
+  for (const Caso& c : casos) {
+    JanelaDeTexto alvo(pasta_ / fmt::format("{}.txt", c.nome), c.nome);
+    xdotool("windowactivate --sync " + alvo.id());
+    ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Playing"; })) << c.nome << "\n" << log();
+    xdotool(c.comeco);
+    ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << c.nome << "\n" << log();
+    falar();
+    xdotool(c.ate_o_texto);
+    ASSERT_TRUE(aguardar_ate([&] { return contar(ler(dados_ / "historico.json"), kLimpo) == n + 1; })) << c.nome << "\n"
+                                                                                                       << log();
+    if (c.depois) xdotool(c.depois);
+    EXPECT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; }, 5s)) << c.nome << ": " << alvo.texto() << "\n"
+                                                                          << log();
+    // The dictation is over once its line is written.
+    ASSERT_TRUE(aguardar_ate([&] { return contar(log(), "[ditado] fim: ") == n + 1; })) << c.nome;
+    ++n;
+    EXPECT_EQ(contar(log(), "colou=true"), n) << c.nome << "\n" << log();
+    EXPECT_EQ(teclas_abaixo(), std::vector<std::uint8_t>{}) << c.nome;
+  }
+  EXPECT_EQ(contar(log(), "[colagem] soltei 1 tecla(s) do atalho"), 1u) << log();
+}
+
 }  // namespace
 }  // namespace vozelo
 

@@ -3,12 +3,14 @@
 #include <xcb/xtest.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
 
 #include "plataforma/linux/conexao_xcb.hpp"
 #include "plataforma/linux/janela_em_foco_x11.hpp"
+#include "plataforma/linux/teclas_x11.hpp"
 #include "plataforma/nomes_dos_programas.hpp"
 
 namespace vozelo::plataforma::linux {
@@ -19,26 +21,62 @@ constexpr unsigned kShift = 0xffe1;    // XK_Shift_L
 constexpr unsigned kV = 0x0076;        // XK_v
 constexpr unsigned kEscape = 0xff1b;   // XK_Escape
 
-// The keycode that types a keysym, read from the current keyboard mapping (the layout may have changed
-// since the last call): a key whose unshifted symbol it is, else any key that has it.
+// The keyboard mapping as the server has it now (the layout may have changed since the last call).
+struct MapaDoTeclado {
+  RespostaXcb<xcb_get_keyboard_mapping_reply_t> resposta;
+  std::uint8_t primeiro = 0;
+
+  explicit MapaDoTeclado(xcb_connection_t* c) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    primeiro = setup->min_keycode;
+    const int quantos = setup->max_keycode - setup->min_keycode + 1;
+    resposta.reset(xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, primeiro, static_cast<std::uint8_t>(quantos)), nullptr));
+    if (resposta && resposta->keysyms_per_keycode == 0) resposta.reset();
+  }
+  std::span<const xcb_keysym_t> simbolos() const {
+    if (!resposta) return {};
+    return {xcb_get_keyboard_mapping_keysyms(resposta.get()),
+            static_cast<std::size_t>(xcb_get_keyboard_mapping_keysyms_length(resposta.get()))};
+  }
+  int por_tecla() const { return resposta ? resposta->keysyms_per_keycode : 1; }
+};
+
+// The keycode that types a keysym: a key whose unshifted symbol it is, else any key that has it.
 std::optional<std::uint8_t> codigo_da_tecla(xcb_connection_t* c, unsigned keysym) {
-  const xcb_setup_t* setup = xcb_get_setup(c);
-  const std::uint8_t primeiro = setup->min_keycode;
-  const int quantos = setup->max_keycode - setup->min_keycode + 1;
-  RespostaXcb<xcb_get_keyboard_mapping_reply_t> r(xcb_get_keyboard_mapping_reply(
-      c, xcb_get_keyboard_mapping(c, primeiro, static_cast<std::uint8_t>(quantos)), nullptr));
-  if (!r || r->keysyms_per_keycode == 0) return std::nullopt;
-  const xcb_keysym_t* simbolos = xcb_get_keyboard_mapping_keysyms(r.get());
-  const int n = xcb_get_keyboard_mapping_keysyms_length(r.get());
-  const int por_tecla = r->keysyms_per_keycode;
+  const MapaDoTeclado mapa(c);
+  const auto simbolos = mapa.simbolos();
   std::optional<std::uint8_t> qualquer;
-  for (int i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < simbolos.size(); ++i) {
     if (simbolos[i] != keysym) continue;
-    const auto codigo = static_cast<std::uint8_t>(primeiro + i / por_tecla);
-    if (i % por_tecla == 0) return codigo;
+    const auto codigo = static_cast<std::uint8_t>(mapa.primeiro + i / static_cast<std::size_t>(mapa.por_tecla()));
+    if (i % static_cast<std::size_t>(mapa.por_tecla()) == 0) return codigo;
     if (!qualquer) qualquer = codigo;
   }
   return qualquer;
+}
+
+struct TeclaAbaixo {
+  std::uint8_t codigo;
+  std::uint32_t virtual_;
+};
+
+// Every key down on the display now that has a virtual key (by its unshifted symbol); nothing when the
+// server does not answer.
+std::optional<std::vector<TeclaAbaixo>> teclas_abaixo(xcb_connection_t* c) {
+  RespostaXcb<xcb_query_keymap_reply_t> estado(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+  if (!estado) return std::nullopt;
+  const MapaDoTeclado mapa(c);
+  const auto simbolos = mapa.simbolos();
+  std::vector<TeclaAbaixo> abaixo;
+  for (unsigned codigo = mapa.primeiro; codigo < 256; ++codigo) {
+    if ((estado->keys[codigo / 8] & (1u << (codigo % 8))) == 0) continue;
+    const std::size_t i = (codigo - mapa.primeiro) * static_cast<std::size_t>(mapa.por_tecla());
+    if (i >= simbolos.size()) continue;
+    if (const auto vk = tecla_virtual_do_keysym(simbolos[i]))
+      abaixo.push_back({static_cast<std::uint8_t>(codigo), *vk});
+  }
+  return abaixo;
 }
 
 FalhaDeTecla ao_preparar(std::string texto) { return FalhaDeTecla{true, std::move(texto)}; }
@@ -99,36 +137,75 @@ std::expected<void, FalhaDeTecla> InjetorXTest::esc() {
   return tocar(simbolos, nomes);
 }
 
-std::expected<void, FalhaDeTecla> InjetorXTest::tocar(std::span<const unsigned> keysyms,
-                                                      std::span<const char* const> nomes) {
-  std::lock_guard t(trava_);
+std::expected<xcb_connection_t*, FalhaDeTecla> InjetorXTest::com_xtest() {
   xcb_connection_t* c = x_->conexao();
   if (!c) return std::unexpected(ao_preparar("sem conexão com o servidor X"));
   const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c, &xcb_test_id);
   if (!xtest || !xtest->present) return std::unexpected(ao_preparar("o servidor X não tem a extensão XTEST"));
+  return c;
+}
+
+std::expected<void, std::string> InjetorXTest::enviar(xcb_connection_t* c, std::uint8_t codigo, bool baixa,
+                                                      const char* nome) {
+  const auto pedido = xcb_test_fake_input_checked(c, baixa ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codigo, XCB_CURRENT_TIME,
+                                                  x_->raiz(), 0, 0, 0);
+  if (xcb_generic_error_t* erro = xcb_request_check(c, pedido)) {
+    const int codigo_do_erro = erro->error_code;
+    std::free(erro);
+    return std::unexpected(fmt::format("o servidor X recusou a tecla {} (erro {})", nome, codigo_do_erro));
+  }
+  if (xcb_connection_has_error(c) != 0) return std::unexpected(std::string("a conexão com o servidor X caiu"));
+  return {};
+}
+
+std::expected<void, FalhaDeTecla> InjetorXTest::tocar(std::span<const unsigned> keysyms,
+                                                      std::span<const char* const> nomes) {
+  std::lock_guard t(trava_);
+  const auto c = com_xtest();
+  if (!c) return std::unexpected(c.error());
   std::vector<TeclaDoGesto> teclas;
   for (std::size_t i = 0; i < keysyms.size(); ++i) {
-    const auto codigo = codigo_da_tecla(c, keysyms[i]);
+    const auto codigo = codigo_da_tecla(*c, keysyms[i]);
     if (!codigo) return std::unexpected(ao_preparar(fmt::format("o teclado não tem a tecla {}", nomes[i])));
     teclas.push_back({*codigo, nomes[i]});
   }
-  const xcb_window_t raiz = x_->raiz();
-  const auto enviar = [&](std::uint8_t codigo, bool baixa) -> std::expected<void, std::string> {
-    const auto pedido = xcb_test_fake_input_checked(c, baixa ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codigo,
-                                                    XCB_CURRENT_TIME, raiz, 0, 0, 0);
-    if (xcb_generic_error_t* erro = xcb_request_check(c, pedido)) {
-      const int codigo_do_erro = erro->error_code;
-      std::free(erro);
-      const char* nome = "?";
-      for (const auto& tecla : teclas)
-        if (tecla.codigo == codigo) nome = tecla.nome;
-      return std::unexpected(fmt::format("o servidor X recusou a tecla {} (erro {})", nome, codigo_do_erro));
-    }
-    if (xcb_connection_has_error(c) != 0) return std::unexpected(std::string("a conexão com o servidor X caiu"));
-    return {};
+  const auto enviar_uma = [&](std::uint8_t codigo, bool baixa) {
+    const char* nome = "?";
+    for (const auto& tecla : teclas)
+      if (tecla.codigo == codigo) nome = tecla.nome;
+    return enviar(*c, codigo, baixa, nome);
   };
-  if (auto r = enviar_gesto(teclas, enviar); !r) return std::unexpected(FalhaDeTecla{false, std::move(r.error())});
+  if (auto r = enviar_gesto(teclas, enviar_uma); !r) return std::unexpected(FalhaDeTecla{false, std::move(r.error())});
   return {};
+}
+
+std::expected<std::vector<std::uint32_t>, FalhaDeTecla> InjetorXTest::seguradas(std::span<const std::uint32_t> teclas) {
+  std::lock_guard t(trava_);
+  xcb_connection_t* c = x_->conexao();
+  if (!c) return std::unexpected(ao_preparar("sem conexão com o servidor X"));
+  const auto abaixo = teclas_abaixo(c);
+  if (!abaixo) return std::unexpected(FalhaDeTecla{false, "o servidor X não disse quais teclas estão apertadas"});
+  std::vector<std::uint32_t> r;
+  for (const std::uint32_t tecla : teclas)
+    if (std::ranges::any_of(*abaixo, [&](const TeclaAbaixo& a) { return a.virtual_ == tecla; })) r.push_back(tecla);
+  return r;
+}
+
+std::expected<void, FalhaDeTecla> InjetorXTest::soltar(std::span<const std::uint32_t> teclas) {
+  std::lock_guard t(trava_);
+  const auto c = com_xtest();
+  if (!c) return std::unexpected(c.error());
+  const auto abaixo = teclas_abaixo(*c);
+  if (!abaixo) return std::unexpected(FalhaDeTecla{false, "o servidor X não disse quais teclas estão apertadas"});
+  // Every key is let go even when one is refused; the first refusal is the answer.
+  std::expected<void, FalhaDeTecla> r;
+  for (const TeclaAbaixo& a : *abaixo) {
+    if (std::ranges::find(teclas, a.virtual_) == teclas.end()) continue;
+    const std::string nome = fmt::format("de código {}", a.codigo);
+    if (auto enviado = enviar(*c, a.codigo, false, nome.c_str()); !enviado && r)
+      r = std::unexpected(FalhaDeTecla{false, std::move(enviado.error())});
+  }
+  return r;
 }
 
 }  // namespace vozelo::plataforma::linux

@@ -1,7 +1,8 @@
 // Simulated keys on X11 through the XTEST extension, on an XCB connection of its own: the paste keystroke
 // the target window takes (Ctrl+V, or Ctrl+Shift+V for terminal emulators, chosen from the window's
 // WM_CLASS by `atalho_de_colar`) and Esc. Each key event is a checked request, so a refused one fails the
-// call at once; every key pressed before it is released again before the call returns.
+// call at once; every key pressed before it is released again before the call returns. The keys down are
+// the server's keymap (QueryKeymap), named by the unshifted symbol of each keycode.
 //
 // Threads: any thread; one lock around the connection.
 #pragma once
@@ -12,8 +13,11 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "plataforma/injetor_de_teclas.hpp"
+
+struct xcb_connection_t;
 
 namespace vozelo::plataforma::linux {
 
@@ -41,8 +45,14 @@ class InjetorXTest final : public InjetorDeTeclas {
 
   std::expected<void, FalhaDeTecla> colar(IdDeJanela alvo) override;
   std::expected<void, FalhaDeTecla> esc() override;
+  std::expected<std::vector<std::uint32_t>, FalhaDeTecla> seguradas(std::span<const std::uint32_t> teclas) override;
+  std::expected<void, FalhaDeTecla> soltar(std::span<const std::uint32_t> teclas) override;
 
  private:
+  // The connection, with XTEST there; with the lock held.
+  std::expected<xcb_connection_t*, FalhaDeTecla> com_xtest();
+  // One key event, checked; `nome` names the key in the failure text.
+  std::expected<void, std::string> enviar(xcb_connection_t* c, std::uint8_t codigo, bool baixa, const char* nome);
   std::expected<void, FalhaDeTecla> tocar(std::span<const unsigned> keysyms, std::span<const char* const> nomes);
 
   std::mutex trava_;

@@ -1,10 +1,15 @@
 // Double of the key injector: records every key event it would send ("ctrl+", "v+", "v-", "ctrl-", "esc+",
-// "esc-"; the paste's target window in `alvos`) and can be told to fail at setup or at the n-th event of a
-// call, in which case it releases what it pressed, as the contract asks. `ao_colar` runs on the caller's
+// "esc-", a held key let go as its virtual key and "-", "91-"; the paste's target window in `alvos`) and can
+// be told to fail at setup or at the n-th event of a call, in which case it releases what it pressed, as the
+// contract asks. The keys down are the test's: `segurar` holds one while its predicate says so (read at
+// every query, so it may follow a hand-driven clock) or until `soltar` lets it go; `recusar_soltura` makes
+// a let-go leave the keys as they were (a display that ignores it). `ao_colar` runs on the caller's
 // thread after a successful paste (the target program reading the clipboard), `ao_esc` after an Esc. Thread-safe.
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,7 +26,11 @@ class InjetorGravado final : public InjetorDeTeclas {
     {
       std::lock_guard t(m_);
       alvos_.push_back(alvo);
+      std::vector<std::uint32_t> abaixo;
+      for (const auto& [tecla, ainda] : seguradas_)
+        if (!ainda || ainda()) abaixo.push_back(tecla);
       if (auto f = enviar({"ctrl+", "v+", "v-", "ctrl-"}); !f) return f;
+      abaixo_na_colagem_.push_back(std::move(abaixo));
       ++colagens_;
       depois = ao_colar;
     }
@@ -37,6 +46,44 @@ class InjetorGravado final : public InjetorDeTeclas {
     }
     if (depois) depois();
     return {};
+  }
+
+  std::expected<std::vector<std::uint32_t>, FalhaDeTecla> seguradas(std::span<const std::uint32_t> teclas) override {
+    std::lock_guard t(m_);
+    ++consultas_;
+    std::vector<std::uint32_t> r;
+    for (const std::uint32_t tecla : teclas)
+      if (auto i = seguradas_.find(tecla); i != seguradas_.end() && (!i->second || i->second())) r.push_back(tecla);
+    return r;
+  }
+  std::expected<void, FalhaDeTecla> soltar(std::span<const std::uint32_t> teclas) override {
+    std::lock_guard t(m_);
+    for (const std::uint32_t tecla : teclas) {
+      auto i = seguradas_.find(tecla);
+      if (i == seguradas_.end() || (i->second && !i->second())) continue;
+      eventos_.push_back(std::to_string(tecla) + "-");
+      if (!recusar_soltura_) seguradas_.erase(i);
+    }
+    return {};
+  }
+
+  // `ainda` empty: held until let go.
+  void segurar(std::uint32_t tecla, std::function<bool()> ainda = {}) {
+    std::lock_guard t(m_);
+    seguradas_[tecla] = std::move(ainda);
+  }
+  void recusar_soltura() {
+    std::lock_guard t(m_);
+    recusar_soltura_ = true;
+  }
+  // For every paste sent, the keys that were down as it went out.
+  std::vector<std::vector<std::uint32_t>> abaixo_na_colagem() const {
+    std::lock_guard t(m_);
+    return abaixo_na_colagem_;
+  }
+  int consultas() const {
+    std::lock_guard t(m_);
+    return consultas_;
   }
 
   // The next call fails: at setup (nothing sent), or at its event number `evento` (0-based).
@@ -116,6 +163,10 @@ class InjetorGravado final : public InjetorDeTeclas {
   std::vector<IdDeJanela> alvos_;
   std::optional<Falha> falha_;
   int colagens_ = 0;
+  std::map<std::uint32_t, std::function<bool()>> seguradas_;
+  std::vector<std::vector<std::uint32_t>> abaixo_na_colagem_;
+  bool recusar_soltura_ = false;
+  int consultas_ = 0;
   std::function<void()> ao_colar;
   std::function<void()> ao_esc;
 };
