@@ -11,7 +11,7 @@
 // clipboard. The main thread does not wait: it lets go at once.
 //
 // One paste lock covers a paste from the clipboard read to the end of the keystroke, so overlapping pastes
-// never mix (D12). A paste that starts while an earlier restore is still pending keeps that earlier saved
+// never mix. A paste that starts while an earlier restore is still pending keeps that earlier saved
 // text as the user's (the clipboard holds the earlier dictated text by then), and only the latest restore
 // writes, so the user's real clipboard is what comes back.
 //

@@ -77,7 +77,7 @@ class Desfecho {
     if (emitido_) return;
     emitido_ = true;
     emitir_estado(app_, final);
-    // A recording that started meanwhile must not look idle (D18).
+    // A recording that started meanwhile must not look idle.
     if (estado_.sinais.em_ditado.load())
       emitir_estado(app_, {Estado::gravando, std::nullopt, std::nullopt, std::nullopt, estado_.sinais.travado.load()});
   }

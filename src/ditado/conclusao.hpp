@@ -8,12 +8,13 @@
 // "vozelo:ditado" and idle.
 //
 // Every completion ends with exactly one terminal state ("erro" or "ocioso"), whatever fails: an exception
-// or a path that ends without one emits "erro" (D13). A text that is blank after the clean-up, corrections
+// or a path that ends without one emits "erro". A text that is blank after the clean-up, corrections
 // and shortcuts ends like a blank transcript: idle, nothing stored, counted or pasted. After the terminal
-// state, when another recording runs meanwhile, "gravando" is announced again (D18).
+// state, when another recording runs meanwhile, "gravando" is announced again.
 //
-// Threads: a thread of its own per completion (D19); it blocks for the token, the upload, the disk and the
-// paste. Locks are taken one at a time; the history mutex is never held with an `AppState` lock.
+// Threads: a thread of its own per completion, so none waits behind another; it blocks for the token, the
+// upload, the disk and the paste. Locks are taken one at a time; the history mutex is never held with an
+// `AppState` lock.
 #pragma once
 
 #include <cstdint>

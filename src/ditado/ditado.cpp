@@ -70,7 +70,7 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
   });
 
   // A running microphone test ends when it sees its flag cleared; the recording must not start before it
-  // has stopped its own, or its stop would end this one (D15).
+  // has stopped its own, or its stop would end this one.
   if (e->sinais.teste_microfone_ativo.exchange(false) && s.esperar_teste_soltar) s.esperar_teste_soltar(kEsperaDoTeste);
 
   plataforma::IdDeJanela alvo = s.foco ? s.foco->ativa() : 0;

@@ -22,7 +22,7 @@ void emitir_estado(nucleo::Aplicativo& app, const EstadoDoDitado& estado);
 void iniciar_ditado(nucleo::Aplicativo& app);
 void soltar_ditado(nucleo::Aplicativo& app);
 
-// The hands-free lock engaged: "gravando" with `travado` true, only while a recording runs (D18).
+// The hands-free lock engaged: "gravando" with `travado` true, only while a recording runs.
 void emitir_estado_travado(nucleo::Aplicativo& app);
 
 // A dictation records, transcribes or pastes, or the user's clipboard text is still to come back after a

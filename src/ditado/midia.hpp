@@ -4,8 +4,8 @@
 //
 // `tarefa_pausar_midia` is the pause task of dictation number `numero`: when the pause succeeds it sets
 // `musica_pausada`; when by then that dictation's key was already released (the release found the flag still
-// clear and asked for no resume), it takes the flag back and resumes at once, so media is never left paused
-// (D14). Threads: the pool for blocking work (the calls wait up to the port's 5 s).
+// clear and asked for no resume), it takes the flag back and resumes at once, so media is never left paused.
+// Threads: the pool for blocking work (the calls wait up to the port's 5 s).
 #pragma once
 
 #include <atomic>

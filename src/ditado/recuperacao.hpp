@@ -2,9 +2,9 @@
 // statistics count the dictation and both files go, but only once the text is stored in its entry (a history
 // that cannot be written keeps the recording). Nothing is pasted and no dictation state is emitted.
 //
-// The id is checked (the pending-id rule and the unique-key form, D9) before it touches a path; a refused id
+// The id is checked (the pending-id rule and the unique-key form) before it touches a path; a refused id
 // is logged escaped and cut. One recovery per id at a time: a second call while one runs gets the not-found
-// text (D16). Threads: a task of the runtime; blocks for the disk, the token and the upload.
+// text. Threads: a task of the runtime; blocks for the disk, the token and the upload.
 #pragma once
 
 #include <expected>

@@ -1,8 +1,8 @@
 // What the dictation keeps for the whole run besides `AppState`'s flags and stores: the platform
 // facilities it drives, the backend operations (injected, so tests script them), how its work is started
 // (each completion on a thread of its own, media calls on the pool for blocking work, the level loop), the
-// paste lock and the saved clipboard text (D12), the recoveries in flight (D16) and the dictation number
-// that tells a late media pause its key was already released (D14). `AppState::ditado` holds one; null in a
+// paste lock and the saved clipboard text, the recoveries in flight and the dictation number
+// that tells a late media pause its key was already released. `AppState::ditado` holds one; null in a
 // host without a dictation.
 //
 // Threads: the facilities and functions follow their own contracts; the paste state is guarded by its lock,
@@ -45,7 +45,7 @@ using Transcrever = std::function<std::expected<audio::Resultado, audio::ErroDeT
     std::string_view token, audio::PedidoDeTranscricao pedido)>;
 using Executar = std::function<void(std::function<void()>)>;
 
-// Threads of the dictation's own: one per completion (so none waits behind another, D19), the one writer of
+// Threads of the dictation's own: one per completion (so none waits behind another), the one writer of
 // the pending pairs (started with this object, so no dictation pays for its start; a pair waits only behind
 // the pairs before it) and the level loop of the recording in progress. Any thread; the destructor runs the
 // queued writes, stops the level loop and joins everything; the end of the program waits for the others
@@ -85,7 +85,7 @@ class LinhasDoDitado {
   std::jthread escritor_;  // last: it starts once the rest is in place
 };
 
-// The paste lock and what a pending restore will write back (D12).
+// The paste lock and what a pending restore will write back.
 struct EstadoDaColagem {
   std::mutex trava;
   std::optional<std::string> do_usuario;  // the user's clipboard text, when one was saved
@@ -110,7 +110,7 @@ struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
   std::optional<audio::CanalAudio> canal;  // none: no audio (every start fails)
   std::uint64_t meu_pid = 0;
 
-  // Waits, at most the given time, until a stopped microphone test has let the microphone go (D15).
+  // Waits, at most the given time, until a stopped microphone test has let the microphone go.
   std::function<void(std::chrono::milliseconds)> esperar_teste_soltar;
   // The access token, or why there is none (a renewal put off keeps the session); empty: signed out.
   std::function<std::expected<std::string, conta::SemToken>()> token_valido;
@@ -127,7 +127,7 @@ struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
 
   EstadoDaColagem colagem;
   std::mutex trava_de_recuperacao;
-  std::set<std::string> recuperando;  // ids whose recovery runs (D16)
+  std::set<std::string> recuperando;  // ids whose recovery runs
   std::atomic<std::uint64_t> numero_do_ditado{0};
 
   // Declared last: its threads end before the rest goes.

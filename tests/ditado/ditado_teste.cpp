@@ -563,7 +563,7 @@ TEST(Midia, PausaERetomada) {
     std::string nome;
     bool pausar_musica;
     MidiaFalsa::Estado antes;
-    bool pausa_depois_da_soltura;  // D14
+    bool pausa_depois_da_soltura;  // the pause completes after the key was released
     MidiaFalsa::Estado depois;
     int chamadas;
   };
