@@ -125,6 +125,7 @@ async function digitarDepois(cdp: CDPSession, texto: string, depoisDe: number) {
 const casos = [
   { pagina: "index.html", de: ".titulo-da-nota", para: ".editavel", nome: "Rascunho, title then body" },
   { pagina: "index.html", de: ".editavel", para: ".titulo-da-nota", nome: "Rascunho, body then title" },
+  { pagina: "index.html", de: ".editavel", para: ".editavel", nome: "Rascunho, body then elsewhere in it" },
   { pagina: "notepad.html", de: ".titulo-da-nota", para: ".editavel", nome: "notepad, title then body" },
 ];
 
@@ -144,11 +145,18 @@ describe.each(casos)("typing at 10 ms a key: $nome", ({ pagina: caminho, de, par
     const clique = await digitarComCliqueNoMeio(p, cdp, " Roteiro da live de sextaa\b-feira", 12, para);
     await digitarDepois(cdp, "ok", clique);
     await p.waitForTimeout(100);
-    expect((await texto(de)).trim()).toBe(`${antesDe.trim()} Roteiro da live de sexta-feira`.trim());
-    expect((await texto(para)).replace(/\s+/g, " ").trim()).toContain("ok");
-    expect((await texto(para)).replace("ok", "").trim()).toBe(antesPara.trim());
+    const digitado = `${antesDe.trim()} Roteiro da live de sexta-feira`.trim();
+    expect(await texto(para)).toContain("ok");
+    if (de === para) {
+      expect((await texto(de)).replace("ok", "").trim()).toBe(digitado);
+      expect(await texto(de)).not.toMatch(/ok$/);
+    } else {
+      expect((await texto(de)).trim()).toBe(digitado);
+      expect((await texto(para)).replace("ok", "").trim()).toBe(antesPara.trim());
+    }
     await p.waitForTimeout(700);
-    await p.screenshot({ path: join(ambiente.artefatos, `teclas-${caminho.replace(".html", "")}-${de.includes("titulo") ? "titulo" : "corpo"}.png`) });
+    const nome = (sel: string) => (sel.includes("titulo") ? "titulo" : "corpo");
+    await p.screenshot({ path: join(ambiente.artefatos, `teclas-${caminho.replace(".html", "")}-${nome(de)}-${nome(para)}.png`) });
     expect(erros).toEqual([]);
     await contexto.close();
   });

@@ -1,39 +1,50 @@
-// A note's title and body each keep the keys typed into them. A busy window (every title key is a save)
-// can hand the page a click before keys typed earlier: the click moves the focus, and those keys would then
-// land in the field just clicked. Every input event carries the moment it was typed, so a key typed before
-// the click that moved the focus is put into the field that had the focus then, at its caret.
+// A note's title and body each keep the keys typed into them, where they were typed. A busy window can hand
+// the page a click before keys typed earlier: the click moves the focus or the caret, and those keys would
+// then land where the click put it. Every input event carries the moment it was typed, so a key typed before
+// the click is put where the caret was then (in the field that had the focus), and the focus and the caret
+// go back where the click put them.
 //
 // What is carried over: characters, Backspace, Delete, and Enter (a new paragraph in the body; nothing in a
 // title). Other keys act where they arrive. A field names its note in `data-nota`; once it shows another
 // note, nothing is carried into it. Main thread; one guard per page area, removed by its return.
-
 import { useEffect } from "preact/hooks";
 
 // Keys typed this long before the click, or arriving this long after it, are not taken for late ones.
 const JANELA_MS = 5000;
+
+// Where the caret was: a range in the body, offsets in a title.
+type Cursor = Range | [number, number] | null;
 
 interface Troca {
   anterior: HTMLElement;
   nota: string | null;
   clique: number;
   chegou: number;
-  selecao: Range | null;
+  cursor: Cursor;
 }
 
 const editavel = (el: HTMLElement) => el.isContentEditable;
+const campoDeTexto = (el: HTMLElement): el is HTMLInputElement | HTMLTextAreaElement =>
+  el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement;
 
-const faixaEm = (el: HTMLElement): Range | null => {
+const cursorEm = (el: HTMLElement): Cursor => {
+  if (campoDeTexto(el)) return [el.selectionStart ?? el.value.length, el.selectionEnd ?? el.value.length];
   const s = el.ownerDocument.getSelection();
   if (!s || s.rangeCount === 0) return null;
   const r = s.getRangeAt(0);
+  // A clone is live: text put in front of it moves it along.
   return el.contains(r.commonAncestorContainer) ? r.cloneRange() : null;
 };
 
-const porFaixa = (el: HTMLElement, r: Range | null) => {
-  if (!r || !editavel(el)) return;
+const porCursor = (el: HTMLElement, c: Cursor) => {
+  if (!c) return;
+  if (Array.isArray(c)) {
+    if (campoDeTexto(el)) el.setSelectionRange(c[0], c[1]);
+    return;
+  }
   const s = el.ownerDocument.getSelection();
   s?.removeAllRanges();
-  s?.addRange(r);
+  s?.addRange(c);
 };
 
 // The editing command a key stands for in that field, or none when it has no use there.
@@ -55,6 +66,13 @@ function executar(doc: Document, comando: string, valor?: string) {
   }
 }
 
+const mesmoCursor = (a: Cursor, b: Cursor) => {
+  if (Array.isArray(a) && Array.isArray(b)) return a[0] === b[0] && a[1] === b[1];
+  if (a instanceof Range && b instanceof Range)
+    return a.compareBoundaryPoints(Range.START_TO_START, b) === 0 && a.compareBoundaryPoints(Range.END_TO_END, b) === 0;
+  return a === b;
+};
+
 export function guardarDonoDasTeclas(raiz: HTMLElement, seletorDosCampos: string): () => void {
   const doc = raiz.ownerDocument;
   let troca: Troca | null = null;
@@ -65,10 +83,9 @@ export function guardarDonoDasTeclas(raiz: HTMLElement, seletorDosCampos: string
 
   const aoApertarMouse = (e: MouseEvent) => {
     const ativo = campoDe(doc.activeElement);
-    troca =
-      ativo && !ativo.contains(e.target as Node)
-        ? { anterior: ativo, nota: ativo.getAttribute("data-nota"), clique: e.timeStamp, chegou: performance.now(), selecao: faixaEm(ativo) }
-        : null;
+    troca = ativo
+      ? { anterior: ativo, nota: ativo.getAttribute("data-nota"), clique: e.timeStamp, chegou: performance.now(), cursor: cursorEm(ativo) }
+      : null;
   };
 
   const aoApertarTecla = (e: KeyboardEvent) => {
@@ -79,22 +96,30 @@ export function guardarDonoDasTeclas(raiz: HTMLElement, seletorDosCampos: string
       troca = null;
       return;
     }
+    if (!t.anterior.isConnected || t.anterior.getAttribute("data-nota") !== t.nota) return;
     const aqui = doc.activeElement as HTMLElement | null;
-    if (!t.anterior.isConnected || aqui === t.anterior || t.anterior.getAttribute("data-nota") !== t.nota) return;
+    const cursorAqui = aqui ? cursorEm(aqui) : null;
+    if (aqui === t.anterior && mesmoCursor(cursorAqui, t.cursor)) return;
     const comando = comandoDaTecla(e, t.anterior);
     if (comando === undefined) return;
     e.preventDefault();
     e.stopPropagation();
     if (comando === null) return;
-    // Into the field it was typed in, at its caret, then the focus and caret back where the click put them.
-    const faixaAqui = aqui ? faixaEm(aqui) : null;
-    t.anterior.focus({ preventScroll: true });
-    porFaixa(t.anterior, t.selecao);
+    // Where it was typed, then the focus and the caret back where the click put them (in a title, moved
+    // along by what the key changed before it).
+    const antes = campoDeTexto(t.anterior) ? t.anterior.value.length : 0;
+    if (aqui !== t.anterior) t.anterior.focus({ preventScroll: true });
+    porCursor(t.anterior, t.cursor);
+    const inicio = Array.isArray(t.cursor) ? t.cursor[0] : 0;
     executar(doc, ...comando);
-    t.selecao = faixaEm(t.anterior);
-    if (aqui) {
-      aqui.focus({ preventScroll: true });
-      porFaixa(aqui, faixaAqui);
+    t.cursor = cursorEm(t.anterior);
+    if (!aqui) return;
+    if (aqui !== t.anterior) aqui.focus({ preventScroll: true });
+    if (aqui === t.anterior && Array.isArray(cursorAqui) && campoDeTexto(aqui)) {
+      const mudou = aqui.value.length - antes;
+      porCursor(aqui, cursorAqui.map((p) => (p >= inicio ? Math.max(inicio, p + mudou) : p)) as [number, number]);
+    } else {
+      porCursor(aqui, cursorAqui);
     }
   };
 
