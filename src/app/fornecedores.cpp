@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "nucleo/aplicar_config.hpp"
 #include "nucleo/emissor.hpp"
 #include "app/montagem_da_barra.hpp"
 #include "audio/comandos.hpp"
@@ -79,6 +80,13 @@ void fornecer_do_app(lib::Despachante& d, LerEstado ler_estado, Aplicativo* app)
   da_raiz<AppState>(d, "state", estilos::AvisoDaBarra{[estado](const estilos::ListaDeEstilos& lista) {
     if (AppState* e = estado(); e && e->barra) e->barra->emitir_perfil(lista);
   }});
+  // The settings commit, which brings the bar and the hotkeys in line with what it installs.
+  da_raiz<Aplicativo>(d, "app", lib::MudancaDaConfig{
+      [estado, app](const std::function<void(lib::Config&)>& mudar) -> std::expected<void, std::string> {
+        AppState* e = estado();
+        if (!e || !app) return std::unexpected(std::string("o programa ainda não terminou de abrir"));
+        return nucleo::mudar_config(*app, *e, mudar);
+      }});
   // With the application handle: the release acts on the program's bar window.
   da_raiz<Aplicativo>(d, "app", sistema::LiberacaoDoDitado{
       .liberar = [estado] { if (AppState* e = estado()) e->liberado_fora.store(true); },

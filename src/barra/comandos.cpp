@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vozelo::barra {
 
@@ -26,17 +27,15 @@ void barra_ajustar(Barra& barra, const base::Protegido<lib::Config>& config, boo
 }
 
 std::expected<std::optional<std::pair<std::int32_t, std::int32_t>>, std::string> barra_fixar_posicao(
-    Barra& barra, base::Protegido<lib::Config>& config, const std::filesystem::path& pasta_de_dados) {
+    Barra& barra, const lib::MudancaDaConfig& config) {
   const auto p = barra.posicao();
   if (!p) return std::nullopt;
-  // The settings lock is not held across the write; the caller's commit mutex keeps file and memory in step.
-  const lib::Config nova = config.com([&](lib::Config& c) {
+  auto gravado = config.mudar([&](lib::Config& c) {
     c.barra_ancora = std::string(kAncoraLivre);
     c.barra_x = p->x;
     c.barra_y = p->y;
-    return c;
   });
-  if (auto gravado = lib::gravar_config(pasta_de_dados, nova); !gravado) return std::unexpected(gravado.error());
+  if (!gravado) return std::unexpected(std::move(gravado.error()));
   return std::pair{p->x, p->y};
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -19,6 +18,7 @@
 #include "base/registro.hpp"
 #include "estilos/estilo.hpp"
 #include "lib/config.hpp"
+#include "lib/fornecidos.hpp"
 
 namespace vozelo::lib {
 class Despachante;
@@ -42,18 +42,16 @@ void barra_repousa(Barra& barra);
 void barra_pintou(Barra& barra, std::uint32_t ms);
 // Nothing while the bar is switched off in the settings.
 void barra_ajustar(Barra& barra, const base::Protegido<lib::Config>& config, bool ligar);
-// Stores the window's position as anchor "livre" and answers [x, y]. The settings in memory take the new
-// values even when the file cannot be written; the write's failure text then rejects the call. The caller
-// holds the settings' commit mutex (`lib::GuardaDaConfig::trava_de_gravacao`), which keeps file and memory
-// in step; the settings lock is not held across the write.
+// Stores the window's position as anchor "livre" through the settings commit and answers [x, y]. When the
+// file cannot be written the settings stay as they were and the write's failure text rejects the call.
 std::expected<std::optional<std::pair<std::int32_t, std::int32_t>>, std::string> barra_fixar_posicao(
-    Barra& barra, base::Protegido<lib::Config>& config, const std::filesystem::path& pasta_de_dados);
+    Barra& barra, const lib::MudancaDaConfig& config);
 // Takes the settings lock, then the styles lock (the one nesting these commands have).
 PerfilBarra ler_perfil_barra(const base::Protegido<lib::Config>& config,
                              const base::Protegido<estilos::ListaDeEstilos>& estilos);
 
 // The six commands over the supplied bar (`std::shared_ptr<Barra>&`: null in a program without windows, when
-// every one but ler_perfil_barra answers as for a missing window), settings, styles and data folder.
+// every one but ler_perfil_barra answers as for a missing window), settings, their commit and styles.
 void registrar_comandos(lib::Despachante& despachante);
 
 }  // namespace vozelo::barra

@@ -1,6 +1,5 @@
 // The bar's page commands attached to their names (see barra/comandos.hpp).
 #include <memory>
-#include <mutex>
 
 #include "barra/comandos.hpp"
 #include "base/arquivado.hpp"
@@ -24,11 +23,9 @@ void registrar_comandos(lib::Despachante& d) {
     if (barra) barra_ajustar(*barra, config, ligar);
   });
   d.registrar_comando("barra_fixar_posicao",
-                      [](std::shared_ptr<Barra>& barra, lib::GuardaDaConfig& config,
-                         lib::PastaDeDados& pasta) -> std::expected<Posicao, std::string> {
+                      [](std::shared_ptr<Barra>& barra, lib::MudancaDaConfig& config) -> std::expected<Posicao, std::string> {
                         if (!barra) return std::nullopt;
-                        std::lock_guard gravacao(config.trava_de_gravacao());
-                        return barra_fixar_posicao(*barra, config, pasta.caminho);
+                        return barra_fixar_posicao(*barra, config);
                       });
   d.registrar_comando("ler_perfil_barra",
                       [](lib::GuardaDaConfig& config, base::Arquivado<estilos::ListaDeEstilos>& estilos) {

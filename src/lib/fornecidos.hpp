@@ -3,8 +3,12 @@
 // could be any of several. Read-only once built; any thread.
 #pragma once
 
+#include <expected>
 #include <filesystem>
+#include <functional>
+#include <string>
 
+#include "lib/config.hpp"
 #include "lib/eventos.hpp"
 
 namespace vozelo::lib {
@@ -17,6 +21,13 @@ struct PastaDeDados {
 // The sender of events to every window of the program; it drops them where there are no windows.
 struct EmissorDoApp {
   const Emissor emitir;
+};
+
+// The settings commit, for an area that changes a few settings itself: `mudar` edits the record in force
+// under the commit mutex, then "config.json" is written and only then the record installed and the program
+// brought in line with it. A failed write changes nothing and answers its text. Main thread or any task.
+struct MudancaDaConfig {
+  const std::function<std::expected<void, std::string>(const std::function<void(Config&)>&)> mudar;
 };
 
 }  // namespace vozelo::lib

@@ -16,6 +16,7 @@ namespace json = base::json;
 namespace fs = std::filesystem;
 constexpr std::string_view kNotas = "notas.json";
 constexpr std::string_view kRascunho = "rascunho.md";
+constexpr std::string_view kMarcaDeOrdem = "\xEF\xBB\xBF";
 
 std::optional<std::vector<Nota>> ler_lista(const fs::path& pasta, NotasConhecidas* conhecidas) {
   const auto texto = lib::ler_arquivo_de_dados(pasta, kNotas);
@@ -101,7 +102,12 @@ std::optional<std::string> ler_arquivo_do_rascunho(const fs::path& pasta) {
 std::string carregar_rascunho(const fs::path& pasta) { return ler_arquivo_do_rascunho(pasta).value_or(std::string()); }
 
 std::expected<void, std::string> gravar_rascunho(const fs::path& pasta, std::string_view texto) {
-  return lib::gravar_arquivo_de_dados(pasta, kRascunho, base::cortar_em_bytes(texto, kLimiteDoRascunho));
+  const std::string_view cortado = base::cortar_em_bytes(texto, kLimiteDoRascunho);
+  // The reader skips one byte-order mark at the start of the file; a text that itself begins with U+FEFF
+  // gets one in front of it, so the user's character survives the reading.
+  if (cortado.starts_with(kMarcaDeOrdem))
+    return lib::gravar_arquivo_de_dados(pasta, kRascunho, std::string(kMarcaDeOrdem) + std::string(cortado));
+  return lib::gravar_arquivo_de_dados(pasta, kRascunho, cortado);
 }
 
 std::string texto_em_html(std::string_view texto) {

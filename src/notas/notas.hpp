@@ -69,7 +69,8 @@ std::expected<void, std::string> gravar_notas(const std::filesystem::path& pasta
 std::optional<std::string> ler_arquivo_do_rascunho(const std::filesystem::path& pasta_de_dados);
 // The same, empty on any failure.
 std::string carregar_rascunho(const std::filesystem::path& pasta_de_dados);
-// Writes the text cut to 200,000 bytes on a character boundary, then its backup copy.
+// Writes the text cut to 200,000 bytes on a character boundary, then its backup copy. A text beginning with
+// U+FEFF is written after a byte-order mark, which the reading skips, so it reads back byte for byte.
 std::expected<void, std::string> gravar_rascunho(const std::filesystem::path& pasta_de_dados, std::string_view texto);
 
 // Plain text as paragraphs: one "<p>…</p>" per line (CR LF or LF), "&", "<" and ">" escaped, a blank line

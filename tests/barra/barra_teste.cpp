@@ -325,16 +325,33 @@ TEST(BarraTeste, AjusteComABarraDesligada) {
   EXPECT_TRUE(m.eventos("vozelo:barra-ajuste").empty());
 }
 
+// The settings commit as the bar's command sees it: the change applied to a copy, installed only when the
+// write (here: `falha`, or nothing) went through.
+struct CommitDeTeste {
+  base::Protegido<lib::Config>& config;
+  std::optional<std::string> falha;
+  lib::MudancaDaConfig commit() {
+    return {[this](const std::function<void(lib::Config&)>& mudar) -> std::expected<void, std::string> {
+      lib::Config nova = config.copia();
+      mudar(nova);
+      if (falha) return std::unexpected(*falha);
+      config.trocar(std::move(nova));
+      return {};
+    }};
+  }
+};
+
 TEST(BarraTeste, FixarPosicao) {
   Mundo m;
-  EXPECT_EQ(barra_fixar_posicao(*m.barra, m.config, m.pasta.caminho()), std::nullopt);
+  CommitDeTeste commit{m.config, std::nullopt};
+  EXPECT_EQ(barra_fixar_posicao(*m.barra, commit.commit()), std::nullopt);
   EXPECT_EQ(barra_area(*m.barra), std::nullopt);
   m.montar();
   (void)m.janela()->mover({300, 411});
-  const auto r = barra_fixar_posicao(*m.barra, m.config, m.pasta.caminho());
+  const auto r = barra_fixar_posicao(*m.barra, commit.commit());
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, std::pair(300, 411));
-  const auto c = lib::carregar_config(m.pasta.caminho(), [](std::string_view) { return true; });
+  const auto c = m.config.copia();
   EXPECT_EQ(std::tuple(c.barra_ancora, c.barra_x, c.barra_y), std::tuple(std::string("livre"), 300, 411));
   EXPECT_EQ(barra_area(*m.barra), (AreaDaBarra{0, 0, 1920, 1040}));
 }
@@ -343,11 +360,12 @@ TEST(BarraTeste, FixarPosicaoSemPoderGravar) {
   Mundo m;
   m.montar();
   (void)m.janela()->mover({-20, 7});
-  m.pasta.escrever(m.pasta / "arquivo", "não é uma pasta");
-  const auto r = barra_fixar_posicao(*m.barra, m.config, m.pasta / "arquivo");
-  EXPECT_FALSE(r);
-  const auto c = m.config.copia();
-  EXPECT_EQ(std::tuple(c.barra_ancora, c.barra_x, c.barra_y), std::tuple(std::string("livre"), -20, 7));
+  const lib::Config antes = m.config.copia();
+  CommitDeTeste commit{m.config, "disco cheio"};
+  EXPECT_EQ(barra_fixar_posicao(*m.barra, commit.commit()),
+            (std::expected<std::optional<std::pair<std::int32_t, std::int32_t>>, std::string>(
+                std::unexpected(std::string("disco cheio")))));
+  EXPECT_EQ(m.config.copia(), antes);
 }
 
 TEST(BarraTeste, LerPerfil) {

@@ -149,6 +149,18 @@ TEST_F(NotasTeste, Rascunho) {
   EXPECT_EQ(chamar("ler_rascunho"), lib::Resposta(R"("oi")"));
 }
 
+// A text that itself begins with U+FEFF comes back whole, although a byte-order mark of the file is skipped.
+TEST_F(NotasTeste, RascunhoQueComecaComAMarcaVoltaInteiro) {
+  const std::string marca = "\xEF\xBB\xBF";
+  for (const std::string& texto : {marca + "oi", marca, marca + marca + "x", std::string("oi ") + marca}) {
+    ASSERT_EQ(chamar("salvar_rascunho", fmt::format(R"({{"texto":{}}})", json::literal(texto))), lib::Resposta("null"));
+    EXPECT_EQ(chamar("ler_rascunho"), lib::Resposta(json::literal(texto))) << json::literal(texto);
+    EXPECT_EQ(carregar_rascunho(m_.pasta), texto);
+    // The backup holds the same bytes, so a draft put back from it reads the same.
+    EXPECT_EQ(m_.raiz.ler(lib::pasta_de_resguardo(m_.pasta) / "rascunho.md"), ler("rascunho.md"));
+  }
+}
+
 TEST_F(NotasTeste, NotepadAlternaEFecharEsconde) {
   ASSERT_EQ(chamar("notepad_abrir"), lib::Resposta("null"));
   plataforma::teste::JanelaFalsa* j = m_.janelas.falsa("notepad");

@@ -315,3 +315,40 @@ TEST_F(PaginasReais, ACapturaDoAtalhoEntendeATeclaWin) {
 
 }  // namespace
 }  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+using namespace teste;
+
+// A note's title typed with real key presses, 35 ms apart, then a click on the body and two more keys: every
+// key stays in the field it was typed into.
+TEST_F(PaginasReais, OTituloDaNotaGuardaCadaTeclaDigitadaNele) {
+  iniciar_com("rascunho_teclas.js");
+  esperar_programa_pronto();
+  auto digitar = sondado_->esperar("digitar");
+  ASSERT_TRUE(digitar);
+  // "x y" of a point the probe named, in the window's own coordinates.
+  const auto ponto = [&](std::string_view nome) {
+    const base::json::Valor* p = digitar->args.membro(nome);
+    const auto eixo = [&](std::string_view e) {
+      const base::json::Valor* v = p ? p->membro(e) : nullptr;
+      return v && v->inteiro() ? v->inteiro()->como_i64().value_or(0) : 0;
+    };
+    return fmt::format("{} {}", eixo("x"), eixo("y"));
+  };
+  xdotool("search --sync --onlyvisible --name '^Vozelo$' windowactivate --sync");
+  xdotool("getactivewindow mousemove --window %1 " + ponto("titulo") + " click 1");
+  xdotool("type --delay 35 'Roteiro da live de sexta-feira'");
+  xdotool("getactivewindow mousemove --window %1 " + ponto("corpo") + " click 1");
+  xdotool("type --delay 35 ' ok'");
+  sondado_->responder(digitar->id);
+  auto viu = sondado_->esperar("viu");
+  ASSERT_TRUE(viu);
+  EXPECT_EQ(*viu->texto("titulo"), "Roteiro da live de sexta-feira");
+  EXPECT_EQ(*viu->texto("corpo"), "ok");
+  sondado_->responder(viu->id);
+}
+
+}  // namespace
+}  // namespace vozelo

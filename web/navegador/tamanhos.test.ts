@@ -35,6 +35,9 @@ function respostas(tema: string, mudancas: Record<string, unknown> = {}): Respos
     listar_notas: [{
       id: "n1", titulo: "Ideias do vídeo", corpo: "<h2>Abertura</h2><p>Abrir com a pergunta do público.</p>", fixada: false,
       criada_em: "2025-01-01T10:00:00.000Z", atualizada_em: new Date(Date.now() - 7200_000).toISOString(),
+    }, {
+      id: "n2", titulo: "Roteiro comprido da apresentação de resultados do trimestre", corpo: "<p>Slides.</p>", fixada: false,
+      criada_em: "2025-01-01T10:00:00.000Z", atualizada_em: "2025-03-12T15:00:00.000Z",
     }],
     conta_estado: { entrou: true, email: "ana@exemplo.com.br", confirmar: false, cota: null } as never,
     ler_historico: [
@@ -129,8 +132,21 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
       await foto(a.p, aba);
       cortados.push(...(await placeholdersCortados(a.p)).map((c) => `${aba}: ${c}`));
       if (aba === "rascunho") {
-        expect.soft(await linhasDe(a.p, ".rodape-da-nota"), "rodapé da nota").toBe(1);
+        // The hint is shown whole (on a line of its own where the editor is narrow), the buttons on one line.
+        const dica = await a.p.locator(".rodape-da-nota .dica").evaluate((el) => ({
+          texto: el.textContent, visivel: el.getClientRects().length > 0, cortada: el.scrollWidth > el.clientWidth + 1,
+        }));
+        expect.soft(dica, "dica do rodapé da nota").toEqual({ texto: "Clique aqui e segure WinAlt.", visivel: true, cortada: false });
+        expect.soft(await linhasDe(a.p, ".rodape-da-nota"), "rodapé da nota").toBeLessThanOrEqual(2);
+        expect.soft(await linhasDe(a.p, ".rodape-direita"), "botões do rodapé da nota").toBe(1);
         expect.soft(await linhasDe(a.p, ".barra-de-formatacao"), "barra de formatação").toBe(1);
+        // A cut title keeps clear of its age.
+        const folgas = await a.p.locator(".nota-da-lista").evaluateAll((itens) => itens.map((li) => {
+          const titulo = li.querySelector(".nota-titulo")!.getBoundingClientRect();
+          const idade = li.querySelector(".nota-idade")!.getBoundingClientRect();
+          return Math.round(idade.left - titulo.right);
+        }));
+        expect.soft(Math.min(...folgas), "folga entre o título e a idade").toBeGreaterThanOrEqual(6);
       }
       if (aba === "estilos") {
         // A new style's editor opens where it can be seen.

@@ -26,6 +26,7 @@
 #include "apoio/processo_filho.hpp"
 #include "apoio/relogio_manual.hpp"
 #include "apoio/x11.hpp"
+#include "nucleo/aplicar_config.hpp"
 #include "nucleo/aplicativo.hpp"
 #include "app/facilidades.hpp"
 #include "app/inicio.hpp"
@@ -332,7 +333,8 @@ TEST_F(BarraX11, JanelaDeVerdade) {
   arrastar(440, 334, 210, 75);
   ASSERT_TRUE(em(444, 344)) << onde();
   // Fixing the position stores where it ended; a new window (as after a restart, from the file) goes there.
-  const auto fixada = barra::barra_fixar_posicao(*estado_->barra, estado_->config, estado_->pasta_de_dados);
+  const auto fixada = barra::barra_fixar_posicao(
+      *estado_->barra, lib::MudancaDaConfig{[this](const auto& mudar) { return nucleo::mudar_config(app_, *estado_, mudar); }});
   ASSERT_TRUE(fixada && *fixada);
   EXPECT_EQ(**fixada, std::pair(444, 344));
   const auto c = lib::carregar_config(estado_->pasta_de_dados, [](std::string_view) { return true; });

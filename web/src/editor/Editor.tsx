@@ -148,6 +148,7 @@ export function Editor({ chave, corpo, aoMudar, aoAbrirLink, refEditavel, placeh
         role="textbox"
         aria-multiline="true"
         data-placeholder={placeholder}
+        data-nota={chave}
         onInput={mudou}
         onPaste={colar}
         onClick={clicar}

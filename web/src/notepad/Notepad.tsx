@@ -1,6 +1,7 @@
 // The notepad page: its own title bar, the note switcher, the title field, the editor and the footer, or
 // the empty view. All state and saving live in estado.ts.
 import { useRef } from "preact/hooks";
+import { useDonoDasTeclas } from "../editor/donoDasTeclas";
 import { Editor } from "../editor/Editor";
 import { textoPlano } from "../editor/notas";
 import { TrocaDeNotas } from "../editor/TrocaDeNotas";
@@ -17,6 +18,8 @@ export interface PropsDoNotepad {
 export function Notepad({ notepad, janela, abrirLink }: PropsDoNotepad) {
   const e = useLoja(notepad.loja, (v) => v);
   const editavel = useRef<HTMLDivElement | null>(null);
+  const raiz = useRef<HTMLDivElement | null>(null);
+  useDonoDasTeclas(raiz);
   const atual = e.notas.find((n) => n.id === e.selecionada) ?? null;
 
   const criar = () => {
@@ -29,7 +32,7 @@ export function Notepad({ notepad, janela, abrirLink }: PropsDoNotepad) {
   };
 
   return (
-    <div class="notepad">
+    <div class="notepad" ref={raiz}>
       <header class="barra-de-titulo" onMouseDown={arrastar}>
         <span class="marca">
           Voz<span class="marca-destaque">elo</span>
@@ -62,6 +65,7 @@ export function Notepad({ notepad, janela, abrirLink }: PropsDoNotepad) {
             placeholder="Título"
             spellcheck={false}
             value={atual.titulo}
+            data-nota={atual.id}
             onInput={(ev) => notepad.editarTitulo((ev.currentTarget as HTMLInputElement).value)}
           />
           <Editor chave={atual.id} corpo={atual.corpo} aoMudar={notepad.editarCorpo} aoAbrirLink={abrirLink} refEditavel={editavel} />

@@ -61,6 +61,17 @@ describe("notepad state", () => {
     expect(salvas[0]!.find((n) => n.id === "b")!.corpo).toBe("");
   });
 
+  it("a list arriving while a body save waits replaces the list, and the save lands on it", async () => {
+    const { np, salvas } = montar([nota("a")]);
+    await np.iniciar();
+    np.editarCorpo("<p>de a</p>");
+    np.receber([nota("c"), nota("a", { titulo: "Do painel" })]);
+    expect(salvas).toHaveLength(0);
+    expect(np.loja.ler().notas.map((n) => n.id)).toEqual(["c", "a"]);
+    vi.advanceTimersByTime(600);
+    expect(salvas).toEqual([[nota("c"), nota("a", { titulo: "Do painel", corpo: "<p>de a</p>", atualizada_em: "2025-05-01T12:00:00.000Z" })]]);
+  });
+
   it("deletes on a second click within 3000 ms; another note disarms the first", async () => {
     const { np, salvas } = montar([nota("a", { atualizada_em: "2" }), nota("b", { atualizada_em: "1" })]);
     await np.iniciar();

@@ -3,9 +3,10 @@
 // selected note, the pending body save, the armed delete and the flags. Timers and the clock are given, so
 // tests drive them.
 //
-// A pending body save belongs to the note it was typed into: switching notes, deleting or a list arriving
-// first writes it there, so typed text never lands in another note. A save that fails leaves the text on
-// the page and the "não salvou" flag up until a later save succeeds.
+// A pending body save belongs to the note it was typed into: switching notes or deleting first writes it
+// there, so typed text never lands in another note. A list that arrives meanwhile (the other page's change)
+// replaces the one shown, and the waiting save lands on it when its timer fires, so neither change is lost.
+// A save that fails leaves the text on the page and the "não salvou" flag up until a later save succeeds.
 import { criarLoja, type Loja } from "../loja";
 import { ordenarNotas, agoraIso, novaNota } from "../editor/notas";
 import type { Nota } from "../comandos.gerado";
@@ -92,7 +93,6 @@ export function criarNotepad(s: Servicos): Notepad {
     if (!Array.isArray(lista)) return;
     const json = JSON.stringify(lista);
     if (json === ultimoJson) return;
-    gravarPendente();
     ultimoJson = json;
     mostrar(lista);
   };

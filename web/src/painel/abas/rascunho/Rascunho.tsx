@@ -2,6 +2,7 @@
 // saved 600 ms after typing stops, AI rewrites with undo, copy). The notes are the frame's shared list,
 // the same the floating notepad edits; every change saves the whole list.
 import { useEffect, useRef, useState } from "preact/hooks";
+import { useDonoDasTeclas } from "../../../editor/donoDasTeclas";
 import { Editor } from "../../../editor/Editor";
 import { agoraIso, novaNota, previaDaNota, textoPlano, tituloDaNota } from "../../../editor/notas";
 import { useLoja } from "../../../loja";
@@ -35,6 +36,8 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   const [erro, definirErro] = useState<string | null>(null);
   const [palavras, definirPalavras] = useState(0);
   const editavel = useRef<HTMLDivElement | null>(null);
+  const raiz = useRef<HTMLElement | null>(null);
+  useDonoDasTeclas(raiz);
   const pendente = useRef<{ id: string; timer: ReturnType<typeof setTimeout> } | null>(null);
   const timers = useRef<ReturnType<typeof setTimeout>[]>([]);
   const depois = (fn: () => void, ms: number) => timers.current.push(setTimeout(fn, ms));
@@ -160,7 +163,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   const lista = notasDaBusca(notas, busca);
   const agora = new Date();
   return (
-    <section class="aba" data-aba="rascunho">
+    <section class="aba" data-aba="rascunho" ref={raiz}>
       <div class="rascunho">
         <aside class="lista-de-notas" data-guia="notas">
           <div class="lista-topo">
@@ -196,7 +199,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
         </aside>
         {atual ? (
           <div class="editor-da-nota" data-guia="editor">
-            <input class="titulo-da-nota" type="text" placeholder="Título da nota" spellcheck={false} value={atual.titulo}
+            <input class="titulo-da-nota" type="text" placeholder="Título da nota" spellcheck={false} value={atual.titulo} data-nota={atual.id}
               onInput={(e) => mudarNota(atual.id, { titulo: (e.currentTarget as HTMLInputElement).value, atualizada_em: agoraIso() })} />
             <Editor chave={atual.id} corpo={atual.corpo} aoMudar={aoMudarCorpo} refEditavel={editavel} placeholder={PLACEHOLDER}
               aoAbrirLink={(url) => painel.chamar("abrir_url", { url }).catch(() => {})} />
