@@ -264,6 +264,8 @@ class JanelaGtk final : public Janela {
   static gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer eu);
   static gboolean ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,
                               gpointer eu);
+  static gboolean ao_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* alvo,
+                          gpointer eu);
 
   JanelasGtk& dono_;
   std::string rotulo_;
@@ -320,6 +322,7 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(vista_), &nada);
   }
   g_signal_connect(vista_, "decide-policy", G_CALLBACK(ao_decidir), this);
+  g_signal_connect(vista_, "context-menu", G_CALLBACK(ao_menu), this);
   // A window of fixed size is exactly its page's size (a fixed-size window ignores its default size).
   if (!a.redimensionavel) gtk_widget_set_size_request(vista_, a.largura, a.altura);
   // A window cut to (nearly) nothing reads as covered, and the web view would stop drawing and animating
@@ -404,6 +407,32 @@ gboolean JanelaGtk::ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPo
   // A decision that failed half-way refuses: only a navigation known to be ours goes on.
   webkit_policy_decision_ignore(d);
   return TRUE;
+}
+
+gboolean JanelaGtk::ao_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* alvo,
+                            gpointer eu_) {
+  // The pages are the program's screens, not documents to browse: WebKit's own menu (back, forward,
+  // reload, in English) never shows. A field gets its editing actions, in Portuguese; elsewhere there is
+  // no menu at all. A menu whose filling failed is not shown.
+  static constexpr std::pair<WebKitContextMenuAction, const char*> kEdicao[] = {
+      {WEBKIT_CONTEXT_MENU_ACTION_CUT, "Recortar"},
+      {WEBKIT_CONTEXT_MENU_ACTION_COPY, "Copiar"},
+      {WEBKIT_CONTEXT_MENU_ACTION_PASTE, "Colar"},
+      {WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, "Selecionar tudo"},
+  };
+  return pela_porta("janelas", gboolean{TRUE}, [&]() -> gboolean {
+    auto* eu = static_cast<JanelaGtk*>(eu_);
+    webkit_context_menu_remove_all(menu);
+    std::vector<std::string> itens;
+    if (webkit_hit_test_result_context_is_editable(alvo)) {
+      for (const auto& [acao, rotulo] : kEdicao) {
+        webkit_context_menu_append(menu, webkit_context_menu_item_new_from_stock_action_with_label(acao, rotulo));
+        itens.emplace_back(rotulo);
+      }
+    }
+    eu->dono_.menu_oferecido(eu->rotulo_, itens);
+    return itens.empty() ? TRUE : FALSE;
+  });
 }
 
 gboolean JanelaGtk::ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,
