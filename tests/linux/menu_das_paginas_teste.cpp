@@ -82,7 +82,8 @@ class MenuDasPaginas : public ::testing::Test {
       if (nome == "relatorio") relatorios_.push_back(*base::json::ler(args));
       r(true, "null");
     });
-    janelas_.observar_menu([this](std::string_view, const std::vector<std::string>& itens) { menus_.push_back(itens); });
+    janelas_.observar_menu(
+        [this](std::string_view, const std::vector<std::string>& itens) { menus_.push_back(itens); });
     janelas_.observar_navegacao([this](std::string_view uri, bool) { navegacoes_.emplace_back(uri); });
   }
 

@@ -264,8 +264,7 @@ class JanelaGtk final : public Janela {
   static gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer eu);
   static gboolean ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,
                               gpointer eu);
-  static gboolean ao_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* alvo,
-                          gpointer eu);
+  static gboolean ao_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* alvo, gpointer eu);
 
   JanelasGtk& dono_;
   std::string rotulo_;
