@@ -194,13 +194,15 @@ class JanelaGtk final : public Janela {
 
  private:
   // The window manager copies the input shape to its frame only when told of a change after it took the
-  // window (every map), so the shapes are set again on each map. Without a compositor the window is cut to
-  // what its page paints (what it does not paint would show black) and takes the pointer only there.
+  // window (every map), so the shapes are set again on each map. A clear window is cut to what its page
+  // paints now and takes the pointer only there: without a compositor what it does not paint would show
+  // black, and with one it would keep what the page painted before (WebKit's software renderer lays each
+  // frame over the last, so a pixel once painted never clears).
   void aplicar_forma_de_entrada() {
     GdkWindow* g = janela_ ? gtk_widget_get_window(janela_) : nullptr;
     if (!g) return;
     cairo_region_t* pintada = nullptr;
-    if (forma_ && !gdk_screen_is_composited(gtk_widget_get_screen(janela_))) {
+    if (forma_) {
       pintada = cairo_region_create();
       for (const Retangulo& f : faixas_da_forma(*forma_)) {
         const cairo_rectangle_int_t q{f.x, f.y, f.largura, f.altura};
@@ -216,9 +218,6 @@ class JanelaGtk final : public Janela {
       gdk_window_input_shape_combine_region(g, pintada, 0, 0);
     }
     if (pintada) cairo_region_destroy(pintada);
-  }
-  static void ao_mudar_composicao(GdkScreen*, gpointer eu) {
-    pela_porta("janelas", [eu] { static_cast<JanelaGtk*>(eu)->aplicar_forma_de_entrada(); });
   }
   static gboolean ao_mapear(GtkWidget*, GdkEvent*, gpointer eu) {
     pela_porta("janelas", [eu] {
@@ -272,7 +271,6 @@ class JanelaGtk final : public Janela {
   GtkWidget* vista_ = nullptr;
   bool ignorar_mouse_ = false;
   std::optional<FormaPintada> forma_;  // what the page paints; none: the whole window (an opaque one)
-  GdkScreen* tela_ = nullptr;          // whose "composited-changed" re-applies the shape
 };
 
 JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono), rotulo_(a.rotulo) {
@@ -290,8 +288,8 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   gtk_window_set_skip_taskbar_hint(w, !a.na_barra_de_tarefas);
   gtk_window_set_skip_pager_hint(w, !a.na_barra_de_tarefas);
   if (a.transparente) {
-    // Until its page says what it paints, a clear window paints nothing: without a compositor it must not
-    // show as a black box meanwhile.
+    // Until its page says what it paints, a clear window paints nothing: it must not show as a black box
+    // meanwhile.
     forma_ = FormaPintada{};
     GdkScreen* tela = gtk_widget_get_screen(janela_);
     if (GdkVisual* v = gdk_screen_get_rgba_visual(tela)) gtk_widget_set_visual(janela_, v);
@@ -338,8 +336,6 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   g_signal_connect(janela_, "focus-out-event", G_CALLBACK(ao_focar), this);
   g_signal_connect(janela_, "destroy", G_CALLBACK(ao_destruir), this);
   g_signal_connect(janela_, "map-event", G_CALLBACK(ao_mapear), this);
-  tela_ = gtk_widget_get_screen(janela_);
-  g_signal_connect(tela_, "composited-changed", G_CALLBACK(ao_mudar_composicao), this);
 
   const std::string uri = fmt::format("{}app/{}", kPrefixo, a.pagina);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(vista_), uri.c_str());
@@ -349,7 +345,6 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
 }
 
 JanelaGtk::~JanelaGtk() {
-  if (tela_) g_signal_handlers_disconnect_by_data(tela_, this);
   if (janela_) {
     g_signal_handlers_disconnect_by_data(janela_, this);
     GtkWidget* j = janela_;

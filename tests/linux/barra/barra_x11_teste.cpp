@@ -586,12 +586,13 @@ TEST_F(BarraX11PorFase, SemCompositorSoAPilulaCobreOQueEstaEmbaixo) {
   EXPECT_EQ(cliques_embaixo_, antes + 2);
 }
 
-// With a compositor the window is not cut: its clear pixels show the window below, blended. Each phase's
-// pill still paints alone. The pictures land in build/artefatos/barra_com_compositor_*. Last of the file:
-// the compositor it starts would mislead the tests after it.
+// With a compositor too the window is cut to what its page paints now: the hidden bar shows nothing at all,
+// and each phase's pill paints alone. The pictures land in build/artefatos/barra_com_compositor_*. Last of
+// the file: the compositor it starts would mislead the tests after it.
 TEST_F(BarraX11PorFase, ComCompositorCadaFasePintaSozinha) {
-  teste::ProcessoFilho compositor({"xcompmgr"}, false, true);
-  ASSERT_TRUE(compositor.iniciou()) << "xcompmgr (scripts/dependencias) não está instalado";
+  // Drawn with XRender (no GL here), with none of a user's settings.
+  teste::ProcessoFilho compositor({"picom", "--backend", "xrender", "--config", "/dev/null"}, false, true);
+  ASSERT_TRUE(compositor.iniciou()) << "picom (scripts/dependencias) não está instalado";
   ASSERT_TRUE(rodar_ate([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; }));
   criar_barra();
   std::optional<Foto> erro_sozinho;
@@ -609,6 +610,12 @@ TEST_F(BarraX11PorFase, ComCompositorCadaFasePintaSozinha) {
     fotografar(std::string("barra_com_compositor_") + fase.nome);
     const Foto foto(kX, kY, kL, kA);
     ASSERT_TRUE(foto.p);
+    if (fase.maxima == 0) {
+      const Foto magenta(kX, kY, kL, kA);
+      gdk_pixbuf_fill(magenta.p, 0xff00ffff);
+      const Diferenca d = diferenca(magenta, foto);
+      EXPECT_EQ(d.maior, 0) << fase.nome << ": a barra escondida mostra algo em " << d.x << "," << d.y;
+    }
     if (fase.nome == std::string_view("erro_sozinho")) erro_sozinho.emplace(kX, kY, kL, kA);
     if (fase.nome == std::string_view("erro")) conferir_erros(*erro_sozinho, foto);
   }
