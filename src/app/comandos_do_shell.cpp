@@ -87,7 +87,7 @@ Feito mover(nucleo::Aplicativo& app, lib::Pedido& pedido, std::int32_t x, std::i
   return j->mover({x, y});
 }
 
-// What the page paints, in its own pixels; the window is cut to it when there is no compositor.
+// What the page paints, in its own pixels; its clear window is cut to it.
 Feito forma(nucleo::Aplicativo& app, lib::Pedido& pedido, std::int32_t x, std::int32_t y, std::int32_t largura,
             std::int32_t altura, std::int32_t raio) {
   if (largura < 0 || altura < 0 || raio < 0) return std::unexpected(std::string("forma inválida"));

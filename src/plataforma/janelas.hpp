@@ -107,9 +107,9 @@ class Janela {
     return std::unexpected(std::string(kSemEssaOperacao));
   }
   virtual std::expected<void, std::string> arrastar() { return std::unexpected(std::string(kSemEssaOperacao)); }
-  // A screen without a compositor cannot show through a window's clear pixels: there the window is cut to
-  // what its page paints, and the pointer passes through the rest too (within what `ignorar_mouse` lets
-  // in). With a compositor nothing is cut; the shape is kept for a compositor that goes away.
+  // A clear window is cut to what its page paints, and the pointer passes through the rest too (within
+  // what `ignorar_mouse` lets in): a screen without a compositor cannot show through its clear pixels, and
+  // with one the pixels the page no longer paints must not keep showing what it painted there before.
   virtual std::expected<void, std::string> recortar(const FormaPintada& forma) {
     (void)forma;
     return std::unexpected(std::string(kSemEssaOperacao));

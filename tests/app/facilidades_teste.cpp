@@ -86,7 +86,7 @@ TEST_F(FacilidadesTeste, AJanelaDaPaginaMinimizaMaximizaEscondeEArrasta) {
 }
 
 // The bar's page drags its own window: it reads the outer frame and the pointer, and moves it (physical
-// pixels); and it says what it paints, to which the window is cut without a compositor.
+// pixels); and it says what it paints, to which its clear window is cut.
 TEST_F(FacilidadesTeste, AJanelaDaPaginaDizOndeEstaEVaiParaOndeAPaginaPede) {
   auto* j = m_.janelas.falsa("notepad");
   EXPECT_EQ(pedir("plugin:janela|mover", R"({"x":-20,"y":411})"), (Dita{true, "null"}));

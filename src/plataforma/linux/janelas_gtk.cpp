@@ -194,13 +194,15 @@ class JanelaGtk final : public Janela {
 
  private:
   // The window manager copies the input shape to its frame only when told of a change after it took the
-  // window (every map), so the shapes are set again on each map. Without a compositor the window is cut to
-  // what its page paints (what it does not paint would show black) and takes the pointer only there.
+  // window (every map), so the shapes are set again on each map. A clear window is cut to what its page
+  // paints now and takes the pointer only there: without a compositor what it does not paint would show
+  // black, and with one it would keep what the page painted before (WebKit's software renderer lays each
+  // frame over the last, so a pixel once painted never clears).
   void aplicar_forma_de_entrada() {
     GdkWindow* g = janela_ ? gtk_widget_get_window(janela_) : nullptr;
     if (!g) return;
     cairo_region_t* pintada = nullptr;
-    if (forma_ && !gdk_screen_is_composited(gtk_widget_get_screen(janela_))) {
+    if (forma_) {
       pintada = cairo_region_create();
       for (const Retangulo& f : faixas_da_forma(*forma_)) {
         const cairo_rectangle_int_t q{f.x, f.y, f.largura, f.altura};
@@ -216,9 +218,6 @@ class JanelaGtk final : public Janela {
       gdk_window_input_shape_combine_region(g, pintada, 0, 0);
     }
     if (pintada) cairo_region_destroy(pintada);
-  }
-  static void ao_mudar_composicao(GdkScreen*, gpointer eu) {
-    pela_porta("janelas", [eu] { static_cast<JanelaGtk*>(eu)->aplicar_forma_de_entrada(); });
   }
   static gboolean ao_mapear(GtkWidget*, GdkEvent*, gpointer eu) {
     pela_porta("janelas", [eu] {
@@ -264,6 +263,7 @@ class JanelaGtk final : public Janela {
   static gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer eu);
   static gboolean ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,
                               gpointer eu);
+  static gboolean ao_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* alvo, gpointer eu);
 
   JanelasGtk& dono_;
   std::string rotulo_;
@@ -271,7 +271,6 @@ class JanelaGtk final : public Janela {
   GtkWidget* vista_ = nullptr;
   bool ignorar_mouse_ = false;
   std::optional<FormaPintada> forma_;  // what the page paints; none: the whole window (an opaque one)
-  GdkScreen* tela_ = nullptr;          // whose "composited-changed" re-applies the shape
 };
 
 JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono), rotulo_(a.rotulo) {
@@ -289,8 +288,8 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   gtk_window_set_skip_taskbar_hint(w, !a.na_barra_de_tarefas);
   gtk_window_set_skip_pager_hint(w, !a.na_barra_de_tarefas);
   if (a.transparente) {
-    // Until its page says what it paints, a clear window paints nothing: without a compositor it must not
-    // show as a black box meanwhile.
+    // Until its page says what it paints, a clear window paints nothing: it must not show as a black box
+    // meanwhile.
     forma_ = FormaPintada{};
     GdkScreen* tela = gtk_widget_get_screen(janela_);
     if (GdkVisual* v = gdk_screen_get_rgba_visual(tela)) gtk_widget_set_visual(janela_, v);
@@ -320,6 +319,7 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(vista_), &nada);
   }
   g_signal_connect(vista_, "decide-policy", G_CALLBACK(ao_decidir), this);
+  g_signal_connect(vista_, "context-menu", G_CALLBACK(ao_menu), this);
   // A window of fixed size is exactly its page's size (a fixed-size window ignores its default size).
   if (!a.redimensionavel) gtk_widget_set_size_request(vista_, a.largura, a.altura);
   // A window cut to (nearly) nothing reads as covered, and the web view would stop drawing and animating
@@ -336,8 +336,6 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   g_signal_connect(janela_, "focus-out-event", G_CALLBACK(ao_focar), this);
   g_signal_connect(janela_, "destroy", G_CALLBACK(ao_destruir), this);
   g_signal_connect(janela_, "map-event", G_CALLBACK(ao_mapear), this);
-  tela_ = gtk_widget_get_screen(janela_);
-  g_signal_connect(tela_, "composited-changed", G_CALLBACK(ao_mudar_composicao), this);
 
   const std::string uri = fmt::format("{}app/{}", kPrefixo, a.pagina);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(vista_), uri.c_str());
@@ -347,7 +345,6 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
 }
 
 JanelaGtk::~JanelaGtk() {
-  if (tela_) g_signal_handlers_disconnect_by_data(tela_, this);
   if (janela_) {
     g_signal_handlers_disconnect_by_data(janela_, this);
     GtkWidget* j = janela_;
@@ -404,6 +401,32 @@ gboolean JanelaGtk::ao_decidir(WebKitWebView*, WebKitPolicyDecision* d, WebKitPo
   // A decision that failed half-way refuses: only a navigation known to be ours goes on.
   webkit_policy_decision_ignore(d);
   return TRUE;
+}
+
+gboolean JanelaGtk::ao_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* alvo,
+                            gpointer eu_) {
+  // The pages are the program's screens, not documents to browse: WebKit's own menu (back, forward,
+  // reload, in English) never shows. A field gets its editing actions, in Portuguese; elsewhere there is
+  // no menu at all. A menu whose filling failed is not shown.
+  static constexpr std::pair<WebKitContextMenuAction, const char*> kEdicao[] = {
+      {WEBKIT_CONTEXT_MENU_ACTION_CUT, "Recortar"},
+      {WEBKIT_CONTEXT_MENU_ACTION_COPY, "Copiar"},
+      {WEBKIT_CONTEXT_MENU_ACTION_PASTE, "Colar"},
+      {WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, "Selecionar tudo"},
+  };
+  return pela_porta("janelas", gboolean{TRUE}, [&]() -> gboolean {
+    auto* eu = static_cast<JanelaGtk*>(eu_);
+    webkit_context_menu_remove_all(menu);
+    std::vector<std::string> itens;
+    if (webkit_hit_test_result_context_is_editable(alvo)) {
+      for (const auto& [acao, rotulo] : kEdicao) {
+        webkit_context_menu_append(menu, webkit_context_menu_item_new_from_stock_action_with_label(acao, rotulo));
+        itens.emplace_back(rotulo);
+      }
+    }
+    eu->dono_.menu_oferecido(eu->rotulo_, itens);
+    return itens.empty() ? TRUE : FALSE;
+  });
 }
 
 gboolean JanelaGtk::ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessageReply* resposta,

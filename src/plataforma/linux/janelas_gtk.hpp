@@ -7,6 +7,8 @@
 // "vozelo", registered with a reply; the reply is always the JSON text of an envelope, {"ok": VALUE} or
 // {"erro": "TEXT"}, which the page's bridge unwraps, so rejection texts reach it unchanged. Only a page whose
 // document came from vozelo:// is heard. Events run window.__vozelo_evento(NAME, PAYLOAD) in every window.
+// The pages behave as the program's screens, not as a browser: a right click offers a field's editing
+// actions in Portuguese and nothing elsewhere, and nothing the user does reloads a page.
 //
 // Main thread only, except `entregar` and the reply of a page call (any thread; both post to the main loop).
 // One window set at a time per process: the vozelo:// scheme serves the pages of the newest one.
@@ -53,9 +55,18 @@ class JanelasGtk final : public Janelas {
     observador_ = std::move(observador);
   }
 
+  // Tells of every context menu a page asked for, by window label, with the items it offers (none: no
+  // menu shows). Main thread.
+  void observar_menu(std::function<void(std::string_view rotulo, const std::vector<std::string>& itens)> observador) {
+    observador_de_menu_ = std::move(observador);
+  }
+
   // Internal: used by the windows.
   void navegacao_decidida(std::string_view uri, bool permitida) {
     if (observador_) observador_(uri, permitida);
+  }
+  void menu_oferecido(std::string_view rotulo, const std::vector<std::string>& itens) {
+    if (observador_de_menu_) observador_de_menu_(rotulo, itens);
   }
   void evento_de(JanelaGtk& janela, EventoDeJanela& evento);
   void comando_de(JanelaGtk& janela, std::string nome, std::string argumentos, Responder responder);
@@ -71,6 +82,7 @@ class JanelasGtk final : public Janelas {
   Tratador tratador_;
   AoComando ao_comando_;
   std::function<void(std::string_view, bool)> observador_;
+  std::function<void(std::string_view, const std::vector<std::string>&)> observador_de_menu_;
   bool contexto_pronto_ = false;
   std::map<std::string, std::unique_ptr<JanelaGtk>, std::less<>> janelas_;
   std::shared_ptr<bool> viva_ = std::make_shared<bool>(true);

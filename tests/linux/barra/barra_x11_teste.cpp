@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -387,118 +389,177 @@ TEST_F(BarraX11, JanelaDeVerdade) {
 namespace vozelo {
 namespace {
 
-// The screen as the X server holds it now (no compositor: what is on screen is what the root window shows).
+// The screen as the X server holds it now (no compositor: what is on screen is what the root window shows;
+// with one, what the compositor last drew there).
 struct Foto {
-  GdkPixbuf* p = nullptr;
+  Foto(int x, int y, int largura, int altura)
+      : x0(x), y0(y), p(gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, largura, altura)) {}
   ~Foto() {
     if (p) g_object_unref(p);
   }
-  // RGB of the root pixel (x, y), which must lie in the picture taken at (x0, y0).
-  std::array<int, 3> em(int x, int y, int x0, int y0) const {
+  Foto(const Foto&) = delete;
+  Foto& operator=(const Foto&) = delete;
+  // RGB of the root pixel (x, y), which must lie in the picture.
+  std::array<int, 3> em(int x, int y) const {
     const guchar* l = gdk_pixbuf_read_pixels(p) + (y - y0) * gdk_pixbuf_get_rowstride(p) +
                       (x - x0) * gdk_pixbuf_get_n_channels(p);
     return {l[0], l[1], l[2]};
   }
+  std::string bytes() const {
+    return p ? std::string(reinterpret_cast<const char*>(gdk_pixbuf_read_pixels(p)), gdk_pixbuf_get_byte_length(p))
+             : std::string();
+  }
+  int x0, y0;
+  GdkPixbuf* p;
 };
 
 constexpr std::array<int, 3> kMagenta{255, 0, 255};
+constexpr int kX = 444, kY = 678, kL = 392, kA = 112;  // the bar window, bottom centre
+
+// The largest difference of one colour channel between two pictures of the same place and size, and where,
+// among the pixels `conta` takes (all by default).
+struct Diferenca {
+  int maior = 0, x = 0, y = 0;
+};
+Diferenca diferenca(const Foto& a, const Foto& b, const std::function<bool(int, int)>& conta = {}) {
+  Diferenca d;
+  const int l = gdk_pixbuf_get_width(a.p), h = gdk_pixbuf_get_height(a.p);
+  for (int y = a.y0; y < a.y0 + h; ++y)
+    for (int x = a.x0; x < a.x0 + l; ++x) {
+      if (conta && !conta(x, y)) continue;
+      const auto p = a.em(x, y), q = b.em(x, y);
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(p[c] - q[c]) > d.maior) d = {std::abs(p[c] - q[c]), x, y};
+    }
+  return d;
+}
+
+// The phases pictured, in this order: the events that bring each one, and the width range of the pill it
+// paints. The error comes twice: first over nothing (the bar was hidden), then over the transcribing pill,
+// which must not show through it.
+struct Fase {
+  const char* nome;
+  std::vector<std::pair<const char*, const char*>> eventos;
+  int minima, maxima;
+};
+constexpr const char* kErro =
+    R"({"estado":"erro","texto":null,"erro":"microfone: nenhum microfone encontrado","ms":null,"travado":false})";
+const std::vector<Fase>& fases() {
+  static const std::vector<Fase> todas{
+      // Idle with the settings' "always shown" (the page's profile read at load): the bubble alone.
+      {"parado", {}, 30, 50},
+      {"oculta",
+       {{"vozelo:barra", R"({"atalho":"Win+Alt","modo":"prompt","modo_rotulo":"Prompt de IA","sempre":false,"tema":"escuro"})"}},
+       0, 0},
+      {"erro_sozinho", {{"vozelo:estado", kErro}}, 150, kL},
+      {"gravando",
+       {{"vozelo:estado", R"({"estado":"gravando","texto":null,"erro":null,"ms":null,"travado":false})"},
+        {"vozelo:nivel", "0.6"}},
+       150, kL},
+      {"transcrevendo", {{"vozelo:estado", R"({"estado":"transcrevendo","texto":null,"erro":null,"ms":null,"travado":false})"}}, 120, kL},
+      {"erro", {{"vozelo:estado", kErro}}, 150, kL},
+      {"claro_pronto",
+       {{"vozelo:barra", R"({"atalho":"Win+Alt","modo":"prompt","modo_rotulo":"Prompt de IA","sempre":true,"tema":"claro"})"},
+        {"vozelo:estado", R"({"estado":"ocioso","texto":"uma duas três","erro":null,"ms":1420,"travado":false})"}},
+       120, kL},
+  };
+  return todas;
+}
+
+class BarraX11PorFase : public BarraX11 {
+ protected:
+  // The page's last reported shape, in root pixels; none before the first.
+  std::optional<plataforma::Retangulo> forma() const {
+    auto f = base::json::ler(forma_);
+    if (!f) return std::nullopt;
+    const auto num = [&](const char* k) {
+      const auto* v = f->membro(k);
+      return v && v->inteiro() ? static_cast<int>(*v->inteiro()->como_i64()) : -1;
+    };
+    return plataforma::Retangulo{kX + num("x"), kY + num("y"), num("largura"), num("altura")};
+  }
+  // The page's entrances and fades run on its own clock: the main loop turns until two pictures of the bar
+  // 100 ms apart agree (at most 2 s: the transcribing trace never rests).
+  void assentar() {
+    std::string antes;
+    for (int i = 0; i < 20; ++i) {
+      const auto fim = std::chrono::steady_clock::now() + 100ms;
+      rodar_ate([&] { return std::chrono::steady_clock::now() >= fim; });
+      std::string agora = Foto(kX, kY, kL, kA).bytes();
+      if (agora.empty() || agora == antes) return;
+      antes = std::move(agora);
+    }
+  }
+  void fotografar(const std::string& nome) {
+    const std::filesystem::path artefatos = VOZELO_ARTEFATOS;
+    std::filesystem::create_directories(artefatos);
+    const Foto foto(kX - 20, kY - 20, kL + 40, kA + 40);
+    ASSERT_TRUE(foto.p);
+    EXPECT_TRUE(gdk_pixbuf_save(foto.p, (artefatos / (nome + ".png")).c_str(), "png", nullptr, nullptr));
+  }
+  void criar_barra() {
+    estado_->barra->agendar_criar(estado_->config.copia());
+    ASSERT_TRUE(rodar_ate([&] {
+      const auto g = barra() ? x_.geometria(barra()) : std::nullopt;
+      return g && x_.mapeada(barra()) && g->x == kX && g->y == kY && pagina_pronta_;
+    }));
+  }
+  // Each phase paints alone: inside the pill's rounded outline (less the smoothed rim, which blends with
+  // whatever lay there) the error over the transcribing pill is, pixel for pixel, the error over nothing.
+  void conferir_erros(const Foto& sozinho, const Foto& depois) {
+    ASSERT_TRUE(sozinho.p && depois.p);
+    const auto f = forma();
+    ASSERT_TRUE(f && f->largura > f->altura) << forma_;
+    const double r = f->altura / 2.0, cy = f->y + r, x0 = f->x + r, x1 = f->x + f->largura - r;
+    const auto dentro = [&](int x, int y) {
+      const double px = x + 0.5, py = y + 0.5, dx = px < x0 ? x0 - px : px > x1 ? px - x1 : 0;
+      return std::hypot(dx, py - cy) <= r - 2;
+    };
+    const Diferenca d = diferenca(sozinho, depois, dentro);
+    EXPECT_LE(d.maior, 2) << "a fase anterior aparece atrás do erro em " << d.x << "," << d.y;
+  }
+};
 
 // Without a compositor the bar is cut to what its page paints: every pixel of its window outside the pill
 // shows the window below, in each phase, the pill's own corners too; where the pill is not, the pointer
 // reaches the window below even in adjust mode. The pictures land in build/artefatos/barra_sem_compositor_*.
-TEST_F(BarraX11, SemCompositorSoAPilulaCobreOQueEstaEmbaixo) {
+TEST_F(BarraX11PorFase, SemCompositorSoAPilulaCobreOQueEstaEmbaixo) {
   ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));
-  estado_->barra->agendar_criar(estado_->config.copia());
-  ASSERT_TRUE(rodar_ate([&] {
-    const auto g = barra() ? x_.geometria(barra()) : std::nullopt;
-    return g && x_.mapeada(barra()) && g->x == 444 && g->y == 678 && pagina_pronta_;
-  }));
-  constexpr int kX = 444, kY = 678, kL = 392, kA = 112;
-  const std::filesystem::path artefatos = VOZELO_ARTEFATOS;
-  std::filesystem::create_directories(artefatos);
+  criar_barra();
 
   // Whether the screen shows the page's last reported shape: magenta all round it and at its rounded-off
   // corners, the pill at its middle; nothing but magenta when it paints nothing. The width reported must lie
   // in [minima, maxima].
   std::string visto;
   const auto confere = [&](int minima, int maxima) {
-    auto f = base::json::ler(forma_);
-    if (!f) return false;
-    const auto num = [&](const char* k) {
-      const auto* v = f->membro(k);
-      return v && v->inteiro() ? static_cast<int>(*v->inteiro()->como_i64()) : -1;
-    };
-    const int fx = kX + num("x"), fy = kY + num("y"), fl = num("largura"), fa = num("altura");
+    const auto f = forma();
     visto = forma_;
-    if (fl < minima || fl > maxima) return false;
+    if (!f || f->largura < minima || f->largura > maxima) return false;
+    const int fx = f->x, fy = f->y, fl = f->largura, fa = f->altura;
     drenar();
-    Foto foto{gdk_pixbuf_get_from_window(gdk_get_default_root_window(), kX, kY, kL, kA)};
+    const Foto foto(kX, kY, kL, kA);
     if (!foto.p) return false;
     for (int y = kY; y < kY + kA; ++y)
       for (int x = kX; x < kX + kL; ++x) {
         const bool fora = x < fx - 1 || x > fx + fl || y < fy - 1 || y > fy + fa;
-        if (fora && foto.em(x, y, kX, kY) != kMagenta) return false;
+        if (fora && foto.em(x, y) != kMagenta) return false;
       }
     if (fl == 0) return true;
     for (const auto& [x, y] : {std::pair(fx, fy), std::pair(fx + fl - 1, fy), std::pair(fx, fy + fa - 1),
                               std::pair(fx + fl - 1, fy + fa - 1)})
-      if (foto.em(x, y, kX, kY) != kMagenta) return false;
+      if (foto.em(x, y) != kMagenta) return false;
     // Painted: along the pill's middle row nothing shows through, and the page has drawn there (what the
     // X server holds for a window its page has not drawn yet is black).
     bool desenhada = false;
     for (int x = fx + 2; x < fx + fl - 2; ++x) {
-      const auto cor = foto.em(x, fy + fa / 2, kX, kY);
+      const auto cor = foto.em(x, fy + fa / 2);
       if (cor == kMagenta) return false;
       desenhada = desenhada || cor != std::array<int, 3>{0, 0, 0};
     }
     return desenhada;
   };
-  // The page's entrances and fades run on its own clock: the main loop turns until two pictures 100 ms
-  // apart agree (at most 2 s: the transcribing trace never rests).
-  const auto assentar = [&] {
-    std::string antes;
-    for (int i = 0; i < 20; ++i) {
-      const auto fim = std::chrono::steady_clock::now() + 100ms;
-      rodar_ate([&] { return std::chrono::steady_clock::now() >= fim; });
-      Foto foto{gdk_pixbuf_get_from_window(gdk_get_default_root_window(), kX, kY, kL, kA)};
-      if (!foto.p) return;
-      std::string agora(reinterpret_cast<const char*>(gdk_pixbuf_read_pixels(foto.p)),
-                        gdk_pixbuf_get_byte_length(foto.p));
-      if (agora == antes) return;
-      antes = std::move(agora);
-    }
-  };
-  const auto fotografar = [&](const std::string& nome) {
-    const auto imagem = artefatos / ("barra_sem_compositor_" + nome + ".png");
-    Foto foto{gdk_pixbuf_get_from_window(gdk_get_default_root_window(), kX - 20, kY - 20, kL + 40, kA + 40)};
-    ASSERT_TRUE(foto.p);
-    EXPECT_TRUE(gdk_pixbuf_save(foto.p, imagem.c_str(), "png", nullptr, nullptr));
-  };
-  struct Fase {
-    const char* nome;
-    std::vector<std::pair<const char*, const char*>> eventos;
-    int minima, maxima;
-  };
-  const std::vector<Fase> fases{
-      // Idle with the settings' "always shown" (the page's profile read at load): the bubble alone.
-      {"parado", {}, 30, 50},
-      {"oculta",
-       {{"vozelo:barra", R"({"atalho":"Win+Alt","modo":"prompt","modo_rotulo":"Prompt de IA","sempre":false,"tema":"escuro"})"}},
-       0, 0},
-      {"gravando",
-       {{"vozelo:estado", R"({"estado":"gravando","texto":null,"erro":null,"ms":null,"travado":false})"},
-        {"vozelo:nivel", "0.6"}},
-       150, kL},
-      {"transcrevendo", {{"vozelo:estado", R"({"estado":"transcrevendo","texto":null,"erro":null,"ms":null,"travado":false})"}}, 120, kL},
-      {"erro",
-       {{"vozelo:estado", R"({"estado":"erro","texto":null,"erro":"microfone: nenhum microfone encontrado","ms":null,"travado":false})"}},
-       150, kL},
-      {"claro_pronto",
-       {{"vozelo:barra", R"({"atalho":"Win+Alt","modo":"prompt","modo_rotulo":"Prompt de IA","sempre":true,"tema":"claro"})"},
-        {"vozelo:estado", R"({"estado":"ocioso","texto":"uma duas três","erro":null,"ms":1420,"travado":false})"}},
-       120, kL},
-  };
-  for (const Fase& fase : fases) {
+  std::optional<Foto> erro_sozinho;
+  for (const Fase& fase : fases()) {
     for (const auto& [evento, dados] : fase.eventos) janelas_.entregar(evento, dados);
     // Latched: the level trace and the entrance keep changing the picture after it first agrees.
     bool visto_certo = false;
@@ -506,7 +567,9 @@ TEST_F(BarraX11, SemCompositorSoAPilulaCobreOQueEstaEmbaixo) {
     EXPECT_TRUE(visto_certo) << fase.nome << ": " << visto;
     assentar();
     EXPECT_TRUE(confere(fase.minima, fase.maxima)) << fase.nome << " depois de assentar: " << visto;
-    fotografar(fase.nome);
+    fotografar(std::string("barra_sem_compositor_") + fase.nome);
+    if (fase.nome == std::string_view("erro_sozinho")) erro_sozinho.emplace(kX, kY, kL, kA);
+    if (fase.nome == std::string_view("erro")) conferir_erros(*erro_sozinho, Foto(kX, kY, kL, kA));
   }
 
   // Adjust mode: the pill takes the click, the rest of the window lets it through.
@@ -515,7 +578,7 @@ TEST_F(BarraX11, SemCompositorSoAPilulaCobreOQueEstaEmbaixo) {
   rodar_ate([&] { return em_ajuste = em_ajuste || confere(200, kL); }, 10s);
   ASSERT_TRUE(em_ajuste) << visto;
   assentar();
-  fotografar("ajuste");
+  fotografar("barra_sem_compositor_ajuste");
   const int antes = cliques_embaixo_;
   xdotool(fmt::format("mousemove {} {} click 1", kX + 3, kY + 3));
   ASSERT_TRUE(rodar_ate([&] { return cliques_embaixo_ == antes + 1; }, 5s));
@@ -523,6 +586,41 @@ TEST_F(BarraX11, SemCompositorSoAPilulaCobreOQueEstaEmbaixo) {
   xdotool(fmt::format("mousemove {} {} click 1", kX + kL - 3, kY + kA - 3));
   ASSERT_TRUE(rodar_ate([&] { return cliques_embaixo_ >= antes + 2; }, 5s));
   EXPECT_EQ(cliques_embaixo_, antes + 2);
+}
+
+// With a compositor too the window is cut to what its page paints now: the hidden bar shows nothing at all,
+// and each phase's pill paints alone. The pictures land in build/artefatos/barra_com_compositor_*. Last of
+// the file: the compositor it starts would mislead the tests after it.
+TEST_F(BarraX11PorFase, ComCompositorCadaFasePintaSozinha) {
+  // Drawn with XRender (no GL here), with none of a user's settings.
+  teste::ProcessoFilho compositor({"picom", "--backend", "xrender", "--config", "/dev/null"}, false, true);
+  ASSERT_TRUE(compositor.iniciou()) << "picom (scripts/dependencias) não está instalado";
+  ASSERT_TRUE(rodar_ate([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; }));
+  criar_barra();
+  std::optional<Foto> erro_sozinho;
+  for (const Fase& fase : fases()) {
+    // Every phase here paints a shape of its own: the page's report of a new one says it drew.
+    const std::string anterior = fase.eventos.empty() ? std::string() : forma_;
+    for (const auto& [evento, dados] : fase.eventos) janelas_.entregar(evento, dados);
+    bool reportada = false;
+    rodar_ate([&] {
+      const auto f = forma();
+      return reportada = forma_ != anterior && f && f->largura >= fase.minima && f->largura <= fase.maxima;
+    }, 10s);
+    EXPECT_TRUE(reportada) << fase.nome << ": " << forma_;
+    assentar();
+    fotografar(std::string("barra_com_compositor_") + fase.nome);
+    const Foto foto(kX, kY, kL, kA);
+    ASSERT_TRUE(foto.p);
+    if (fase.maxima == 0) {
+      const Foto magenta(kX, kY, kL, kA);
+      gdk_pixbuf_fill(magenta.p, 0xff00ffff);
+      const Diferenca d = diferenca(magenta, foto);
+      EXPECT_EQ(d.maior, 0) << fase.nome << ": a barra escondida mostra algo em " << d.x << "," << d.y;
+    }
+    if (fase.nome == std::string_view("erro_sozinho")) erro_sozinho.emplace(kX, kY, kL, kA);
+    if (fase.nome == std::string_view("erro")) conferir_erros(*erro_sozinho, foto);
+  }
 }
 
 }  // namespace

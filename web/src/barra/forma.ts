@@ -1,7 +1,7 @@
-// What the bar paints, for a screen without a compositor, where the window is cut to it (the program ignores
-// it otherwise): the pill's box in page pixels, rounded outward to whole pixels, fully rounded; nothing at
-// all while the bar is hidden or fading out (without a compositor a fade cannot show, only darken). Several
-// boxes give the box round them all.
+// What the bar paints, which the program cuts its window to: the pill's box in page pixels, rounded outward
+// to whole pixels, fully rounded; nothing at all while the bar is hidden or fading out (a fade cannot show:
+// without a compositor it only darkens, and with one WebKit's software renderer would keep the last frame
+// under it). Several boxes give the box round them all.
 import { oculto, type EstadoDaBarra } from "./logica";
 
 export interface Forma {
