@@ -26,6 +26,8 @@ namespace json = base::json;
 namespace e_t = audio::erro_de_transcricao;
 
 std::string mensagem_audio_guardado(std::string_view falha, bool guardado) {
+  // Both notices begin with their own full stop.
+  if (falha.ends_with('.')) falha.remove_suffix(1);
   return fmt::format("{}{}", falha, guardado ? kAudioGuardado : kAudioPerdido);
 }
 
@@ -146,12 +148,8 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   const std::shared_ptr<PendenteDoEnvio> pendente = comecar_pendente(app, e, s, wav, envio);
   std::expected<std::string, conta::SemToken> token = std::unexpected(conta::SemToken{});
   if (s.token_valido && s.transcrever) token = s.token_valido();
-  if (!token && !token.error().adiada) {
-    pendente->descartar();
-    return desfecho.erro(std::string(kEntreParaDitar));
-  }
-  if (!token) {  // signed in, but the session could not be renewed just now
-    const std::string& texto = token.error().texto;
+  if (!token) {  // signed out, or the session could not be renewed just now: the words wait for a sign-in
+    const std::string texto = token.error().adiada ? token.error().texto : std::string(kEntreParaDitar);
     return desfecho.erro(mensagem_audio_guardado(texto, guardar_pendente(e, *pendente, texto, ms_desde(app, inicio))));
   }
 

@@ -1,11 +1,10 @@
 // The completion of a dictation: mode, instruction and vocabulary; the recording's pending pair, on its way
-// to disk from here on; the valid token (a renewal that could not reach the server ends as a kept, failed
-// dictation; only a session that is gone asks for a sign-in); the upload (retried once, same key, when the
-// connection failed); then either the failure (the recording listed as pending where it makes sense, its
-// pair removed otherwise) or
-// the text: clean-up, corrections, shortcuts, "colando", history (the pair removed once the text is there),
-// statistics, places seen and the automatic-mode suggestion, the hands-free re-focus, the paste,
-// "vozelo:ditado" and idle.
+// to disk from here on; the valid token (without one the dictation ends kept and failed: a renewal that
+// could not reach the server says so, a session that is gone asks for a sign-in); the upload (retried once,
+// same key, when the connection failed); then either the failure (the recording listed as pending where it
+// makes sense, its pair removed otherwise) or the text: clean-up, corrections, shortcuts, "colando", history
+// (the pair removed once the text is there), statistics, places seen and the automatic-mode suggestion, the
+// hands-free re-focus, the paste, "vozelo:ditado" and idle.
 //
 // Every completion ends with exactly one terminal state ("erro" or "ocioso"), whatever fails: an exception
 // or a path that ends without one emits "erro". A text that is blank after the clean-up, corrections
@@ -35,7 +34,7 @@ inline constexpr std::string_view kSemConexao = "sem conexão";
 void concluir_ditado(nucleo::Aplicativo& app, audio::Gravacao gravacao, bool travado_na_soltura,
                      plataforma::IdDeJanela alvo);
 
-// The failure's text, then whether the recording was kept or is gone.
+// The failure's text, then whether the recording was kept or is gone (one full stop between them).
 std::string mensagem_audio_guardado(std::string_view falha, bool guardado);
 
 // The text chain, the dictionary corrections (under its lock), then the text shortcuts (under theirs).

@@ -274,7 +274,8 @@ TEST_F(Conclusao, CadaDesfecho) {
   };
   const std::string guardado = ". Guardei o áudio: dá pra recuperar na lista de ditados.";
   const std::vector<Caso> casos{
-      {"sem sessão", [](MundoDoDitado& m) { m.token.reset(); }, std::string(kEntreParaDitar), 0, 0, 0},
+      {"sem sessão guarda sem enviar", [](MundoDoDitado& m) { m.token.reset(); },
+       "entre na sua conta pra ditar. É de graça, e leva um minuto" + guardado, 0, 1, 2},
       {"renovação adiada guarda sem enviar",
        [](MundoDoDitado& m) {
          m.token.reset();

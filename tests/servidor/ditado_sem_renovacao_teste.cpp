@@ -1,7 +1,7 @@
 // A dictation whose session is due for renewal when the account server cannot renew it: the recording is
-// kept as a failed, recoverable dictation with a "sem conexão" text, and only a session that is really gone
-// asks for a sign-in. The account and the upload over the libcurl client, against the stand-in or a port
-// where nothing answers.
+// kept as a failed, recoverable dictation, with a "sem conexão" text while the session is kept, and asking
+// for a sign-in (recovered after it) only when the session is really gone. The account and the upload over
+// the libcurl client, against the stand-in or a port where nothing answers.
 #include <gtest/gtest.h>
 
 #include "ambiente.hpp"
@@ -47,14 +47,16 @@ TEST(DitadoSemRenovacao, ServidorDeContasComFalhaGuardaODitadoESoASessaoPerdidaP
   struct Caso {
     std::string nome;
     teste::RespostaProgramada renovacao;
-    std::string comeco;  // of the error text
-    bool guardado;
+    std::string falha;  // listed in the history
+    std::string erro;   // on the bar, ending with the saved-audio notice
+    bool sessao_mantida;
   };
+  const std::string guardado(kAudioGuardado);
+  const std::string sem_conexao = "sem conexão: o servidor não renovou a sua sessão agora (erro 503)";
   const std::vector<Caso> casos{
-      {"503", {503, R"({"msg":"indisponivel"})"}, "sem conexão: o servidor não renovou a sua sessão agora (erro 503)",
-       true},
+      {"503", {503, R"({"msg":"indisponivel"})"}, sem_conexao, sem_conexao + guardado, true},
       {"refresh token recusado", {400, R"({"error_code":"invalid_credentials","msg":"x"})"},
-       std::string(kEntreParaDitar), false},
+       std::string(kEntreParaDitar), "entre na sua conta pra ditar. É de graça, e leva um minuto" + guardado, false},
   };
   for (const auto& c : casos) {
     AmbienteDoBackend a;
@@ -63,26 +65,31 @@ TEST(DitadoSemRenovacao, ServidorDeContasComFalhaGuardaODitadoESoASessaoPerdidaP
     a.entrar_como("ana@exemplo.com", 60);  // within the renewal margin
     a.servidor.programar("POST", kRenovar, c.renovacao, 1);
     const std::string erro = erro_de(concluir(w));
-    EXPECT_TRUE(erro.starts_with(c.comeco)) << c.nome << ": " << erro;
+    EXPECT_EQ(erro, c.erro) << c.nome;
     EXPECT_TRUE(a.servidor.transcricoes().empty()) << c.nome;
+    EXPECT_EQ(a.conta->sessao().has_value(), c.sessao_mantida) << c.nome;
     const auto h = historico::carregar_historico(w.m.pasta);
-    EXPECT_EQ(a.conta->sessao().has_value(), c.guardado) << c.nome;
-    if (!c.guardado) {
-      EXPECT_TRUE(h.empty()) << c.nome;
-      continue;
-    }
-    EXPECT_EQ(erro, c.comeco + std::string(kAudioGuardado)) << c.nome;
     ASSERT_EQ(h.size(), 1u) << c.nome;
     ASSERT_TRUE(h[0].pendente);
-    EXPECT_EQ(h[0].falha, c.comeco);
+    EXPECT_EQ(h[0].falha, c.falha) << c.nome;
+    const auto recuperar = [&] {
+      testing::internal::CaptureStderr();
+      auto r = recupera_pendente(w.m.app, w.e, *h[0].pendente);
+      (void)testing::internal::GetCapturedStderr();
+      return r;
+    };
 
-    // The server is back: the kept dictation is sent and lands in its entry.
+    if (!c.sessao_mantida) {  // still signed out: the recovery asks for a sign-in and the recording stays
+      const auto r = recuperar();
+      ASSERT_FALSE(r) << c.nome;
+      EXPECT_EQ(r.error(), kEntreParaRecuperar);
+      EXPECT_TRUE(historico::ler_pendente(w.m.pasta, *h[0].pendente));
+      a.entrar_como("ana@exemplo.com");
+    }
+    // The server is back, or the user signed in again: the kept dictation is sent and lands in its entry.
     a.servidor.definir_transcricoes({"recuperado no servidor"});
-    std::expected<std::string, std::string> r;
-    testing::internal::CaptureStderr();
-    r = recupera_pendente(w.m.app, w.e, *h[0].pendente);
-    (void)testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(r) << r.error();
+    const auto r = recuperar();
+    ASSERT_TRUE(r) << c.nome << ": " << r.error();
     EXPECT_EQ(historico::carregar_historico(w.m.pasta)[0].texto, *r);
     EXPECT_FALSE(historico::ler_pendente(w.m.pasta, *h[0].pendente));
   }

@@ -97,6 +97,7 @@ describe("inside the program, with the fake bridge", () => {
       "sem conexão (não foi possível conectar ao servidor)" + guardado,
       "sem conexão: o servidor não respondeu em 45s" + guardado,
       "o servidor recusou (500)" + guardado,
+      "entre na sua conta pra ditar. É de graça, e leva um minuto" + guardado,
       "sem conexão (Couldn't connect to server (Failed to connect to 127.0.0.1 port 47311 after 0 ms: Connection refused))" + guardado,
     ];
     for (const [i, erro] of mensagens.entries()) {
@@ -140,7 +141,7 @@ describe("inside the program, with the fake bridge", () => {
       expect(medida.pilula[1]).toBeLessThanOrEqual(392);
       expect(medida.pilula[2]).toBeGreaterThanOrEqual(0);
       expect(medida.pilula[3]).toBeLessThanOrEqual(112);
-      if (i < 3) expect(medida.guardei, erro).toBe(true);
+      if (i < 4) expect(medida.guardei, erro).toBe(true);
       else expect(medida.cortado).toBe(true);
     }
     expect(erros).toEqual([]);
