@@ -52,19 +52,14 @@ function desenharTextos(ctx: CanvasRenderingContext2D, cartao: HTMLElement, onde
     ctx.font = `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
     ctx.fillStyle = s.color;
     ctx.textBaseline = "alphabetic";
-    const linhas = linhasDoTexto(no);
-    if (!linhas.length) continue;
-    // Where the page put the baseline: the foot of an empty inline box set before the text for the moment
-    // of one measure (nothing is painted in between). Every line of the text sits as far below its box's top.
-    const sonda = document.createElement("span");
-    sonda.style.cssText = "display:inline-block;width:0;height:0;vertical-align:baseline";
-    pai.insertBefore(sonda, no);
-    const baseDaPrimeira = sonda.getBoundingClientRect().bottom;
-    sonda.remove();
-    const descida = onde(new DOMRect(0, baseDaPrimeira, 0, 0)).y - onde(linhas[0]!.caixa).y;
-    for (const linha of linhas) {
+    // A run of text's box holds the font's ascent and descent (whole pixels, as the page lays them out)
+    // around the baseline, centred in it when the engine gives the box the line's height.
+    const m = ctx.measureText("Hg");
+    const subida = Math.round(m.fontBoundingBoxAscent || px(s.fontSize) * 0.8);
+    const descida = Math.round(m.fontBoundingBoxDescent || px(s.fontSize) * 0.2);
+    for (const linha of linhasDoTexto(no)) {
       const c = onde(linha.caixa);
-      ctx.fillText(linha.texto, c.x, c.y + descida);
+      ctx.fillText(linha.texto, c.x, c.y + (c.a - (subida + descida)) / 2 + subida);
     }
   }
 }
