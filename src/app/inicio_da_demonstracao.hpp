@@ -1,8 +1,9 @@
-// Start with the session in the demonstration build (scripts/rodar's, VOZELO_DEMONSTRACAO): that program only
-// works beside the stand-in backend the script starts with it, so an entry that opened it alone at the next
-// login would open a program with no server. Turning it on is refused with a text that says it is for the
-// real build; turning it off and asking go to the system's entry as usual, so an entry left from before can
-// still be removed. Any thread, as the wrapped one.
+// Start with the session in the demonstration build (scripts/rodar's, VOZELO_DEMONSTRACAO; built on Linux only,
+// so its text names Linux as the switch does): that program only works beside the stand-in backend the script
+// starts with it, so an entry that opened it alone at the next login would open a program with no server.
+// Turning it on is refused with a text that says it is for the real build; turning it off and asking go to
+// the system's entry as usual, so an entry left from before can still be removed. Any thread, as the wrapped
+// one.
 #pragma once
 
 #include <memory>
@@ -16,7 +17,7 @@ namespace vozelo::app {
 
 inline constexpr std::string_view kInicioSoNaBuildDeVerdade =
     "Na demonstração isso fica desligado: este Vozelo só funciona junto com o servidor local do scripts/rodar. "
-    "Abrir junto com o sistema é coisa da build de verdade.";
+    "Abrir junto com o Linux é coisa da build de verdade.";
 
 class InicioSoNaBuildDeVerdade final : public plataforma::InicioAutomatico {
  public:
