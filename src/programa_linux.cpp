@@ -9,6 +9,7 @@
 
 #include "base/tarefas.hpp"
 #include "app/inicio.hpp"
+#include "app/inicio_da_demonstracao.hpp"
 #include "lib/diario.hpp"
 #include "plataforma/linux/ambiente_gio.hpp"
 #include "plataforma/linux/aplicacao_gtk.hpp"
@@ -73,7 +74,12 @@ void rodar_programa_linux(int argc, char** argv, AjustesDoPrograma ajustes) {
   p.plataforma.area_de_transferencia = std::make_shared<plataforma::linux::AreaDeTransferenciaGtk>(aplicacao);
   p.plataforma.midia = std::make_shared<plataforma::linux::SessoesMpris>();
   p.plataforma.dialogo = std::make_shared<plataforma::DialogoGtk>();
+#ifdef VOZELO_DEMONSTRACAO
+  p.plataforma.inicio_automatico =
+      std::make_shared<app::InicioSoNaBuildDeVerdade>(plataforma::criar_inicio_automatico());
+#else
   p.plataforma.inicio_automatico = plataforma::criar_inicio_automatico();
+#endif
   p.plataforma.ambiente = std::make_shared<plataforma::linux::AmbienteGio>();
   const int codigo = app::rodar_app(p, *tarefas);
   std::fflush(nullptr);

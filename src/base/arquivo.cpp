@@ -45,7 +45,8 @@ std::expected<std::string, std::string> ler_arquivo(const fs::path& caminho) {
   return conteudo;
 }
 
-std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::string_view conteudo) {
+std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::string_view conteudo,
+                                                  Leitura leitura) {
   fs::path temporario;
   Arquivo f;
   // A name already taken is a file left by an interrupted write of a process that had this id before: the
@@ -60,7 +61,8 @@ std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::
   }
   if (!f) return std::unexpected(texto_do_errno(EEXIST));
   std::error_code ec;
-  fs::permissions(temporario, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+  if (leitura == Leitura::so_o_usuario)
+    fs::permissions(temporario, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
   const bool escreveu = std::fwrite(conteudo.data(), 1, conteudo.size(), f.get()) == conteudo.size();
   const int erro_escrita = errno;
   const bool sincronizou = escreveu && sincronizar_arquivo(f.get());

@@ -203,17 +203,19 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
 
   estatisticas::contar_ditado(e.pasta_de_dados, e.estatisticas, final, g.segundos, ms, static_cast<std::int64_t>(agora));
 
-  automatico::anotar_lugar_e_sugerir(
-      e.ultimo_app.copia(), e.lugares_visitados, e.sugestao_automatica_feita, e.config.copia(),
-      [&app, &e](lib::Config) {
-        return nucleo::mudar_config(app, e, [](lib::Config& c) { c.sugeriu_automatico = true; });
-      },
-      [&app](lib::Evento evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); });
+  // The program's own windows are no place a mode is chosen for: a dictation into them names no program.
+  const bool fora = e.sinais.fora_do_app.load();
+  if (fora)
+    automatico::anotar_lugar_e_sugerir(
+        e.ultimo_app.copia(), e.lugares_visitados, e.sugestao_automatica_feita, e.config.copia(),
+        [&app, &e](lib::Config) {
+          return nucleo::mudar_config(app, e, [](lib::Config& c) { c.sugeriu_automatico = true; });
+        },
+        [&app](lib::Evento evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); });
 
   if (travado_na_soltura && alvo != 0 && s.foco && s.foco->existe(alvo) && s.foco->ativa() != alvo)
     (void)s.foco->ativar(alvo);  // waits for the window to settle
 
-  const bool fora = e.sinais.fora_do_app.load();
   std::expected<void, std::string> colado;
   if (nucleo::ditado_liberado(e))
     colado = colar_texto(s, app.tarefas, app.relogio, final, plataforma::Chamador::outra_linha);

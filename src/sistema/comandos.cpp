@@ -67,7 +67,8 @@ std::expected<void, std::string> salvar_imagem_em(CaminhosDoDialogo& escolhidos,
   if (auto imagem = ler_imagem_rgba(*bytes); !imagem)
     return std::unexpected(fmt::format("imagem inválida: {}", imagem.error()));
   const std::filesystem::path destino(std::u8string(caminho.begin(), caminho.end()));
-  if (auto e = base::escrever_atomico(destino, *bytes); !e)
+  // A picture the user keeps to share: readable as their other files are, not private like the data folder's.
+  if (auto e = base::escrever_atomico(destino, *bytes, base::Leitura::como_de_costume); !e)
     return std::unexpected(fmt::format("não deu pra salvar: {}", e.error()));
   return {};
 }

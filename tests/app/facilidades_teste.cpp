@@ -10,6 +10,7 @@
 #include "apoio/mundo_do_app.hpp"
 #include "app/comandos.hpp"
 #include "app/facilidades.hpp"
+#include "app/inicio_da_demonstracao.hpp"
 #include "app/montagem_do_atualizador.hpp"
 #include "base/json.hpp"
 #include "plataforma/teste/duplas.hpp"
@@ -148,6 +149,18 @@ TEST_F(FacilidadesTeste, InicioAutomaticoLigaDesligaEPergunta) {
   inicio_->falhar("Permission denied");
   EXPECT_EQ(pedir("plugin:inicio_automatico|ligar"), (Dita{false, "Permission denied"}));
   EXPECT_EQ(pedir("plugin:inicio_automatico|ligado"), (Dita{false, "Permission denied"}));
+}
+
+// The demonstration build writes no entry that would start it without its stand-in; one left from before
+// can still be turned off.
+TEST_F(FacilidadesTeste, NaDemonstracaoInicioAutomaticoSoDesliga) {
+  ASSERT_TRUE(inicio_->ligar());
+  m_.app.plataforma.inicio_automatico = std::make_shared<app::InicioSoNaBuildDeVerdade>(inicio_);
+  EXPECT_EQ(pedir("plugin:inicio_automatico|ligado"), (Dita{true, "true"}));
+  EXPECT_EQ(pedir("plugin:inicio_automatico|desligar"), (Dita{true, "null"}));
+  EXPECT_EQ(pedir("plugin:inicio_automatico|ligar"), (Dita{false, std::string(app::kInicioSoNaBuildDeVerdade)}));
+  EXPECT_FALSE(inicio_->esta_ligado());
+  EXPECT_EQ(pedir("plugin:inicio_automatico|ligado"), (Dita{true, "false"}));
 }
 
 TEST_F(FacilidadesTeste, SemAtualizadorAVerificacaoNaoAchaNada) {

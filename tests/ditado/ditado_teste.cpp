@@ -235,6 +235,7 @@ struct Conclusao : testing::Test {
 TEST_F(Conclusao, SugestaoDoAutomaticoMarcadaPeloCommitDaConfig) {
   w.e.lugares_visitados.trocar({{"notion.exe", "a"}, {"code.exe", "a"}, {"cursor.exe", "b"}});
   w.e.ultimo_app.trocar({"whatsapp.exe", "c"});
+  w.e.sinais.fora_do_app = true;
   concluir();
   EXPECT_EQ(w.eventos("sugere-automatico"), std::vector<std::string>{"null"});
   EXPECT_TRUE(w.e.config.copia().sugeriu_automatico);
@@ -517,11 +518,16 @@ TEST_F(Conclusao, ModoComExcecaoManualEInstrucao) {
 }
 
 TEST_F(Conclusao, LugaresVistosUmaVezPorParDeNomeETitulo) {
+  w.e.sinais.fora_do_app = true;
   for (const auto& l : {automatico::Lugar{"code.exe", "a"}, automatico::Lugar{"code.exe", "a"}, automatico::Lugar{"code.exe", "b"},
                         automatico::Lugar{"", "sem nome"}}) {
     w.e.ultimo_app.trocar(l);
     concluir();
   }
+  // A dictation into the program's own window (its notes, say) names no program to choose a mode for.
+  w.e.sinais.fora_do_app = false;
+  w.e.ultimo_app.trocar({"vozelo.exe", "Vozelo"});
+  concluir();
   EXPECT_EQ(w.e.lugares_visitados.copia(), (std::vector<automatico::Lugar>{{"code.exe", "a"}, {"code.exe", "b"}}));
 }
 

@@ -77,7 +77,7 @@ TEST_F(PainelDoAdmin, AEntradaApareceEAAbaMostraAsFigurasDoServidor) {
   ASSERT_TRUE(fim);
   sondado_->responder(fim->id);
   EXPECT_FALSE(servidor_->pedidos_a("POST", "/rest/v1/rpc/admin_resumo").empty());
-  EXPECT_EQ(sondado_->fotos().size(), 1u);
+  EXPECT_EQ(sondado_->fotos().size(), 2u);  // the tab, then its engine ladder opened
 }
 
 TEST_F(PaginasReais, OutraContaNaoVeAEntradaDoPainel) {
@@ -155,7 +155,8 @@ TEST_F(PaginasReais, BarraMostraAsFasesDeUmDitadoDeVerdade) {
 }
 
 // Both tries of the upload lose their connection, so the recording is kept: the bar's label shows the
-// failure in our own words from its start, and the notice that the audio was kept, in the real window.
+// failure in our own words from its start (as a sentence, its first letter raised), and the notice that the
+// audio was kept, in the real window.
 TEST_F(PaginasReais, BarraMostraAFalhaEOAudioGuardado) {
   RespostaProgramada cai;
   cai.derrubar = true;
@@ -164,7 +165,7 @@ TEST_F(PaginasReais, BarraMostraAFalhaEOAudioGuardado) {
   auto erro = sondado_->esperar("erro");
   ASSERT_TRUE(erro) << log();
   EXPECT_EQ(*erro->texto("texto"),
-            "sem conexão (a conexão caiu). Guardei o áudio: dá pra recuperar na lista de ditados.");
+            "Sem conexão (a conexão caiu). Guardei o áudio: dá pra recuperar na lista de ditados.");
   EXPECT_EQ(base::json::compacto(*erro->args.membro("comeco")), "true");
   EXPECT_EQ(base::json::compacto(*erro->args.membro("guardei")), "true");
   EXPECT_EQ(base::json::compacto(*erro->args.membro("linhas")), "2");
@@ -236,6 +237,10 @@ TEST_F(PainelDeUmaContaNova, CriaConfirmaDitaSalvaOCartaoSaiEEntra) {
   const std::string png = ler(cartao);
   EXPECT_GT(png.size(), 1000u);
   EXPECT_TRUE(png.starts_with("\x89PNG\r\n\x1a\n"));
+  // Kept beside the window's pictures, to be looked at against the dialog's card in them.
+  std::error_code ec;
+  std::filesystem::copy_file(cartao, std::filesystem::path(VOZELO_ARTEFATOS) / "paginas_reais" / "cartao-salvo.png",
+                             std::filesystem::copy_options::overwrite_existing, ec);
   sondado_->responder(salvou->id);
 
   ASSERT_TRUE(sondado_->esperar("fim", 90s));

@@ -253,7 +253,7 @@ TEST(ContaNoFio, SemServidorTodaChamadaDizSemConexao) {
       conta_recuperar(c, "ana@exemplo.com").error(),         conta_reenviar_confirmacao(c, "ana@exemplo.com").error(),
       conta_nova_senha(c, "ana@exemplo.com", "123456", "12345678").error(),
   };
-  for (const auto& f : falhas) EXPECT_EQ(f, "Sem conexão com o servidor (não foi possível conectar ao servidor).");
+  for (const auto& f : falhas) EXPECT_EQ(f, "Sem conexão com o servidor (o endereço não atende).");
 }
 
 TEST(ContaNoFio, RecuperacaoRecusadaNaoGuardaNada) {

@@ -90,7 +90,7 @@ TEST(ClienteCurl, FalhaDeTransporteTemTextoNossoEODetalheDoCurlSoNoDiario) {
     std::string no_diario;  // curl's words, in the log line
   };
   const std::vector<Caso> casos{
-      {"recusada", recusa.endereco() + "/x", 2s, "não foi possível conectar ao servidor", false, "Couldn't connect"},
+      {"recusada", recusa.endereco() + "/x", 2s, "o endereço não atende", false, "Couldn't connect"},
       {"fechada sem resposta", fecha.endereco() + "/x", 2s, "a conexão caiu", false, "Empty reply"},
       {"caiu no meio", s.endereco() + "/cai?email=ze@exemplo.com", 2s, "a conexão caiu", false, "transfer closed"},
       {"parada", s.endereco() + "/parado", 30ms, "o servidor não respondeu a tempo", true, "Timeout"},

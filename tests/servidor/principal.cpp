@@ -3,8 +3,9 @@
 // first line on standard output is "servidor autônomo em http://127.0.0.1:PORT", so whoever started it
 // learns the port it really got (a port picked beforehand may be taken by another process in between).
 // Standard error gets one journal line per request and every code it "e-mails". It accepts the publishable
-// key this tree was built with, so the program of the same build talks to it as it is. --demonstracao: each
-// dictation is answered with a text that says it came from this stand-in and how long its audio was.
+// key this tree was built with, so the program of the same build talks to it as it is. --demonstracao: what a
+// new account meets (`modo_de_demonstracao`): its week's words from 0, its sign-up day, a short release-notes
+// list, and dictations and rewrites that say they came from this stand-in.
 #include <signal.h>
 
 #include <csignal>
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "[servidor] não consegui escutar em 127.0.0.1:%d\n", porta);
     return 1;
   }
-  servidor.anunciar_demonstracao(demonstracao);
+  servidor.modo_de_demonstracao(demonstracao);
   servidor.ao_registrar([](const vozelo::teste::PedidoRecebido& p) {
     std::fprintf(stderr, "[servidor] %s %s -> %d\n", p.metodo.c_str(), p.alvo.c_str(), p.status);
   });

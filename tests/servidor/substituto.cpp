@@ -19,6 +19,7 @@
 
 #include "apoio/escuta_exclusiva.hpp"
 #include "base/json.hpp"
+#include "demonstracao.hpp"
 
 namespace vozelo::teste {
 namespace json = base::json;
@@ -102,6 +103,27 @@ struct ServidorDeTeste::Interno {
   std::map<std::string, std::map<std::string, ServidorDeTeste::Ajuste>> ajustes;  // e-mail -> kind -> copy
   std::map<std::string, std::string> insights;                                   // e-mail -> figures
 
+  // --- the demonstration mode (under m) ---
+  bool demonstrando = false;
+  std::function<std::int64_t()> agora_s = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  struct SemanaDaConta {
+    std::int64_t usadas = 0, virada = 0;
+  };
+  std::map<std::string, SemanaDaConta> semanas;  // e-mail -> this week's words
+
+  // The quota the account sees: the one `definir_cota` set, or in the demonstration its own week, which
+  // starts again from zero once its renewal has passed.
+  std::string cota_de(const std::string& email, std::int64_t palavras_agora = 0) {
+    if (!demonstrando) return cota;
+    SemanaDaConta& s = semanas[email];
+    const std::int64_t agora = agora_s();
+    if (agora >= s.virada) s = {0, demonstracao::proxima_virada_da_semana(agora)};
+    s.usadas += palavras_agora;
+    return demonstracao::cota(s.usadas, s.virada);
+  }
+
   // Unix seconds, one more than the last stamp when the clock has not moved on.
   std::int64_t proximo_carimbo() {
     const std::int64_t agora = std::chrono::duration_cast<std::chrono::seconds>(
@@ -143,7 +165,7 @@ struct ServidorDeTeste::Interno {
       Usuario u;
       u.id = novo_id("usuario");
       u.email = email;
-      u.criado_em = "2025-03-14T12:00:00.000000+00:00";
+      u.criado_em = demonstrando ? demonstracao::data_e_hora(agora_s()) : "2025-03-14T12:00:00.000000+00:00";
       it = usuarios.emplace(email, std::move(u)).first;
     }
     return it->second;
@@ -170,9 +192,8 @@ struct ServidorDeTeste::Interno {
 
   // --- the transcription function (under m) ---
   std::deque<std::string> transcricoes_programadas;
-  bool demonstracao = false;
   std::vector<TranscricaoRecebida> transcricoes;
-  void transcrever(const httplib::Request& req, httplib::Response& res);
+  void transcrever(const httplib::Request& req, httplib::Response& res, const std::string& email);
 };
 
 void ServidorDeTeste::Interno::tratar(const httplib::Request& req, httplib::Response& res) {
@@ -500,21 +521,23 @@ void ServidorDeTeste::Interno::embutido(const httplib::Request& req, httplib::Re
       }
     }
     if (alvo == "GET /functions/v1/transcrever") {
-      auto q = json::ler(cota);
+      const std::string da_conta = cota_de(*quem);
+      auto q = json::ler(da_conta);
       if (admins.count(*quem) && q && q->objeto()) {
         auto& o = *q->objeto();
         std::erase_if(o, [](const auto& par) { return par.first == "admin"; });
         o.emplace_back("admin", json::Valor(true));
         return responder(res, 200, R"({"cota":)" + json::compacto(*q) + "}");
       }
-      return responder(res, 200, R"({"cota":)" + cota + "}");
+      return responder(res, 200, R"({"cota":)" + da_conta + "}");
     }
-    if (alvo == "POST /functions/v1/transcrever") return transcrever(req, res);
+    if (alvo == "POST /functions/v1/transcrever") return transcrever(req, res, *quem);
     if (alvo == "POST /functions/v1/transformar") {
-      const std::string* texto = texto_de(b, "texto");
-      const std::string* tipo = texto_de(b, "tipo");
-      return responder(res, 200, fmt::format(R"({{"texto":{}}})",
-                                             json::literal(fmt::format("{}: {}", tipo ? *tipo : "", texto ? *texto : ""))));
+      const std::string texto = texto_de(b, "texto") ? *texto_de(b, "texto") : "";
+      const std::string tipo = texto_de(b, "tipo") ? *texto_de(b, "tipo") : "";
+      const std::string feito =
+          demonstrando ? demonstracao::reescrita(texto, tipo) : fmt::format("{}: {}", tipo, texto);
+      return responder(res, 200, fmt::format(R"({{"texto":{}}})", json::literal(feito)));
     }
   }
   return responder(res, 404, R"({"message":"not found"})");
@@ -733,9 +756,14 @@ void ServidorDeTeste::definir_transcricoes(std::vector<std::string> textos) {
   std::lock_guard t(interno_->m);
   interno_->transcricoes_programadas.assign(textos.begin(), textos.end());
 }
-void ServidorDeTeste::anunciar_demonstracao(bool sim) {
+void ServidorDeTeste::modo_de_demonstracao(bool sim) {
   std::lock_guard t(interno_->m);
-  interno_->demonstracao = sim;
+  interno_->demonstrando = sim;
+  if (sim) interno_->novidades = demonstracao::novidades(VOZELO_VERSAO, interno_->agora_s());
+}
+void ServidorDeTeste::definir_relogio(std::function<std::int64_t()> agora_s) {
+  std::lock_guard t(interno_->m);
+  interno_->agora_s = std::move(agora_s);
 }
 std::vector<TranscricaoRecebida> ServidorDeTeste::transcricoes() const {
   std::lock_guard t(interno_->m);
@@ -815,7 +843,8 @@ std::string ditado_de_demonstracao(std::string_view audio) {
 
 }  // namespace
 
-void ServidorDeTeste::Interno::transcrever(const httplib::Request& req, httplib::Response& res) {
+void ServidorDeTeste::Interno::transcrever(const httplib::Request& req, httplib::Response& res,
+                                          const std::string& email) {
   if (auto motivo = forma_invalida(req))
     return responder(res, 400, fmt::format(R"({{"erro":{}}})", json::literal("multipart inválido: " + *motivo)));
   TranscricaoRecebida r;
@@ -828,7 +857,7 @@ void ServidorDeTeste::Interno::transcrever(const httplib::Request& req, httplib:
   r.meta = req.get_file_value("meta").content;
   transcricoes.push_back(std::move(r));
   std::string texto = "texto de teste";
-  if (demonstracao && transcricoes_programadas.empty()) texto = ditado_de_demonstracao(audio.content);
+  if (demonstrando && transcricoes_programadas.empty()) texto = ditado_de_demonstracao(audio.content);
   if (!transcricoes_programadas.empty()) {
     texto = std::move(transcricoes_programadas.front());
     transcricoes_programadas.pop_front();
@@ -840,8 +869,9 @@ void ServidorDeTeste::Interno::transcrever(const httplib::Request& req, httplib:
     if (!espaco && !em_palavra) ++palavras;
     em_palavra = !espaco;
   }
+  const std::string da_conta = cota_de(email, static_cast<std::int64_t>(palavras));
   responder(res, 200, fmt::format(R"({{"texto":{},"cru":{},"palavras":{},"cota":{},"limpeza_falhou":false}})",
-                                  json::literal(texto), json::literal(texto), palavras, cota));
+                                  json::literal(texto), json::literal(texto), palavras, da_conta));
 }
 
 }  // namespace vozelo::teste

@@ -137,10 +137,17 @@ class ServidorDeTeste {
   // of type "audio/flac") and a "meta" part (no file name or type; compact JSON of the seven keys in byte
   // order) is refused with 400 and the reason in `erro`. Other status classes: `programar`.
   void definir_transcricoes(std::vector<std::string> textos);
-  // With `sim`, an upload with no scripted transcript left is answered "ditado de demonstração: N segundos de
-  // áudio" (N from the audio's own header, one decimal) instead of "texto de teste": someone trying the
-  // program against this stand-in sees where the text came from.
-  void anunciar_demonstracao(bool sim);
+  // The demonstration mode, for someone trying the program against this stand-in (scripts/rodar): an upload
+  // with no scripted transcript left is answered "ditado de demonstração: N segundos de áudio" (N from the
+  // audio's own header, one decimal) instead of "texto de teste", so they see where the text came from; each
+  // account has its own week of words, from 0 at its first request and renewing on the next Monday at 00:00
+  // (UTC-3), counted by its dictations (`definir_cota` no longer applies); an account's `criado_em` is the
+  // moment it was first seen; the release-notes feed holds a note for this build's version (until
+  // `definir_novidades`); and a rewrite is the text lightly tidied under a line saying so
+  // (tests/servidor/demonstracao.hpp). Off, the fixed answers above hold.
+  void modo_de_demonstracao(bool sim);
+  // The clock of the demonstration's dates, in Unix seconds (the system's by default).
+  void definir_relogio(std::function<std::int64_t()> agora_s);
   std::vector<TranscricaoRecebida> transcricoes() const;
 
  private:

@@ -124,7 +124,7 @@ TEST(TranscricaoNoSubstituto, DemonstracaoDizQueEhOSubstitutoEADuracaoDoAudio) {
       {{*flac, "vozelo.flac", "audio/flac"}, "ok: ditado de demonstração: 2,0 segundos de áudio"},
   };
   Upload u;
-  u.a.servidor.anunciar_demonstracao(true);
+  u.a.servidor.modo_de_demonstracao(true);
   for (const auto& c : casos) {
     auto p = pedido("1-0");
     p.audio = c.audio;

@@ -2,6 +2,10 @@
 // desktop, the save dialog and the windows (under the real bar).
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 
 #include "apoio/despachante_do_app.hpp"
@@ -222,6 +226,13 @@ TEST_F(ComandosDeSistemaTeste, SalvarImagemEmSoNoCaminhoQueOJanelaDeSalvarDeuESo
   }
   EXPECT_EQ(m_.raiz.ler(escolhido), png);
   EXPECT_FALSE(fs::exists(outro));
+#ifndef _WIN32
+  // A picture to share: as readable as the user's other files (0644 under the usual umask), not 0600.
+  const auto mascara = ::umask(022);
+  ::umask(mascara);
+  EXPECT_EQ(fs::status(escolhido).permissions() & fs::perms::all,
+            static_cast<fs::perms>(0644 & ~static_cast<unsigned>(mascara)));
+#endif
 }
 
 TEST_F(ComandosDeSistemaTeste, SalvarImagemEmNaoCriaPasta) {

@@ -349,6 +349,56 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
     // Three times the card's 360 × 440 CSS pixels at a pixel ratio of 1.
     expect([png.readUInt32BE(16), png.readUInt32BE(20)]).toEqual([1080, 1320]);
     writeFileSync(join(artefatos, `cartao-${tema}.png`), png);
+    // The saved picture is the preview: brought down to the card's size, it differs from a screenshot of the
+    // card by no more than the smoothing of its edges (a few rows at the edges of the big figure, where the
+    // screen's glyphs snap to whole pixels); a line laid out elsewhere makes a hundred rows differ.
+    const previa = await p.locator(".cartao-para-postar").screenshot({ path: join(artefatos, `cartao-previa-${tema}.png`) });
+    const diferenca = await p.evaluate(
+      async ([salvoB64, previaB64]) => {
+        const imagem = (b64: string) =>
+          new Promise<HTMLImageElement>((pronto, falhou) => {
+            const i = new Image();
+            i.onload = () => pronto(i);
+            i.onerror = falhou;
+            i.src = `data:image/png;base64,${b64}`;
+          });
+        const [a, b] = await Promise.all([imagem(salvoB64), imagem(previaB64)]);
+        const pixels = (i: HTMLImageElement) => {
+          const c = document.createElement("canvas");
+          c.width = b.naturalWidth;
+          c.height = b.naturalHeight;
+          const ctx = c.getContext("2d")!;
+          ctx.drawImage(i, 0, 0, c.width, c.height);
+          return ctx.getImageData(0, 0, c.width, c.height).data;
+        };
+        const [x, y] = [pixels(a), pixels(b)];
+        const [largura, altura] = [b.naturalWidth, b.naturalHeight];
+        // Rows of the card (its rounded corners left out) whose pixels differ on average by more than 24 of
+        // 255, with the screenshot moved by up to a pixel (the dialog is centred, so the card may sit between
+        // two pixels of the screen).
+        const comparar = (dx: number, dy: number) => {
+          const linhasDiferentes: number[] = [];
+          let total = 0;
+          for (let linha = 2; linha < altura - 2; linha++) {
+            let soma = 0;
+            for (let col = 20; col < largura - 20; col++) {
+              const k = (linha * largura + col) * 4;
+              const j = ((linha + dy) * largura + col + dx) * 4;
+              soma += Math.abs(x[k]! - y[j]!) + Math.abs(x[k + 1]! - y[j + 1]!) + Math.abs(x[k + 2]! - y[j + 2]!);
+            }
+            const media = soma / ((largura - 40) * 3);
+            total += media;
+            if (media > 24) linhasDiferentes.push(linha);
+          }
+          return { dx, dy, linhasDiferentes, media: total / (altura - 4) };
+        };
+        const tentativas = [-1, 0, 1].flatMap((dx) => [-1, 0, 1].map((dy) => comparar(dx, dy)));
+        return tentativas.reduce((melhor, t) => (t.media < melhor.media ? t : melhor));
+      },
+      [salvo!.base64, previa.toString("base64")] as const,
+    );
+    expect(diferenca.linhasDiferentes.length, JSON.stringify(diferenca)).toBeLessThanOrEqual(6);
+    expect(diferenca.media, JSON.stringify(diferenca)).toBeLessThan(4);
     await p.getByRole("button", { name: "Copiar" }).click();
     await p.getByRole("button", { name: "Copiada!" }).waitFor();
     const [copiado] = (await chamadasDe(p, "copiar_imagem")) as { base64: string }[];

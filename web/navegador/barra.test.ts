@@ -94,7 +94,7 @@ describe("inside the program, with the fake bridge", () => {
     // longer text is cut at the end, never at the start nor beyond the window.
     const guardado = ". Guardei o áudio: dá pra recuperar na lista de ditados.";
     const mensagens = [
-      "sem conexão (não foi possível conectar ao servidor)" + guardado,
+      "sem conexão (o endereço não atende)" + guardado,
       "sem conexão: o servidor não respondeu em 45s" + guardado,
       "o servidor recusou (500)" + guardado,
       "entre na sua conta pra ditar. É de graça, e leva um minuto" + guardado,
@@ -133,7 +133,8 @@ describe("inside the program, with the fake bridge", () => {
         };
       });
       await pagina.screenshot({ path: join(pasta, `ponte-erro-${i}.png`) });
-      expect(medida.texto).toBe(erro);
+      // Shown as a sentence: its first letter raised.
+      expect(medida.texto).toBe(erro[0]!.toUpperCase() + erro.slice(1));
       expect(medida.comeco, erro).toBe(true);
       expect(medida.largura).toBeLessThanOrEqual(300);
       expect(medida.linhas).toBeLessThanOrEqual(2);

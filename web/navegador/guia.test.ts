@@ -489,3 +489,24 @@ describe("banners", () => {
     await b.fechar();
   });
 });
+
+describe("start with the system", () => {
+  it("a refusal of the shell (the demonstration build's) is said under the switch, which stays off", async () => {
+    const recusa =
+      "Na demonstração isso fica desligado: este Vozelo só funciona junto com o servidor local do scripts/rodar. " +
+      "Abrir junto com o Linux é coisa da build de verdade.";
+    const a = await abrir(basicas(), { "plugin:inicio_automatico|ligar": { erro: recusa } });
+    await noPainel(a);
+    await a.p.locator(".botao-ajustes").click();
+    const chave = a.p.getByRole("switch", { name: "Abrir junto com o Linux" });
+    await chave.click();
+    const aviso = a.p.locator(".modal-de-ajustes p.aviso", { hasText: "Na demonstração" });
+    await aviso.waitFor();
+    expect(await aviso.textContent()).toBe(recusa);
+    expect(await chave.isChecked()).toBe(false);
+    await aviso.scrollIntoViewIfNeeded();
+    await a.p.screenshot({ path: join(artefatos, "inicio-automatico-recusado.png") });
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+});

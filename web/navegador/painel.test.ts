@@ -222,14 +222,25 @@ describe("sign-in", () => {
 });
 
 describe("Ditado", () => {
-  it("recovers a kept recording and copies the returned text", async () => {
-    const a = await abrir(basicas({ recupera_pendente: "Texto recuperado da gravação." }));
+  it("recovers a kept recording and copies the returned text; the stage shows it alone, and nothing once the history is cleared", async () => {
+    const a = await abrir(basicas({ recupera_pendente: "Texto recuperado da gravação.", limpar_historico: null }));
     await noPainel(a);
+    // A dictation before: its text and its time on the stage.
+    await a.p.evaluate(() =>
+      (window as unknown as Janela).__ponte_falsa.emitir("vozelo:estado", { estado: "ocioso", texto: "Ditado de antes.", erro: null, ms: 1400, travado: false }),
+    );
+    await a.p.waitForFunction(() => document.querySelector(".palco .ultimo-texto")?.textContent?.includes("1.4s do soltar até colar"));
     await a.p.getByRole("button", { name: "Recuperar transcrição" }).click();
     await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "copiar"));
     expect((await a.chamadas("recupera_pendente")).map((c) => c.args)).toEqual([{ id: "0123456789abcdef" }]);
     expect((await a.chamadas("copiar")).map((c) => c.args)).toEqual([{ t: "Texto recuperado da gravação." }]);
-    expect(await a.p.locator(".ultimo-texto").textContent()).toContain("Texto recuperado da gravação.");
+    expect(await a.p.locator(".palco .ultimo-texto").textContent()).toBe("Texto recuperado da gravação.");
+    await a.p.locator(".palco").screenshot({ path: join(artefatos, "palco-depois-da-recuperacao.png") });
+
+    await a.p.locator(".botao-ajustes").click();
+    await a.p.getByRole("button", { name: "Limpar histórico de ditados" }).first().click();
+    await a.p.waitForFunction(() => document.querySelector(".palco .ultimo-texto") === null);
+    expect(await a.chamadas("limpar_historico")).toHaveLength(1);
     semErros(a);
     await a.fechar();
   });

@@ -3,7 +3,8 @@
 // placeholder wider than its field, the note's footer and toolbar on one line, the settings modal's close
 // button clear of the controls it scrolls over, the onboarding's cards and a new style inside the window,
 // and the controls drawn in the theme's colours (selects, focus rings) rather than the browser's own.
-import { join } from "node:path";
+import { readFileSync } from "node:fs";
+import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { CONFIG_PADRAO } from "../src/config_padrao";
@@ -11,6 +12,7 @@ import type { RespostasFalsas } from "../src/teste/ponte_falsa";
 import { ambienteDeTeste } from "./comum";
 
 const ambiente = ambienteDeTeste("tamanhos");
+const amostraDoAdmin = JSON.parse(readFileSync(resolve(__dirname, "..", "..", "tests", "dados", "painel_admin.json"), "utf8"));
 const artefatos = ambiente.artefatos;
 
 const ABAS = ["ditado", "rascunho", "dicionario", "estilos", "atalhos", "insights", "perfil"];
@@ -237,6 +239,31 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
     await a.p.waitForTimeout(50);
     expect.soft(await a.p.locator(".modal-corpo").evaluate((c) => c.scrollTop), "a outra seção abre no topo").toBe(0);
     await foto(a.p, "ajustes-privacidade");
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+
+  it("the administrator's tab: the engine ladder's counts whole, inside the tab", async () => {
+    const admin = { entrou: true, email: "admin@vozelo.teste", confirmar: false, cota: { teto: null, usadas: 0, proximo_bloqueado: false, sem_limpeza: false, admin: true } };
+    const a = await abrir(largura, altura, { ...respostas(tema), conta_estado: admin as never, admin_painel: amostraDoAdmin as never });
+    await a.p.waitForSelector(".painel");
+    await a.p.keyboard.press("Shift");
+    await a.p.waitForSelector(".abertura", { state: "detached" });
+    await a.p.locator('.item-da-aba[data-aba="admin"]').click();
+    await a.p.locator("details.escada summary").click();
+    await a.p.waitForSelector(".degrau-contagem");
+    const cortadas = await a.p.locator(".degrau").evaluateAll((linhas) => {
+      const aba = document.querySelector("section.aba")!.getBoundingClientRect();
+      return linhas.flatMap((li) => {
+        const c = li.querySelector<HTMLElement>(".degrau-contagem")!;
+        const r = c.getBoundingClientRect();
+        const dentro = r.right <= Math.min(aba.right, li.getBoundingClientRect().right) + 0.5 && r.left >= aba.left - 0.5;
+        return c.scrollWidth > c.clientWidth + 1 || !dentro ? [`${c.textContent} (${Math.round(r.left)}..${Math.round(r.right)})`] : [];
+      });
+    });
+    await a.p.locator("details.escada").scrollIntoViewIfNeeded();
+    await foto(a.p, "admin-escada");
+    expect.soft(cortadas).toEqual([]);
     expect(a.erros).toEqual([]);
     await a.fechar();
   });

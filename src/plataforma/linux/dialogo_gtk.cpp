@@ -21,6 +21,14 @@ GtkWindow* janela_de_cima() {
   return achada;
 }
 
+// What the program saves through the dialog is a picture: the user's Pictures folder (XDG), else their home
+// folder, never the folder the program happened to start in.
+std::string pasta_inicial() {
+  const char* imagens = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+  if (imagens && g_file_test(imagens, G_FILE_TEST_IS_DIR)) return imagens;
+  return g_get_home_dir();
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> DialogoGtk::escolher_onde_salvar(std::string_view titulo,
@@ -32,6 +40,7 @@ std::optional<std::filesystem::path> DialogoGtk::escolher_onde_salvar(std::strin
   if (!dialogo) return std::nullopt;
   auto* seletor = GTK_FILE_CHOOSER(dialogo.get());
   gtk_file_chooser_set_do_overwrite_confirmation(seletor, TRUE);
+  gtk_file_chooser_set_current_folder(seletor, pasta_inicial().c_str());
   if (!nome.empty()) gtk_file_chooser_set_current_name(seletor, nome.c_str());
   for (const FiltroDeArquivo& f : filtros) {
     GtkFileFilter* filtro = gtk_file_filter_new();  // owned by the chooser once added

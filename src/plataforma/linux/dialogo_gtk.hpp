@@ -1,5 +1,6 @@
 // The native save dialog on GTK 3 (GtkFileChooserNative: the desktop portal where there is one, GTK's own
-// dialog otherwise). Main thread only.
+// dialog otherwise), opening in the user's Pictures folder (their home folder when there is none). Main
+// thread only.
 #pragma once
 
 #include "plataforma/dialogos.hpp"

@@ -92,7 +92,7 @@ std::size_t ao_receber_cabecalho(char* dados, std::size_t tamanho, std::size_t n
 std::string descricao_da_falha(CURLcode codigo) {
   switch (codigo) {
     case CURLE_COULDNT_CONNECT:
-      return "não foi possível conectar ao servidor";
+      return "o endereço não atende";
     case CURLE_OPERATION_TIMEDOUT:
       return "o servidor não respondeu a tempo";
     case CURLE_COULDNT_RESOLVE_HOST:

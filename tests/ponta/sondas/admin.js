@@ -21,4 +21,13 @@ if (__sonda.pagina === "/index.html")
     const cartoes = [...document.querySelectorAll(".agora .cartao-valor")].map(s.texto);
     await s.sonda("figuras", { cartoes, secoes: document.querySelectorAll(".admin .secao").length });
     await s.foto("admin-painel");
+    // The engine ladder opened: every count whole in the window's width.
+    await s.clicar("details.escada summary");
+    await s.esperar(() => s.achar(".degrau-contagem"), "a escada aberta");
+    s.achar("details.escada").scrollIntoView();
+    const cortadas = [...document.querySelectorAll(".degrau-contagem")]
+      .filter((c) => c.scrollWidth > c.clientWidth + 1 || c.getBoundingClientRect().right > c.closest(".degrau").getBoundingClientRect().right + 0.5)
+      .map(s.texto);
+    if (cortadas.length) throw new Error(`contagens cortadas na escada: ${cortadas.join(", ")}`);
+    await s.foto("admin-escada");
   });

@@ -11,6 +11,7 @@
 //
 // Single-threaded; the clock, the timers and the document are given so tests drive them.
 import { CONFIG_PADRAO } from "../config_padrao";
+import { comoFrase } from "../frase";
 import type { ArgumentosDaChamada, NomeDeComando, NomeDeEvento, Ouvinte, Ponte, ResultadoDe } from "../ponte";
 import type { Config, EstadoDaConta, Nota } from "../comandos.gerado";
 import { criarCasca, type Casca } from "./casca";
@@ -44,6 +45,9 @@ export interface ControleDoPainel {
   salvarAjustes(): Promise<boolean>;
   relerConfig(): Promise<void>;
   recarregarHistorico(): Promise<void>;
+  // "Limpar histórico": the program clears it (a refusal rejects with its text), the stage forgets the last
+  // dictation, and the lists are read again.
+  limparHistorico(): Promise<void>;
   recarregar(...listas: ListaRecarregavel[]): Promise<void>;
   definirConta(conta: EstadoDaConta): void;
   sair(): Promise<void>;
@@ -57,8 +61,10 @@ export interface ControleDoPainel {
 // How long a failed dictation's error stays before the panel is back to idle: as long as the bar shows it.
 export const MS_DO_ERRO = 5000;
 
-export const textoDoErro = (e: unknown) =>
+// A refusal's text as it came, to follow a prefix ("Não salvei: …"); and as a sentence of its own.
+const textoDaRecusa = (e: unknown) =>
   typeof e === "string" ? e : e instanceof Error ? e.message : "Algo deu errado. Tenta de novo.";
+export const textoDoErro = (e: unknown) => comoFrase(textoDaRecusa(e));
 
 export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
   const loja = criarLojaDoPainel();
@@ -124,7 +130,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
       } catch (erro) {
         sair();
         editadas = {};
-        loja.definir({ erroDeAjustes: textoDoErro(erro) });
+        loja.definir({ erroDeAjustes: textoDaRecusa(erro) });
         mostrarConfig((await lerConfigGuardada()) ?? lida);
         return false;
       }
@@ -173,6 +179,12 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
       encher("ler_historico", (v) => Array.isArray(v) && loja.definir({ historico: v })),
       encher("ler_estatisticas", (v) => v && typeof v === "object" && loja.definir({ estatisticas: v })),
     ]);
+  };
+
+  const limparHistorico = async () => {
+    await chamar("limpar_historico");
+    loja.definir({ ultimoTexto: "", ultimoMs: null });
+    await recarregarHistorico();
   };
 
   // --- account ----------------------------------------------------------------------------------------
@@ -234,7 +246,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     "vozelo:estado": (dados) => {
       if (!dados || typeof dados !== "object") return;
       const d = dados;
-      const erro = typeof d.erro === "string" ? d.erro : "";
+      const erro = typeof d.erro === "string" ? comoFrase(d.erro) : "";
       cancelarFimDoErro();
       // The program sends nothing after an error: it stays on screen as long as the bar shows it.
       if (d.estado === "erro") cancelarFimDoErro = espera(esquecerErro, MS_DO_ERRO);
@@ -352,6 +364,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     salvarAjustes,
     relerConfig,
     recarregarHistorico,
+    limparHistorico,
     recarregar,
     definirConta,
     sair,

@@ -212,6 +212,15 @@ describe("Ditado tab", () => {
     expect(numerosDeHoje({ ...base, dia: 101 } as never)).toBeNull();
     expect(numerosDeHoje({ ...base, dias: [{ dia: 100, ditados: 1, palavras: 10, segundos_falados: 60 }] } as never)!.poupadoS).toBe(0);
   });
+  it("on a first day the time saved today is the all-time figure, the wait included; on a later day its share of it", () => {
+    // The program's all-time figure: words / 40 × 60 − (ms_ciclo / 1000 + segundos_falados) = 30.8.
+    const primeiro = { ditados: 3, palavras: 40, ms_ciclo: 1200, segundos_falados: 28, segundos_economizados: 40 / 40 * 60 - (1200 / 1000 + 28), dia: 100, ppm_teclado: 40, dias: [{ dia: 100, ditados: 3, palavras: 40, segundos_falados: 28 }] };
+    const hoje = numerosDeHoje(primeiro as never)!;
+    expect(hoje.poupadoS).toBe(primeiro.segundos_economizados);
+    expect(duracao(hoje.poupadoS)).toBe(duracao(primeiro.segundos_economizados));
+    const depois = { ...primeiro, ditados: 6, ms_ciclo: 2400, dias: [{ dia: 99, ditados: 3, palavras: 40, segundos_falados: 28 }, { dia: 100, ditados: 3, palavras: 40, segundos_falados: 28 }] };
+    expect(numerosDeHoje(depois as never)!.poupadoS).toBeCloseTo(30.8, 9);
+  });
 });
 
 describe("Rascunho tab", () => {

@@ -93,6 +93,12 @@ describe("settings modal", () => {
     act(() => inicio().click());
     await vi.waitFor(() => expect(painel.loja.ler().inicioAutomatico).toBe(true));
     expect(inicio().checked).toBe(true);
+    // The refusal is said under the switch, until the next try.
+    await vi.waitFor(() => expect(inicio().closest(".opcao")!.nextElementSibling?.textContent).toBe("Sem sessão"));
+    casca.falha = false;
+    act(() => inicio().click());
+    await vi.waitFor(() => expect(inicio().checked).toBe(false));
+    expect(inicio().closest(".opcao")!.nextElementSibling?.getAttribute("role")).not.toBe("alert");
   });
 
   it("an option with Salvar stays in the copy until Salvar", async () => {

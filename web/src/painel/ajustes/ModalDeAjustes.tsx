@@ -133,11 +133,15 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
     timerSalvo.current = setTimeout(() => definirSalvo(false), SALVO_MS);
   };
 
+  // A refusal is said under the switch (the demonstration build refuses it, saying what it is for).
+  const [recusaDoInicio, definirRecusaDoInicio] = useState("");
   const trocarInicio = async (ligar: boolean) => {
+    definirRecusaDoInicio("");
     try {
       await painel.casca.ligarInicioAutomatico(ligar);
       loja.definir({ inicioAutomatico: ligar });
-    } catch {
+    } catch (e) {
+      definirRecusaDoInicio(textoDoErro(e));
       const agora = await painel.casca.inicioAutomaticoLigado().catch(() => false);
       loja.definir({ inicioAutomatico: agora });
     }
@@ -163,8 +167,7 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
     }
   };
 
-  const limparHistorico = () =>
-    painel.chamar("limpar_historico").then(() => painel.recarregarHistorico(), (e) => definirErro(textoDoErro(e)));
+  const limparHistorico = () => painel.limparHistorico().catch((e) => definirErro(textoDoErro(e)));
 
   const barraDesligada = !config.barra_ligada;
   return (
@@ -233,6 +236,7 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
         <Chave rotulo="Pausar vídeo, música ou podcast enquanto você fala (volta a tocar sozinho quando você termina)"
           ligada={config.pausar_musica} aoMudar={(v) => void painel.salvarAgora({ pausar_musica: v })} />
         <Chave rotulo={`Abrir junto com o ${sistema}`} ligada={inicioAutomatico} aoMudar={(v) => void trocarInicio(v)} />
+        {recusaDoInicio && <p class="aviso" role="alert">{recusaDoInicio}</p>}
         <div class="acoes">
           <button type="button" class="botao primario" onClick={salvar}>Salvar</button>
           <button type="button" class="botao" onClick={() => painel.chamar("testar_colagem", { t: TEXTO_DE_TESTE }).catch((e) => definirErro(textoDoErro(e)))}>
@@ -339,7 +343,7 @@ function Privacidade() {
           e atalhos ficam aqui também e são guardados com a sua conta enquanto você está conectado.
         </p>
         <button type="button" class="botao perigo"
-          onClick={() => painel.chamar("limpar_historico").then(() => painel.recarregarHistorico(), (e) => definirErro(textoDoErro(e)))}>
+          onClick={() => painel.limparHistorico().catch((e) => definirErro(textoDoErro(e)))}>
           Limpar histórico de ditados
         </button>
         {erro && <p class="erro" role="alert">{erro}</p>}

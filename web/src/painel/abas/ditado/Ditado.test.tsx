@@ -82,7 +82,7 @@ describe("correcting a dictation", () => {
     falsa.recusar("corrigir_ditado", "não consegui gravar o histórico");
     escrever(abrirCorrecao("primeiro"), "outro");
     salvar();
-    await vi.waitFor(() => expect(raiz.querySelector(".linha.editando .erro")?.textContent).toBe("não consegui gravar o histórico"));
+    await vi.waitFor(() => expect(raiz.querySelector(".linha.editando .erro")?.textContent).toBe("Não consegui gravar o histórico"));
     expect(raiz.querySelector<HTMLTextAreaElement>("textarea.correcao")!.value).toBe("outro");
   });
 });

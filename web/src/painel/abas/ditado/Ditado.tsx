@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { useLoja } from "../../../loja";
 import type { Item } from "../../../comandos.gerado";
 import { usePainel } from "../../contexto";
+import { comoFrase } from "../../../frase";
 import { textoDoErro } from "../../controle";
 import type { LojaDoPainel } from "../../estado";
 import { dataComMes, duracao, horaMinuto, numeroCurto, plural, saudacao, segundosComPonto } from "../../formatos";
@@ -128,7 +129,9 @@ function Linha({
         const texto = await painel.chamar("recupera_pendente", { id });
         await painel.recarregarHistorico();
         if (texto) {
-          loja.definir({ ultimoTexto: texto });
+          // The stage shows the recovered text alone: a recovery has no release-to-paste time, and the one
+          // shown was the previous dictation's.
+          loja.definir({ ultimoTexto: texto, ultimoMs: null });
           painel.esquecerErro();
           painel.chamar("copiar", { t: texto }).catch(() => {});
         }
@@ -142,7 +145,7 @@ function Linha({
       <li class="linha pendente">
         {hora}
         <div class="linha-corpo">
-          <s class="nao-transcrito" title={item.falha ?? undefined}>Este ditado não foi transcrito</s>
+          <s class="nao-transcrito" title={item.falha ? comoFrase(item.falha) : undefined}>Este ditado não foi transcrito</s>
           {erro && <p class="erro">{erro}</p>}
         </div>
         <button type="button" class="botao" disabled={ocupado} onClick={recuperar}>

@@ -15,10 +15,13 @@ export function numerosDeHoje(e: EstatisticasLidas | null): NumerosDeHoje | null
   const ultimo = e.dias[e.dias.length - 1]!;
   if (ultimo.dia !== e.dia) return null;
   const ppm = e.ppm_teclado > 0 ? e.ppm_teclado : 40;
+  // The wait for each dictation counts against the time saved, as in the all-time figure: today's share of
+  // it, so that on a first day the two figures are one number.
+  const ciclo = e.ditados > 0 && Number.isFinite(e.ms_ciclo) ? e.ms_ciclo * (ultimo.ditados / e.ditados) : 0;
   return {
     ditados: ultimo.ditados,
     palavras: ultimo.palavras,
-    poupadoS: Math.max(0, (ultimo.palavras / ppm) * 60 - ultimo.segundos_falados),
+    poupadoS: Math.max(0, (ultimo.palavras / ppm) * 60 - (ciclo / 1000 + ultimo.segundos_falados)),
   };
 }
 

@@ -253,14 +253,6 @@ function DialogoDeCompartilhar({ figura, fechar }: { figura: { numero: string; f
   const ocupado = useRef(false);
   useEffect(() => () => clearTimeout(relogio.current), []);
 
-  const conteudo = {
-    produto: PRODUTO,
-    numero: figura.numero,
-    frase: figura.frase,
-    rodape: "Ditei com a minha voz, usando o Vozelo.",
-    endereco: SITE_DO_PRODUTO,
-  };
-
   const mostrarPorUmTempo = (f: Fase) => {
     definirFase(f);
     clearTimeout(relogio.current);
@@ -273,7 +265,7 @@ function DialogoDeCompartilhar({ figura, fechar }: { figura: { numero: string; f
     ocupado.current = true;
     definirFase("gerando");
     try {
-      const base64 = desenharCartao(cartao.current, conteudo);
+      const base64 = desenharCartao(cartao.current);
       if (!base64) {
         definirFase("parado");
         return;

@@ -1,129 +1,144 @@
-// Draws the share card into a PNG inside the page. The card is painted with the canvas 2D API from the same
-// texts the dialog shows and the colours and font of the card element, at three times the pixel ratio, so the
-// image does not depend on drawing markup into a canvas (which WebKit may refuse). Main thread (DOM).
-
-export interface ConteudoDoCartao {
-  produto: string;
-  numero: string;
-  frase: string;
-  rodape: string;
-  endereco: string;
-}
-
-const LARGURA = 360;
-const ALTURA = 440;
-const MARGEM = 28;
-
-function cor(estilo: CSSStyleDeclaration, variavel: string, reserva: string) {
-  const v = estilo.getPropertyValue(variavel).trim();
-  return v || reserva;
-}
-
-function quebrarEmLinhas(ctx: CanvasRenderingContext2D, texto: string, largura: number): string[] {
-  const linhas: string[] = [];
-  let atual = "";
-  for (const palavra of texto.split(/\s+/).filter(Boolean)) {
-    const tentativa = atual ? `${atual} ${palavra}` : palavra;
-    if (atual && ctx.measureText(tentativa).width > largura) {
-      linhas.push(atual);
-      atual = palavra;
-    } else atual = tentativa;
-  }
-  if (atual) linhas.push(atual);
-  return linhas;
-}
+// Draws the share card into a PNG inside the page: the dialog's card element as laid out, each line of its
+// texts where the page put it, in the font and colour it has there, its stripe, rules and product mark, at
+// three times the pixel ratio. So the saved image is the preview, and it does not depend on drawing markup
+// into a canvas (which WebKit may refuse). Main thread (DOM).
 
 function retanguloArredondado(ctx: CanvasRenderingContext2D, x: number, y: number, l: number, a: number, r: number) {
+  const raio = Math.max(0, Math.min(r, l / 2, a / 2));
   ctx.beginPath();
-  ctx.moveTo(x + r, y);
-  ctx.arcTo(x + l, y, x + l, y + a, r);
-  ctx.arcTo(x + l, y + a, x, y + a, r);
-  ctx.arcTo(x, y + a, x, y, r);
-  ctx.arcTo(x, y, x + l, y, r);
+  ctx.moveTo(x + raio, y);
+  ctx.arcTo(x + l, y, x + l, y + a, raio);
+  ctx.arcTo(x + l, y + a, x, y + a, raio);
+  ctx.arcTo(x, y + a, x, y, raio);
+  ctx.arcTo(x, y, x + l, y, raio);
   ctx.closePath();
 }
 
-// The product mark: a rounded square with five bars of a voice wave.
-function marca(ctx: CanvasRenderingContext2D, x: number, y: number, lado: number, fundo: string, barras: string) {
-  retanguloArredondado(ctx, x, y, lado, lado, lado * 0.28);
-  ctx.fillStyle = fundo;
-  ctx.fill();
-  const alturas = [0.3, 0.6, 0.85, 0.55, 0.35];
-  const passo = lado / 7;
-  ctx.fillStyle = barras;
-  alturas.forEach((h, i) => {
-    const a = lado * h * 0.8;
-    retanguloArredondado(ctx, x + passo * (i + 1) - passo * 0.3, y + (lado - a) / 2, passo * 0.6, a, passo * 0.3);
+const px = (v: string) => parseFloat(v) || 0;
+const visivel = (cor: string) => cor !== "" && cor !== "transparent" && !/^rgba\(.*,\s*0\)$/.test(cor);
+
+// Where the card's own pixels are: positions inside it in CSS pixels, whatever transform the dialog is in
+// (its entry animation scales it).
+function medidor(cartao: HTMLElement) {
+  const caixa = cartao.getBoundingClientRect();
+  const k = caixa.width > 0 ? cartao.offsetWidth / caixa.width : 1;
+  return (r: DOMRect) => ({ x: (r.left - caixa.left) * k, y: (r.top - caixa.top) * k, l: r.width * k, a: r.height * k });
+}
+
+// Each line of a text node as the page broke it: the words whose boxes share a top, with the first box.
+function linhasDoTexto(no: Text): { texto: string; caixa: DOMRect }[] {
+  const texto = no.data;
+  const linhas: { palavras: string[]; caixa: DOMRect }[] = [];
+  const faixa = document.createRange();
+  for (const m of texto.matchAll(/\S+/g)) {
+    faixa.setStart(no, m.index);
+    faixa.setEnd(no, m.index + m[0].length);
+    const caixa = faixa.getBoundingClientRect();
+    if (caixa.width === 0 && caixa.height === 0) continue;
+    const ultima = linhas[linhas.length - 1];
+    if (ultima && Math.abs(caixa.top - ultima.caixa.top) < caixa.height / 2) ultima.palavras.push(m[0]);
+    else linhas.push({ palavras: [m[0]], caixa });
+  }
+  return linhas.map((l) => ({ texto: l.palavras.join(" "), caixa: l.caixa }));
+}
+
+function desenharTextos(ctx: CanvasRenderingContext2D, cartao: HTMLElement, onde: ReturnType<typeof medidor>) {
+  const textos = document.createTreeWalker(cartao, NodeFilter.SHOW_TEXT);
+  for (let no = textos.nextNode() as Text | null; no; no = textos.nextNode() as Text | null) {
+    const pai = no.parentElement;
+    if (!pai || !no.data.trim()) continue;
+    const s = getComputedStyle(pai);
+    if (s.visibility === "hidden") continue;
+    ctx.font = `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
+    ctx.fillStyle = s.color;
+    ctx.textBaseline = "alphabetic";
+    // A run of text's box holds the font's ascent and descent (whole pixels, as the page lays them out)
+    // around the baseline, centred in it when the engine gives the box the line's height.
+    const m = ctx.measureText("Hg");
+    const subida = Math.round(m.fontBoundingBoxAscent || px(s.fontSize) * 0.8);
+    const descida = Math.round(m.fontBoundingBoxDescent || px(s.fontSize) * 0.2);
+    for (const linha of linhasDoTexto(no)) {
+      const c = onde(linha.caixa);
+      ctx.fillText(linha.texto, c.x, c.y + (c.a - (subida + descida)) / 2 + subida);
+    }
+  }
+}
+
+// The product mark (an SVG of rounded rectangles) drawn from its own geometry and fills.
+function desenharMarca(ctx: CanvasRenderingContext2D, svg: SVGSVGElement, onde: ReturnType<typeof medidor>) {
+  const c = onde(svg.getBoundingClientRect());
+  const vista = svg.viewBox.baseVal;
+  if (!vista || vista.width === 0 || vista.height === 0) return;
+  const kx = c.l / vista.width;
+  const ky = c.a / vista.height;
+  for (const r of svg.querySelectorAll("rect")) {
+    const num = (n: string) => px(r.getAttribute(n) ?? "0");
+    retanguloArredondado(ctx, c.x + num("x") * kx, c.y + num("y") * ky, num("width") * kx, num("height") * ky, num("rx") * kx);
+    ctx.fillStyle = getComputedStyle(r).fill;
     ctx.fill();
-  });
+  }
+}
+
+// The stripe before the product name (the card's ::before) and the rule above the footer.
+function desenharFaixaERegras(ctx: CanvasRenderingContext2D, cartao: HTMLElement, onde: ReturnType<typeof medidor>) {
+  const antes = getComputedStyle(cartao, "::before");
+  if (antes.content !== "none" && antes.content !== "normal" && antes.display !== "none") {
+    const l = px(antes.width);
+    const a = px(antes.height);
+    const primeiro = cartao.firstElementChild;
+    // A grid's ::before is its first item, above the first element, at the padding's left edge.
+    const s = getComputedStyle(cartao);
+    const x = px(s.paddingLeft) + px(s.borderLeftWidth);
+    const y = px(s.paddingTop) + px(s.borderTopWidth);
+    if (l > 0 && a > 0 && primeiro) {
+      const cores = antes.backgroundImage.match(/rgba?\([^)]*\)/g) ?? [];
+      if (cores.length >= 2) {
+        const g = ctx.createLinearGradient(x, 0, x + l, 0);
+        g.addColorStop(0, cores[0]!);
+        g.addColorStop(1, cores[cores.length - 1]!);
+        ctx.fillStyle = g;
+      } else ctx.fillStyle = cores[0] ?? antes.backgroundColor;
+      ctx.fillRect(x, y, l, a);
+    }
+  }
+  for (const el of cartao.querySelectorAll<HTMLElement>("*")) {
+    const s = getComputedStyle(el);
+    const largura = px(s.borderTopWidth);
+    if (largura <= 0 || s.borderTopStyle === "none" || !visivel(s.borderTopColor)) continue;
+    const c = onde(el.getBoundingClientRect());
+    ctx.fillStyle = s.borderTopColor;
+    ctx.fillRect(c.x, c.y, c.l, largura);
+  }
 }
 
 // The PNG as standard base64 (the part after the comma of its data address), or null when nothing could be
-// drawn.
-export function desenharCartao(elemento: Element | null, conteudo: ConteudoDoCartao): string | null {
-  const estilo = getComputedStyle(elemento ?? document.documentElement);
+// drawn (no card laid out on the page).
+export function desenharCartao(elemento: HTMLElement | null): string | null {
+  if (!elemento || elemento.offsetWidth === 0 || elemento.offsetHeight === 0) return null;
+  const largura = elemento.offsetWidth;
+  const altura = elemento.offsetHeight;
   const escala = 3 * (window.devicePixelRatio || 1);
   const tela = document.createElement("canvas");
-  tela.width = Math.round(LARGURA * escala);
-  tela.height = Math.round(ALTURA * escala);
+  tela.width = Math.round(largura * escala);
+  tela.height = Math.round(altura * escala);
   const ctx = tela.getContext("2d");
   if (!ctx) return null;
   ctx.scale(escala, escala);
-  const fonte = estilo.fontFamily || "system-ui, sans-serif";
-  const destaque = cor(estilo, "--destaque", "#14c79a");
-  const destaqueClaro = cor(estilo, "--destaque-claro", "#63e6c3");
-  const fundo = cor(estilo, "--superficie", "#111716");
-  const texto = cor(estilo, "--texto", "#e8f0ed");
-  const suave = cor(estilo, "--texto-suave", "#93a5a0");
-  const linhas = cor(estilo, "--linhas", "#1f2b28");
+  const onde = medidor(elemento);
+  const s = getComputedStyle(elemento);
 
-  retanguloArredondado(ctx, 0, 0, LARGURA, ALTURA, 18);
-  ctx.fillStyle = fundo;
+  const borda = px(s.borderTopWidth);
+  retanguloArredondado(ctx, borda / 2, borda / 2, largura - borda, altura - borda, px(s.borderTopLeftRadius));
+  ctx.fillStyle = s.backgroundColor;
   ctx.fill();
-  ctx.strokeStyle = linhas;
-  ctx.lineWidth = 1;
-  ctx.stroke();
-  const faixa = ctx.createLinearGradient(0, 0, LARGURA, 0);
-  faixa.addColorStop(0, destaque);
-  faixa.addColorStop(1, destaqueClaro);
-  ctx.fillStyle = faixa;
-  ctx.fillRect(MARGEM, 22, 40, 4);
-
-  ctx.textBaseline = "alphabetic";
-  ctx.fillStyle = suave;
-  ctx.font = `600 15px ${fonte}`;
-  ctx.fillText(conteudo.produto, MARGEM, 56);
-
-  ctx.fillStyle = destaque;
-  let tamanho = 64;
-  ctx.font = `800 ${tamanho}px ${fonte}`;
-  while (tamanho > 28 && ctx.measureText(conteudo.numero).width > LARGURA - 2 * MARGEM) {
-    tamanho -= 4;
-    ctx.font = `800 ${tamanho}px ${fonte}`;
+  if (borda > 0 && visivel(s.borderTopColor)) {
+    ctx.strokeStyle = s.borderTopColor;
+    ctx.lineWidth = borda;
+    ctx.stroke();
   }
-  ctx.fillText(conteudo.numero, MARGEM, 150);
-
-  ctx.fillStyle = texto;
-  ctx.font = `500 20px ${fonte}`;
-  let y = 190;
-  for (const linha of quebrarEmLinhas(ctx, conteudo.frase, LARGURA - 2 * MARGEM)) {
-    ctx.fillText(linha, MARGEM, y);
-    y += 27;
-  }
-
-  ctx.fillStyle = linhas;
-  ctx.fillRect(MARGEM, ALTURA - 100, LARGURA - 2 * MARGEM, 1);
-  marca(ctx, MARGEM, ALTURA - 80, 40, destaque, fundo);
-  ctx.fillStyle = suave;
-  ctx.font = `400 13px ${fonte}`;
-  let yRodape = ALTURA - 64;
-  for (const linha of quebrarEmLinhas(ctx, conteudo.rodape, LARGURA - 2 * MARGEM - 52)) {
-    ctx.fillText(linha, MARGEM + 52, yRodape);
-    yRodape += 17;
-  }
-  ctx.fillStyle = texto;
-  ctx.font = `700 13px ${fonte}`;
-  ctx.fillText(conteudo.endereco, MARGEM + 52, yRodape + 2);
+  desenharFaixaERegras(ctx, elemento, onde);
+  for (const svg of elemento.querySelectorAll("svg")) desenharMarca(ctx, svg, onde);
+  desenharTextos(ctx, elemento, onde);
 
   const endereco = tela.toDataURL("image/png");
   const virgula = endereco.indexOf(",");
