@@ -315,3 +315,100 @@ TEST_F(PaginasReais, ACapturaDoAtalhoEntendeATeclaWin) {
 
 }  // namespace
 }  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace teste;
+
+// The X id of the one visible window whose title matches `titulo`; empty when none shows.
+std::string janela_visivel(const std::string& titulo) {
+  std::string id = saida_de({"xdotool", "search", "--onlyvisible", "--name", titulo});
+  if (const auto fim = id.find('\n'); fim != std::string::npos) id.resize(fim);
+  return id;
+}
+
+// "X,Y" of a window on the screen, as xdotool reads it.
+std::string posicao(const std::string& janela) {
+  const std::string s = saida_de({"xdotool", "getwindowgeometry", janela});
+  const auto de = s.find("Position: ");
+  if (de == std::string::npos) return {};
+  return s.substr(de + 10, s.find(' ', de + 10) - de - 10);
+}
+
+// The test session's bus has no StatusNotifier host, as a desktop without a tray: the panel says how to come
+// back and offers the way out itself; closing hides the window, a second start shows it where it was, and the
+// panel's own button ends the program.
+TEST_F(PaginasReais, SemBandejaOPainelDizComoVoltarESairEAJanelaVoltaOndeEstava) {
+  iniciar_com("sem_bandeja.js");
+  auto sem = sondado_->esperar("sem_bandeja");
+  ASSERT_TRUE(sem);
+  EXPECT_EQ(*sem->texto("nota"),
+            "Fechar a janela não fecha o app: ele continua rodando e o atalho continua valendo. Pra voltar pra cá, "
+            "abre o Vozelo de novo pelo menu de aplicativos. Pra sair de verdade, é neste botão.");
+  EXPECT_EQ(base::json::compacto(*sem->args.membro("sair")), "true");
+  EXPECT_EQ(base::json::compacto(*sem->args.membro("fala_da_bandeja")), "false");
+  EXPECT_NE(log().find("[bandeja] sem area de notificacao nesta sessao; sigo sem icone"), std::string::npos) << log();
+
+  const std::string janela = janela_visivel("^Vozelo$");
+  ASSERT_FALSE(janela.empty());
+  xdotool("windowmove --sync " + janela + " 170 120");
+  const std::string onde = posicao(janela);
+  ASSERT_FALSE(onde.empty());
+  xdotool("windowactivate --sync " + janela);
+  xdotool("key --clearmodifiers alt+F4");
+  ASSERT_TRUE(aguardar_ate([&] { return janela_visivel("^Vozelo$").empty(); }));
+  ASSERT_TRUE(sondado_->saiu(0ms) == std::nullopt) << "fechar a janela encerrou o programa";
+
+  // A second start hands over to the running program and ends; the window comes back where it was.
+  ProcessoFilho segunda({VOZELO_PROGRAMA_SONDADO}, false, true);
+  EXPECT_EQ(segunda.esperar(), 0);
+  ASSERT_TRUE(aguardar_ate([&] { return !janela_visivel("^Vozelo$").empty(); }));
+  EXPECT_EQ(posicao(janela), onde);
+  sondado_->responder(sem->id);
+
+  auto sair = sondado_->esperar("sair");
+  ASSERT_TRUE(sair);
+  sondado_->responder(sair->id);
+  EXPECT_EQ(sondado_->saiu(30s), 0) << log();
+  EXPECT_EQ(sondado_->fotos().size(), 2u);
+}
+
+// Capturing Win+Alt+Shift while the talk hotkey is Win+Alt: the user holds Win and Alt well past a
+// dictation's start before adding Shift. Nothing is dictated, every key the program reported down is
+// reported up, and the new combination dictates afterwards.
+TEST_F(PaginasReais, ACapturaDoAtalhoSoEscutaENaoDeixaTeclaAcesa) {
+  iniciar_com("captura_calada.js");
+  esperar_programa_pronto();
+  auto focar = sondado_->esperar("focar");
+  ASSERT_TRUE(focar);
+  xdotool("search --sync --onlyvisible --name '^Vozelo$' windowactivate --sync");
+  sondado_->responder(focar->id);
+  auto segurar = sondado_->esperar("segurar");
+  ASSERT_TRUE(segurar);
+  // The hold is the user's: long enough for a dictation to have started on the old combination.
+  xdotool("keydown Super_L keydown Alt_L sleep 0.8 keydown Shift_L keyup Shift_L keyup Alt_L keyup Super_L");
+  sondado_->responder(segurar->id);
+  auto capturou = sondado_->esperar("capturou");
+  ASSERT_TRUE(capturou);
+  EXPECT_EQ(*capturou->texto("mostra"), "Win + Alt + Shift") << base::json::compacto(capturou->args);
+  EXPECT_EQ(*capturou->texto("aviso"), "");
+  EXPECT_EQ(base::json::compacto(*capturou->args.membro("estados")), "[]") << log();
+  EXPECT_EQ(base::json::compacto(*capturou->args.membro("acesas")), "[]") << log();
+  EXPECT_EQ(log().find("[ditado]"), std::string::npos) << log();
+  sondado_->responder(capturou->id);
+
+  auto de_novo = sondado_->esperar("de_novo");
+  ASSERT_TRUE(de_novo);
+  xdotool("keydown Super_L keydown Alt_L keydown Shift_L sleep 0.8 keyup Shift_L keyup Alt_L keyup Super_L");
+  sondado_->responder(de_novo->id, R"({"segurou":true})");
+  auto voltou = sondado_->esperar("voltou");
+  ASSERT_TRUE(voltou);
+  EXPECT_NE(base::json::compacto(*voltou->args.membro("estados")).find("gravando"), std::string::npos);
+  sondado_->responder(voltou->id);
+  ASSERT_TRUE(sondado_->esperar("fim"));
+}
+
+}  // namespace
+}  // namespace vozelo

@@ -92,6 +92,21 @@ class ProgramaSondado {
     }
   }
 
+  // The program's exit code once it ended by itself within `limite`; none while it still runs.
+  std::optional<int> saiu(std::chrono::milliseconds limite) {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    while (pid_ > 0) {
+      int estado = 0;
+      if (waitpid(pid_, &estado, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+      }
+      if (std::chrono::steady_clock::now() > fim) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+
   // The next call that is not a picture, within `limite`; none when there was none in time.
   std::optional<ChamadaDaSonda> proxima(std::chrono::milliseconds limite = std::chrono::seconds(60)) {
     std::unique_lock trava(mutex_);
