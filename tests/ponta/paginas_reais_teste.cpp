@@ -4,7 +4,9 @@
 // window). Each scenario is a script in sondas/ after sondas/comum.js.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -322,19 +324,21 @@ namespace {
 using namespace std::chrono_literals;
 using namespace teste;
 
-// The X id of the one visible window whose title matches `titulo`; empty when none shows.
-std::string janela_visivel(const std::string& titulo) {
-  std::string id = saida_de({"xdotool", "search", "--onlyvisible", "--name", titulo});
-  if (const auto fim = id.find('\n'); fim != std::string::npos) id.resize(fim);
-  return id;
+// Whether the window shows on the screen.
+bool visivel(const std::string& janela) {
+  return saida_de({"xwininfo", "-id", janela}).find("Map State: IsViewable") != std::string::npos;
 }
 
-// "X,Y" of a window on the screen, as xdotool reads it.
+// "X,Y" of a window's own area on the screen, as the X server tells it.
 std::string posicao(const std::string& janela) {
-  const std::string s = saida_de({"xdotool", "getwindowgeometry", janela});
-  const auto de = s.find("Position: ");
-  if (de == std::string::npos) return {};
-  return s.substr(de + 10, s.find(' ', de + 10) - de - 10);
+  const std::string s = saida_de({"xwininfo", "-id", janela});
+  long x = -1, y = -1;
+  std::istringstream linhas(s);
+  for (std::string l; std::getline(linhas, l);) {
+    std::sscanf(l.c_str(), " Absolute upper-left X: %ld", &x);
+    std::sscanf(l.c_str(), " Absolute upper-left Y: %ld", &y);
+  }
+  return fmt::format("{},{}", x, y);
 }
 
 // The test session's bus has no StatusNotifier host, as a desktop without a tray: the panel says how to come
@@ -351,21 +355,23 @@ TEST_F(PaginasReais, SemBandejaOPainelDizComoVoltarESairEAJanelaVoltaOndeEstava)
   EXPECT_EQ(base::json::compacto(*sem->args.membro("fala_da_bandeja")), "false");
   EXPECT_NE(log().find("[bandeja] sem area de notificacao nesta sessao; sigo sem icone"), std::string::npos) << log();
 
-  const std::string janela = janela_visivel("^Vozelo$");
-  ASSERT_FALSE(janela.empty());
-  xdotool("windowmove --sync " + janela + " 170 120");
-  const std::string onde = posicao(janela);
-  ASSERT_FALSE(onde.empty());
+  const std::string janela = fmt::format("{:#x}", sem->janela);
+  ASSERT_TRUE(visivel(janela));
+  // Away from where a window manager puts a new window, and whole on the screen (a window mapped again
+  // is kept inside it).
+  xdotool("windowmove --sync " + janela + " 150 40");
   xdotool("windowactivate --sync " + janela);
+  const std::string onde = posicao(janela);
+  ASSERT_EQ(onde.find('-'), std::string::npos) << onde;
   xdotool("key --clearmodifiers alt+F4");
-  ASSERT_TRUE(aguardar_ate([&] { return janela_visivel("^Vozelo$").empty(); }));
+  ASSERT_TRUE(aguardar_ate([&] { return !visivel(janela); }));
   ASSERT_TRUE(sondado_->saiu(0ms) == std::nullopt) << "fechar a janela encerrou o programa";
 
   // A second start hands over to the running program and ends; the window comes back where it was.
   ProcessoFilho segunda({VOZELO_PROGRAMA_SONDADO}, false, true);
   EXPECT_EQ(segunda.esperar(), 0);
-  ASSERT_TRUE(aguardar_ate([&] { return !janela_visivel("^Vozelo$").empty(); }));
-  EXPECT_EQ(posicao(janela), onde);
+  ASSERT_TRUE(aguardar_ate([&] { return visivel(janela); }));
+  EXPECT_TRUE(aguardar_ate([&] { return posicao(janela) == onde; })) << posicao(janela) << " " << onde;
   sondado_->responder(sem->id);
 
   auto sair = sondado_->esperar("sair");

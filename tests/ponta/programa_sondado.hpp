@@ -41,6 +41,7 @@ namespace vozelo::teste {
 struct ChamadaDaSonda {
   std::uint64_t id = 0;
   std::string rotulo;        // the calling window's label ("main", "barra", "notepad")
+  unsigned long janela = 0;  // its X id
   std::string passo;         // args.passo
   base::json::Valor args;    // what the page passed, `passo` included
   const std::string* texto(std::string_view chave) const {
@@ -168,6 +169,7 @@ class ProgramaSondado {
       if (const auto* r = v->membro("rotulo"); r && r->texto()) c.rotulo = *r->texto();
       unsigned long janela = 0;
       if (const auto* j = v->membro("janela"); j && j->inteiro()) janela = j->inteiro()->modulo;
+      c.janela = janela;
       if (const auto* a = v->membro("args")) c.args = *a;
       if (const std::string* p = c.texto("passo")) c.passo = *p;
       if (c.passo == "foto") {
