@@ -405,7 +405,9 @@ describe("onboarding", () => {
   });
 
   it("without a tray host the last step and the settings say how to come back, and the panel quits itself", async () => {
-    const a = await abrir(paraOnboarding({ bandeja_presente: false }), { "plugin:processo|sair": { ok: null } }, true);
+    // Every tab's tour already seen, so none covers the settings afterwards.
+    const jaVistas = config({ onboarding_visto: false, nota_vista: "", atalho: "Ctrl+Win" }) as never;
+    const a = await abrir(paraOnboarding({ bandeja_presente: false, ler_config: jaVistas }), { "plugin:processo|sair": { ok: null } }, true);
     await passo(a, "abertura");
     await a.p.getByRole("button", { name: "Bora ver" }).click();
     await pularAtePronto(a);
