@@ -53,6 +53,8 @@ void anota_no_diario(const std::string& texto) {
   escrever_no_diario(fmt::format("[tela] {}", texto_de_fora(base::cortar_em_pontos(texto, kMaximoDaAnotacao))));
 }
 
+bool bandeja_presente(nucleo::Aplicativo& app) { return app.processo.bandeja_presente.load(); }
+
 std::vector<std::pair<std::string, std::string>> listar_ancoras() {
   return {{"rodape", "Rodapé, no centro"},
           {"topo", "Topo, no centro"},
@@ -68,6 +70,7 @@ void registrar_comandos_do_nucleo(Despachante& d) {
   d.registrar_comando("salvar_config", salvar_config);
   d.registrar_comando("tocar_som", tocar_som);
   d.registrar_comando("front_montou", front_montou);
+  d.registrar_comando("bandeja_presente", bandeja_presente);
   d.registrar_comando("anota_no_diario", anota_no_diario);
   d.registrar_comando("listar_ancoras", listar_ancoras);
 }

@@ -20,6 +20,8 @@ std::expected<void, std::string> salvar_config(nucleo::Aplicativo& app, nucleo::
 void tocar_som(nucleo::Aplicativo& app, nucleo::AppState& estado, const std::string& nome);
 void front_montou(nucleo::Aplicativo& app);
 void anota_no_diario(const std::string& texto);
+// Whether a tray host shows the icon now (the panel then speaks of the tray; otherwise it offers the way out).
+bool bandeja_presente(nucleo::Aplicativo& app);
 // The bar positions a page can choose, as [key, label] pairs in their fixed order.
 std::vector<std::pair<std::string, std::string>> listar_ancoras();
 

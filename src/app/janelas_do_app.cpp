@@ -22,6 +22,8 @@ void acompanhar_foco_principal(nucleo::Aplicativo& app, plataforma::Janela& jane
   nucleo::AppState* estado = app.ler_estado();
   if (!estado) return;
   estado->janela_principal_focada.store(evento.ganhou_foco);
+  // A capture of a new combination listens only while the panel has the keys: elsewhere they are the user's.
+  if (!evento.ganhou_foco) app.manipulador_de_teclas->suspender(false);
   escrever_no_diario(fmt::format("[janela] principal {}", evento.ganhou_foco ? "ganhou o foco" : "perdeu o foco"));
 }
 
@@ -64,8 +66,15 @@ std::expected<void, std::string> construir_bandeja(nucleo::Aplicativo& app) {
   a.menu_no_clique_esquerdo = false;
   a.ao_menu = [&app](std::string_view id) { ao_menu_da_bandeja(app, id); };
   a.ao_clicar = [&app](const plataforma::EventoDaBandeja& e) { ao_clicar_na_bandeja(app, e); };
+  a.ao_mudar_hospedeiro = [&app](bool ha) {
+    app.processo.bandeja_presente.store(ha);
+    escrever_no_diario(ha ? "[bandeja] area de notificacao apareceu; icone na bandeja"
+                          : "[bandeja] area de notificacao sumiu; sigo sem icone");
+    nucleo::emitir(app, "vozelo:bandeja", base::json::Valor(ha));
+  };
   auto criada = app.bandeja->criar(std::move(a));
   if (!criada) return std::unexpected(std::move(criada.error()));
+  app.processo.bandeja_presente.store(*criada);
   if (!*criada) escrever_no_diario("[bandeja] sem area de notificacao nesta sessao; sigo sem icone");
   return {};
 }

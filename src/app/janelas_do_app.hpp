@@ -25,7 +25,9 @@ void ao_abrir_de_novo(nucleo::Aplicativo& app, const std::vector<std::string>& a
 void ao_menu_da_bandeja(nucleo::Aplicativo& app, std::string_view id);
 void ao_clicar_na_bandeja(nucleo::Aplicativo& app, const plataforma::EventoDaBandeja& evento);
 
-// Builds the tray icon "bandeja" with the items "abrir" and "sair". No tray host is logged and not an error.
+// Builds the tray icon "bandeja" with the items "abrir" and "sair". No tray host is logged and not an error;
+// whether one is there is kept in `bandeja_presente` and each later change is logged and sent to the pages
+// ("vozelo:bandeja").
 std::expected<void, std::string> construir_bandeja(nucleo::Aplicativo& app);
 
 }  // namespace vozelo::app

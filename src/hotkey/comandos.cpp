@@ -10,6 +10,8 @@ std::expected<base::json::Valor, std::string> aplicar_atalho_modo(ManipuladorDeT
   return base::json::Valor(m.definir_atalho_modo(combo));
 }
 
+void suspender_atalhos(ManipuladorDeTeclas& m, bool suspender) { m.suspender(suspender); }
+
 void registrar_atalho_modo_da_config(ManipuladorDeTeclas& m, std::string_view atalho_modo) {
   (void)m.definir_atalho_modo(atalho_modo);
 }
@@ -21,6 +23,7 @@ void registrar_comandos_do_hotkey(lib::Despachante& despachante) {
   despachante.registrar_comando("aplicar_atalho_modo", [](ManipuladorDeTeclas& m, const std::string& combo) {
     return aplicar_atalho_modo(m, combo);
   });
+  despachante.registrar_comando("suspender_atalhos", suspender_atalhos);
 }
 
 }  // namespace vozelo::hotkey

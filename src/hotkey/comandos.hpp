@@ -19,11 +19,14 @@ std::expected<base::json::Valor, std::string> aplicar_atalho(ManipuladorDeTeclas
 // `aplicar_atalho_modo` (`combo`): true when the mode-switch combination was set, or cleared by a blank text.
 std::expected<base::json::Valor, std::string> aplicar_atalho_modo(ManipuladorDeTeclas& m, std::string_view combo);
 
+// `suspender_atalhos` (`suspender`): while the panel captures a new combination the hotkeys only listen.
+void suspender_atalhos(ManipuladorDeTeclas& m, bool suspender);
+
 // Applying new settings registers their `atalho_modo`: blank removes the combination, a refused text leaves
 // the previous one in force; nothing is reported. The dictation combination is not touched here.
 void registrar_atalho_modo_da_config(ManipuladorDeTeclas& m, std::string_view atalho_modo);
 
-// Attaches `aplicar_atalho` and `aplicar_atalho_modo` to their names, on the handler the dispatcher supplies
+// Attaches `aplicar_atalho`, `aplicar_atalho_modo` and `suspender_atalhos` to their names, on the handler the dispatcher supplies
 // (`ManipuladorDeTeclas&`, provided by the composition root).
 void registrar_comandos_do_hotkey(lib::Despachante& despachante);
 

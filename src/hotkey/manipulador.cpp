@@ -92,11 +92,18 @@ ManipuladorDeTeclas::ManipuladorDeTeclas(const base::Relogio& relogio) : relogio
 bool ManipuladorDeTeclas::definir_atalho(std::string_view texto) {
   if (!validar_atalho(texto)) return false;
   Combinacao nova = *ler_combinacao(texto);
-  std::lock_guard trava(trava_);
-  if (estado_.combinacao_modo && contida_em(*estado_.combinacao_modo, nova)) return false;
-  estado_.combinacao = std::move(nova);
-  estado_.teclas_apertadas.clear();
-  estado_.ativo = false;
+  bool terminou = false;
+  std::shared_ptr<CanalHotkey> canal;
+  {
+    std::lock_guard trava(trava_);
+    if (estado_.combinacao_modo && contida_em(*estado_.combinacao_modo, nova)) return false;
+    estado_.combinacao = std::move(nova);
+    terminou = estado_.ativo && !estado_.calado;
+    estado_.ativo = segurada(estado_.combinacao, estado_.teclas_apertadas) && !estado_.modo_ativo;
+    estado_.calado = estado_.ativo;
+    canal = canal_;
+  }
+  if (terminou && canal) (void)canal->enviar(EventoHotkey::soltou(relogio_.monotono()));
   return true;
 }
 
@@ -137,13 +144,29 @@ void ManipuladorDeTeclas::tratar_tecla(TeclaVirtual tecla, bool baixa) {
       }
     }
     if (baixa == estado_.teclas_apertadas.contains(tecla)) return;
-    if (contem_tecla(estado_.combinacao, tecla)) nome = nome_da_tecla(tecla);
+    // A release is reported when its press was, whatever combination is in force now.
+    if (baixa ? contem_tecla(estado_.combinacao, tecla) : estado_.anunciadas.contains(tecla))
+      nome = nome_da_tecla(tecla);
+    if (nome && baixa)
+      estado_.anunciadas.insert(tecla);
+    else if (!baixa)
+      estado_.anunciadas.erase(tecla);
     const std::atomic<bool>* pendente = apresentacao_.load();
-    const bool forcado = baixa && (tecla == 91 || tecla == 92) && pendente != nullptr && pendente->load();
+    const bool forcado = !estado_.suspenso && baixa && (tecla == 91 || tecla == 92) && pendente != nullptr &&
+                         pendente->load();
     acao = avancar_combinacao(estado_, tecla, baixa);
+    if (acao == AcaoHotkey::apertou && estado_.suspenso) {
+      estado_.calado = true;
+      acao.reset();
+    } else if (acao == AcaoHotkey::soltou && estado_.calado) {
+      estado_.calado = false;
+      acao.reset();
+    } else if (acao == AcaoHotkey::trocar_modo && estado_.suspenso) {
+      acao.reset();
+    }
     if (forcado)
       tocar = true;
-    else if (acao == AcaoHotkey::soltou && so_modificadores(estado_.combinacao))
+    else if (acao == AcaoHotkey::soltou && !estado_.suspenso && so_modificadores(estado_.combinacao))
       tocar = !estado_.outra_tecla;
     if (tocar) {
       if (agora > eco.ate) eco.descidas = eco.subidas = 0;
@@ -164,6 +187,11 @@ void ManipuladorDeTeclas::tratar_tecla(TeclaVirtual tecla, bool baixa) {
       case AcaoHotkey::trocar_modo: (void)canal->enviar(EventoHotkey::trocar_modo(agora)); break;
     }
   }
+}
+
+void ManipuladorDeTeclas::suspender(bool suspenso) {
+  std::lock_guard trava(trava_);
+  estado_.suspenso = suspenso;
 }
 
 bool ManipuladorDeTeclas::ligar_canal(std::shared_ptr<CanalHotkey> canal) {

@@ -10,6 +10,13 @@
 // tap can never complete or end a combination: with ctrl+alt, releasing Ctrl first would otherwise feed a
 // loop of taps, presses and releases into the application in front.
 //
+// While the panel captures a new combination (`suspender`), the handler only listens: it still follows the
+// held keys and reports them, but sends no Apertou, Soltou or TrocarModo and taps nothing, so the keys the
+// user holds to show a combination never start a dictation or switch the mode. A hold of the dictation
+// combination that was never announced (it began during a capture, or the combination was installed while
+// its keys were already held) ends silently too. Every key reported down is reported up, whatever
+// combination is in force when it is released.
+//
 // Every message carries the instant the handler received its key event, read from an injectable monotonic
 // clock, so the event thread measures holds and taps from when the keys moved, not from when it got to them.
 //
@@ -77,6 +84,9 @@ struct EstadoHotkey {
   bool ativo = false;
   bool modo_ativo = false;
   bool outra_tecla = false;
+  bool suspenso = false;  // a capture listens: no action is sent, nothing is tapped
+  bool calado = false;    // the present hold of the dictation combination was never announced
+  std::set<TeclaVirtual> anunciadas;  // keys whose press was reported and whose release is still due
   EcoDoCtrl eco;
 };
 
@@ -96,13 +106,18 @@ class ManipuladorDeTeclas {
   ManipuladorDeTeclas& operator=(const ManipuladorDeTeclas&) = delete;
 
   // Validates and installs the dictation combination; false changes nothing. Also refused when the current
-  // mode-switch combination would be contained in it (dictation would become impossible).
+  // mode-switch combination would be contained in it (dictation would become impossible). The held keys are
+  // kept, so their releases are still seen; a hold that was announced ends (Soltou), and a new combination
+  // already held when it is installed stays silent until it is let go.
   bool definir_atalho(std::string_view texto);
   // A blank text clears the mode-switch combination (true). Otherwise it must parse, hold a modifier token,
   // and not be equal to or contained in the dictation combination; false changes nothing.
   bool definir_atalho_modo(std::string_view texto);
 
   void tratar_tecla(TeclaVirtual tecla, bool baixa);
+
+  // Suspends the dictation and mode-switch combinations while a capture listens (true) or gives them back.
+  void suspender(bool suspenso);
 
   // The sending end of the hotkey channel, set once: false (and the given end dropped) when already set.
   bool ligar_canal(std::shared_ptr<CanalHotkey> canal);

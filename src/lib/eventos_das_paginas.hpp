@@ -16,7 +16,7 @@ struct EventoDaPagina {
   std::string_view carga;
 };
 
-inline constexpr std::array<EventoDaPagina, 18> kEventos{{
+inline constexpr std::array<EventoDaPagina, 19> kEventos{{
     {"vozelo:estado", "EstadoDoDitado"},
     {"vozelo:nivel", "number"},
     {"vozelo:ditado", "DitadoConcluido"},
@@ -33,6 +33,7 @@ inline constexpr std::array<EventoDaPagina, 18> kEventos{{
     {"vozelo:barra", "PerfilBarra"},
     {"vozelo:barra-ajuste", "boolean"},
     {"vozelo:atualizacao", "{ baixados: number; total: number }"},
+    {"vozelo:bandeja", "boolean"},
     {"automatico-excecao", "string"},
     {"sugere-automatico", "null"},
 }};

@@ -34,7 +34,7 @@ inline constexpr std::array<TipoDeArgumento, 1> kFiltrosDoDialogo{{{"filtros", "
 
 inline constexpr std::string_view kAppsDosModos = "Record<string, AppDoModo[]>";
 
-inline constexpr std::array<ResultadoDoComando, 93> kResultados{{
+inline constexpr std::array<ResultadoDoComando, 95> kResultados{{
     {"ler_config", "Config"},
     {"salvar_config", "null", kNovaConfig},
     {"tocar_som", "null"},
@@ -45,10 +45,12 @@ inline constexpr std::array<ResultadoDoComando, 93> kResultados{{
     {"abrir_url", "null"},
     {"anota_no_diario", "null"},
     {"front_montou", "null"},
+    {"bandeja_presente", "boolean"},
     {"listar_microfones", "string[]"},
     {"listar_ancoras", "[string, string][]"},
     {"aplicar_atalho", "boolean"},
     {"aplicar_atalho_modo", "boolean"},
+    {"suspender_atalhos", "null"},
     {"onboarding_libera_fora", "null"},
     {"mic_teste", "null"},
     {"testar_colagem", "null"},

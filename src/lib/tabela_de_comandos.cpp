@@ -26,6 +26,7 @@ constexpr std::array<Parametro, 1> kUrl{{{"url", texto}}};
 constexpr std::array<Parametro, 1> kTexto{{{"texto", texto}}};
 constexpr std::array<Parametro, 1> kCombo{{{"combo", texto}}};
 constexpr std::array<Parametro, 1> kLigar{{{"ligar", flag}}};
+constexpr std::array<Parametro, 1> kSuspender{{{"suspender", flag}}};
 constexpr std::array<Parametro, 1> kFrase{{{"frase", texto}}};
 constexpr std::array<Parametro, 3> kCorrigir{{{"indice", posicao}, {"antes", texto}, {"depois", texto}}};
 constexpr std::array<Parametro, 1> kMs{{{"ms", u32}}};
@@ -65,10 +66,12 @@ constexpr std::array<Comando, kTotalDeComandos> kTabela{{
     {"abrir_url", S, kUrl},
     {"anota_no_diario", S, kTexto},
     {"front_montou", S, kNada},
+    {"bandeja_presente", S, kNada},
     {"listar_microfones", S, kNada},
     {"listar_ancoras", S, kNada},
     {"aplicar_atalho", S, kCombo},
     {"aplicar_atalho_modo", S, kCombo},
+    {"suspender_atalhos", S, kSuspender},
     {"onboarding_libera_fora", S, kNada},
     {"mic_teste", S, kLigar},
     {"testar_colagem", S, kT},

@@ -131,6 +131,8 @@ struct ValoresDoProcesso {
   // When the system started the process, before the program's own code ran; unset where it cannot tell.
   InstanteUnico partida_do_processo;
   std::atomic<bool> barra_agendada{false};
+  // A tray host shows the icon (its "Abrir" and "Sair"); the panel offers the way out itself when not.
+  std::atomic<bool> bandeja_presente{false};
 };
 
 ValoresDoProcesso& valores_do_processo();

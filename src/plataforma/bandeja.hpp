@@ -1,6 +1,8 @@
 // The tray icon with its menu. Main thread only. `criar` shows the icon once for the life of the process;
 // its handlers run on the main thread. No tray host in the session is not an error: `criar` then answers
-// false and the program goes on without an icon. An error is a menu or icon that could not be built.
+// false and the program goes on without an icon. A host that appears or goes away later (a tray extension
+// turned on or off, a panel restarted) is told through `ao_mudar_hospedeiro`, on the main thread, once per
+// change. An error is a menu or icon that could not be built.
 #pragma once
 
 #include <expected>
@@ -32,6 +34,7 @@ struct AtributosDaBandeja {
   bool menu_no_clique_esquerdo = false;
   std::function<void(std::string_view id_do_item)> ao_menu;
   std::function<void(const EventoDaBandeja&)> ao_clicar;
+  std::function<void(bool ha_hospedeiro)> ao_mudar_hospedeiro;
 };
 
 class Bandeja {

@@ -138,6 +138,39 @@ TEST_F(JanelasDoAppTeste, SemHospedeiroDeBandejaSegueEAnota) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("[bandeja] "), std::string::npos);
 }
 
+// Whether a host shows the icon is kept for the pages; a host that comes or goes later is logged and told.
+TEST_F(JanelasDoAppTeste, HospedeiroDaBandejaQueVemEVaiChegaAsPaginas) {
+  for (const bool com : {true, false}) {
+    teste::MundoDoApp m;
+    m.bandeja.com_hospedeiro = com;
+    ASSERT_TRUE(construir_bandeja(m.app).has_value());
+    EXPECT_EQ(m.processo.bandeja_presente.load(), com);
+  }
+  m_.bandeja.com_hospedeiro = false;
+  ASSERT_TRUE(construir_bandeja(m_.app).has_value());
+  testing::internal::CaptureStderr();
+  m_.bandeja.atributos->ao_mudar_hospedeiro(true);
+  EXPECT_TRUE(m_.processo.bandeja_presente.load());
+  m_.bandeja.atributos->ao_mudar_hospedeiro(false);
+  EXPECT_FALSE(m_.processo.bandeja_presente.load());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[bandeja] area de notificacao apareceu; icone na bandeja\n"
+            "[bandeja] area de notificacao sumiu; sigo sem icone\n");
+  std::vector<std::string> enviados;
+  for (const auto& e : m_.janelas.entregues()) enviados.push_back(e.evento + " " + e.dados);
+  EXPECT_EQ(enviados, (std::vector<std::string>{"vozelo:bandeja true", "vozelo:bandeja false"}));
+}
+
+// A capture listens only while the panel has the keys: the panel losing the focus gives the hotkeys back.
+TEST_F(JanelasDoAppTeste, PrincipalQuePerdeOFocoDevolveOsAtalhos) {
+  m_.com_estado();
+  m_.app.manipulador_de_teclas->suspender(true);
+  m_.janelas.disparar("main", {EventoDeJanela::Tipo::foco, true});
+  EXPECT_TRUE(m_.app.manipulador_de_teclas->copia_do_estado().suspenso);
+  m_.janelas.disparar("main", {EventoDeJanela::Tipo::foco, false});
+  EXPECT_FALSE(m_.app.manipulador_de_teclas->copia_do_estado().suspenso);
+}
+
 TEST_F(JanelasDoAppTeste, BandejaQueNaoSeConstroiEErro) {
   m_.bandeja.erro = "sem ícone";
   EXPECT_EQ(construir_bandeja(m_.app).error(), "sem ícone");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -216,11 +217,76 @@ TEST_F(Manipulador, MensagensLevamOInstanteEmQueATeclaChegou) {
   EXPECT_EQ(v[4], EventoHotkey::soltou(teste::RelogioManual::em(1449)));
 }
 
-TEST_F(Manipulador, TrocarOAtalhoEsqueceAsTeclasSeguradas) {
+// A key held while the combination changes is still reported when it goes up.
+TEST_F(Manipulador, TrocarOAtalhoAindaAnunciaASolturaDasTeclasSeguradas) {
   ASSERT_TRUE(m.definir_atalho("Win+Alt"));
   sequencia({{kWin, true, "Tecla Win desceu"}});
   ASSERT_TRUE(m.definir_atalho("ctrl+alt"));
-  sequencia({{kWin, false, ""}, {kCtrl, true, "Tecla Ctrl desceu"}});
+  sequencia({{kWin, false, "Tecla Win subiu"},
+             {kCtrl, true, "Tecla Ctrl desceu"},
+             {kAlt, true, "Tecla Alt desceu, Apertou"}});
+}
+
+// Changing the combination while its hold was announced ends that hold.
+TEST_F(Manipulador, TrocarOAtalhoDuranteUmaSeguradaTerminaEla) {
+  ASSERT_TRUE(m.definir_atalho("Win+Alt"));
+  sequencia({{kWin, true, "Tecla Win desceu"}, {kAlt, true, "Tecla Alt desceu, Apertou"}});
+  ASSERT_TRUE(m.definir_atalho("ctrl+alt"));
+  EXPECT_EQ(descrever(drenar().at(0)), "Soltou");
+  sequencia({{kAlt, false, "Tecla Alt subiu"}, {kWin, false, "Tecla Win subiu"}});
+}
+
+// While a capture listens the keys are reported and nothing else happens: no dictation, no mode switch, no
+// tap, not even the presentation's one. Afterwards both combinations work again.
+TEST_F(Manipulador, CapturaSuspendeOsAtalhos) {
+  std::atomic<bool> apresentacao{true};
+  m.ligar_apresentacao(&apresentacao);
+  ASSERT_TRUE(m.definir_atalho("Win+Alt"));
+  ASSERT_TRUE(m.definir_atalho_modo("ctrl+shift"));
+  m.suspender(true);
+  sequencia({{kWin, true, "Tecla Win desceu"},
+             {kAlt, true, "Tecla Alt desceu"},
+             {kAlt, false, "Tecla Alt subiu"},
+             {kWin, false, "Tecla Win subiu"},
+             {kCtrl, true, ""},
+             {kShift, true, ""},
+             {kShift, false, ""},
+             {kCtrl, false, ""}});
+  m.suspender(false);
+  apresentacao = false;
+  sequencia({{kCtrl, true, ""}, {kShift, true, "TrocarModo"}, {kShift, false, ""}, {kCtrl, false, ""}});
+  sequencia({{kWin, true, "Tecla Win desceu"},
+             {kAlt, true, "Tecla Alt desceu, Apertou"},
+             {kAlt, false, "Tecla Alt subiu, Soltou +ctrl"},
+             {kWin, false, "Tecla Win subiu"}});
+}
+
+// The capture of Win+Alt+Shift while the talk hotkey is Win+Alt: the user holds the old combination on the
+// way, the capture ends at the first release and installs the new one while Win and Alt are still down.
+// Nothing is dictated, both releases are reported, and the new combination works from its next press.
+TEST_F(Manipulador, CapturaQueSeguraOAtalhoAtualNaoDitaENaoPerdeSolturas) {
+  ASSERT_TRUE(m.definir_atalho("Win+Alt"));
+  m.suspender(true);
+  sequencia({{kWin, true, "Tecla Win desceu"},
+             {kAlt, true, "Tecla Alt desceu"},
+             {kShift, true, ""},
+             {kShift, false, ""}});
+  ASSERT_TRUE(m.definir_atalho("Win+Alt+Shift"));
+  m.suspender(false);
+  sequencia({{kAlt, false, "Tecla Alt subiu"},
+             {kWin, false, "Tecla Win subiu"},
+             {kWin, true, "Tecla Win desceu"},
+             {kAlt, true, "Tecla Alt desceu"},
+             {kShift, true, "Tecla Shift desceu, Apertou"}});
+}
+
+// A hold that began during the capture and outlasts it stays silent until it is let go.
+TEST_F(Manipulador, SeguradaQueComecouNaCapturaTerminaCalada) {
+  ASSERT_TRUE(m.definir_atalho("Win+Alt"));
+  m.suspender(true);
+  sequencia({{kWin, true, "Tecla Win desceu"}, {kAlt, true, "Tecla Alt desceu"}});
+  m.suspender(false);
+  sequencia({{kAlt, false, "Tecla Alt subiu"}, {kAlt, true, "Tecla Alt desceu, Apertou"}});
 }
 
 TEST(ManipuladorSemCanal, ProcessaMasNaoMandaESoLigaOCanalUmaVez) {

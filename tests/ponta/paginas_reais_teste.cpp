@@ -4,7 +4,9 @@
 // window). Each scenario is a script in sondas/ after sondas/comum.js.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -324,6 +326,7 @@ TEST_F(PaginasReais, ACapturaDoAtalhoEntendeATeclaWin) {
 namespace vozelo {
 namespace {
 
+using namespace std::chrono_literals;
 using namespace teste;
 
 // A note's title typed with real key presses, 35 ms apart, then a click on the body and two more keys: every
@@ -353,6 +356,98 @@ TEST_F(PaginasReais, OTituloDaNotaGuardaCadaTeclaDigitadaNele) {
   EXPECT_EQ(*viu->texto("titulo"), "Roteiro da live de sexta-feira");
   EXPECT_EQ(*viu->texto("corpo"), "ok");
   sondado_->responder(viu->id);
+}
+
+// Whether the window shows on the screen.
+bool visivel(const std::string& janela) {
+  return saida_de({"xwininfo", "-id", janela}).find("Map State: IsViewable") != std::string::npos;
+}
+
+// "X,Y" of a window's own area on the screen, as the X server tells it.
+std::string posicao(const std::string& janela) {
+  const std::string s = saida_de({"xwininfo", "-id", janela});
+  long x = -1, y = -1;
+  std::istringstream linhas(s);
+  for (std::string l; std::getline(linhas, l);) {
+    std::sscanf(l.c_str(), " Absolute upper-left X: %ld", &x);
+    std::sscanf(l.c_str(), " Absolute upper-left Y: %ld", &y);
+  }
+  return fmt::format("{},{}", x, y);
+}
+
+// The test session's bus has no StatusNotifier host, as a desktop without a tray: the panel says how to come
+// back and offers the way out itself; closing hides the window, a second start shows it where it was, and the
+// panel's own button ends the program.
+TEST_F(PaginasReais, SemBandejaOPainelDizComoVoltarESairEAJanelaVoltaOndeEstava) {
+  iniciar_com("sem_bandeja.js");
+  auto sem = sondado_->esperar("sem_bandeja");
+  ASSERT_TRUE(sem);
+  EXPECT_EQ(*sem->texto("nota"),
+            "Fechar a janela não fecha o app: ele continua rodando e o atalho continua valendo. Pra voltar pra cá, "
+            "abre o Vozelo de novo pelo menu de aplicativos. Pra sair de verdade, é neste botão.");
+  EXPECT_EQ(base::json::compacto(*sem->args.membro("sair")), "true");
+  EXPECT_EQ(base::json::compacto(*sem->args.membro("fala_da_bandeja")), "false");
+  EXPECT_NE(log().find("[bandeja] sem area de notificacao nesta sessao; sigo sem icone"), std::string::npos) << log();
+
+  const std::string janela = fmt::format("{:#x}", sem->janela);
+  ASSERT_TRUE(visivel(janela));
+  // Away from where a window manager puts a new window, and whole on the screen (a window mapped again
+  // is kept inside it).
+  xdotool("windowmove --sync " + janela + " 150 40");
+  xdotool("windowactivate --sync " + janela);
+  const std::string onde = posicao(janela);
+  ASSERT_EQ(onde.find('-'), std::string::npos) << onde;
+  xdotool("key --clearmodifiers alt+F4");
+  ASSERT_TRUE(aguardar_ate([&] { return !visivel(janela); }));
+  ASSERT_TRUE(sondado_->saiu(0ms) == std::nullopt) << "fechar a janela encerrou o programa";
+
+  // A second start hands over to the running program and ends; the window comes back where it was.
+  ProcessoFilho segunda({VOZELO_PROGRAMA_SONDADO}, false, true);
+  EXPECT_EQ(segunda.esperar(), 0);
+  ASSERT_TRUE(aguardar_ate([&] { return visivel(janela); }));
+  EXPECT_TRUE(aguardar_ate([&] { return posicao(janela) == onde; })) << posicao(janela) << " " << onde;
+  sondado_->responder(sem->id);
+
+  auto sair = sondado_->esperar("sair");
+  ASSERT_TRUE(sair);
+  sondado_->responder(sair->id);
+  EXPECT_EQ(sondado_->saiu(30s), 0) << log();
+  EXPECT_EQ(sondado_->fotos().size(), 2u);
+}
+
+// Capturing Win+Alt+Shift while the talk hotkey is Win+Alt: the user holds Win and Alt well past a
+// dictation's start before adding Shift. Nothing is dictated, every key the program reported down is
+// reported up, and the new combination dictates afterwards.
+TEST_F(PaginasReais, ACapturaDoAtalhoSoEscutaENaoDeixaTeclaAcesa) {
+  iniciar_com("captura_calada.js");
+  esperar_programa_pronto();
+  auto focar = sondado_->esperar("focar");
+  ASSERT_TRUE(focar);
+  xdotool("search --sync --onlyvisible --name '^Vozelo$' windowactivate --sync");
+  sondado_->responder(focar->id);
+  auto segurar = sondado_->esperar("segurar");
+  ASSERT_TRUE(segurar);
+  // The hold is the user's: long enough for a dictation to have started on the old combination.
+  xdotool("keydown Super_L keydown Alt_L sleep 0.8 keydown Shift_L keyup Shift_L keyup Alt_L keyup Super_L");
+  sondado_->responder(segurar->id);
+  auto capturou = sondado_->esperar("capturou");
+  ASSERT_TRUE(capturou);
+  EXPECT_EQ(*capturou->texto("mostra"), "Win + Alt + Shift") << base::json::compacto(capturou->args);
+  EXPECT_EQ(*capturou->texto("aviso"), "");
+  EXPECT_EQ(base::json::compacto(*capturou->args.membro("estados")), "[]") << log();
+  EXPECT_EQ(base::json::compacto(*capturou->args.membro("acesas")), "[]") << log();
+  EXPECT_EQ(log().find("[ditado]"), std::string::npos) << log();
+  sondado_->responder(capturou->id);
+
+  auto de_novo = sondado_->esperar("de_novo");
+  ASSERT_TRUE(de_novo);
+  xdotool("keydown Super_L keydown Alt_L keydown Shift_L sleep 0.8 keyup Shift_L keyup Alt_L keyup Super_L");
+  sondado_->responder(de_novo->id, R"({"segurou":true})");
+  auto voltou = sondado_->esperar("voltou");
+  ASSERT_TRUE(voltou);
+  EXPECT_NE(base::json::compacto(*voltou->args.membro("estados")).find("gravando"), std::string::npos);
+  sondado_->responder(voltou->id);
+  ASSERT_TRUE(sondado_->esperar("fim"));
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ namespace vozelo::teste {
 struct ChamadaDaSonda {
   std::uint64_t id = 0;
   std::string rotulo;        // the calling window's label ("main", "barra", "notepad")
+  unsigned long janela = 0;  // its X id
   std::string passo;         // args.passo
   base::json::Valor args;    // what the page passed, `passo` included
   const std::string* texto(std::string_view chave) const {
@@ -90,6 +91,21 @@ class ProgramaSondado {
       waitpid(pid_, nullptr, 0);
       pid_ = -1;
     }
+  }
+
+  // The program's exit code once it ended by itself within `limite`; none while it still runs.
+  std::optional<int> saiu(std::chrono::milliseconds limite) {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    while (pid_ > 0) {
+      int estado = 0;
+      if (waitpid(pid_, &estado, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+      }
+      if (std::chrono::steady_clock::now() > fim) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
   }
 
   // The next call that is not a picture, within `limite`; none when there was none in time.
@@ -153,6 +169,7 @@ class ProgramaSondado {
       if (const auto* r = v->membro("rotulo"); r && r->texto()) c.rotulo = *r->texto();
       unsigned long janela = 0;
       if (const auto* j = v->membro("janela"); j && j->inteiro()) janela = j->inteiro()->modulo;
+      c.janela = janela;
       if (const auto* a = v->membro("args")) c.args = *a;
       if (const std::string* p = c.texto("passo")) c.passo = *p;
       if (c.passo == "foto") {

@@ -249,6 +249,21 @@ const paraOnboarding = (mudancas: RespostasFalsas = {}) =>
     ...mudancas,
   });
 
+// From "mic" to "pronto" by each step's way past it.
+async function pularAtePronto(a: Aberta) {
+  for (const [botao, proximo] of [
+    ["Não tenho microfone agora", "atalho"],
+    ["Pular", "treino"],
+    ["Pular", "travar"],
+    ["Pular", "fora"],
+    ["Depois", "recursos"],
+    ["Continuar", "pronto"],
+  ] as const) {
+    await a.p.getByRole("button", { name: botao, exact: true }).click();
+    await passo(a, proximo);
+  }
+}
+
 describe("onboarding", () => {
   it("goes through every step with the live dictation and finishes storing what was seen", async () => {
     const a = await abrir(paraOnboarding(), {}, true);
@@ -381,20 +396,34 @@ describe("onboarding", () => {
     await a.p.clock.runFor(300);
     await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.filter((c) => c.nome === "mic_teste").length === 4);
     expect((await a.chamadas("mic_teste")).map((c) => c.args.ligar)).toEqual([true, false, true, true]);
-    for (const [botao, proximo] of [
-      ["Não tenho microfone agora", "atalho"],
-      ["Pular", "treino"],
-      ["Pular", "travar"],
-      ["Pular", "fora"],
-      ["Depois", "recursos"],
-      ["Continuar", "pronto"],
-    ] as const) {
-      await a.p.getByRole("button", { name: botao, exact: true }).click();
-      await passo(a, proximo);
-    }
+    await pularAtePronto(a);
     await a.p.locator(".sugestao-do-onboarding").click();
     await a.p.waitForSelector('.aba[data-aba="dicionario"]');
     expect(await a.chamadas("origem_declarar")).toEqual([]);
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+
+  it("without a tray host the last step and the settings say how to come back, and the panel quits itself", async () => {
+    // Every tab's tour already seen, so none covers the settings afterwards.
+    const jaVistas = config({ onboarding_visto: false, nota_vista: "", atalho: "Ctrl+Win" }) as never;
+    const a = await abrir(paraOnboarding({ bandeja_presente: false, ler_config: jaVistas }), { "plugin:processo|sair": { ok: null } }, true);
+    await passo(a, "abertura");
+    await a.p.getByRole("button", { name: "Bora ver" }).click();
+    await pularAtePronto(a);
+    expect((await a.p.locator(".cartao-do-onboarding p.texto").first().textContent())?.replace(/\s+/g, " ")).toBe(
+      "Pode fechar esta janela. O Vozelo continua rodando, esperando o Ctrl + Win. Pra voltar, abre o Vozelo no menu de aplicativos; pra sair, vai em Ajustes.",
+    );
+    await fotos(a, "onboarding-pronto-sem-bandeja");
+    await a.p.getByRole("button", { name: "Fechar e usar" }).click();
+    await a.p.waitForSelector(".painel");
+    await a.p.getByRole("button", { name: "Ajustes" }).click();
+    const nota = a.p.locator(".modal-de-ajustes .nota-sem-bandeja");
+    await nota.scrollIntoViewIfNeeded();
+    expect(await a.p.locator(".modal-de-ajustes").textContent()).not.toContain("bandeja");
+    await fotos(a, "ajustes-sem-bandeja");
+    await a.p.getByRole("button", { name: "Sair do Vozelo" }).click();
+    await expect.poll(async () => (await a.chamadas("plugin:processo|sair")).length).toBe(1);
     expect(a.erros).toEqual([]);
     await a.fechar();
   });

@@ -20,7 +20,7 @@ export interface DescricaoDeComando {
   readonly argumentos: readonly DescricaoDeArgumento[];
 }
 
-export const TOTAL_DE_COMANDOS = 93;
+export const TOTAL_DE_COMANDOS = 95;
 
 // Every command, in the table's order, with its arguments in declared order.
 export const COMANDOS = {
@@ -34,10 +34,12 @@ export const COMANDOS = {
   abrir_url: { execucao: "sincrono", argumentos: [{ chave: "url", tipo: "texto", opcional: false }] },
   anota_no_diario: { execucao: "sincrono", argumentos: [{ chave: "texto", tipo: "texto", opcional: false }] },
   front_montou: { execucao: "sincrono", argumentos: [] },
+  bandeja_presente: { execucao: "sincrono", argumentos: [] },
   listar_microfones: { execucao: "sincrono", argumentos: [] },
   listar_ancoras: { execucao: "sincrono", argumentos: [] },
   aplicar_atalho: { execucao: "sincrono", argumentos: [{ chave: "combo", tipo: "texto", opcional: false }] },
   aplicar_atalho_modo: { execucao: "sincrono", argumentos: [{ chave: "combo", tipo: "texto", opcional: false }] },
+  suspender_atalhos: { execucao: "sincrono", argumentos: [{ chave: "suspender", tipo: "flag", opcional: false }] },
   onboarding_libera_fora: { execucao: "sincrono", argumentos: [] },
   mic_teste: { execucao: "sincrono", argumentos: [{ chave: "ligar", tipo: "flag", opcional: false }] },
   testar_colagem: { execucao: "sincrono", argumentos: [{ chave: "t", tipo: "texto", opcional: false }] },
@@ -449,10 +451,12 @@ export interface Comandos {
   abrir_url: { argumentos: { url: string }; resultado: null };
   anota_no_diario: { argumentos: { texto: string }; resultado: null };
   front_montou: { argumentos: Record<string, never>; resultado: null };
+  bandeja_presente: { argumentos: Record<string, never>; resultado: boolean };
   listar_microfones: { argumentos: Record<string, never>; resultado: string[] };
   listar_ancoras: { argumentos: Record<string, never>; resultado: [string, string][] };
   aplicar_atalho: { argumentos: { combo: string }; resultado: boolean };
   aplicar_atalho_modo: { argumentos: { combo: string }; resultado: boolean };
+  suspender_atalhos: { argumentos: { suspender: boolean }; resultado: null };
   onboarding_libera_fora: { argumentos: Record<string, never>; resultado: null };
   mic_teste: { argumentos: { ligar: boolean }; resultado: null };
   testar_colagem: { argumentos: { t: string }; resultado: null };
@@ -560,6 +564,7 @@ export interface Eventos {
   "vozelo:barra": PerfilBarra;
   "vozelo:barra-ajuste": boolean;
   "vozelo:atualizacao": { baixados: number; total: number };
+  "vozelo:bandeja": boolean;
   "automatico-excecao": string;
   "sugere-automatico": null;
 }
@@ -583,6 +588,7 @@ export const EVENTOS: readonly NomeDeEvento[] = [
   "vozelo:barra",
   "vozelo:barra-ajuste",
   "vozelo:atualizacao",
+  "vozelo:bandeja",
   "automatico-excecao",
   "sugere-automatico",
 ];

@@ -16,8 +16,20 @@ struct BandejaIndicador::Interno {
   AtributosDaBandeja atributos;
   GtkWidget* menu = nullptr;
   std::vector<std::unique_ptr<std::string>> ids;
+  bool hospedeiro = false;  // as last told
+  guint vigia = 0;          // the watch on the StatusNotifier watcher's name
   // Last, so it goes first: the indicator and the menu it holds go before the items' ids and callbacks.
   ObjetoG<AppIndicator> indicador;
+
+  ~Interno() {
+    if (vigia) g_bus_unwatch_name(vigia);
+  }
+  // The watch's callbacks: the first tells the state already answered by `criar`, later ones a change.
+  void hospedeiro_agora(bool ha) {
+    if (ha == hospedeiro) return;
+    hospedeiro = ha;
+    if (atributos.ao_mudar_hospedeiro) atributos.ao_mudar_hospedeiro(ha);
+  }
 };
 
 namespace {
@@ -83,7 +95,19 @@ std::expected<bool, std::string> BandejaIndicador::criar(AtributosDaBandeja a) {
     app_indicator_set_secondary_activate_target(in->indicador.get(), GTK_WIDGET(filhos->data));
     g_list_free(filhos);
   }
-  return ha_hospedeiro();
+  in->hospedeiro = ha_hospedeiro();
+  // The hosts' watcher comes and goes with the panel or the tray extension; the indicator registers again by
+  // itself, and the program is told so it can speak of the tray, or not.
+  in->vigia = g_bus_watch_name(
+      G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
+      +[](GDBusConnection*, const gchar*, const gchar*, gpointer d) {
+        pela_porta("bandeja", [d] { static_cast<Interno*>(d)->hospedeiro_agora(true); });
+      },
+      +[](GDBusConnection*, const gchar*, gpointer d) {
+        pela_porta("bandeja", [d] { static_cast<Interno*>(d)->hospedeiro_agora(false); });
+      },
+      in, nullptr);
+  return in->hospedeiro;
 }
 
 }  // namespace vozelo::plataforma

@@ -55,13 +55,23 @@ class JanelaGtk final : public Janela {
   ~JanelaGtk() override;
 
   const std::string& rotulo() const override { return rotulo_; }
+  // A hidden window comes back where it was: the window manager would place it anew (at a corner, where
+  // nothing else is) since a map carries no position of its own.
   std::expected<void, std::string> mostrar() override {
     if (!janela_) return perdida();
+    if (onde_estava_ && !gtk_widget_get_visible(janela_))
+      gtk_window_move(GTK_WINDOW(janela_), onde_estava_->first, onde_estava_->second);
+    onde_estava_.reset();
     gtk_widget_show(janela_);
     return {};
   }
   std::expected<void, std::string> esconder() override {
     if (!janela_) return perdida();
+    if (gtk_widget_get_visible(janela_)) {
+      int x = 0, y = 0;
+      gtk_window_get_position(GTK_WINDOW(janela_), &x, &y);
+      onde_estava_.emplace(x, y);
+    }
     gtk_widget_hide(janela_);
     return {};
   }
@@ -99,6 +109,7 @@ class JanelaGtk final : public Janela {
   std::expected<void, std::string> mover(Posicao p) override {
     if (!janela_) return perdida();
     const int e = escala();
+    onde_estava_.reset();  // a move asked for wins over where the window was
     gtk_window_move(GTK_WINDOW(janela_), p.x / e, p.y / e);
     return {};
   }
@@ -271,6 +282,7 @@ class JanelaGtk final : public Janela {
   GtkWidget* vista_ = nullptr;
   bool ignorar_mouse_ = false;
   std::optional<FormaPintada> forma_;  // what the page paints; none: the whole window (an opaque one)
+  std::optional<std::pair<int, int>> onde_estava_;  // where a hidden window was, in the toolkit's units
 };
 
 JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono), rotulo_(a.rotulo) {

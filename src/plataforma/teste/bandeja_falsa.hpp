@@ -1,4 +1,5 @@
-// Double of the tray: keeps what `criar` was given so a test can read the menu and call its handlers.
+// Double of the tray: keeps what `criar` was given so a test can read the menu and call its handlers
+// (`ao_mudar_hospedeiro` included, for a host that comes or goes).
 #pragma once
 
 #include <optional>

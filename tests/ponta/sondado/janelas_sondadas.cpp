@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <iostream>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include "base/json.hpp"
@@ -39,9 +41,22 @@ void JanelasSondadas::ao_comando(AoComando tratador) {
   });
 }
 
+// Read from the descriptor, not through std::cin: a stream read blocks holding the stream's lock, and the
+// program's last flush of every stream at its exit would wait for it for ever.
 void JanelasSondadas::ler_respostas() {
-  std::string linha;
-  while (std::getline(std::cin, linha)) {
+  std::string pendente, linha;
+  char bloco[4096];
+  for (;;) {
+    const auto fim_da_linha = pendente.find('\n');
+    if (fim_da_linha == std::string::npos) {
+      const ssize_t n = ::read(0, bloco, sizeof bloco);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      pendente.append(bloco, static_cast<std::size_t>(n));
+      continue;
+    }
+    linha = pendente.substr(0, fim_da_linha);
+    pendente.erase(0, fim_da_linha + 1);
     const auto espaco = linha.find(' ');
     if (espaco == std::string::npos) continue;
     std::uint64_t id = 0;

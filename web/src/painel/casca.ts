@@ -1,5 +1,5 @@
 // The program's own facilities that the panel uses: the application's version and start with the system
-// (on, off, asked), the updater and the restart. They are commands of the table under the shell's names
+// (on, off, asked), the updater, the restart and the exit. They are commands of the table under the shell's names
 // ("plugin:FACILIDADE|OPERACAO"); a call the native side does not answer rejects, which the panel reads as
 // "version unknown" and "off". Outside the program in a development build the version is "demo" and start
 // with the system is off.
@@ -21,6 +21,8 @@ export interface Casca {
   verificarAtualizacao?(): Promise<AtualizacaoOferecida | null>;
   instalarAtualizacao?(versao: string): Promise<void>;
   reiniciar?(): Promise<void>;
+  // Ends the program (the tray's "Sair", for a session without a tray).
+  sair?(): Promise<void>;
 }
 
 type Postar = (nome: MensagemDoShell, args?: object) => Promise<unknown>;
@@ -55,6 +57,10 @@ export function criarCasca(ponte: Ponte, desenvolvimento: boolean): Casca {
     reiniciar: async () => {
       if (fora()) return;
       await postar(FACILIDADES.processo.reiniciar);
+    },
+    sair: async () => {
+      if (fora()) return;
+      await postar(FACILIDADES.processo.sair, {});
     },
   };
 }

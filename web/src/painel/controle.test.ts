@@ -19,7 +19,7 @@ beforeEach(async () => {
   falsa = instalarPonteFalsa(janela, {
     front_montou: null, perfil_foto: null, listar_microfones: [], listar_ancoras: [], ler_dicionario: {} as never, ler_pacotes: [],
     ler_estilos: [], apps_dos_modos: {}, ler_atalhos: [], listar_notas: [], conta_estado: conta, ler_historico: [],
-    ler_estatisticas: {} as never, lugares_vistos: [],
+    ler_estatisticas: {} as never, lugares_vistos: [], bandeja_presente: false,
     ler_config: () => structuredClone(guardada),
     salvar_config: ({ nova }) => {
       guardada = structuredClone(nova);
@@ -122,6 +122,14 @@ describe("events", () => {
     expect(painel.loja.ler().teclas).toEqual(["Alt"]);
     falsa.emitir("vozelo:cota", { usadas: 10, proximo_bloqueado: false, admin: true });
     expect([painel.loja.ler().conta!.cota!.usadas, painel.loja.ler().administrador]).toEqual([10, true]);
+  });
+
+  it("the tray host: asked at start, then followed as it comes and goes", async () => {
+    await vi.waitFor(() => expect(painel.loja.ler().bandeja).toBe(false));
+    falsa.emitir("vozelo:bandeja", true);
+    expect(painel.loja.ler().bandeja).toBe(true);
+    falsa.emitir("vozelo:bandeja", false);
+    expect(painel.loja.ler().bandeja).toBe(false);
   });
 
   it("notes: the page's own save echoed back is dropped, another list replaces", () => {

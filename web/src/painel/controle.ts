@@ -301,6 +301,9 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
       aceitarNotas(dados);
     },
     "vozelo:modo-trocado": () => void relerConfig(),
+    "vozelo:bandeja": (dados) => {
+      if (typeof dados === "boolean") loja.definir({ bandeja: dados });
+    },
     "sugere-automatico": () => {
       loja.definir({ sugestaoAutomatica: true });
       void relerConfig();
@@ -324,6 +327,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
       if (c) mostrarConfig({ ...CONFIG_PADRAO, ...c });
     });
     void encher("listar_ancoras", (v) => Array.isArray(v) && loja.definir({ ancoras: v }));
+    void encher("bandeja_presente", (v) => typeof v === "boolean" && loja.definir({ bandeja: v }));
     void recarregar("dicionario", "pacotes", "estilos", "appsDosModos", "atalhos", "notas");
     void casca.inicioAutomaticoLigado().then(
       (inicioAutomatico) => loja.definir({ inicioAutomatico }),

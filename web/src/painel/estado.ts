@@ -71,6 +71,8 @@ export interface EstadoDoPainel {
   versao: string | null;
   foto: string | null;
   inicioAutomatico: boolean;
+  // A tray host shows the icon with "Abrir" and "Sair"; without one the panel names the way back and out.
+  bandeja: boolean;
   // the settings modal, open at a section, or closed
   ajustes: SecaoDosAjustes | null;
   // banners: the learned-rule proposal, the automatic-mode suggestion and the manual-choice notice
@@ -115,6 +117,7 @@ export const estadoInicial = (): EstadoDoPainel => ({
   versao: null,
   foto: null,
   inicioAutomatico: false,
+  bandeja: true,
   ajustes: null,
   propostaDeRegra: null,
   sugestaoAutomatica: false,

@@ -13,7 +13,7 @@ let raiz: HTMLElement;
 let falsa: PonteFalsa;
 let painel: ControleDoPainel;
 let guardada: Config;
-let casca: Casca & { ligado: boolean; falha: boolean };
+let casca: Casca & { ligado: boolean; falha: boolean; saidas: number };
 
 beforeEach(() => {
   raiz = document.createElement("div");
@@ -32,12 +32,16 @@ beforeEach(() => {
       return [40, 700];
     },
     limpar_historico: null,
+    aplicar_atalho: true,
+    suspender_atalhos: null,
     ler_historico: [],
     ler_estatisticas: {} as never,
   });
   casca = {
     ligado: false,
     falha: false,
+    saidas: 0,
+    sair: async () => void casca.saidas++,
     versao: async () => "1.2.3",
     inicioAutomaticoLigado: async () => casca.ligado,
     ligarInicioAutomatico: async (ligar) => {
@@ -125,5 +129,55 @@ describe("settings modal", () => {
     act(() => painel.loja.definir({ ajustes: "privacidade" }));
     act(() => raiz.querySelector<HTMLButtonElement>(".fechar")!.click());
     expect(raiz.querySelector(".modal-de-ajustes")).toBeNull();
+  });
+
+  it("without a tray host the data note says how to come back, and its button quits", async () => {
+    const nota = () => [...raiz.querySelectorAll(".modal-de-ajustes p.nota")].map((p) => p.textContent).find((t) => t?.startsWith("Fechar a janela"));
+    expect(nota()).toContain("Pra sair de verdade, botão direito no ícone da bandeja.");
+    expect(botao("Sair do Vozelo")).toBeUndefined();
+    act(() => painel.loja.definir({ bandeja: false }));
+    expect(nota()).toBe(
+      "Fechar a janela não fecha o app: ele continua rodando e o atalho continua valendo. Pra voltar pra cá, abre o Vozelo de novo pelo menu de aplicativos. Pra sair de verdade, é neste botão.",
+    );
+    act(() => botao("Sair do Vozelo").click());
+    await vi.waitFor(() => expect(casca.saidas).toBe(1));
+  });
+});
+
+describe("hotkey capture", () => {
+  const tecla = (tipo: "keydown" | "keyup", key: string, code: string) => {
+    const ev = new KeyboardEvent(tipo, { key, code, bubbles: true, cancelable: true });
+    act(() => void window.dispatchEvent(ev));
+    return ev.defaultPrevented;
+  };
+
+  it("suspends the hotkeys while it listens, and keeps the keys it saw until they go up", async () => {
+    const depois: string[] = [];
+    const ouvinte = (ev: KeyboardEvent) => depois.push(`${ev.type} ${ev.code}`);
+    window.addEventListener("keyup", ouvinte);
+    window.addEventListener("keydown", ouvinte);
+    try {
+      act(() => raiz.querySelector<HTMLButtonElement>('.botao-atalho[data-alvo="fala"]')!.click());
+      await vi.waitFor(() => expect(falsa.chamadasDe("suspender_atalhos")).toEqual([{ suspender: true }]));
+      tecla("keydown", "Control", "ControlLeft");
+      tecla("keydown", " ", "Space");
+      // The first release ends the capture with Ctrl+Space; the hotkeys come back.
+      tecla("keyup", "Control", "ControlLeft");
+      await vi.waitFor(() => expect(falsa.chamadasDe("aplicar_atalho")).toEqual([{ combo: "Ctrl+Space" }]));
+      await vi.waitFor(() => expect(falsa.chamadasDe("suspender_atalhos")).toEqual([{ suspender: true }, { suspender: false }]));
+      // Space, still held, repeats and goes up afterwards: neither reaches the page, so no button is pressed.
+      depois.length = 0;
+      const repeticao = new KeyboardEvent("keydown", { key: " ", code: "Space", repeat: true, bubbles: true, cancelable: true });
+      act(() => void window.dispatchEvent(repeticao));
+      expect(repeticao.defaultPrevented).toBe(true);
+      expect(tecla("keyup", " ", "Space")).toBe(true);
+      expect(depois).toEqual([]);
+      // Its next press is the page's again.
+      expect(tecla("keydown", " ", "Space")).toBe(false);
+      expect(depois).toEqual(["keydown Space"]);
+    } finally {
+      window.removeEventListener("keyup", ouvinte);
+      window.removeEventListener("keydown", ouvinte);
+    }
   });
 });

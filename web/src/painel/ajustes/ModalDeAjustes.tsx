@@ -35,6 +35,7 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
   const microfones = useLoja(loja, (e) => e.microfones);
   const ancoras = useLoja(loja, (e) => e.ancoras);
   const inicioAutomatico = useLoja(loja, (e) => e.inicioAutomatico);
+  const bandeja = useLoja(loja, (e) => e.bandeja);
   const [salvo, definirSalvo] = useState(false);
   const [captura, definirCaptura] = useState<{ alvo: AlvoDaCaptura; c: Captura } | null>(null);
   const [aviso, definirAviso] = useState("");
@@ -73,10 +74,39 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
     definirCaptura(c);
   };
   const capturando = captura !== null;
+  // The keys the capture saw go down and not yet up: their releases (and repeats) after the capture ended
+  // still belong to it, so a Space or Enter let go afterwards presses no button.
+  const aindaDescidas = useRef(new Set<string>());
+  useEffect(() => {
+    const engolir = (ev: KeyboardEvent) => {
+      if (capturaAgora.current || !aindaDescidas.current.has(ev.code)) return;
+      if (ev.type === "keydown" && !ev.repeat) {
+        aindaDescidas.current.delete(ev.code);
+        return;
+      }
+      ev.preventDefault();
+      ev.stopImmediatePropagation();
+      if (ev.type === "keyup") aindaDescidas.current.delete(ev.code);
+    };
+    const esquecer = () => aindaDescidas.current.clear();
+    window.addEventListener("keydown", engolir, true);
+    window.addEventListener("keyup", engolir, true);
+    window.addEventListener("blur", esquecer);
+    return () => {
+      window.removeEventListener("keydown", engolir, true);
+      window.removeEventListener("keyup", engolir, true);
+      window.removeEventListener("blur", esquecer);
+    };
+  }, []);
   // Listening starts with the render that shows "Pressione as teclas...", not after the next paint: a key
-  // pressed as soon as the prompt shows must not be lost.
+  // pressed as soon as the prompt shows must not be lost. Meanwhile the hotkeys only listen too, so holding
+  // the current one to show a new combination dictates nothing; they come back when the capture ends (the
+  // program also gives them back when the window loses the focus, and takes them again when it returns).
   useLayoutEffect(() => {
     if (!capturando) return;
+    const suspender = (suspender: boolean) => void painel.chamar("suspender_atalhos", { suspender }).catch(() => {});
+    suspender(true);
+    const voltou = () => suspender(true);
     const baixo = (ev: KeyboardEvent) => {
       ev.preventDefault();
       ev.stopImmediatePropagation();
@@ -86,12 +116,14 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
         mudarCaptura(null);
         return;
       }
+      aindaDescidas.current.add(ev.code);
       const nome = nomeDaTecla(ev.key, ev.code);
       if (nome) mudarCaptura({ ...atual, c: descer(atual.c, nome) });
     };
     const cima = (ev: KeyboardEvent) => {
       ev.preventDefault();
       ev.stopImmediatePropagation();
+      aindaDescidas.current.delete(ev.code);
       const atual = capturaAgora.current;
       const nome = nomeDaTecla(ev.key, ev.code);
       if (!nome || !atual) return;
@@ -103,9 +135,12 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
     };
     window.addEventListener("keydown", baixo, true);
     window.addEventListener("keyup", cima, true);
+    window.addEventListener("focus", voltou);
     return () => {
       window.removeEventListener("keydown", baixo, true);
       window.removeEventListener("keyup", cima, true);
+      window.removeEventListener("focus", voltou);
+      suspender(false);
     };
   }, [capturando]);
 
@@ -300,10 +335,22 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
         </p>
         <button type="button" class="botao" onClick={limparHistorico}>Limpar histórico de ditados</button>
         <p class="nota">Isso apaga a lista de textos. Seus números, dicionário, estilos e atalhos continuam.</p>
-        <p class="nota">
-          Fechar a janela não fecha o app: ele fica na bandeja e o atalho continua valendo. Pra sair de verdade, botão
-          direito no ícone da bandeja.
-        </p>
+        {bandeja ? (
+          <p class="nota">
+            Fechar a janela não fecha o app: ele fica na bandeja e o atalho continua valendo. Pra sair de verdade, botão
+            direito no ícone da bandeja.
+          </p>
+        ) : (
+          <>
+            <p class="nota nota-sem-bandeja">
+              Fechar a janela não fecha o app: ele continua rodando e o atalho continua valendo. Pra voltar pra cá, abre o
+              Vozelo de novo pelo menu de aplicativos. Pra sair de verdade, é neste botão.
+            </p>
+            <button type="button" class="botao" onClick={() => void painel.casca.sair?.().catch((e) => definirErro(textoDoErro(e)))}>
+              Sair do Vozelo
+            </button>
+          </>
+        )}
       </section>
     </div>
   );

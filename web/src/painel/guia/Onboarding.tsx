@@ -431,6 +431,7 @@ function Recursos({ enviar }: PropsDoPasso) {
 
 function Pronto({ e, loja, enviar }: PropsDoPasso) {
   const atalho = useLoja(loja, (s) => s.config?.atalho ?? "");
+  const bandeja = useLoja(loja, (s) => s.bandeja);
   const fechar = useRef<HTMLButtonElement>(null);
   useEffect(() => fechar.current?.focus(), []);
   return (
@@ -439,9 +440,16 @@ function Pronto({ e, loja, enviar }: PropsDoPasso) {
       <h2>
         <Digitando texto="Você está pronto." />
       </h2>
-      <p class="texto">
-        Pode fechar esta janela. O Vozelo fica na bandeja esperando o <Capas combo={atalho} />.
-      </p>
+      {bandeja ? (
+        <p class="texto">
+          Pode fechar esta janela. O Vozelo fica na bandeja esperando o <Capas combo={atalho} />.
+        </p>
+      ) : (
+        <p class="texto">
+          Pode fechar esta janela. O Vozelo continua rodando, esperando o <Capas combo={atalho} />. Pra voltar, abre o
+          Vozelo no menu de aplicativos; pra sair, vai em Ajustes.
+        </p>
+      )}
       <div class="origem-do-onboarding">
         <p>{e.origem === null ? "Antes de ir: onde você conheceu o Vozelo?" : "Valeu. Isso ajuda a saber onde vale a pena aparecer."}</p>
         <div class="origens" role="group" aria-label="Onde você conheceu o Vozelo">
