@@ -217,6 +217,8 @@ int rodar_app(Partida& p, base::Agendador& tarefas, std::function<void(nucleo::A
       return 0;
   }
 
+  p.aplicacao.ao_pedido_de_saida([&app](std::string_view nome) { ao_pedido_de_saida(app, nome); });
+
   // Focus tracking, then close-hides, for every event of every window.
   if (p.janelas)
     p.janelas->ao_evento([&app](plataforma::Janela& j, plataforma::EventoDeJanela& e) {

@@ -72,6 +72,36 @@ TEST(Ditado, LimiarDe035SegundosEmFloat) {
   }
 }
 
+// The program ends while the key is still held: a recording worth sending becomes a pending pair on disk
+// (nothing is uploaded: no answer could land now), one too short is dropped as at a release, and with no
+// recording nothing happens; the dictation's flags are clear afterwards.
+TEST(Ditado, SaidaNoMeioDaGravacaoGuardaOAudioComoPendente) {
+  struct Caso {
+    const char* nome;
+    std::optional<std::size_t> amostras;  // none: no recording
+    bool guardado;
+  };
+  for (const Caso c : {Caso{"falado", 16'000, true}, Caso{"curto", 1'000, false}, Caso{"sem gravacao", {}, false}}) {
+    MundoDoDitado w;
+    w.e.dicionario.com([](dicionario::Dicionario& d) { d.termos = {"Vozelo"}; });
+    if (c.amostras) {
+      capturar([&] { iniciar_ditado(w.m.app); });
+      ASSERT_TRUE(w.falar(*c.amostras));
+    }
+    const std::string diario = capturar([&] { guardar_gravacao_na_saida(w.m.app); });
+    EXPECT_FALSE(w.e.sinais.em_ditado.load()) << c.nome;
+    EXPECT_EQ(w.e.sinais.ditados_em_curso.load(), 0) << c.nome;
+    EXPECT_TRUE(w.copia_dos_pedidos().empty()) << c.nome;
+    auto lido = historico::ler_pendente(w.m.pasta, "1a-0");
+    ASSERT_EQ(lido.has_value(), c.guardado) << c.nome << diario;
+    if (!c.guardado) continue;
+    EXPECT_NEAR(lido->first.segundos, 1.0f, 0.01f);
+    EXPECT_NE(lido->first.vocabulario.find("Vozelo"), std::string::npos) << lido->first.vocabulario;
+    EXPECT_TRUE(lido->second.starts_with("RIFF"));
+    EXPECT_NE(diario.find("[ditado] o Vozelo vai fechar no meio da gravacao"), std::string::npos) << diario;
+  }
+}
+
 TEST(Ditado, SegundoInicioESolturaSemDitadoNaoFazemNada) {
   MundoDoDitado w;
   EXPECT_EQ(capturar([&] { soltar_ditado(w.m.app); }), "");

@@ -302,3 +302,46 @@ TEST_F(DitadoDePontaAPonta, MortoDuranteARepeticaoOAudioFicaEVoltaNaProximaParti
 
 }  // namespace
 }  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+// A logout (SIGTERM), Ctrl+C (SIGINT) or a closed terminal (SIGHUP) in the middle of a recording, the hotkey
+// still held: the program ends as its tray's "Sair" does, with status 0 and within the exit's 2 s wait, the
+// recording kept as a pending pair for the next start, and the paused player playing again.
+TEST_F(DitadoDePontaAPonta, SinalDoSistemaNoMeioDaGravacaoGuardaOAudioESai) {
+  servidor_->definir_transcricoes({kTranscricao});
+  const std::pair<int, const char*> sinais[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  std::size_t guardados = 0;
+  for (const auto& [sinal, nome] : sinais) {
+    std::filesystem::remove(dados_ / "vozelo.log");  // so each run's start is told from the previous one's
+    iniciar_programa();
+    JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+    xdotool("windowactivate --sync " + alvo.id());
+    xdotool("keydown Super_L keydown Alt_L");
+    ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << log();
+    falar();
+    const auto antes = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(programa_->pid(), sinal), 0);
+    const int status = programa_->esperar();
+    const auto levou = std::chrono::steady_clock::now() - antes;
+    xdotool("keyup Alt_L keyup Super_L");
+    programa_.reset();
+    EXPECT_EQ(status, 0) << nome << "\n" << log();
+    EXPECT_LT(levou, 2s) << nome;
+    EXPECT_NE(log().find(fmt::format("[app] o sistema pediu pra fechar ({})", nome)), std::string::npos) << log();
+    std::size_t wav = 0, json = 0;
+    for (const auto& n : nomes_em(dados_ / "pendentes")) {
+      wav += n.ends_with(".wav");
+      json += n.ends_with(".json");
+    }
+    ++guardados;
+    EXPECT_EQ(wav, guardados) << nome;
+    EXPECT_EQ(json, guardados) << nome;
+    EXPECT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Playing"; })) << nome;
+  }
+  EXPECT_TRUE(servidor_->transcricoes().empty());
+}
+
+}  // namespace
+}  // namespace vozelo
