@@ -254,6 +254,7 @@ int rodar_app(Partida& p, base::Agendador& tarefas, std::function<void(nucleo::A
     if (!pronto) escrever_no_erro(fmt::format("erro ao subir o Vozelo: {}", pronto.error()));
     return pronto;
   });
+  p.aplicacao.ao_pedido_de_saida({});  // it holds the application, which may go now
   terminar(p, tarefas, std::move(do_app), std::move(do_despachante));
   return codigo;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "apoio/gerente_da_area.hpp"
 #include "cena.hpp"
 
 namespace vozelo {
@@ -341,6 +342,35 @@ TEST_F(DitadoDePontaAPonta, SinalDoSistemaNoMeioDaGravacaoGuardaOAudioESai) {
     EXPECT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Playing"; })) << nome;
   }
   EXPECT_TRUE(servidor_->transcricoes().empty());
+}
+
+}  // namespace
+}  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+// After a dictation the program serves the user's clipboard text it gave back; when it ends (here by a
+// logout's SIGTERM) that text goes to the desktop's clipboard manager, so the clipboard still holds it.
+TEST_F(DitadoDePontaAPonta, OTextoDoUsuarioFicaNaAreaDeTransferenciaDepoisDoFim) {
+  GerenteDaArea gerente;
+  ASSERT_TRUE(gerente.pronto());
+  servidor_->definir_transcricoes({kTranscricao});
+  iniciar_programa();
+  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+  auto dono_antigo = clipboard_antigo("texto antigo do usuário");
+  xdotool("windowactivate --sync " + alvo.id());
+  ditar();
+  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  ASSERT_TRUE(aguardar_ate([&] { return clipboard() == "texto antigo do usuário"; })) << clipboard();
+  dono_antigo.reset();  // it lost the selection to the paste: the program serves the text now
+
+  ASSERT_EQ(kill(programa_->pid(), SIGTERM), 0);
+  EXPECT_EQ(programa_->esperar(), 0);
+  programa_.reset();
+  EXPECT_EQ(gerente.guardas(), 1);
+  EXPECT_EQ(gerente.guardado("UTF8_STRING"), "texto antigo do usuário");
+  EXPECT_EQ(clipboard(), "texto antigo do usuário");
 }
 
 }  // namespace
