@@ -148,10 +148,7 @@ std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
   estado->audio = montar_audio(app, *estado);
   estado->ditado = ditado::montar_ditado(app, *estado);
   estado->barra = montar_barra(app, *estado);
-  if (estado->ditado && estado->barra)
-    estado->ditado->mostrar_barra = [barra = std::weak_ptr<barra::Barra>(estado->barra)] {
-      if (auto b = barra.lock()) b->mostrar();
-    };
+  if (estado->ditado && estado->barra) ligar_barra_ao_ditado(*estado->ditado, estado->barra);
   const auto da_conta = estado->conta;
   nucleo::AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));

@@ -103,10 +103,13 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
                                       principal, dentro, liberado));
 
   // Shown first: the window maps and its page wakes while the device opens; a device that fails to open
-  // turns the bar to its error.
-  if (c.barra && liberado && s.mostrar_barra) s.mostrar_barra();
+  // turns the bar to its error. The page paints once it is sent the state below, however long the device
+  // took: its paint is timed from then.
+  const bool com_barra = c.barra && liberado;
+  if (com_barra && s.mostrar_barra) s.mostrar_barra();
   auto aberto = s.canal ? audio::iniciar_gravacao(*s.canal, c.microfone)
                         : std::expected<void, std::string>(std::unexpected("sem audio neste programa"));
+  if (com_barra && s.barra_vai_pintar) s.barra_vai_pintar();
   if (!aberto) {
     if (e->sinais.em_ditado.exchange(false)) e->sinais.ditados_em_curso.fetch_sub(1);
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("microfone: {}", aberto.error()), std::nullopt, false});

@@ -8,6 +8,8 @@
 #include "ditado/ditado.hpp"
 #include "ditado/recuperacao.hpp"
 #include "apoio/mundo_do_ditado.hpp"
+#include "app/montagem_da_barra.hpp"
+#include "barra/barra.hpp"
 #include "base/arquivo.hpp"
 #include "historico/historico.hpp"
 #include "historico/pendentes.hpp"
@@ -148,6 +150,37 @@ TEST(Ditado, ABarraEPedidaAntesDeOMicrofoneAbrir) {
     capturar([&] { iniciar_ditado(w.m.app); });
     EXPECT_EQ(aberto_ao_mostrar, std::vector<bool>{false}) << abre;
     EXPECT_EQ(w.e.sinais.em_ditado.load(), abre);
+  }
+}
+
+// A microphone that takes 6 s to open: the bar, asked to show at the key, times its page's paint from the
+// moment the page is sent the recording (or the microphone's failure), so that paint is on time and the
+// window is not rebuilt as stalled; a page that then takes more than 5 s still is.
+TEST(Ditado, MicrofoneLentoNaoETomadoPorBarraParada) {
+  using namespace std::chrono_literals;
+  struct Caso {
+    bool abre;
+    std::chrono::milliseconds ate_pintar;
+    bool parada;
+  };
+  for (const Caso c : {Caso{true, 120ms, false}, Caso{false, 120ms, false}, Caso{true, 5'001ms, true}}) {
+    MundoDoDitado w;
+    w.e.config.com([](lib::Config& k) { k.barra_ligada = true; });
+    barra::FontesDaBarra fontes;
+    fontes.config = [&w] { return w.e.config.copia(); };
+    fontes.ditado_liberado = [] { return true; };
+    auto b = barra::Barra::nova(w.m.aplicacao, &w.m.janelas, nullptr, w.m.tarefas, w.m.relogio, std::move(fontes));
+    app::ligar_barra_ao_ditado(*w.s, b);
+    {
+      std::lock_guard t(w.captador->estado().trava);
+      w.captador->estado().ao_abrir = [&w] { w.m.relogio.avancar(6s); };
+      if (!c.abre) w.captador->estado().dispositivos[0].falha_ao_abrir = "dispositivo ocupado";
+    }
+    capturar([&] { iniciar_ditado(w.m.app); });
+    w.m.relogio.avancar(c.ate_pintar);
+    bool parada = false;
+    capturar([&] { parada = b->registrar_pintura(30); });
+    EXPECT_EQ(parada, c.parada) << c.abre << " " << c.ate_pintar.count();
   }
 }
 
