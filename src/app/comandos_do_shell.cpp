@@ -10,6 +10,7 @@
 
 #include "nucleo/aplicativo.hpp"
 #include "app/facilidades.hpp"
+#include "app/janelas_do_app.hpp"
 #include "base/arquivo.hpp"
 #include "base/json.hpp"
 
@@ -203,7 +204,7 @@ void registrar_comandos_do_shell(lib::Despachante& d) {
   registrar_loja(d);
   d.registrar_comando("plugin:processo|sair", [](nucleo::Aplicativo& app, std::optional<std::uint8_t> codigo) {
     // The answer leaves before the loop ends.
-    app.aplicacao.postar([&app, c = int{codigo.value_or(0)}] { app.aplicacao.sair(c); });
+    app.aplicacao.postar([&app, c = int{codigo.value_or(0)}] { sair_do_app(app, c); });
   });
   d.registrar_comando("plugin:dialogo|salvar", salvar_pelo_dialogo);
   d.registrar_comando("plugin:inicio_automatico|ligar", [](nucleo::Aplicativo& app) {

@@ -148,10 +148,7 @@ std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
   estado->audio = montar_audio(app, *estado);
   estado->ditado = ditado::montar_ditado(app, *estado);
   estado->barra = montar_barra(app, *estado);
-  if (estado->ditado && estado->barra)
-    estado->ditado->mostrar_barra = [barra = std::weak_ptr<barra::Barra>(estado->barra)] {
-      if (auto b = barra.lock()) b->mostrar();
-    };
+  if (estado->ditado && estado->barra) ligar_barra_ao_ditado(*estado->ditado, estado->barra);
   const auto da_conta = estado->conta;
   nucleo::AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));
@@ -217,6 +214,8 @@ int rodar_app(Partida& p, base::Agendador& tarefas, std::function<void(nucleo::A
       return 0;
   }
 
+  p.aplicacao.ao_pedido_de_saida([&app](std::string_view nome) { ao_pedido_de_saida(app, nome); });
+
   // Focus tracking, then close-hides, for every event of every window.
   if (p.janelas)
     p.janelas->ao_evento([&app](plataforma::Janela& j, plataforma::EventoDeJanela& e) {
@@ -252,6 +251,7 @@ int rodar_app(Partida& p, base::Agendador& tarefas, std::function<void(nucleo::A
     if (!pronto) escrever_no_erro(fmt::format("erro ao subir o Vozelo: {}", pronto.error()));
     return pronto;
   });
+  p.aplicacao.ao_pedido_de_saida({});  // it holds the application, which may go now
   terminar(p, tarefas, std::move(do_app), std::move(do_despachante));
   return codigo;
 }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "ditado/ditado.hpp"
 #include "lib/diario.hpp"
 
 namespace vozelo::app {
@@ -45,9 +46,19 @@ void ao_abrir_de_novo(nucleo::Aplicativo& app, const std::vector<std::string>&, 
   mostrar_janela_principal(app);
 }
 
+void sair_do_app(nucleo::Aplicativo& app, int codigo) {
+  ditado::guardar_gravacao_na_saida(app);
+  app.aplicacao.sair(codigo);
+}
+
+void ao_pedido_de_saida(nucleo::Aplicativo& app, std::string_view nome) {
+  escrever_no_diario(fmt::format("[app] o sistema pediu pra fechar ({}); saindo como pelo Sair", nome));
+  sair_do_app(app, 0);
+}
+
 void ao_menu_da_bandeja(nucleo::Aplicativo& app, std::string_view id) {
   if (id == "sair")
-    app.aplicacao.sair(0);
+    sair_do_app(app, 0);
   else if (id == "abrir")
     mostrar_janela_principal(app);
 }

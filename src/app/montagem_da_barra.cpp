@@ -12,6 +12,15 @@ std::shared_ptr<barra::Barra> montar_barra(nucleo::Aplicativo& app, nucleo::AppS
   return barra::Barra::nova(app.aplicacao, app.janelas, app.eventos, app.tarefas, app.relogio, std::move(fontes));
 }
 
+void ligar_barra_ao_ditado(ditado::ServicosDoDitado& ditado, const std::shared_ptr<barra::Barra>& barra) {
+  ditado.mostrar_barra = [fraca = std::weak_ptr<barra::Barra>(barra)] {
+    if (auto b = fraca.lock()) b->mostrar();
+  };
+  ditado.barra_vai_pintar = [fraca = std::weak_ptr<barra::Barra>(barra)] {
+    if (auto b = fraca.lock()) b->esperar_pintura();
+  };
+}
+
 void agendar_barra_depois_do_painel(nucleo::Aplicativo& app) {
   app.tarefas.depois(kEsperaPelaBarra, [&app] { criar_barra_uma_vez(app); });
 }

@@ -20,7 +20,14 @@ std::shared_ptr<Conta> montar_conta(nucleo::Aplicativo& app, const std::filesyst
   d.agora_ms = [&app] { return app.relogio.unix_ms(); };
   d.endereco_das_novidades = nuvem::endereco_das_novidades_da_construcao();
   d.depois_de_entrar = std::move(depois_de_entrar);
+  // A kept session opened late gets what the start gives one: the quota and the synchronisation.
+  auto esta = std::make_shared<std::weak_ptr<Conta>>();
+  d.depois_de_reabrir = [&app, esta, sincronizar = d.depois_de_entrar] {
+    if (auto c = esta->lock()) iniciar_conta(app, c);
+    if (sincronizar) sincronizar();
+  };
   auto conta = std::make_shared<Conta>(std::move(d));
+  *esta = conta;
   conta->carregar_do_arquivo();
   return conta;
 }

@@ -118,6 +118,8 @@ void Barra::mostrar() {
   pedido_de_pintura_.marcar(relogio_.monotono());
 }
 
+void Barra::esperar_pintura() { pedido_de_pintura_.marcar(relogio_.monotono()); }
+
 void Barra::acordar_vigia() {
   if (!vigia_ativo_.exchange(true)) {
     const std::uint64_t geracao = ++geracao_do_vigia_;

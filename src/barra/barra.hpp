@@ -60,6 +60,10 @@ class Barra : public std::enable_shared_from_this<Barra> {
   void agendar_criar(lib::Config config);
   // Shows the bar on top, starts the watcher when it is not running, records the paint request.
   void mostrar();
+  // The page is being sent what it paints (a dictation's first state, after its device opened): the paint
+  // request counts from now, replacing the show's, so the wait for a slow device is not taken for a stalled
+  // window.
+  void esperar_pintura();
   // Clears the watcher flag and hides the window.
   void esconder();
   void destruir();

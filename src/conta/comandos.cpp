@@ -40,7 +40,11 @@ Resultado conta_nova_senha(Conta& c, std::string_view email, std::string_view co
   return estado(conta::conta_nova_senha(c, email, codigo, senha));
 }
 Resultado conta_cota(Conta& c) { return conta::conta_cota(c); }
-Resultado conta_estado(Conta& c) { return base::json::para_valor(estado_da_conta(c)); }
+Resultado conta_estado(Conta& c) {
+  // Before the page shows the sign-in: a kept session the keyring could not open at start may open now.
+  (void)c.reabrir_se_preciso();
+  return base::json::para_valor(estado_da_conta(c));
+}
 Resultado conta_sair(Conta& c) { return base::json::para_valor(conta::conta_sair(c)); }
 
 Resultado transformar_texto(Conta& c, std::string_view texto, std::string_view tipo) {

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <fmt/format.h>
+
 #include "base/tempo.hpp"
 #include "lib/diario.hpp"
 
@@ -29,12 +31,44 @@ void Conta::depois_de_entrar() const {
 }
 
 void Conta::carregar_do_arquivo() {
-  std::lock_guard arquivo(trava_do_arquivo_);
-  auto s = carregar_sessao(d_.pasta_de_dados, *d_.protecao);
-  sessao_.com([&](SessaoGuardada& g) {
-    g.sessao = std::move(s);
-    ++g.geracao;
-  });
+  SessaoLida lida;
+  {
+    std::lock_guard arquivo(trava_do_arquivo_);
+    lida = ler_sessao_guardada(d_.pasta_de_dados, *d_.protecao);
+    reabrir_ = lida.tentar_de_novo;
+    sessao_.com([&](SessaoGuardada& g) {
+      g.sessao = std::move(lida.sessao);
+      ++g.geracao;
+    });
+  }
+  if (lida.motivo)
+    registrar(fmt::format("[conta] a sessao guardada nao abriu: {}; {}", *lida.motivo,
+                          lida.tentar_de_novo ? "tento de novo quando o painel pedir a conta" : "sigo sem conta"));
+}
+
+bool Conta::reabrir_se_preciso() {
+  SessaoLida lida;
+  bool abriu = false;
+  {
+    std::lock_guard arquivo(trava_do_arquivo_);
+    if (!reabrir_) return false;
+    lida = ler_sessao_guardada(d_.pasta_de_dados, *d_.protecao);
+    reabrir_ = lida.tentar_de_novo;
+    abriu = lida.sessao.has_value();
+    if (abriu)
+      sessao_.com([&](SessaoGuardada& g) {
+        g.sessao = std::move(lida.sessao);
+        ++g.geracao;
+      });
+  }
+  // Still locked: said once at the start already.
+  if (lida.tentar_de_novo) return false;
+  if (lida.motivo)
+    registrar(fmt::format("[conta] a sessao guardada nao abriu de novo: {}; sigo sem conta", *lida.motivo));
+  if (!abriu) return false;
+  registrar("[conta] a sessao guardada abriu na nova tentativa");
+  if (d_.depois_de_reabrir) d_.depois_de_reabrir();
+  return true;
 }
 
 std::optional<Sessao> Conta::sessao() const {
@@ -49,6 +83,7 @@ std::pair<std::optional<Sessao>, std::optional<nuvem::Cota>> Conta::instantaneo(
 
 std::expected<void, std::string> Conta::entrar(Sessao s) {
   std::lock_guard arquivo(trava_do_arquivo_);
+  reabrir_ = false;
   auto gravou = gravar_sessao(d_.pasta_de_dados, s, *d_.protecao);
   // An earlier account's file must not come back at the next start in place of this sign-in.
   if (!gravou) apagar_sessao(d_.pasta_de_dados);
@@ -62,6 +97,7 @@ std::expected<void, std::string> Conta::entrar(Sessao s) {
 void Conta::sair() {
   {
     std::lock_guard arquivo(trava_do_arquivo_);
+    reabrir_ = false;
     apagar_sessao(d_.pasta_de_dados);
     sessao_.com([](SessaoGuardada& g) {
       g.sessao.reset();

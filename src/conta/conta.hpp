@@ -43,6 +43,9 @@ struct Dependencias {
   nuvem::Registrador diario;               // empty: the process log
   std::function<std::int64_t()> agora_ms;  // Unix milliseconds; empty: the system clock
   std::function<void()> depois_de_entrar;  // starts the settings synchronisation; empty: nothing
+  // The kept session opened on a later try (`reabrir_se_preciso`): what the start does for it (the quota, the
+  // synchronisation); empty: nothing.
+  std::function<void()> depois_de_reabrir;
   std::string endereco_das_novidades;      // the release-notes feed's full address
 };
 
@@ -71,8 +74,13 @@ class Conta {
   std::uint64_t agora_em_segundos() const;  // 0 before 1970
   void depois_de_entrar() const;
 
-  // Start-up: the session of "sessao.bin", if any.
+  // Start-up: the session of "sessao.bin", if any. A file that gives none is logged with the reason; when
+  // the protection's key store was not up or locked, the file is tried again by `reabrir_se_preciso`.
   void carregar_do_arquivo();
+  // The page asks for the account: a kept session that did not open for that reason is tried again first,
+  // until it opens, fails for another reason, or the user signs in or out. True when it opened now (then
+  // `depois_de_reabrir` has run). Blocks on the key store while a try is due.
+  bool reabrir_se_preciso();
 
   // Copies.
   std::optional<Sessao> sessao() const;
@@ -122,6 +130,7 @@ class Conta {
 
   Dependencias d_;
   base::TravaOrdenada trava_do_arquivo_{base::ordem::arquivo_da_sessao};
+  bool reabrir_ = false;  // under trava_do_arquivo_
   base::Protegido<SessaoGuardada> sessao_{{}, base::ordem::sessao};
   base::Protegido<std::optional<nuvem::Cota>> cota_{{}, base::ordem::cota};
 };

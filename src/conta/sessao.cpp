@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "base/arquivo.hpp"
 #include "nuvem/pedido.hpp"
 
@@ -22,16 +24,24 @@ std::expected<Sessao, std::string> ler_sessao(const base::json::Valor& v) {
   return base::json::ler_registro<Sessao>(v);
 }
 
-std::optional<Sessao> carregar_sessao(const std::filesystem::path& pasta, plataforma::ProtecaoDeSessao& protecao) {
-  auto selado = base::ler_arquivo(pasta / kArquivoDeSessao);
-  if (!selado) return std::nullopt;
+SessaoLida ler_sessao_guardada(const std::filesystem::path& pasta, plataforma::ProtecaoDeSessao& protecao) {
+  const auto caminho = pasta / kArquivoDeSessao;
+  std::error_code ec;
+  if (!std::filesystem::exists(caminho, ec) && !ec) return {};
+  auto selado = base::ler_arquivo(caminho);
+  if (!selado) return {std::nullopt, fmt::format("o arquivo não abriu: {}", selado.error()), false};
   auto claro = protecao.desproteger(*selado);
-  if (!claro) return std::nullopt;
+  if (!claro) return {std::nullopt, std::move(claro.error().texto), claro.error().passageira};
+  // The reader's own texts may quote the clear text, tokens and all: none of them reaches the log.
   auto v = base::json::ler(*claro);
-  if (!v) return std::nullopt;
-  auto s = ler_sessao(*v);
-  if (!s || s->refresh_token.empty()) return std::nullopt;
-  return std::move(*s);
+  auto s = v ? ler_sessao(*v) : std::expected<Sessao, std::string>(std::unexpected(std::string()));
+  if (!s) return {std::nullopt, "o conteúdo aberto não é uma sessão", false};
+  if (s->refresh_token.empty()) return {std::nullopt, "a sessão guardada não tem como ser renovada", false};
+  return {std::move(*s), std::nullopt, false};
+}
+
+std::optional<Sessao> carregar_sessao(const std::filesystem::path& pasta, plataforma::ProtecaoDeSessao& protecao) {
+  return ler_sessao_guardada(pasta, protecao).sessao;
 }
 
 void apagar_sessao(const std::filesystem::path& pasta) {

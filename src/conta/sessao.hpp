@@ -33,6 +33,16 @@ inline constexpr std::string_view kArquivoDeSessao = "sessao.bin";
 std::expected<void, std::string> gravar_sessao(const std::filesystem::path& pasta_de_dados, const Sessao& s,
                                                plataforma::ProtecaoDeSessao& protecao);
 
+// What reading "sessao.bin" gave: the session, or why a file that is there gave none (for the log; never
+// a word of what it holds), and whether the same file may open later (the protection's key store was not
+// up or locked). No file: no session and nothing to say.
+struct SessaoLida {
+  std::optional<Sessao> sessao;
+  std::optional<std::string> motivo;
+  bool tentar_de_novo = false;
+};
+SessaoLida ler_sessao_guardada(const std::filesystem::path& pasta_de_dados, plataforma::ProtecaoDeSessao& protecao);
+
 // The session kept in the file, or nothing (no file, unreadable, not sealed by this user's key, bad JSON, a
 // missing key, an empty refresh token). Silent; the file is left as it is.
 std::optional<Sessao> carregar_sessao(const std::filesystem::path& pasta_de_dados,

@@ -50,6 +50,24 @@ std::size_t contar_palavras(std::string_view texto) {
   return n;
 }
 
+Envio envio_do_ditado(nucleo::AppState& e, float segundos) {
+  const lib::Config config = e.config.copia();
+  const automatico::Lugar ultimo = e.ultimo_app.copia();
+  const std::string modo = automatico::modo_do_ditado(config, ultimo, e.excecao_manual, e.mapa_automatico);
+  Envio envio;
+  envio.segundos = segundos;
+  envio.instrucao = e.estilos.com([&](const std::vector<estilos::Estilo>& lista) {
+    for (const auto& est : lista)
+      if (est.id == modo) return estilos::instrucao_do_estilo(est);
+    return std::string();
+  });
+  envio.vocabulario = e.dicionario.com([](const dicionario::Dicionario& d) { return dicionario::montar_vocabulario(d); });
+  envio.limpar = config.limpeza_ligada && modo != "cru";
+  envio.modelo_stt = config.modelo_stt;
+  envio.modelo_limpeza = config.modelo_limpeza;
+  return envio;
+}
+
 bool guardar_pendente(nucleo::AppState& estado, PendenteDoEnvio& pendente, std::string_view falha, std::uint64_t ms) {
   if (!pendente.aguardar_gravado()) return false;  // the writer logged why
   const historico::Meta& meta = pendente.meta();
@@ -99,7 +117,8 @@ std::uint64_t ms_desde(const nucleo::Aplicativo& app, std::chrono::steady_clock:
   return d < 0 ? 0 : static_cast<std::uint64_t>(d);
 }
 
-// The recording's pending pair, written beside its upload from now on.
+}  // namespace
+
 std::shared_ptr<PendenteDoEnvio> comecar_pendente(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
                                                   std::shared_ptr<const std::string> wav, const Envio& envio) {
   historico::Meta meta{s.nova_chave(), envio.segundos, segundos_agora(app), envio.vocabulario, envio.instrucao,
@@ -118,6 +137,8 @@ std::shared_ptr<PendenteDoEnvio> comecar_pendente(nucleo::Aplicativo& app, nucle
   return pendente;
 }
 
+namespace {
+
 bool sem_conexao(const audio::ErroDeTranscricao& erro) {
   const auto* m = std::get_if<e_t::Mensagem>(&erro);
   return m && m->texto.starts_with(kSemConexao);
@@ -126,20 +147,7 @@ bool sem_conexao(const audio::ErroDeTranscricao& erro) {
 void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s, Desfecho& desfecho, audio::Gravacao g,
               bool travado_na_soltura, plataforma::IdDeJanela alvo) {
   const auto inicio = app.relogio.monotono();
-  const lib::Config config = e.config.copia();
-  const automatico::Lugar ultimo = e.ultimo_app.copia();
-  const std::string modo = automatico::modo_do_ditado(config, ultimo, e.excecao_manual, e.mapa_automatico);
-  Envio envio;
-  envio.segundos = g.segundos;
-  envio.instrucao = e.estilos.com([&](const std::vector<estilos::Estilo>& lista) {
-    for (const auto& est : lista)
-      if (est.id == modo) return estilos::instrucao_do_estilo(est);
-    return std::string();
-  });
-  envio.vocabulario = e.dicionario.com([](const dicionario::Dicionario& d) { return dicionario::montar_vocabulario(d); });
-  envio.limpar = config.limpeza_ligada && modo != "cru";
-  envio.modelo_stt = config.modelo_stt;
-  envio.modelo_limpeza = config.modelo_limpeza;
+  const Envio envio = envio_do_ditado(e, g.segundos);
 
   const std::string chave = s.nova_chave();
   const auto wav = std::make_shared<const std::string>(std::move(g.wav));

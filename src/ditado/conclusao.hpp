@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,16 @@ struct Envio {
   std::string modelo_limpeza;
 };
 
+// What goes up with the recording: the mode's instruction (automatic mode's choice included), the
+// dictionary's vocabulary, the clean-up flag and the models, read now from the state.
+Envio envio_do_ditado(nucleo::AppState& estado, float segundos);
+
 class PendenteDoEnvio;
+
+// The recording's pending pair, queued for the pending writer (written inline when it has none).
+std::shared_ptr<PendenteDoEnvio> comecar_pendente(nucleo::Aplicativo& app, nucleo::AppState& estado,
+                                                  ServicosDoDitado& s, std::shared_ptr<const std::string> wav,
+                                                  const Envio& envio);
 
 // Keeps a failed recording: waits for its pair, written beside the upload, then lists it in the history
 // with the failure; true when the pair is on disk (a listing that fails is logged, and the next start-up

@@ -103,10 +103,13 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
                                       principal, dentro, liberado));
 
   // Shown first: the window maps and its page wakes while the device opens; a device that fails to open
-  // turns the bar to its error.
-  if (c.barra && liberado && s.mostrar_barra) s.mostrar_barra();
+  // turns the bar to its error. The page paints once it is sent the state below, however long the device
+  // took: its paint is timed from then.
+  const bool com_barra = c.barra && liberado;
+  if (com_barra && s.mostrar_barra) s.mostrar_barra();
   auto aberto = s.canal ? audio::iniciar_gravacao(*s.canal, c.microfone)
                         : std::expected<void, std::string>(std::unexpected("sem audio neste programa"));
+  if (com_barra && s.barra_vai_pintar) s.barra_vai_pintar();
   if (!aberto) {
     if (e->sinais.em_ditado.exchange(false)) e->sinais.ditados_em_curso.fetch_sub(1);
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("microfone: {}", aberto.error()), std::nullopt, false});
@@ -132,6 +135,37 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
   }
 }
 
+namespace {
+
+// The recording ended: the media back, the device stopped, the closing cue. None when no recording ran, it
+// did not stop (the error sent) or it is too short or silent to send (idle sent).
+struct GravacaoParada {
+  audio::Gravacao gravacao;
+  std::shared_ptr<DitadoEmCurso> em_curso;
+};
+
+std::optional<GravacaoParada> parar(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s) {
+  if (!e.sinais.em_ditado.exchange(false)) return std::nullopt;
+  auto em_curso = std::make_shared<DitadoEmCurso>(e);
+  if (e.sinais.musica_pausada.exchange(false) && s.midia) executar(s.bloqueante, [&s] { retomar_midia(*s.midia); });
+  const bool som = e.config.com([](const lib::Config& k) { return k.som_ligado; });
+
+  auto gravacao = s.canal ? audio::parar_gravacao(*s.canal)
+                          : std::expected<audio::Gravacao, std::string>(std::unexpected("sem audio neste programa"));
+  if (!gravacao) {
+    emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("audio: {}", gravacao.error()), std::nullopt, false});
+    return std::nullopt;
+  }
+  if (som) lib::som_fechar(app.plataforma.tocador.get());
+  if (gravacao->segundos < kMenorGravacao || gravacao->silencio) {
+    emitir_estado(app, {});
+    return std::nullopt;
+  }
+  return GravacaoParada{std::move(*gravacao), std::move(em_curso)};
+}
+
+}  // namespace
+
 void soltar_ditado(nucleo::Aplicativo& app) {
   nucleo::AppState* e = app.ler_estado();
   if (!e || !e->ditado) return;
@@ -139,31 +173,30 @@ void soltar_ditado(nucleo::Aplicativo& app) {
   // Still as the hotkey thread left it: it clears the lock only after this call.
   const bool travado_na_soltura = e->sinais.travado.load();
   const plataforma::IdDeJanela alvo = e->janela_alvo.copia();
-  if (!e->sinais.em_ditado.exchange(false)) return;
-  auto em_curso = std::make_shared<DitadoEmCurso>(*e);
-  if (e->sinais.musica_pausada.exchange(false) && s.midia) executar(s.bloqueante, [&s] { retomar_midia(*s.midia); });
-  const bool som = e->config.com([](const lib::Config& k) { return k.som_ligado; });
-
-  auto gravacao = s.canal ? audio::parar_gravacao(*s.canal)
-                          : std::expected<audio::Gravacao, std::string>(std::unexpected("sem audio neste programa"));
-  if (!gravacao) {
-    emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("audio: {}", gravacao.error()), std::nullopt, false});
-    return;
-  }
-  if (som) lib::som_fechar(app.plataforma.tocador.get());
-  if (gravacao->segundos < kMenorGravacao || gravacao->silencio) {
-    emitir_estado(app, {});
-    return;
-  }
+  auto parada = parar(app, *e, s);
+  if (!parada) return;
   emitir_estado(app, {Estado::transcrevendo, std::nullopt, std::nullopt, std::nullopt, false});
-  auto tarefa = [&app, g = std::make_shared<audio::Gravacao>(std::move(*gravacao)), travado_na_soltura, alvo,
-                 em_curso = std::move(em_curso)] { concluir_ditado(app, std::move(*g), travado_na_soltura, alvo); };
+  auto tarefa = [&app, g = std::make_shared<audio::Gravacao>(std::move(parada->gravacao)), travado_na_soltura, alvo,
+                 em_curso = std::move(parada->em_curso)] {
+    concluir_ditado(app, std::move(*g), travado_na_soltura, alvo);
+  };
   try {
     executar(s.lancar_conclusao, std::move(tarefa));
   } catch (const std::exception& x) {
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("não consegui transcrever: {}", x.what()),
                         std::nullopt, false});
   }
+}
+
+void guardar_gravacao_na_saida(nucleo::Aplicativo& app) {
+  nucleo::AppState* e = app.ler_estado();
+  if (!e || !e->ditado) return;
+  ServicosDoDitado& s = *e->ditado;
+  auto parada = parar(app, *e, s);
+  if (!parada) return;
+  lib::escrever_no_diario("[ditado] o Vozelo vai fechar no meio da gravacao; o audio fica em pendentes");
+  const Envio envio = envio_do_ditado(*e, parada->gravacao.segundos);
+  (void)comecar_pendente(app, *e, s, std::make_shared<const std::string>(std::move(parada->gravacao.wav)), envio);
 }
 
 bool ditado_em_curso(const nucleo::AppState& e) {

@@ -22,6 +22,12 @@ void emitir_estado(nucleo::Aplicativo& app, const EstadoDoDitado& estado);
 void iniciar_ditado(nucleo::Aplicativo& app);
 void soltar_ditado(nucleo::Aplicativo& app);
 
+// The program is ending while a recording runs (the tray's "Sair", the session's logout): the recording
+// stops as at a release and, when it is worth sending, goes to the pending writer as a pending pair, which
+// the next start lists as a failed, recoverable dictation; nothing is uploaded, since no answer could be
+// pasted now. Called on the main thread before the loop ends; blocks for the audio thread's answer.
+void guardar_gravacao_na_saida(nucleo::Aplicativo& app);
+
 // The hands-free lock engaged: "gravando" with `travado` true, only while a recording runs.
 void emitir_estado_travado(nucleo::Aplicativo& app);
 

@@ -124,6 +124,8 @@ struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
   Executar bloqueante;                                         // empty: run inline
   std::function<void(std::function<void(std::stop_token)>)> lancar_nivel;  // empty: no level loop
   std::function<void()> mostrar_barra;                         // empty: no bar (a host without windows)
+  // The bar's page is about to be sent what it paints: its paint is timed from here. Empty: no bar.
+  std::function<void()> barra_vai_pintar;
 
   EstadoDaColagem colagem;
   std::mutex trava_de_recuperacao;

@@ -5,6 +5,11 @@
 // thread later, in posting order; after the loop has ended it drops the function. `sair` and `reiniciar` are
 // main-thread calls that end the loop (a restart starts the program again with the same arguments first).
 // The other queries are any thread and never fail once `rodar` has started, except where they return an error.
+//
+// `ao_pedido_de_saida` (before `rodar`): the system asks the process to end (the session logs out, Ctrl+C,
+// the terminal hangs up). The port then calls the function on the main thread with the request's name
+// ("SIGTERM", ...) instead of ending the process outright, so the program can end as its own "Sair" does;
+// without one it ends the loop with `sair(0)`. A port whose system sends no such request never calls it.
 #pragma once
 
 #include <chrono>
@@ -14,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vozelo::plataforma {
 
@@ -25,6 +31,7 @@ class Aplicacao {
   virtual void postar(std::function<void()> tarefa) = 0;
   virtual void sair(int codigo) = 0;
   virtual void reiniciar() = 0;
+  virtual void ao_pedido_de_saida(std::function<void(std::string_view nome)> ao_pedido) { (void)ao_pedido; }
 
   // The per-user data folder named after the application identifier (not created here). Error: the
   // system's text when the user's folders cannot be found.

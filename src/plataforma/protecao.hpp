@@ -11,12 +11,19 @@
 
 namespace vozelo::plataforma {
 
+// Why sealed bytes did not open.
+struct FalhaAoAbrir {
+  std::string texto;
+  // The key store could not be reached, is locked or is not up yet: the same bytes may open later. False for
+  // bytes this user's key did not seal (another user's file, a damaged or foreign file) or a lost key.
+  bool passageira = false;
+};
+
 class ProtecaoDeSessao {
  public:
   virtual ~ProtecaoDeSessao() = default;
   virtual std::expected<std::string, std::string> proteger(std::string_view claro) = 0;
-  // Fails for anything this user's key did not seal (another user's file, a damaged or foreign file).
-  virtual std::expected<std::string, std::string> desproteger(std::string_view selado) = 0;
+  virtual std::expected<std::string, FalhaAoAbrir> desproteger(std::string_view selado) = 0;
 };
 
 }  // namespace vozelo::plataforma

@@ -28,6 +28,14 @@ inline lib::Config config_do_ditado() {
   return c;
 }
 
+// `n` samples of a loud 300 Hz tone at 16 kHz: speech to the recorder.
+inline std::vector<float> tom_alto(std::size_t n) {
+  std::vector<float> v(n);
+  for (std::size_t i = 0; i < n; ++i)
+    v[i] = 0.3f * static_cast<float>(std::sin(2 * std::numbers::pi * 300.0 * static_cast<double>(i) / 16'000.0));
+  return v;
+}
+
 struct MundoDoDitado {
   using Resposta = std::expected<audio::Resultado, audio::ErroDeTranscricao>;
 
@@ -107,12 +115,7 @@ struct MundoDoDitado {
   }
 
   // A loud tone of `n` samples into the open microphone.
-  bool falar(std::size_t n) {
-    std::vector<float> v(n);
-    for (std::size_t i = 0; i < n; ++i)
-      v[i] = 0.3f * static_cast<float>(std::sin(2 * std::numbers::pi * 300.0 * static_cast<double>(i) / 16'000.0));
-    return captador->alimentar(v);
-  }
+  bool falar(std::size_t n) { return captador->alimentar(tom_alto(n)); }
 
   std::vector<std::string> eventos(std::string_view nome) const {
     std::vector<std::string> v;

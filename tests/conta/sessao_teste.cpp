@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pasta_temporaria.hpp"
+#include "conta/comandos.hpp"
+#include "conta/conta.hpp"
 #include "conta/respostas.hpp"
 #include "conta/sessao.hpp"
 #include "plataforma/teste/protecao_de_teste.hpp"
@@ -63,6 +65,58 @@ TEST(ArquivoDeSessao, QualquerFalhaNaLeituraENenhumaSessaoEOArquivoFica) {
   apagar_sessao(pasta.caminho());
   apagar_sessao(pasta.caminho());
   EXPECT_FALSE(std::filesystem::exists(pasta / "sessao.bin"));
+}
+
+// A kept session the keyring could not open at start (locked, or not up yet) is logged with the reason and
+// tried again when the page next asks for the account, before it shows the sign-in; while the keyring stays
+// locked the page is told "signed out" and nothing more is logged. One sealed by another key is logged as
+// final.
+TEST(SessaoGuardada, ChaveiroTrancadoNaPartidaAbreQuandoOPainelPedeAConta) {
+  struct Caso {
+    const char* nome;
+    bool passageira;
+    std::string linha;
+  };
+  const Caso casos[] = {
+      {"trancado", true,
+       "[conta] a sessao guardada nao abriu: cofre indisponível; tento de novo quando o painel pedir a conta"},
+      {"outra chave", false, "[conta] a sessao guardada nao abriu: selo de outra chave; sigo sem conta"},
+  };
+  const auto entrou = [](Conta& c) {
+    auto e = comandos::conta_estado(c);
+    const base::json::Valor* v = e ? e->membro("entrou") : nullptr;
+    return v && v->booleano() && *v->booleano();
+  };
+  for (const Caso& c : casos) {
+    teste::PastaTemporaria pasta;
+    auto protecao = std::make_shared<plataforma::teste::ProtecaoDeTeste>();
+    plataforma::teste::ProtecaoDeTeste outra(0x33);
+    ASSERT_TRUE(gravar_sessao(pasta.caminho(), kSessao, c.passageira ? *protecao : outra));
+    protecao->falhar_ao_desproteger = c.passageira;
+    std::vector<std::string> linhas;
+    int reaberturas = 0;
+    Dependencias d;
+    d.pasta_de_dados = pasta.caminho();
+    d.protecao = protecao;
+    d.diario = [&](std::string_view l) { linhas.emplace_back(l); };
+    d.depois_de_reabrir = [&] { ++reaberturas; };
+    Conta conta(std::move(d));
+
+    conta.carregar_do_arquivo();
+    EXPECT_FALSE(conta.sessao()) << c.nome;
+    EXPECT_EQ(linhas, std::vector<std::string>{c.linha}) << c.nome;
+    EXPECT_FALSE(entrou(conta)) << c.nome;  // still locked
+    EXPECT_EQ(linhas.size(), 1u) << c.nome;
+
+    protecao->falhar_ao_desproteger = false;
+    EXPECT_EQ(entrou(conta), c.passageira) << c.nome;
+    EXPECT_EQ(reaberturas, c.passageira ? 1 : 0) << c.nome;
+    if (c.passageira) {
+      EXPECT_EQ(conta.sessao(), kSessao);
+      EXPECT_EQ(linhas.back(), "[conta] a sessao guardada abriu na nova tentativa");
+    }
+    EXPECT_TRUE(std::filesystem::exists(pasta / "sessao.bin")) << c.nome;
+  }
 }
 
 TEST(SessaoDaResposta, UsuarioAusenteOuSemEmailEExpiracaoSaturada) {

@@ -8,6 +8,8 @@
 #include "ditado/ditado.hpp"
 #include "ditado/recuperacao.hpp"
 #include "apoio/mundo_do_ditado.hpp"
+#include "app/montagem_da_barra.hpp"
+#include "barra/barra.hpp"
 #include "base/arquivo.hpp"
 #include "historico/historico.hpp"
 #include "historico/pendentes.hpp"
@@ -73,6 +75,36 @@ TEST(Ditado, LimiarDe035SegundosEmFloat) {
   }
 }
 
+// The program ends while the key is still held: a recording worth sending becomes a pending pair on disk
+// (nothing is uploaded: no answer could land now), one too short is dropped as at a release, and with no
+// recording nothing happens; the dictation's flags are clear afterwards.
+TEST(Ditado, SaidaNoMeioDaGravacaoGuardaOAudioComoPendente) {
+  struct Caso {
+    const char* nome;
+    std::optional<std::size_t> amostras;  // none: no recording
+    bool guardado;
+  };
+  for (const Caso c : {Caso{"falado", 16'000, true}, Caso{"curto", 1'000, false}, Caso{"sem gravacao", {}, false}}) {
+    MundoDoDitado w;
+    w.e.dicionario.com([](dicionario::Dicionario& d) { d.termos = {"Vozelo"}; });
+    if (c.amostras) {
+      capturar([&] { iniciar_ditado(w.m.app); });
+      ASSERT_TRUE(w.falar(*c.amostras));
+    }
+    const std::string diario = capturar([&] { guardar_gravacao_na_saida(w.m.app); });
+    EXPECT_FALSE(w.e.sinais.em_ditado.load()) << c.nome;
+    EXPECT_EQ(w.e.sinais.ditados_em_curso.load(), 0) << c.nome;
+    EXPECT_TRUE(w.copia_dos_pedidos().empty()) << c.nome;
+    auto lido = historico::ler_pendente(w.m.pasta, "1a-0");
+    ASSERT_EQ(lido.has_value(), c.guardado) << c.nome << diario;
+    if (!c.guardado) continue;
+    EXPECT_NEAR(lido->first.segundos, 1.0f, 0.01f);
+    EXPECT_NE(lido->first.vocabulario.find("Vozelo"), std::string::npos) << lido->first.vocabulario;
+    EXPECT_TRUE(lido->second.starts_with("RIFF"));
+    EXPECT_NE(diario.find("[ditado] o Vozelo vai fechar no meio da gravacao"), std::string::npos) << diario;
+  }
+}
+
 TEST(Ditado, SegundoInicioESolturaSemDitadoNaoFazemNada) {
   MundoDoDitado w;
   EXPECT_EQ(capturar([&] { soltar_ditado(w.m.app); }), "");
@@ -119,6 +151,37 @@ TEST(Ditado, ABarraEPedidaAntesDeOMicrofoneAbrir) {
     capturar([&] { iniciar_ditado(w.m.app); });
     EXPECT_EQ(aberto_ao_mostrar, std::vector<bool>{false}) << abre;
     EXPECT_EQ(w.e.sinais.em_ditado.load(), abre);
+  }
+}
+
+// A microphone that takes 6 s to open: the bar, asked to show at the key, times its page's paint from the
+// moment the page is sent the recording (or the microphone's failure), so that paint is on time and the
+// window is not rebuilt as stalled; a page that then takes more than 5 s still is.
+TEST(Ditado, MicrofoneLentoNaoETomadoPorBarraParada) {
+  using namespace std::chrono_literals;
+  struct Caso {
+    bool abre;
+    std::chrono::milliseconds ate_pintar;
+    bool parada;
+  };
+  for (const Caso c : {Caso{true, 120ms, false}, Caso{false, 120ms, false}, Caso{true, 5'001ms, true}}) {
+    MundoDoDitado w;
+    w.e.config.com([](lib::Config& k) { k.barra_ligada = true; });
+    barra::FontesDaBarra fontes;
+    fontes.config = [&w] { return w.e.config.copia(); };
+    fontes.ditado_liberado = [] { return true; };
+    auto b = barra::Barra::nova(w.m.aplicacao, &w.m.janelas, nullptr, w.m.tarefas, w.m.relogio, std::move(fontes));
+    app::ligar_barra_ao_ditado(*w.s, b);
+    {
+      std::lock_guard t(w.captador->estado().trava);
+      w.captador->estado().ao_abrir = [&w] { w.m.relogio.avancar(6s); };
+      if (!c.abre) w.captador->estado().dispositivos[0].falha_ao_abrir = "dispositivo ocupado";
+    }
+    capturar([&] { iniciar_ditado(w.m.app); });
+    w.m.relogio.avancar(c.ate_pintar);
+    bool parada = false;
+    capturar([&] { parada = b->registrar_pintura(30); });
+    EXPECT_EQ(parada, c.parada) << c.abre << " " << c.ate_pintar.count();
   }
 }
 

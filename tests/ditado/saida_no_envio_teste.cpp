@@ -1,6 +1,8 @@
 // Quitting from the tray while a dictation's upload waits for the server: the program does not wait for the
 // reply (the exit's one wait is all it gets), the application is left to the process's end instead of being
-// freed under the completion, and the recording is on disk as a pending pair for the next start.
+// freed under the completion, and the recording is on disk as a pending pair for the next start. The
+// system's request to end (a logout) in the middle of a recording ends the program the same way, with the
+// recording kept.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -9,13 +11,16 @@
 
 #include "apoio/arquivos.hpp"
 #include "apoio/mundo_do_app.hpp"
+#include "apoio/mundo_do_ditado.hpp"
 #include "apoio/trinco.hpp"
 #include "ditado/conclusao.hpp"
+#include "ditado/ditado.hpp"
 #include "ditado/servicos.hpp"
 #include "app/inicio.hpp"
 #include "base/tarefas.hpp"
 #include "historico/historico.hpp"
 #include "hotkey/manipulador.hpp"
+#include "plataforma/teste/captura_teste.hpp"
 #include "plataforma/teste/http_de_teste.hpp"
 #include "plataforma/teste/protecao_de_teste.hpp"
 
@@ -45,6 +50,12 @@ class Comporta {
   std::condition_variable aberta_cv_;
   bool aberta_ = false;
 };
+
+std::set<std::string> extensoes_em(const std::filesystem::path& pasta) {
+  std::set<std::string> extensoes;
+  for (const auto& nome : teste::nomes_em(pasta)) extensoes.insert(std::filesystem::path(nome).extension().string());
+  return extensoes;
+}
 
 TEST(SaidaNoEnvio, SairPelaBandejaNaoEsperaARespostaEOAudioFicaGuardado) {
   teste::MundoDoApp m;
@@ -89,15 +100,42 @@ TEST(SaidaNoEnvio, SairPelaBandejaNaoEsperaARespostaEOAudioFicaGuardado) {
     EXPECT_NE(diario.find("[app] saindo com ditado ainda sem resposta"), std::string::npos) << diario;
     EXPECT_EQ(restos.size(), 2u);
     // The pair went to disk beside the upload; the history learns of it at the next start.
-    std::set<std::string> extensoes;
-    for (const auto& nome : teste::nomes_em(m.pasta / "pendentes"))
-      extensoes.insert(std::filesystem::path(nome).extension().string());
-    EXPECT_EQ(extensoes, (std::set<std::string>{".json", ".wav"}));
+    EXPECT_EQ(extensoes_em(m.pasta / "pendentes"), (std::set<std::string>{".json", ".wav"}));
     EXPECT_TRUE(historico::carregar_historico(m.pasta).empty());
     comporta.abrir();
   }
   restos.clear();  // the completion ends against the kept application: its failure lists the pair
   EXPECT_EQ(historico::carregar_historico(m.pasta).size(), 1u);
+}
+
+TEST(SaidaNoEnvio, PedidoDoSistemaNoMeioDaGravacaoGuardaOAudioESaiComZero) {
+  teste::MundoDoApp m;
+  hotkey::ManipuladorDeTeclas manipulador{m.relogio};
+  auto captador = std::make_shared<plataforma::teste::CaptadorDeTeste>(
+      std::vector<plataforma::teste::DispositivoFalso>{plataforma::teste::DispositivoFalso::chamado(
+          "Mic", plataforma::ConfiguracaoDeEntrada{1, 16'000, plataforma::FormatoDeAmostra::F32})});
+  base::Tarefas tarefas(2, 1);
+  app::Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
+  p.manipulador_de_teclas = &manipulador;
+  p.plataforma.captador = captador;
+  bool gravando = false;
+
+  testing::internal::CaptureStderr();
+  const int codigo = app::rodar_app(p, tarefas, [&](nucleo::Aplicativo& app) {
+    m.aplicacao.postar([&] {
+      iniciar_ditado(app);
+      gravando = app.ler_estado()->sinais.em_ditado.load() && captador->alimentar(teste::tom_alto(16'000));
+      m.aplicacao.pedir_saida("SIGTERM");
+    });
+  });
+  const std::string diario = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(gravando) << diario;
+  EXPECT_EQ(codigo, 0);
+  EXPECT_EQ(m.aplicacao.codigo_de_saida(), 0);
+  EXPECT_NE(diario.find("[app] o sistema pediu pra fechar (SIGTERM)"), std::string::npos) << diario;
+  // Nothing waits at the end: the pair was written within the exit's wait.
+  EXPECT_EQ(diario.find("[app] saindo com"), std::string::npos) << diario;
+  EXPECT_EQ(extensoes_em(m.pasta / "pendentes"), (std::set<std::string>{".json", ".wav"}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "apoio/gerente_da_area.hpp"
 #include "apoio/imagens.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/processo_filho.hpp"
@@ -181,6 +182,32 @@ TEST_F(AreaDeTransferenciaGtkTeste, ImagemEscritaEServidaComoPngAOutroPrograma) 
   }
   plataforma::ImagemRgba torta{2, 2, std::vector<std::uint8_t>(15)};
   EXPECT_FALSE(area_.escrever_imagem(torta, Chamador::linha_principal).has_value());
+}
+
+// When the program ends, GTK's application hands every clipboard marked storable to the desktop's manager
+// (the store below is the one its shutdown makes): the text, or the picture, written here is kept by the
+// manager, which serves it from then on, so the user's clipboard does not empty with the program.
+TEST_F(AreaDeTransferenciaGtkTeste, TextoEImagemPassamAoGerenteDaAreaQuandoOProgramaAcaba) {
+  teste::GerenteDaArea gerente;
+  ASSERT_TRUE(gerente.pronto());
+  auto imagem = sistema::ler_imagem_rgba(teste::bmp(5, 3));
+  ASSERT_TRUE(imagem.has_value()) << imagem.error();
+
+  ASSERT_TRUE(area_.escrever_texto("o texto do usuário ✓", Chamador::linha_principal).has_value());
+  gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  ASSERT_EQ(gerente.guardas(), 1);  // else the read below would wait for this (blocked) loop
+  EXPECT_EQ(gerente.guardado("UTF8_STRING"), "o texto do usuário ✓");
+  EXPECT_EQ(lido_por_outro_programa(), "o texto do usuário ✓");
+
+  ASSERT_TRUE(area_.escrever_imagem(*imagem, Chamador::linha_principal).has_value());
+  gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  ASSERT_EQ(gerente.guardas(), 2);
+  const auto png = gerente.guardado("image/png");
+  ASSERT_TRUE(png.has_value());
+  auto lida = perfil::decodificar_imagem(*png);
+  ASSERT_TRUE(lida.has_value());
+  EXPECT_EQ(lida->pixels, imagem->pixels);
+  EXPECT_EQ(lido_por_outro_programa("image/png"), *png);
 }
 
 // The paste's hand-over: the user's text is owned by another program; the moment the write of the dictated

@@ -75,16 +75,22 @@ TEST(SessaoProtegida, EntradaGravaSeladoReinicioLeDeVoltaSaidaApaga) {
   EXPECT_FALSE(depois.conta->sessao());
 }
 
+// A file this user's key did not seal is left in place, and the log says why the start is signed out.
 TEST(SessaoProtegida, ArquivoEstranhoDeixaForaEFicaNoLugar) {
   teste::ServidorDeTeste servidor;
   teste::PastaTemporaria pasta;
-  for (const std::string& estranho : {std::string("não é uma sessão"), std::string("VZS1") + std::string(60, 'x'),
-                                      std::string(R"({"access_token":"a","refresh_token":"r","expira_em":1,"email":"e","user_id":"u"})")}) {
+  const std::pair<std::string, std::string> casos[] = {
+      {"não é uma sessão", "arquivo de sessão desconhecido"},
+      {std::string("VZS1") + std::string(60, 'x'), "o selo da sessão não confere com a chave deste usuário"},
+      {R"({"access_token":"a","refresh_token":"r","expira_em":1,"email":"e","user_id":"u"})",
+       "arquivo de sessão desconhecido"},
+  };
+  for (const auto& [estranho, motivo] : casos) {
     pasta.escrever(pasta / "sessao.bin", estranho);
     Programa p(servidor, pasta.caminho());
     EXPECT_FALSE(p.conta->sessao());
     EXPECT_EQ(conteudo(pasta / "sessao.bin"), estranho);
-    EXPECT_TRUE(p.linhas.empty());
+    EXPECT_EQ(p.linhas, std::vector<std::string>{"[conta] a sessao guardada nao abriu: " + motivo + "; sigo sem conta"});
   }
 }
 
@@ -126,8 +132,9 @@ TEST(SessaoProtegida, SemSecretServiceEntraSoNestaExecucaoSemGravarNada) {
 }
 
 // A locked keyring is never unlocked from here (that would prompt): the kept file reads as signed out and
-// stays, a sign-in holds for the run without a file. Locking is the keyring daemon's state, so this runs in a
-// fresh copy of this binary with a bus, a keyring and folders of its own.
+// stays, the log says why, and when the user has unlocked the keyring the page's next question about the
+// account opens it; a sign-in while locked holds for the run without a file. Locking is the keyring daemon's
+// state, so this runs in a fresh copy of this binary with a bus, a keyring and folders of its own.
 TEST(SessaoProtegida, ChaveiroTrancadoNaoPedeSenhaNemGravaNada) {
   if (std::getenv("VOZELO_CHAVEIRO_PROPRIO")) {
     teste::ServidorDeTeste servidor;
@@ -140,10 +147,34 @@ TEST(SessaoProtegida, ChaveiroTrancadoNaoPedeSenhaNemGravaNada) {
     }
     const std::string antes = conteudo(pasta / "sessao.bin");
     ASSERT_FALSE(antes.empty());
-    ASSERT_EQ(std::system("gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets "
-                          "--method org.freedesktop.Secret.Service.Lock \"[objectpath '/org/freedesktop/secrets/collection/login']\" "
-                          ">/dev/null"),
-              0);
+    const auto trancar = [] {
+      return std::system("gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets "
+                         "--method org.freedesktop.Secret.Service.Lock \"[objectpath '/org/freedesktop/secrets/collection/login']\" "
+                         ">/dev/null");
+    };
+    const std::string trancado =
+        "[conta] a sessao guardada nao abriu: o chaveiro está trancado; tento de novo quando o painel pedir a conta";
+    const auto entrou = [](Conta& c) { return base::json::compacto(*comandos::conta_estado(c)).starts_with(R"({"entrou":true)"); };
+    ASSERT_EQ(trancar(), 0);
+    {
+      Programa partida(servidor, pasta.caminho());
+      EXPECT_FALSE(partida.conta->sessao());
+      EXPECT_EQ(partida.linhas, std::vector<std::string>{trancado});
+      EXPECT_FALSE(entrou(*partida.conta));  // still locked: the page shows the sign-in
+      // The user unlocks the keyring with its password, as the desktop's prompt would (python3-dbus, as the
+      // stand-in media player).
+      ASSERT_EQ(std::system(
+                    "/usr/bin/python3 -c \"import dbus; b = dbus.SessionBus(); "
+                    "s = b.get_object('org.freedesktop.secrets', '/org/freedesktop/secrets'); "
+                    "_, sessao = dbus.Interface(s, 'org.freedesktop.Secret.Service').OpenSession('plain', dbus.String('', variant_level=1)); "
+                    "dbus.Interface(s, 'org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface').UnlockWithMasterPassword("
+                    "dbus.ObjectPath('/org/freedesktop/secrets/collection/login'), "
+                    "(sessao, dbus.ByteArray(b''), dbus.ByteArray(b'vozelo-teste'), 'text/plain'))\""),
+                0);
+      EXPECT_TRUE(entrou(*partida.conta));
+      EXPECT_EQ(partida.linhas, (std::vector<std::string>{trancado, "[conta] a sessao guardada abriu na nova tentativa"}));
+    }
+    ASSERT_EQ(trancar(), 0);
     Programa depois(servidor, pasta.caminho());
     EXPECT_FALSE(depois.conta->sessao());
     EXPECT_EQ(conteudo(pasta / "sessao.bin"), antes);
@@ -151,7 +182,7 @@ TEST(SessaoProtegida, ChaveiroTrancadoNaoPedeSenhaNemGravaNada) {
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->entrou);
     EXPECT_EQ(depois.linhas,
-              std::vector<std::string>{"[conta] entrei mas nao consegui guardar a sessao: não consegui proteger a sessão"});
+              (std::vector<std::string>{trancado, "[conta] entrei mas nao consegui guardar a sessao: não consegui proteger a sessão"}));
     EXPECT_FALSE(std::filesystem::exists(pasta / "sessao.bin"));
     return;
   }

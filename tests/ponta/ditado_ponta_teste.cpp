@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "apoio/gerente_da_area.hpp"
 #include "cena.hpp"
 
 namespace vozelo {
@@ -354,6 +355,78 @@ TEST_F(DitadoDePontaAPonta, MortoDuranteOEnvioOAudioFicaEVoltaNaProximaPartida) 
 
 TEST_F(DitadoDePontaAPonta, MortoDuranteARepeticaoOAudioFicaEVoltaNaProximaPartida) {
   morrer_no_envio_e_recuperar(true);
+}
+
+}  // namespace
+}  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+// A logout (SIGTERM), Ctrl+C (SIGINT) or a closed terminal (SIGHUP) in the middle of a recording, the hotkey
+// still held: the program ends as its tray's "Sair" does, with status 0 and within the exit's 2 s wait, the
+// recording kept as a pending pair for the next start, and the paused player playing again.
+TEST_F(DitadoDePontaAPonta, SinalDoSistemaNoMeioDaGravacaoGuardaOAudioESai) {
+  servidor_->definir_transcricoes({kTranscricao});
+  const std::pair<int, const char*> sinais[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  std::size_t guardados = 0;
+  for (const auto& [sinal, nome] : sinais) {
+    std::filesystem::remove(dados_ / "vozelo.log");  // so each run's start is told from the previous one's
+    iniciar_programa();
+    JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+    xdotool("windowactivate --sync " + alvo.id());
+    xdotool("keydown Super_L keydown Alt_L");
+    ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << log();
+    falar();
+    const auto antes = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(programa_->pid(), sinal), 0);
+    const int status = programa_->esperar();
+    const auto levou = std::chrono::steady_clock::now() - antes;
+    xdotool("keyup Alt_L keyup Super_L");
+    programa_.reset();
+    EXPECT_EQ(status, 0) << nome << "\n" << log();
+    EXPECT_LT(levou, 2s) << nome;
+    EXPECT_NE(log().find(fmt::format("[app] o sistema pediu pra fechar ({})", nome)), std::string::npos) << log();
+    std::size_t wav = 0, json = 0;
+    for (const auto& n : nomes_em(dados_ / "pendentes")) {
+      wav += n.ends_with(".wav");
+      json += n.ends_with(".json");
+    }
+    ++guardados;
+    EXPECT_EQ(wav, guardados) << nome;
+    EXPECT_EQ(json, guardados) << nome;
+    EXPECT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Playing"; })) << nome;
+  }
+  EXPECT_TRUE(servidor_->transcricoes().empty());
+}
+
+}  // namespace
+}  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+// After a dictation the program serves the user's clipboard text it gave back; when it ends (here by a
+// logout's SIGTERM) that text goes to the desktop's clipboard manager, so the clipboard still holds it.
+TEST_F(DitadoDePontaAPonta, OTextoDoUsuarioFicaNaAreaDeTransferenciaDepoisDoFim) {
+  GerenteDaArea gerente;
+  ASSERT_TRUE(gerente.pronto());
+  servidor_->definir_transcricoes({kTranscricao});
+  iniciar_programa();
+  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+  auto dono_antigo = clipboard_antigo("texto antigo do usuário");
+  xdotool("windowactivate --sync " + alvo.id());
+  ditar();
+  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  ASSERT_TRUE(aguardar_ate([&] { return clipboard() == "texto antigo do usuário"; })) << clipboard();
+  dono_antigo.reset();  // it lost the selection to the paste: the program serves the text now
+
+  ASSERT_EQ(kill(programa_->pid(), SIGTERM), 0);
+  EXPECT_EQ(programa_->esperar(), 0);
+  programa_.reset();
+  EXPECT_EQ(gerente.guardas(), 1);
+  EXPECT_EQ(gerente.guardado("UTF8_STRING"), "texto antigo do usuário");
+  EXPECT_EQ(clipboard(), "texto antigo do usuário");
 }
 
 }  // namespace

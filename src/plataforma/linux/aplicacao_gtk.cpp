@@ -1,9 +1,11 @@
 // GtkApplication as the program's loop and single instance (see aplicacao_gtk.hpp).
 #include "plataforma/linux/aplicacao_gtk.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -18,7 +20,20 @@ using linux::pela_porta;
 
 namespace {
 constexpr const char* kIdentificador = kIdentificadorDoApp.data();
-}
+
+struct Sinal {
+  int numero;
+  const char* nome;
+};
+constexpr Sinal kSinaisDeSaida[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+}  // namespace
+
+// One signal's source: what its callback needs, and the source to remove.
+struct AplicacaoGtk::SinalDeSaida {
+  AplicacaoGtk* eu;
+  const char* nome;
+  guint fonte = 0;
+};
 
 AplicacaoGtk::AplicacaoGtk(int argc, char** argv)
     : argc_(argc),
@@ -32,7 +47,40 @@ AplicacaoGtk::AplicacaoGtk(int argc, char** argv)
                    this);
 }
 
-AplicacaoGtk::~AplicacaoGtk() = default;
+AplicacaoGtk::~AplicacaoGtk() {
+  for (const auto& s : sinais_) g_source_remove(s->fonte);
+}
+
+void AplicacaoGtk::ao_pedido_de_saida(std::function<void(std::string_view)> ao_pedido) {
+  ao_pedido_de_saida_ = std::move(ao_pedido);
+}
+
+void AplicacaoGtk::escutar_sinais_de_saida() {
+  if (!sinais_.empty()) return;
+  for (const Sinal& s : kSinaisDeSaida) {
+    auto sinal = std::make_unique<SinalDeSaida>(SinalDeSaida{this, s.nome});
+    sinal->fonte = g_unix_signal_add(
+        s.numero,
+        [](gpointer p) -> gboolean {
+          pela_porta("app", [p] {
+            auto* este = static_cast<SinalDeSaida*>(p);
+            este->eu->pedido_de_saida(este->nome);
+          });
+          // Kept: a second request while the first one's end runs changes nothing.
+          return G_SOURCE_CONTINUE;
+        },
+        sinal.get());
+    sinais_.push_back(std::move(sinal));
+  }
+}
+
+void AplicacaoGtk::pedido_de_saida(const char* nome) {
+  if (terminou_) return;
+  if (ao_pedido_de_saida_)
+    ao_pedido_de_saida_(nome);
+  else
+    sair(0);
+}
 
 std::expected<bool, std::string> AplicacaoGtk::reivindicar(AoAbrirDeNovo ao_abrir_de_novo) {
   GError* erro = nullptr;
@@ -77,6 +125,7 @@ int AplicacaoGtk::linha_de_comando(void* aplicacao, void* linha, void* eu_) {
 
 int AplicacaoGtk::rodar(std::function<std::expected<void, std::string>()> ao_ficar_pronta) {
   ao_ficar_pronta_ = std::move(ao_ficar_pronta);
+  escutar_sinais_de_saida();
   const int status = g_application_run(G_APPLICATION(app_.get()), argc_, argv_);
   terminou_ = true;
   if (reiniciar_) {

@@ -1,11 +1,15 @@
 // The event loop, process control and single instance on GtkApplication (unique name on the session bus).
 // A second launch forwards its command line to the running instance and ends with status 0; the running
-// instance gets it through `ao_abrir_de_novo` on its main thread. Main thread, except `postar` (any thread:
-// an idle source on the default main context, so it always runs later, in order) and the const queries.
+// instance gets it through `ao_abrir_de_novo` on its main thread. SIGTERM, SIGINT and SIGHUP are taken by
+// the loop from `rodar` on (GLib's signal sources) and handed to `ao_pedido_de_saida`; once the loop has
+// returned they are ignored, so the program's own end is not cut short. Main thread, except `postar` (any
+// thread: an idle source on the default main context, so it always runs later, in order) and the const queries.
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "plataforma/aplicacao.hpp"
 #include "plataforma/instancia.hpp"
@@ -27,17 +31,23 @@ class AplicacaoGtk final : public Aplicacao, public InstanciaUnica {
   void postar(std::function<void()> tarefa) override;
   void sair(int codigo) override;
   void reiniciar() override;
+  void ao_pedido_de_saida(std::function<void(std::string_view nome)> ao_pedido) override;
   std::expected<std::filesystem::path, std::string> pasta_de_dados() override;
   std::uint64_t id_do_processo() const override;
   std::optional<std::chrono::nanoseconds> idade_do_processo() const override;
 
  private:
   static int linha_de_comando(void* aplicacao, void* linha, void* eu);
+  struct SinalDeSaida;
+  void escutar_sinais_de_saida();
+  void pedido_de_saida(const char* nome);
 
   int argc_;
   char** argv_;
   AoAbrirDeNovo ao_abrir_de_novo_;
   std::function<std::expected<void, std::string>()> ao_ficar_pronta_;
+  std::function<void(std::string_view)> ao_pedido_de_saida_;
+  std::vector<std::unique_ptr<SinalDeSaida>> sinais_;
   bool iniciou_ = false;
   bool reiniciar_ = false;
   std::optional<int> codigo_;

@@ -108,6 +108,11 @@ void ao_limpar(GtkClipboard*, gpointer p) {
   pela_porta("clipboard", [&] { delete static_cast<Oferta*>(p); });
 }
 
+// What the program serves (the user's text given back after a paste, a copied note or picture) would go with
+// it; marked storable, it is handed to the desktop's clipboard manager when GTK's application shuts down, so
+// it outlives the program where a manager runs. Every new content clears the mark, so each write sets it.
+void deixar_guardar() { gtk_clipboard_set_can_store(area(), nullptr, 0); }
+
 // The CLIPBOARD selection is ours when the X server names one of this program's windows as its owner. The
 // question is a round trip on GTK's own connection, so the server has also processed the ownership change
 // that preceded it on that connection: a keystroke sent afterwards, on any connection, makes the target ask
@@ -133,6 +138,7 @@ Escrita escrever_agora(std::string_view texto, const std::shared_ptr<EntregasDoT
   // Another program may have taken the selection between GTK's claim and now; then our text is not what a
   // paste would find.
   if (!somos_o_dono()) return std::unexpected(std::string(kRecusada));
+  deixar_guardar();
   return {};
 }
 
@@ -149,6 +155,7 @@ Escrita escrever_imagem_agora(const ImagemRgba& imagem) {
   g_bytes_unref(bytes);
   if (!pixbuf) return std::unexpected(std::string(kImagemMalFormada));
   gtk_clipboard_set_image(area(), pixbuf.get());
+  deixar_guardar();
   return {};
 }
 

@@ -4,6 +4,8 @@
 // paste, not at the write), so the loop must keep running after a write. A text write succeeds only once the
 // X server names this program as the selection's owner (asked over GTK's connection, after the claim), and
 // each answer GTK gives for the latest text is counted, so the paste can tell when its target has asked.
+// Whatever is written is marked storable: when the program ends, GTK's application hands it to the
+// desktop's clipboard manager (SAVE_TARGETS), so the clipboard does not empty with the program.
 //
 // A caller on another thread posts the read or the write to the main loop (`Aplicacao::postar`) and waits
 // for the answer at most `limite`; a post the loop drops (it has ended) answers at once. A caller on the main

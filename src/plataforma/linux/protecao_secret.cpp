@@ -49,7 +49,7 @@ class ProtecaoSecret final : public ProtecaoDeSessao {
 
   std::expected<std::string, std::string> proteger(std::string_view claro) override {
     std::lock_guard t(m_);
-    if (auto e = obter_chave(true); !e) return std::unexpected(std::move(e.error()));
+    if (auto e = obter_chave(true); !e) return std::unexpected(std::move(e.error().texto));
     std::string s(kMagia);
     s.resize(kMagia.size() + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + claro.size());
     auto* nonce = reinterpret_cast<unsigned char*>(s.data() + kMagia.size());
@@ -60,32 +60,33 @@ class ProtecaoSecret final : public ProtecaoDeSessao {
     return s;
   }
 
-  std::expected<std::string, std::string> desproteger(std::string_view selado) override {
+  std::expected<std::string, FalhaAoAbrir> desproteger(std::string_view selado) override {
     std::lock_guard t(m_);
     const std::size_t cabeca = kMagia.size() + crypto_secretbox_NONCEBYTES;
     if (selado.size() < cabeca + crypto_secretbox_MACBYTES || selado.substr(0, kMagia.size()) != kMagia)
-      return std::unexpected(std::string("arquivo de sessão desconhecido"));
+      return std::unexpected(FalhaAoAbrir{"arquivo de sessão desconhecido"});
     if (auto e = obter_chave(false); !e) return std::unexpected(std::move(e.error()));
     const auto* nonce = reinterpret_cast<const unsigned char*>(selado.data() + kMagia.size());
     std::string claro(selado.size() - cabeca - crypto_secretbox_MACBYTES, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(claro.data()), nonce + crypto_secretbox_NONCEBYTES,
                                    selado.size() - cabeca, nonce, chave_) != 0)
-      return std::unexpected(std::string("o selo da sessão não confere com a chave deste usuário"));
+      return std::unexpected(FalhaAoAbrir{"o selo da sessão não confere com a chave deste usuário"});
     return claro;
   }
 
  private:
-  // The key in chave_: from the cache, the collection, or (when `criar`) made and stored now.
-  std::expected<void, std::string> obter_chave(bool criar) {
-    if (!chave_) return std::unexpected(std::string("a biblioteca de cifra não iniciou"));
+  // The key in chave_: from the cache, the collection, or (when `criar`) made and stored now. A key store that
+  // is not up, has no default collection yet or is locked may serve later: those failures pass.
+  std::expected<void, FalhaAoAbrir> obter_chave(bool criar) {
+    if (!chave_) return std::unexpected(FalhaAoAbrir{"a biblioteca de cifra não iniciou"});
     if (tem_chave_) return {};
     Dono<GError, soltar_erro> erro;
     const linux::ObjetoG<SecretService> servico(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &erro.p));
-    if (!servico) return std::unexpected("sem Secret Service: " + texto_do_erro(erro.p, "indisponível"));
+    if (!servico) return std::unexpected(FalhaAoAbrir{"sem Secret Service: " + texto_do_erro(erro.p, "indisponível"), true});
     const linux::ObjetoG<SecretCollection> colecao(secret_collection_for_alias_sync(
         servico.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &erro.p));
-    if (!colecao) return std::unexpected("sem chaveiro padrão: " + texto_do_erro(erro.p, "não existe"));
-    if (secret_collection_get_locked(colecao.get())) return std::unexpected(std::string("o chaveiro está trancado"));
+    if (!colecao) return std::unexpected(FalhaAoAbrir{"sem chaveiro padrão: " + texto_do_erro(erro.p, "não existe"), true});
+    if (secret_collection_get_locked(colecao.get())) return std::unexpected(FalhaAoAbrir{"o chaveiro está trancado", true});
 
     Dono<GHashTable, soltar_tabela> atributos;
     atributos.p = g_hash_table_new(g_str_hash, g_str_equal);
@@ -93,7 +94,7 @@ class ProtecaoSecret final : public ProtecaoDeSessao {
     GList* itens = secret_collection_search_sync(colecao.get(), esquema(), atributos.p, SECRET_SEARCH_LOAD_SECRETS, nullptr, &erro.p);
     if (erro.p) {
       g_list_free_full(itens, g_object_unref);
-      return std::unexpected("não consegui ler o chaveiro: " + texto_do_erro(erro.p, ""));
+      return std::unexpected(FalhaAoAbrir{"não consegui ler o chaveiro: " + texto_do_erro(erro.p, ""), true});
     }
     bool achou = false;
     for (GList* i = itens; i && !achou; i = i->next) {
@@ -107,8 +108,8 @@ class ProtecaoSecret final : public ProtecaoDeSessao {
               lidos == crypto_secretbox_KEYBYTES;
     }
     g_list_free_full(itens, g_object_unref);
-    if (achou) return tem_chave_ = true, std::expected<void, std::string>{};
-    if (!criar) return std::unexpected(std::string("o chaveiro não tem a chave da sessão"));
+    if (achou) return tem_chave_ = true, std::expected<void, FalhaAoAbrir>{};
+    if (!criar) return std::unexpected(FalhaAoAbrir{"o chaveiro não tem a chave da sessão"});
 
     randombytes_buf(chave_, crypto_secretbox_KEYBYTES);
     char hex[crypto_secretbox_KEYBYTES * 2 + 1];
@@ -121,7 +122,7 @@ class ProtecaoSecret final : public ProtecaoDeSessao {
                                                                   SECRET_ITEM_CREATE_REPLACE, nullptr, &erro.p));
     if (!item) {
       sodium_memzero(chave_, crypto_secretbox_KEYBYTES);
-      return std::unexpected("não consegui guardar a chave no chaveiro: " + texto_do_erro(erro.p, ""));
+      return std::unexpected(FalhaAoAbrir{"não consegui guardar a chave no chaveiro: " + texto_do_erro(erro.p, ""), true});
     }
     tem_chave_ = true;
     return {};

@@ -1,5 +1,6 @@
 // Double of the event loop and process control: posted functions wait in a list until the test runs them
-// (`rodar_postadas`), `sair` and `reiniciar` are recorded. Thread-safe.
+// (`rodar_postadas`), `sair` and `reiniciar` are recorded, and `pedir_saida` stands for the system's request
+// to end (a logout's SIGTERM, ...). Thread-safe.
 #pragma once
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "plataforma/aplicacao.hpp"
@@ -36,6 +38,22 @@ class AplicacaoFalsa final : public Aplicacao {
   void reiniciar() override {
     std::lock_guard t(trava_);
     ++reinicios_;
+  }
+  void ao_pedido_de_saida(std::function<void(std::string_view)> ao_pedido) override {
+    std::lock_guard t(trava_);
+    ao_pedido_de_saida_ = std::move(ao_pedido);
+  }
+  // As the loop does with the system's request: the program's handler, or else the default end.
+  void pedir_saida(std::string_view nome) {
+    std::function<void(std::string_view)> f;
+    {
+      std::lock_guard t(trava_);
+      f = ao_pedido_de_saida_;
+    }
+    if (f)
+      f(nome);
+    else
+      sair(0);
   }
   std::expected<std::filesystem::path, std::string> pasta_de_dados() override {
     if (pasta_.empty()) return std::unexpected("sem pasta de dados");
@@ -81,6 +99,7 @@ class AplicacaoFalsa final : public Aplicacao {
   mutable std::mutex trava_;
   std::filesystem::path pasta_;
   std::vector<std::function<void()>> postadas_;
+  std::function<void(std::string_view)> ao_pedido_de_saida_;
   std::optional<int> codigo_;
   std::optional<std::chrono::nanoseconds> idade_;
   int reinicios_ = 0;

@@ -1,6 +1,7 @@
 // A session protection for core tests: each instance has its own key (so one instance cannot open what
 // another sealed, as another user could not), the sealed bytes never contain the clear text, and either
-// direction can be told to fail. Thread-safe.
+// direction can be told to fail (an opening told to fail fails as a key store that is not up: it may work
+// later). Thread-safe.
 #pragma once
 
 #include <atomic>
@@ -25,10 +26,10 @@ class ProtecaoDeTeste final : public ProtecaoDeSessao {
     for (const char c : claro) s += static_cast<char>(c ^ chave_ ^ 0xA5);
     return s;
   }
-  std::expected<std::string, std::string> desproteger(std::string_view selado) override {
-    if (falhar_ao_desproteger) return std::unexpected(std::string("cofre indisponível"));
+  std::expected<std::string, FalhaAoAbrir> desproteger(std::string_view selado) override {
+    if (falhar_ao_desproteger) return std::unexpected(FalhaAoAbrir{"cofre indisponível", true});
     if (selado.size() < 5 || selado.substr(0, 4) != "SELO" || static_cast<std::uint8_t>(selado[4]) != chave_)
-      return std::unexpected(std::string("selo de outra chave"));
+      return std::unexpected(FalhaAoAbrir{"selo de outra chave", false});
     std::string s;
     for (const char c : selado.substr(5)) s += static_cast<char>(c ^ chave_ ^ 0xA5);
     return s;
