@@ -142,8 +142,6 @@ std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
   estado->dicionario.trocar(std::move(dicionario));
   estado->estilos.trocar(std::move(estilos));
   estado->atalhos.trocar(std::move(atalhos));
-  dicionario::correcoes_de(estado->dicionario, estado->correcoes_prontas);
-  atalhos::atalhos_de(estado->atalhos, estado->atalhos_prontos);
   estado->mapa_automatico.trocar(std::move(mapa_automatico));
   const auto sinc = sincronia::montar_sincronia(app);
   estado->conta = montar_conta(app, *pasta, [sinc] { sinc->pedir(); });
@@ -157,6 +155,12 @@ std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
   const auto da_conta = estado->conta;
   nucleo::AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));
+  // The lookups a dictation's text goes through, built from the dictionary and the shortcuts: the first paint
+  // needs neither, and a dictation that comes first builds what is missing itself.
+  app.tarefas.lancar([&guardado] {
+    dicionario::correcoes_de(guardado.dicionario, guardado.correcoes_prontas);
+    atalhos::atalhos_de(guardado.atalhos, guardado.atalhos_prontos);
+  });
   iniciar_conta(app, da_conta);
   sinc->pedir();
 
