@@ -13,8 +13,13 @@ off), so the program is held against a window like it and the setting's own effe
   (xdotool), read from the program's own log: "[barra] pintou em N ms" (from the show request) and the time
   from the log line of the key that completed the combination to the paint line.
 
+- with DADOS=1, only process start -> page mounted with the user's data at two sizes against the program with
+  an empty data folder (each data file also in the backup folder with the same bytes, as after any earlier
+  run): a 10,000-entry dictionary, a full history and 10,000 notes (13 MB); a 50,000-entry dictionary and
+  1,000 styles. Median of RODADAS start-ups of each, alternating, after a warm-up of each.
+
   bench/processo.py [PROGRAM]    (default build/release/src/plataforma/linux/vozelo)
-  environment: RODADAS (5), TOQUES (20), OCIOSO (10 s)
+  environment: RODADAS (5), TOQUES (20), OCIOSO (10 s), DADOS (0)
 """
 import json, os, re, shutil, signal, statistics, subprocess, sys, tempfile, time
 
@@ -103,13 +108,47 @@ class Nua:
         self.montou = int(m.group(1))
 
 
+def dados_grandes(dicionario, notas, estilos, historico):
+    """The data files of a user with that much, as file name -> text."""
+    arquivos = {
+        "dicionario.json": json.dumps({
+            "termos": [f"termo{i} da pessoa" for i in range(dicionario // 2)],
+            "correcoes": [{"de": f"errado{i}", "para": f"certo{i}"} for i in range(dicionario - dicionario // 2)],
+            "pacotes": None}, indent=2, ensure_ascii=False),
+    }
+    if notas:
+        corpo = "<p>" + "uma linha de nota com acentuação, " * 38 + "</p>"
+        arquivos["notas.json"] = json.dumps([
+            {"id": f"n{i}", "titulo": f"Nota {i}", "corpo": corpo, "fixada": i % 50 == 0,
+             "criada_em": "2026-01-02T10:00:00Z", "atualizada_em": "2026-01-02T10:00:00Z"} for i in range(notas)],
+            indent=2, ensure_ascii=False)
+    if estilos:
+        arquivos["estilos.json"] = json.dumps([
+            {"id": f"meu{i}", "nome": f"Meu estilo {i}", "instrucao": "escreva curto e direto, " * 10,
+             "embutido": False, "quando": "", "aprendidos": [f"exemplo {j}" for j in range(5)]} for i in range(estilos)],
+            indent=2, ensure_ascii=False)
+    if historico:
+        arquivos["historico.json"] = json.dumps([
+            {"texto": "um ditado comprido de alguém que fala bastante " * 40, "ms": 9000, "em": 1_700_000_000 + i}
+            for i in range(historico)], indent=2, ensure_ascii=False)
+    return arquivos
+
+
 class Programa:
-    def __init__(self):
+    def __init__(self, arquivos=None):
         self.dados = tempfile.mkdtemp(prefix="vozelo-bench-")
         pasta = os.path.join(self.dados, "app.vozelo.desktop")
         os.makedirs(pasta, mode=0o700)
         with open(os.path.join(pasta, "config.json"), "w") as f:
             json.dump({"onboarding_visto": True, "som_ligado": False}, f)
+        if arquivos:
+            resguardo = os.path.join(self.dados, "Vozelo")
+            os.makedirs(resguardo, mode=0o700)
+            shutil.copy(os.path.join(pasta, "config.json"), resguardo)
+            for nome, texto in arquivos.items():
+                for onde in (pasta, resguardo):
+                    with open(os.path.join(onde, nome), "w") as f:
+                        f.write(texto)
         self.log = os.path.join(pasta, "vozelo.log")
         env = dict(os.environ, XDG_DATA_HOME=self.dados)
         self.proc = subprocess.Popen([PROGRAMA], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
@@ -133,7 +172,31 @@ def ms_do_dia(hora):
     return (int(h) * 3600 + int(m) * 60 + float(s)) * 1000
 
 
+def partida_com_dados():
+    casos = [("vazio", None),
+             ("dicionario 10k, historico cheio, 10k notas", dados_grandes(10_000, 10_000, 0, 40)),
+             ("dicionario 50k, 1.000 estilos", dados_grandes(50_000, 0, 1_000, 0))]
+    for _, arquivos in casos:  # warm-up
+        Programa(arquivos).parar()
+    medidas = {nome: [] for nome, _ in casos}
+    for _ in range(RODADAS):
+        for nome, arquivos in casos:
+            p = Programa(arquivos); medidas[nome].append(p.montou); p.parar()
+    vazio = statistics.median(medidas["vazio"])
+    for nome, _ in casos:
+        m = statistics.median(medidas[nome])
+        print(f"partida -> painel montado, {nome}: {m:.0f} ms {sorted(medidas[nome])} ({m / vazio:.2f}x o vazio)")
+
+
 def main():
+    if os.environ.get("DADOS") == "1":
+        carga = os.getloadavg()
+        print(f"maquina: nproc {os.cpu_count()}, carga media {carga[0]:.1f} / {carga[1]:.1f} / {carga[2]:.1f}")
+        print(f"programa: {PROGRAMA}")
+        partida_com_dados()
+        carga = os.getloadavg()
+        print(f"carga media ao fim: {carga[0]:.1f}")
+        return
     nua = janela_nua()
     carga = os.getloadavg()
     print(f"maquina: nproc {os.cpu_count()}, carga media {carga[0]:.1f} / {carga[1]:.1f} / {carga[2]:.1f}")

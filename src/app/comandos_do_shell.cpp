@@ -8,11 +8,15 @@
 #include <mutex>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "nucleo/aplicativo.hpp"
 #include "app/facilidades.hpp"
 #include "app/janelas_do_app.hpp"
 #include "base/arquivo.hpp"
 #include "base/json.hpp"
+#include "base/tempo.hpp"
+#include "lib/diario.hpp"
 
 #ifndef VOZELO_VERSAO
 #define VOZELO_VERSAO "0.0.0"
@@ -108,12 +112,22 @@ class LojaDasPaginas {
     const auto arquivo = estado->pasta_de_dados / kArquivoDaLoja;
     std::lock_guard t(trava_);
     json::Objeto loja;
+    bool le = !base::existe(arquivo);
     if (auto bytes = base::ler_arquivo(arquivo)) {
-      if (auto lido = json::ler(base::sem_bom(*bytes)); lido && lido->objeto()) loja = std::move(*lido->objeto());
+      if (auto lido = json::ler(base::sem_bom(*bytes)); lido && lido->objeto()) {
+        loja = std::move(*lido->objeto());
+        le = true;
+      }
     }
     auto achado = std::find_if(loja.begin(), loja.end(), [&](const auto& par) { return par.first == chave; });
     std::optional<json::Valor> lido = mudar(loja, achado);
     if (lido) return std::move(*lido);
+    // What the pages kept there is not written over unseen: a file that does not read goes aside first.
+    if (!le) {
+      auto aparte = base::por_de_lado(arquivo, base::agora_em_segundos());
+      if (!aparte) return std::unexpected(fmt::format("{} não lê e não consegui guardá-lo de lado: {}", kArquivoDaLoja, aparte.error()));
+      lib::escrever_no_diario(fmt::format("[loja] {} nao lia; guardei como {}", kArquivoDaLoja, *aparte));
+    }
     if (auto escrito = base::escrever_atomico(arquivo, json::bonito(json::Valor(std::move(loja)))); !escrito)
       return std::unexpected(std::move(escrito.error()));
     return json::Valor();

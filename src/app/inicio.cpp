@@ -124,15 +124,17 @@ std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
     app.processo.partida_do_processo.marcar(app.relogio.monotono() - *idade);
   vigiar_tela_branca(app);
 
-  resguardar_na_partida(*pasta);
+  // Each store loaded below is read once, by the judgment of its file.
+  LidosNaPartida lidos = resguardar_na_partida(*pasta, &app.tarefas);
 
-  const Config config = carregar_config(*pasta, hotkey::validar_atalho);
-  auto estatisticas = estatisticas::carregar_estatisticas(*pasta);
+  const Config config = carregar_config(*pasta, std::move(lidos.config), hotkey::validar_atalho);
+  auto estatisticas = std::move(lidos.estatisticas).value_or(estatisticas::Estatisticas{});
   ditado::varrer_pendentes_na_partida(app, *pasta);
-  auto dicionario = dicionario::carregar_dicionario_na_partida(*pasta, config.vocabulario, base::agora_em_segundos());
-  auto estilos = estilos::carregar_estilos(*pasta);
-  auto atalhos = atalhos::carregar_atalhos_na_partida(*pasta);
-  auto mapa_automatico = automatico::carregar_automatico(*pasta);
+  auto dicionario = dicionario::carregar_dicionario_na_partida(*pasta, std::move(lidos.dicionario), config.vocabulario,
+                                                               base::agora_em_segundos());
+  auto estilos = estilos::mesclar_estilos_padrao(std::move(lidos.estilos).value_or(estilos::ListaDeEstilos{}));
+  auto atalhos = std::move(lidos.atalhos).value_or(atalhos::atalhos_padrao());
+  auto mapa_automatico = std::move(lidos.automatico).value_or(automatico::MapaDoUsuario{});
 
   auto estado = std::make_unique<nucleo::AppState>(*pasta);
   estado->config.trocar(config);
@@ -140,8 +142,6 @@ std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
   estado->dicionario.trocar(std::move(dicionario));
   estado->estilos.trocar(std::move(estilos));
   estado->atalhos.trocar(std::move(atalhos));
-  dicionario::correcoes_de(estado->dicionario, estado->correcoes_prontas);
-  atalhos::atalhos_de(estado->atalhos, estado->atalhos_prontos);
   estado->mapa_automatico.trocar(std::move(mapa_automatico));
   const auto sinc = sincronia::montar_sincronia(app);
   estado->conta = montar_conta(app, *pasta, [sinc] { sinc->pedir(); });
@@ -152,6 +152,12 @@ std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
   const auto da_conta = estado->conta;
   nucleo::AppState& guardado = *estado;
   app.guardar_estado(std::move(estado));
+  // The lookups a dictation's text goes through, built from the dictionary and the shortcuts: the first paint
+  // needs neither, and a dictation that comes first builds what is missing itself.
+  app.tarefas.lancar([&guardado] {
+    dicionario::correcoes_de(guardado.dicionario, guardado.correcoes_prontas);
+    atalhos::atalhos_de(guardado.atalhos, guardado.atalhos_prontos);
+  });
   iniciar_conta(app, da_conta);
   sinc->pedir();
 

@@ -1,6 +1,8 @@
 #include "app/resguardo_na_partida.hpp"
 
 #include <array>
+#include <span>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -27,33 +29,51 @@ bool historico_le(const fs::path& pasta) {
   return texto && historico::ler_historico_de_texto(*texto).has_value();
 }
 
-// Every file with a copy in the backup folder, "automatico.json" included (its writer copies it there too).
-const std::array<lib::LeituraDeArquivo, 10>& leituras() {
-  static const std::array<lib::LeituraDeArquivo, 10> tabela = {{
-      {"config.json", [](const fs::path& p) { return lib::ler_arquivo_de_config(p).has_value(); }},
-      {"dicionario.json", [](const fs::path& p) { return dicionario::carregar_dicionario(p).has_value(); }},
-      {"estilos.json", [](const fs::path& p) { return estilos::ler_arquivo_de_estilos(p).has_value(); }},
-      {"atalhos.json", [](const fs::path& p) { return atalhos::carregar_atalhos(p).has_value(); }},
-      {"estatisticas.json", [](const fs::path& p) { return estatisticas::ler_arquivo_de_estatisticas(p).has_value(); }},
-      {"historico.json", historico_le},
-      {"notas.json", [](const fs::path& p) { return notas::ler_arquivo_de_notas(p).has_value(); }},
-      {"rascunho.md", [](const fs::path& p) { return notas::ler_arquivo_do_rascunho(p).has_value(); }},
-      {"perfil.png", [](const fs::path& p) { return perfil::ler_foto(p).has_value(); }},
-      {"automatico.json", [](const fs::path& p) { return automatico::ler_arquivo_do_automatico(p).has_value(); }},
-  }};
-  return tabela;
+// Keeps what the reader gave (the last reading wins: the backup's, when the file in place did not read).
+template <class T>
+bool guardar(std::optional<T>& onde, std::optional<T> lido) {
+  onde = std::move(lido);
+  return onde.has_value();
 }
+
+const lib::LeituraDeArquivo kNotas = {
+    "notas.json", [](const fs::path& p) { return notas::ler_arquivo_de_notas(p).has_value(); }};
 
 }  // namespace
 
-void resguardar_na_partida(const fs::path& pasta_de_dados) {
+LidosNaPartida resguardar_na_partida(const fs::path& pasta_de_dados, base::Agendador* tarefas) {
   // Only one program runs on the folder (the single instance), so a temporary file now is a dead write's.
   base::remover_temporarios_esquecidos(pasta_de_dados);
   if (const fs::path resguardo = lib::pasta_de_resguardo(pasta_de_dados); !resguardo.empty())
     base::remover_temporarios_esquecidos(resguardo);
   if (const int devolvidos = lib::restaurar_resguardo(pasta_de_dados); devolvidos != 0)
     lib::escrever_no_diario(fmt::format("[resguardo] a pasta veio vazia, devolvi {} arquivo(s)", devolvidos));
-  lib::resguardar_tudo(pasta_de_dados, leituras());
+
+  LidosNaPartida lidos;
+  // Every file with a copy in the backup folder, "automatico.json" included (its writer copies it there too);
+  // the notes, the largest file and one the first paint does not need, are judged at their first use.
+  const std::array<lib::LeituraDeArquivo, 9> agora = {{
+      {"config.json", [&](const fs::path& p) { return guardar(lidos.config, lib::ler_arquivo_de_config(p)); }},
+      {"dicionario.json", [&](const fs::path& p) { return guardar(lidos.dicionario, dicionario::carregar_dicionario(p)); }},
+      {"estilos.json", [&](const fs::path& p) { return guardar(lidos.estilos, estilos::ler_arquivo_de_estilos(p)); }},
+      {"atalhos.json", [&](const fs::path& p) { return guardar(lidos.atalhos, atalhos::carregar_atalhos(p)); }},
+      {"estatisticas.json",
+       [&](const fs::path& p) { return guardar(lidos.estatisticas, estatisticas::ler_arquivo_de_estatisticas(p)); }},
+      {"historico.json", historico_le},
+      {"rascunho.md", [](const fs::path& p) { return notas::ler_arquivo_do_rascunho(p).has_value(); }},
+      {"perfil.png", perfil::foto_le},
+      {"automatico.json",
+       [&](const fs::path& p) { return guardar(lidos.automatico, automatico::ler_arquivo_do_automatico(p)); }},
+  }};
+  auto para_copiar = lib::julgar_na_partida(pasta_de_dados, agora, std::span(&kNotas, 1));
+  auto atualizar = [pasta_de_dados, para_copiar = std::move(para_copiar)] {
+    lib::atualizar_resguardo(pasta_de_dados, para_copiar);
+  };
+  if (tarefas)
+    tarefas->lancar(std::move(atualizar));
+  else
+    atualizar();
+  return lidos;
 }
 
 }  // namespace vozelo::app

@@ -20,20 +20,73 @@ struct FechaArquivo {
 };
 using Arquivo = std::unique_ptr<std::FILE, FechaArquivo>;
 
-std::string texto_do_errno(int e) { return std::system_category().message(e); }
+std::error_code do_errno(int e) { return std::error_code(e, std::generic_category()); }
 
 Arquivo abrir(const fs::path& caminho, const char* modo) {
   return Arquivo(abrir_arquivo(caminho, modo));
 }
 
 std::atomic<unsigned> contador_temporario{0};
+std::atomic<RelatoDoDisco> relato_do_disco{nullptr};
+std::atomic<FalhasDoDisco*> falhas_do_disco{nullptr};
+
+std::string nome_de(const fs::path& caminho) {
+  const std::u8string nome = caminho.filename().u8string();
+  return std::string(reinterpret_cast<const char*>(nome.data()), nome.size());
+}
 
 }  // namespace
 
+std::string texto_do_disco(std::error_code erro) {
+  const std::error_condition c = erro.default_error_condition();
+  if (c.category() == std::generic_category()) {
+    switch (c.value()) {
+      case ENOSPC: return "não há espaço livre no disco";
+#ifdef EDQUOT
+      case EDQUOT: return "acabou a cota de disco do seu usuário";
+#endif
+      case EROFS: return "o disco está protegido contra gravação";
+      case EACCES:
+      case EPERM: return "sem permissão para usar o arquivo";
+      case EIO: return "o disco falhou ao ler ou gravar";
+      case ENOENT: return "o arquivo ou a pasta não existe";
+      case EISDIR: return "há uma pasta no lugar do arquivo";
+      case ENOTDIR: return "uma parte do caminho não é uma pasta";
+      case EEXIST: return "já existe um arquivo com esse nome";
+      case EBUSY:
+      case ETXTBSY: return "o arquivo está em uso";
+      case EMFILE:
+      case ENFILE: return "arquivos abertos demais";
+      case ENAMETOOLONG: return "o nome do arquivo é longo demais";
+      case EFBIG: return "o arquivo ficou grande demais";
+      case ENOMEM: return "faltou memória";
+      default: break;
+    }
+  }
+  return "não consegui usar o disco";
+}
+
+RelatoDoDisco relatar_falhas_do_disco_em(RelatoDoDisco relato) { return relato_do_disco.exchange(relato); }
+
+std::string falha_do_disco(std::string_view o_que, std::error_code erro) {
+  if (const RelatoDoDisco relato = relato_do_disco.load())
+    relato(fmt::format("[disco] nao consegui {}: {}", o_que, erro.message()));
+  return texto_do_disco(erro);
+}
+
+void instalar_falhas_do_disco(FalhasDoDisco* falhas) { falhas_do_disco.store(falhas); }
+
 std::expected<std::string, std::string> ler_arquivo(const fs::path& caminho) {
+  if (const FalhasDoDisco* falhas = falhas_do_disco.load())
+    if (const auto erro = falhas->ao_ler(caminho)) return std::unexpected(falha_do_disco("ler " + nome_de(caminho), *erro));
   errno = 0;
   Arquivo f = abrir(caminho, "rb");
-  if (!f) return std::unexpected(texto_do_errno(errno ? errno : ENOENT));
+  if (!f) {
+    const int e = errno ? errno : ENOENT;
+    // A missing file is an everyday answer (every loader asks for its file), not a failure to report.
+    if (e == ENOENT) return std::unexpected(texto_do_disco(do_errno(e)));
+    return std::unexpected(falha_do_disco("ler " + nome_de(caminho), do_errno(e)));
+  }
   std::string conteudo;
   char bloco[16384];
   for (;;) {
@@ -41,7 +94,7 @@ std::expected<std::string, std::string> ler_arquivo(const fs::path& caminho) {
     conteudo.append(bloco, n);
     if (n < sizeof bloco) break;
   }
-  if (std::ferror(f.get())) return std::unexpected(texto_do_errno(errno ? errno : EIO));
+  if (std::ferror(f.get())) return std::unexpected(falha_do_disco("ler " + nome_de(caminho), do_errno(errno ? errno : EIO)));
   return conteudo;
 }
 
@@ -55,11 +108,11 @@ std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::
     temporario = caminho.parent_path() / fmt::format(".{}.{}.{}.tmp", caminho.filename().string(),
                                                      id_deste_processo(), contador_temporario.fetch_add(1));
     bool ja_existe = false;
-    std::string erro;
+    std::error_code erro;
     f = Arquivo(criar_arquivo_novo(temporario, ja_existe, erro));
-    if (!f && !ja_existe) return std::unexpected(erro);
+    if (!f && !ja_existe) return std::unexpected(falha_do_disco("gravar " + nome_de(caminho), erro));
   }
-  if (!f) return std::unexpected(texto_do_errno(EEXIST));
+  if (!f) return std::unexpected(falha_do_disco("gravar " + nome_de(caminho), do_errno(EEXIST)));
   std::error_code ec;
   if (leitura == Leitura::so_o_usuario)
     fs::permissions(temporario, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
@@ -71,14 +124,30 @@ std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::
   if (!escreveu || !sincronizou || !fechou) {
     fs::remove(temporario, ec);
     const int e = !escreveu ? erro_escrita : erro_sinc;
-    return std::unexpected(texto_do_errno(e ? e : EIO));
+    return std::unexpected(falha_do_disco("gravar " + nome_de(caminho), do_errno(e ? e : EIO)));
   }
-  std::string erro;
+  std::error_code erro;
   if (!substituir_arquivo(temporario, caminho, erro)) {
     fs::remove(temporario, ec);
-    return std::unexpected(erro);
+    return std::unexpected(falha_do_disco("gravar " + nome_de(caminho), erro));
   }
   return {};
+}
+
+std::expected<std::string, std::string> por_de_lado(const fs::path& caminho, std::uint64_t agora_em_segundos) {
+  const std::string nome = nome_de(caminho);
+  constexpr int kMaisTentativas = 100;
+  for (int n = 1; n <= kMaisTentativas; ++n) {
+    const std::string aparte = n == 1 ? fmt::format("{}.danificado-{}", nome, agora_em_segundos)
+                                      : fmt::format("{}.danificado-{}-{}", nome, agora_em_segundos, n);
+    bool ja_existe = false;
+    std::error_code erro;
+    if (FalhasDoDisco* falhas = falhas_do_disco.load())
+      if (const auto falha = falhas->ao_renomear(caminho)) return std::unexpected(falha_do_disco("por de lado " + nome, *falha));
+    if (renomear_sem_substituir(caminho, caminho.parent_path() / fs::path(std::u8string(aparte.begin(), aparte.end())), ja_existe, erro)) return aparte;
+    if (!ja_existe) return std::unexpected(falha_do_disco("por de lado " + nome, erro));
+  }
+  return std::unexpected(falha_do_disco("por de lado " + nome, do_errno(EEXIST)));
 }
 
 bool e_temporario_de_escrita(std::string_view nome) {
@@ -124,10 +193,11 @@ std::expected<void, std::string> criar_pasta(const fs::path& pasta) {
   }
   for (auto p = faltam.rbegin(); p != faltam.rend(); ++p) {
     fs::create_directory(*p, ec);
-    if (ec && !fs::is_directory(*p)) return std::unexpected(ec.message());
+    if (ec && !fs::is_directory(*p)) return std::unexpected(falha_do_disco("criar a pasta " + nome_de(*p), ec));
     fs::permissions(*p, fs::perms::owner_all, fs::perm_options::replace, ec);
   }
-  if (!fs::is_directory(pasta, ec)) return std::unexpected(ec ? ec.message() : texto_do_errno(ENOTDIR));
+  if (!fs::is_directory(pasta, ec))
+    return std::unexpected(falha_do_disco("criar a pasta " + nome_de(pasta), ec ? ec : do_errno(ENOTDIR)));
   // A folder that already exists keeps what its owner may do, and loses what others could.
   const auto modo = fs::status(pasta, ec).permissions();
   if (!ec && (modo & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <string>
+#include <system_error>
 
 namespace vozelo::base {
 
@@ -17,16 +17,22 @@ std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo)
 
 // Creates `caminho` and opens it for binary writing only when nothing of that name exists (one step, so a
 // file that appears meanwhile is never opened). Null on failure; `ja_existe` is set when the name was taken,
-// otherwise `erro` holds the system's text.
-std::FILE* criar_arquivo_novo(const std::filesystem::path& caminho, bool& ja_existe, std::string& erro);
+// otherwise `erro` holds the system's code.
+std::FILE* criar_arquivo_novo(const std::filesystem::path& caminho, bool& ja_existe, std::error_code& erro);
 
 // Flushes the stdio buffer and asks the system to put the file's bytes on the disk. False on failure.
 bool sincronizar_arquivo(std::FILE* arquivo);
 
 // Renames `origem` over `destino`, replacing it atomically where the system allows it. On failure, the
-// system's description of the error.
+// system's code.
 bool substituir_arquivo(const std::filesystem::path& origem, const std::filesystem::path& destino,
-                        std::string& erro);
+                        std::error_code& erro);
+
+// Renames `origem` (a file or a folder) to `destino` only when nothing of that name exists, in one step where
+// the system allows it. False on failure; `ja_existe` is set when the name was taken, otherwise `erro` holds
+// the system's code.
+bool renomear_sem_substituir(const std::filesystem::path& origem, const std::filesystem::path& destino,
+                             bool& ja_existe, std::error_code& erro);
 
 // This process's id, as the system numbers processes.
 std::uint64_t id_deste_processo();

@@ -48,19 +48,22 @@ std::vector<std::string> termos_do_vocabulario(std::string_view vocabulario) {
 }
 
 Dicionario carregar_dicionario_na_partida(const fs::path& pasta, std::string_view vocabulario, std::uint64_t agora) {
-  if (auto lido = carregar_dicionario(pasta)) return std::move(*lido);
+  return carregar_dicionario_na_partida(pasta, carregar_dicionario(pasta), vocabulario, agora);
+}
+
+Dicionario carregar_dicionario_na_partida(const fs::path& pasta, std::optional<Dicionario> lido,
+                                          std::string_view vocabulario, std::uint64_t agora) {
+  if (lido) return std::move(*lido);
   const Dicionario semente{termos_do_vocabulario(vocabulario), {}, std::nullopt};
   const fs::path caminho = pasta / kArquivo;
   if (base::existe(caminho)) {
-    const std::string aparte = fmt::format("{}.danificado-{}", kArquivo, agora);
-    std::error_code erro;
-    fs::rename(caminho, pasta / aparte, erro);
-    if (erro) {
+    const auto aparte = base::por_de_lado(caminho, agora);
+    if (!aparte) {
       lib::escrever_no_diario(fmt::format(
-          "[dicionario] dicionario.json nao le e nao consegui guardar de lado ({}): fica como esta", erro.message()));
+          "[dicionario] dicionario.json nao le e nao consegui guardar de lado ({}): fica como esta", aparte.error()));
       return semente;
     }
-    lib::escrever_no_diario(fmt::format("[dicionario] dicionario.json nao lia; guardei como {}", aparte));
+    lib::escrever_no_diario(fmt::format("[dicionario] dicionario.json nao lia; guardei como {}", *aparte));
   }
   if (const fs::path resguardo = lib::pasta_de_resguardo(pasta); !resguardo.empty()) {
     if (auto copia = carregar_dicionario(resguardo)) {

@@ -50,6 +50,9 @@ std::vector<std::string> termos_do_vocabulario(std::string_view vocabulario);
 // fails nothing is written at all and the seed lives in memory only. Failures are logged, never fatal.
 Dicionario carregar_dicionario_na_partida(const std::filesystem::path& pasta, std::string_view vocabulario,
                                           std::uint64_t agora);
+// The same over the file's reading the caller has made already (`lido`: what `carregar_dicionario` gave).
+Dicionario carregar_dicionario_na_partida(const std::filesystem::path& pasta, std::optional<Dicionario> lido,
+                                          std::string_view vocabulario, std::uint64_t agora);
 
 }  // namespace vozelo::dicionario
 

@@ -101,12 +101,10 @@ std::expected<void, std::string> alterar_historico(const std::filesystem::path& 
     if (auto lida = ler_historico_de_texto(*texto)) {
       lista = std::move(*lida);
     } else {
-      const auto aparte = pasta_de_dados / fmt::format("{}.danificado-{}", kArquivoDoHistorico, agora_em_segundos);
-      std::error_code ec;
-      std::filesystem::rename(arquivo, aparte, ec);
-      if (ec) return std::unexpected(fmt::format("não consegui pôr de lado o histórico danificado: {}", ec.message()));
+      const auto aparte = base::por_de_lado(arquivo, agora_em_segundos);
+      if (!aparte) return std::unexpected(fmt::format("não consegui pôr de lado o histórico danificado: {}", aparte.error()));
       lib::escrever_no_diario(fmt::format("[historico] o arquivo nao lia ({}); guardei como {}",
-                                          lib::texto_de_fora(lida.error()), aparte.filename().string()));
+                                          lib::texto_de_fora(lida.error()), *aparte));
     }
   } else if (base::existe(arquivo)) {
     // There but unreadable (rights, a folder in its place): overwriting it could lose what it holds.

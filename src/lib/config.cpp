@@ -49,8 +49,12 @@ std::optional<Config> ler_arquivo_de_config(const fs::path& pasta_de_dados) {
 }
 
 Config carregar_config(const fs::path& pasta_de_dados, const AtalhoValido& atalho_valido) {
+  return carregar_config(pasta_de_dados, ler_arquivo_de_config(pasta_de_dados), atalho_valido);
+}
+
+Config carregar_config(const fs::path& pasta_de_dados, std::optional<Config> lido, const AtalhoValido& atalho_valido) {
   const fs::path caminho = pasta_de_dados / "config.json";
-  Config c = ler_arquivo_de_config(pasta_de_dados).value_or(config_padrao());
+  Config c = std::move(lido).value_or(config_padrao());
   bool migrou = false;
   if (std::ranges::find(modelos_aposentados, c.modelo_limpeza) != modelos_aposentados.end() ||
       em_branco(c.modelo_limpeza)) {

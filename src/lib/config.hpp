@@ -60,6 +60,9 @@ std::optional<Config> ler_arquivo_de_config(const std::filesystem::path& pasta_d
 // `atalho_valido` tells a dictation hotkey the key handler accepts (`hotkey::validar_atalho` in the program).
 using AtalhoValido = std::function<bool(std::string_view)>;
 Config carregar_config(const std::filesystem::path& pasta_de_dados, const AtalhoValido& atalho_valido);
+// The same over a record the caller has read already (`lido`: what `ler_arquivo_de_config` gave).
+Config carregar_config(const std::filesystem::path& pasta_de_dados, std::optional<Config> lido,
+                       const AtalhoValido& atalho_valido);
 
 // Writes "config.json" (pretty, keys in declared order, no final line break) and its backup copy.
 // Failure: the system's text.

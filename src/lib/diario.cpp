@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/arquivo.hpp"
 #include "base/disco.hpp"
 #include "base/tempo.hpp"
 #include "base/utf8.hpp"
@@ -69,6 +70,8 @@ void abrir_diario(const std::filesystem::path& pasta_de_dados) {
   std::lock_guard trava(abertura);
   if (diario_do_processo.load()) return;
   diario_do_processo.store(new Diario(pasta_de_dados));
+  // The file layer answers the user in its own words; the system's text of each failure comes here.
+  base::relatar_falhas_do_disco_em([](std::string_view linha) { escrever_no_diario(linha); });
 }
 
 void escrever_no_diario(std::string_view mensagem) {

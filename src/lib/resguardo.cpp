@@ -1,7 +1,10 @@
 #include "lib/resguardo.hpp"
 
 #include <algorithm>
-#include <system_error>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -28,27 +31,53 @@ enum class Situacao {
   fora,       // missing, damaged or unreadable, and no good copy came back
 };
 
-// Sets a file that does not read aside, then puts the backup's copy in place of a missing one when that copy
-// reads. A file whose bytes cannot be read now (rights, a folder in its place) is left to its loader:
-// renaming it would not make it read, and it may still hold the user's data.
+std::mutex trava_dos_retidos;
+std::set<fs::path>& retidos() {
+  static std::set<fs::path> caminhos;
+  return caminhos;
+}
+
+// One backup copy at a time, so the start-up's refresh and a writer's copy never cross (the later one
+// always reads the file as it is then).
+std::mutex trava_das_copias;
+
+std::mutex trava_dos_adiados;
+std::map<fs::path, LeituraDeArquivo>& adiados_() {
+  static std::map<fs::path, LeituraDeArquivo> leituras;
+  return leituras;
+}
+
+void reter(const fs::path& caminho) {
+  std::lock_guard t(trava_dos_retidos);
+  retidos().insert(caminho.lexically_normal());
+}
+
+// Sets a file that does not read aside, whatever keeps it from reading (damaged bytes, a record that does
+// not read, no right to read it, a folder in its place, the disk), then puts the backup's copy in place of a
+// missing one when that copy reads. What cannot be set aside stays where it is, and neither it nor its backup
+// is written over in this run; a good backup that could not be put back is not written over either.
 Situacao devolver_copia_boa(const fs::path& pasta_de_dados, const fs::path& resguardo, const LeituraDeArquivo& l) {
   const fs::path arquivo = pasta_de_dados / l.nome;
   if (base::existe(arquivo)) {
     if (l.le(pasta_de_dados)) return Situacao::le;
-    if (!base::ler_arquivo(arquivo)) return Situacao::fora;
-    const std::string aparte = fmt::format("{}.danificado-{}", l.nome, base::agora_em_segundos());
-    std::error_code ec;
-    fs::rename(arquivo, pasta_de_dados / aparte, ec);
-    if (ec) {
-      escrever_no_diario(fmt::format("[resguardo] {} estava danificado e nao consegui guardar de lado: {}", l.nome,
-                                     ec.message()));
+    const auto bytes = base::ler_arquivo(arquivo);
+    const std::string como = bytes ? std::string("estava danificado") : fmt::format("nao le ({})", bytes.error());
+    const auto aparte = base::por_de_lado(arquivo, base::agora_em_segundos());
+    if (!aparte) {
+      escrever_no_diario(fmt::format(
+          "[resguardo] {} {} e nao consegui guardar de lado ({}); fica como esta e nada grava por cima dele", l.nome,
+          como, aparte.error()));
+      reter(arquivo);
+      if (!resguardo.empty()) reter(resguardo / l.nome);
       return Situacao::fora;
     }
-    escrever_no_diario(fmt::format("[resguardo] {} estava danificado; guardei como {}", l.nome, aparte));
+    escrever_no_diario(fmt::format("[resguardo] {} {}; guardei como {}", l.nome, como, *aparte));
   }
   if (resguardo.empty() || !base::existe(resguardo / l.nome) || !l.le(resguardo)) return Situacao::fora;
   if (!copiar(resguardo / l.nome, arquivo)) {
-    escrever_no_diario(fmt::format("[resguardo] nao consegui devolver a copia boa de {}", l.nome));
+    escrever_no_diario(
+        fmt::format("[resguardo] nao consegui devolver a copia boa de {}; ela fica guardada no resguardo", l.nome));
+    reter(resguardo / l.nome);
     return Situacao::fora;
   }
   escrever_no_diario(fmt::format("[resguardo] devolvi {} da copia do resguardo", l.nome));
@@ -63,30 +92,78 @@ fs::path pasta_de_resguardo(const fs::path& pasta_de_dados) {
   return pai / "Vozelo";
 }
 
+bool gravacao_retida(const fs::path& caminho) {
+  std::lock_guard t(trava_dos_retidos);
+  return retidos().contains(caminho.lexically_normal());
+}
+
 void copiar_para_resguardo(const fs::path& pasta_de_dados, std::string_view nome) {
   const fs::path resguardo = pasta_de_resguardo(pasta_de_dados);
-  if (resguardo.empty() || !base::criar_pasta(resguardo)) return;
+  if (resguardo.empty() || gravacao_retida(resguardo / nome) || !base::criar_pasta(resguardo)) return;
+  std::lock_guard t(trava_das_copias);
   copiar(pasta_de_dados / nome, resguardo / nome);
 }
 
-int resguardar_tudo(const fs::path& pasta_de_dados, std::span<const LeituraDeArquivo> leituras) {
+std::vector<LeituraDeArquivo> julgar_na_partida(const fs::path& pasta_de_dados, std::span<const LeituraDeArquivo> agora,
+                                                std::span<const LeituraDeArquivo> adiados) {
   const fs::path resguardo = pasta_de_resguardo(pasta_de_dados);
-  std::vector<std::pair<std::string_view, Situacao>> julgados;
-  for (const LeituraDeArquivo& l : leituras)
-    julgados.emplace_back(l.nome, devolver_copia_boa(pasta_de_dados, resguardo, l));
+  std::vector<LeituraDeArquivo> para_copiar;
+  for (const LeituraDeArquivo& l : agora) {
+    // Read in place: the backup takes it, without asking its reader again. Put back: it is the backup's own
+    // copy. Neither: nothing of it may reach the backup.
+    if (devolver_copia_boa(pasta_de_dados, resguardo, l) == Situacao::le) para_copiar.push_back({l.nome, {}});
+  }
+  {
+    std::lock_guard t(trava_dos_adiados);
+    for (const LeituraDeArquivo& l : adiados) {
+      adiados_().insert_or_assign((pasta_de_dados / l.nome).lexically_normal(), l);
+      para_copiar.push_back(l);
+    }
+  }
+  return para_copiar;
+}
+
+int atualizar_resguardo(const fs::path& pasta_de_dados, std::span<const LeituraDeArquivo> leituras) {
+  const fs::path resguardo = pasta_de_resguardo(pasta_de_dados);
   if (resguardo.empty()) return 0;
   int copiados = 0;
-  for (const std::string_view nome : arquivos_resguardados) {
-    const fs::path origem = pasta_de_dados / nome;
-    // Only a file that reads goes to the backup; one just put back is the backup's own copy already.
-    const auto julgado = std::ranges::find(julgados, nome, &std::pair<std::string_view, Situacao>::first);
-    const bool copiar_este = julgado != julgados.end() ? julgado->second == Situacao::le
-                                                       : base::existe(origem) && base::ler_arquivo(origem).has_value();
-    if (!copiar_este) continue;
-    if (!base::criar_pasta(resguardo)) return copiados;
-    if (copiar(origem, resguardo / nome)) ++copiados;
+  for (const LeituraDeArquivo& l : leituras) {
+    if (std::ranges::find(arquivos_resguardados, l.nome) == arquivos_resguardados.end()) continue;
+    std::lock_guard t(trava_das_copias);
+    const auto bytes = base::ler_arquivo(pasta_de_dados / l.nome);
+    if (!bytes) continue;
+    // The same bytes as the backup's: nothing to write (the common case at every start).
+    if (const auto copia = base::ler_arquivo(resguardo / l.nome); copia && *copia == *bytes) {
+      ++copiados;
+      continue;
+    }
+    if (l.le && !l.le(pasta_de_dados)) continue;
+    if (gravacao_retida(resguardo / l.nome) || !base::criar_pasta(resguardo)) continue;
+    if (base::escrever_atomico(resguardo / l.nome, *bytes)) ++copiados;
   }
   return copiados;
+}
+
+bool julgar_se_adiado(const fs::path& pasta_de_dados, std::string_view nome) {
+  std::optional<LeituraDeArquivo> leitura;
+  {
+    std::lock_guard t(trava_dos_adiados);
+    const auto achado = adiados_().find((pasta_de_dados / nome).lexically_normal());
+    if (achado == adiados_().end()) return false;
+    leitura = std::move(achado->second);
+    adiados_().erase(achado);
+  }
+  std::lock_guard t(trava_das_copias);
+  return devolver_copia_boa(pasta_de_dados, pasta_de_resguardo(pasta_de_dados), *leitura) == Situacao::devolvida;
+}
+
+int resguardar_tudo(const fs::path& pasta_de_dados, std::span<const LeituraDeArquivo> leituras) {
+  std::vector<LeituraDeArquivo> para_copiar = julgar_na_partida(pasta_de_dados, leituras, {});
+  // The nine without a reader of their own: taken when their bytes can be read.
+  for (const std::string_view nome : arquivos_resguardados)
+    if (std::ranges::find(leituras, nome, &LeituraDeArquivo::nome) == leituras.end())
+      para_copiar.push_back({nome, {}});
+  return atualizar_resguardo(pasta_de_dados, para_copiar);
 }
 
 int restaurar_resguardo(const fs::path& pasta_de_dados) {

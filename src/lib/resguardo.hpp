@@ -4,13 +4,17 @@
 // silent: a backup never makes the caller's own operation fail; what the start-up sets aside or puts back
 // is logged. Copies are atomic (temporary file, then rename).
 //
-// A file that no longer reads at start (its store's own reader says so, record included) is never copied
-// over its good backup: it is renamed aside as "NAME.danificado-UNIXSECONDS", and the backup's copy, when
-// that one reads, is put back in its place; a missing file gets its good backup back the same way. So no
-// loader starts from defaults while a good copy exists, and no save of defaults can overwrite that copy.
+// A file that no longer reads at start (its store's own reader says so, record included; or its bytes cannot
+// be read: no right to read them, a folder in its place, the disk) is never copied over its good backup: it
+// is renamed aside as "NAME.danificado-UNIXSECONDS" (a name no other copy set aside has), and the backup's
+// copy, when that one reads, is put back in its place; a missing file gets its good backup back the same
+// way. So no loader starts from defaults while a good copy exists, and no save of defaults can overwrite that
+// copy. A file that could not be set aside, and a good backup that could not be put back, are held: nothing
+// writes over them in this run (`gravacao_retida`).
 //
-// `copiar_para_resguardo` runs on the caller's thread under the caller's own file lock; the start-up pair
-// runs on the main thread before any loader or writer.
+// `copiar_para_resguardo` runs on the caller's thread under the caller's own file lock; the start-up's
+// judgment runs on the main thread before any loader or writer, and its refresh of the backup on a task
+// afterwards, so the first paint waits for neither the copies nor the largest file's reading.
 #pragma once
 
 #include <array>
@@ -18,6 +22,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace vozelo::lib {
 
@@ -28,7 +33,12 @@ inline constexpr std::array<std::string_view, 9> arquivos_resguardados = {
 // The parent of the data folder joined with "Vozelo"; empty when the data folder has no parent.
 std::filesystem::path pasta_de_resguardo(const std::filesystem::path& pasta_de_dados);
 
+// Copies the data folder's `nome` over its backup, unless that backup is held.
 void copiar_para_resguardo(const std::filesystem::path& pasta_de_dados, std::string_view nome);
+
+// True for a file (of the data or the backup folder) that nothing may write over in this run: the start-up
+// could not set it aside, or it is the good backup of a file it could not put back.
+bool gravacao_retida(const std::filesystem::path& caminho);
 
 // How a store tells whether its file reads: its own reader, applied to the file in `pasta` (the data folder
 // or the backup folder). A file without an entry reads when its bytes can be read.
@@ -37,9 +47,26 @@ struct LeituraDeArquivo {
   std::function<bool(const std::filesystem::path& pasta)> le;
 };
 
-// For each file of `leituras` (the nine or another backed-up one): one that does not read is set aside and
-// logged; one that is missing, or was just set aside, gets the backup's copy back when that copy reads, and
-// that is logged. Then each of the nine that reads is copied to the backup. Returns the count copied.
+// The start-up's pass, first half (main thread, before the loaders): each file of `agora` that does not read
+// is set aside and logged; one that is missing, or was just set aside, gets the backup's copy back when that
+// copy reads, and that is logged. Each of `adiados` (a large file the first paint does not need) is left to
+// its first use (`julgar_se_adiado`). Returns what the second half refreshes: the files that read in place
+// (without a reader: known to read) and the deferred ones (with theirs).
+std::vector<LeituraDeArquivo> julgar_na_partida(const std::filesystem::path& pasta_de_dados,
+                                                std::span<const LeituraDeArquivo> agora,
+                                                std::span<const LeituraDeArquivo> adiados);
+
+// The second half, on any thread: each of the nine in `leituras` is copied to the backup when its bytes differ
+// from the backup's and it reads (its reader, when it has one, is asked only then). One copy at a time with
+// `copiar_para_resguardo`. Returns the count the backup holds as they are.
+int atualizar_resguardo(const std::filesystem::path& pasta_de_dados, std::span<const LeituraDeArquivo> leituras);
+
+// For the store of a deferred file whose file did not read at its use: judges it now, once (set aside, the good
+// backup put back, logged), and answers true when the backup's copy came back, so the store reads again.
+// False for a file not deferred or judged already. Any thread.
+bool julgar_se_adiado(const std::filesystem::path& pasta_de_dados, std::string_view nome);
+
+// Both halves at once over `leituras`; the nine without a reader there are copied when their bytes read.
 int resguardar_tudo(const std::filesystem::path& pasta_de_dados, std::span<const LeituraDeArquivo> leituras);
 
 // When none of the nine exists in the data folder, copies back those the backup holds. Returns the count.

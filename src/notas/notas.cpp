@@ -8,6 +8,7 @@
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
 #include "lib/diario.hpp"
+#include "lib/resguardo.hpp"
 
 namespace vozelo::notas {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::string_view kNotas = "notas.json";
 constexpr std::string_view kRascunho = "rascunho.md";
 constexpr std::string_view kMarcaDeOrdem = "\xEF\xBB\xBF";
 
-std::optional<std::vector<Nota>> ler_lista(const fs::path& pasta, NotasConhecidas* conhecidas) {
+std::optional<std::vector<Nota>> ler_como_esta(const fs::path& pasta, NotasConhecidas* conhecidas) {
   const auto texto = lib::ler_arquivo_de_dados(pasta, kNotas);
   if (!texto) return std::nullopt;
   auto lista = json::ler_de_texto<std::vector<Nota>>(*texto);
@@ -27,12 +28,20 @@ std::optional<std::vector<Nota>> ler_lista(const fs::path& pasta, NotasConhecida
   return std::move(*lista);
 }
 
+// The start-up leaves the notes to their first reading: a file that does not read then is set aside and its
+// good backup put back before anything is seeded or written over it.
+std::optional<std::vector<Nota>> ler_lista(const fs::path& pasta, NotasConhecidas* conhecidas) {
+  auto lista = ler_como_esta(pasta, conhecidas);
+  if (!lista && lib::julgar_se_adiado(pasta, kNotas)) lista = ler_como_esta(pasta, conhecidas);
+  return lista;
+}
+
 // Whether the file there now reads as notes: known bytes at the cost of a hash, others by parsing them.
 bool le_como_notas(const fs::path& pasta, NotasConhecidas* conhecidas) {
   if (conhecidas)
     if (const auto texto = lib::ler_arquivo_de_dados(pasta, kNotas); texto && conhecidas->conhece(*texto))
       return true;
-  return ler_lista(pasta, nullptr).has_value();
+  return ler_como_esta(pasta, nullptr).has_value();
 }
 
 std::pair<std::size_t, std::size_t> impressao(std::string_view conteudo) {
@@ -79,11 +88,9 @@ std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector
   if (auto criada = base::criar_pasta(pasta); !criada) return criada;
   const fs::path caminho = pasta / kNotas;
   if (base::existe(caminho) && !le_como_notas(pasta, conhecidas)) {
-    const std::string aparte = fmt::format("{}.danificado-{}", kNotas, agora);
-    std::error_code erro;
-    fs::rename(caminho, pasta / aparte, erro);
-    if (erro) return std::unexpected(fmt::format("notas.json não lê e não consegui guardá-lo de lado: {}", erro.message()));
-    lib::escrever_no_diario(fmt::format("[notas] notas.json nao lia; guardei como {}", aparte));
+    const auto aparte = base::por_de_lado(caminho, agora);
+    if (!aparte) return std::unexpected(fmt::format("notas.json não lê e não consegui guardá-lo de lado: {}", aparte.error()));
+    lib::escrever_no_diario(fmt::format("[notas] notas.json nao lia; guardei como {}", *aparte));
   }
   for (Nota& n : lista)
     if (n.corpo.size() > kLimiteDoCorpo) n.corpo = std::string(base::cortar_em_bytes(n.corpo, kLimiteDoCorpo));
@@ -93,7 +100,7 @@ std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector
   return {};
 }
 
-std::optional<std::vector<Nota>> ler_arquivo_de_notas(const fs::path& pasta) { return ler_lista(pasta, nullptr); }
+std::optional<std::vector<Nota>> ler_arquivo_de_notas(const fs::path& pasta) { return ler_como_esta(pasta, nullptr); }
 
 std::optional<std::string> ler_arquivo_do_rascunho(const fs::path& pasta) {
   return lib::ler_arquivo_de_dados(pasta, kRascunho);

@@ -9,6 +9,7 @@
 #include "lib/loja.hpp"
 #include "lib/resguardo.hpp"
 #include "perfil/base64.hpp"
+#include "perfil/decodificador.hpp"
 #include "perfil/imagem.hpp"
 
 namespace vozelo::perfil {
@@ -17,6 +18,12 @@ std::optional<std::string> ler_foto(const std::filesystem::path& pasta) {
   auto bytes = base::ler_arquivo(pasta / kArquivoDaFoto);
   if (!bytes || bytes->empty()) return std::nullopt;
   return "data:image/png;base64," + codificar_base64(*bytes);
+}
+
+bool foto_le(const std::filesystem::path& pasta) {
+  const auto bytes = base::ler_arquivo(pasta / kArquivoDaFoto);
+  if (!bytes || bytes->empty()) return false;
+  return !png_disponivel() || decodificar_png(*bytes).has_value();
 }
 
 std::expected<std::string, std::string> salvar_foto(const std::filesystem::path& pasta, std::string_view recebido) {
@@ -45,7 +52,7 @@ std::expected<std::string, std::string> salvar_foto(const std::filesystem::path&
 std::expected<void, std::string> remover_foto(const std::filesystem::path& pasta) {
   std::error_code ec;
   std::filesystem::remove(pasta / kArquivoDaFoto, ec);
-  if (ec) return std::unexpected(fmt::format("não consegui remover a foto: {}", ec.message()));
+  if (ec) return std::unexpected(fmt::format("não consegui remover a foto: {}", base::falha_do_disco("remover perfil.png", ec)));
   // A removed picture must not come back from the backup at the next start.
   if (const auto resguardo = lib::pasta_de_resguardo(pasta); !resguardo.empty()) {
     std::error_code ignorado;

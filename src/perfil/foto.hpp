@@ -18,6 +18,10 @@ inline constexpr std::string_view kArquivoDaFoto = "perfil.png";
 // "data:image/png;base64,..." of the file; nothing when it is missing, unreadable or empty.
 std::optional<std::string> ler_foto(const std::filesystem::path& pasta_de_dados);
 
+// Whether "perfil.png" there is a picture: its bytes decode as the PNG the program writes (where the build
+// has no PNG decoder, any non-empty file is taken as one).
+bool foto_le(const std::filesystem::path& pasta);
+
 // Decodes the data URL (or bare Base64), checks size and content, writes it as PNG, copies it to the backup
 // folder and returns the stored file as a data URL.
 std::expected<std::string, std::string> salvar_foto(const std::filesystem::path& pasta_de_dados,

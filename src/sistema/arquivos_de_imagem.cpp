@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/arquivo.hpp"
 #include "base/disco.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
@@ -55,11 +56,11 @@ std::expected<std::filesystem::path, std::string> gravar_sem_substituir(const st
   for (int n = 1; n <= kMaisTentativas; ++n) {
     const auto caminho = caminho_de(pasta, n == 1 ? std::string(nome) : nome_numerado(nome, n));
     bool ja_existe = false;
-    std::string erro;
+    std::error_code erro;
     std::FILE* f = base::criar_arquivo_novo(caminho, ja_existe, erro);
     if (!f) {
       if (ja_existe) continue;
-      return std::unexpected(std::move(erro));
+      return std::unexpected(base::falha_do_disco("gravar a imagem", erro));
     }
     errno = 0;
     const bool escreveu = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -67,7 +68,7 @@ std::expected<std::filesystem::path, std::string> gravar_sem_substituir(const st
     if (!escreveu || !fechou) {
       const int e = errno ? errno : EIO;
       std::filesystem::remove(caminho, ec);
-      return std::unexpected(std::string(std::strerror(e)));
+      return std::unexpected(base::falha_do_disco("gravar a imagem", std::error_code(e, std::generic_category())));
     }
     return caminho;
   }

@@ -3,8 +3,11 @@
 // answer when the program has none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "apoio/despachante_do_app.hpp"
 #include "apoio/mundo_do_app.hpp"
@@ -183,6 +186,23 @@ TEST_F(FacilidadesTeste, LojaDasPaginasGuardaEntreChamadasNoArquivo) {
   for (const std::string_view sem_chave : {R"({"chave":1})", "{}"})
     EXPECT_TRUE(pedir("plugin:loja|gravar", sem_chave)->texto.starts_with("invalid args `chave` for command `plugin:loja|gravar`"));
   EXPECT_EQ(m_.raiz.ler(m_.pasta / "loja.json"), "{\n  \"outra\": 2\n}");
+}
+
+TEST_F(FacilidadesTeste, LojaDasPaginasQueNaoLeFicaDeLadoAntesDaPrimeiraGravacao) {
+  m_.com_estado();
+  for (const std::string danificada : {"{\"aba\": ", "[1, 2]"}) {
+    SCOPED_TRACE(danificada);
+    m_.raiz.escrever(m_.pasta / "loja.json", danificada);
+    EXPECT_EQ(pedir("plugin:loja|ler", R"({"chave":"aba"})"), (Dita{true, "null"}));
+    EXPECT_EQ(m_.raiz.ler(m_.pasta / "loja.json"), danificada);  // a read changes nothing
+    EXPECT_EQ(pedir("plugin:loja|gravar", R"({"chave":"aba","valor":1})"), (Dita{true, "null"}));
+    EXPECT_EQ(m_.raiz.ler(m_.pasta / "loja.json"), "{\n  \"aba\": 1\n}");
+  }
+  std::vector<std::string> de_lado;
+  for (const auto& e : std::filesystem::directory_iterator(m_.pasta))
+    if (e.path().filename().string().starts_with("loja.json.danificado-")) de_lado.push_back(m_.raiz.ler(e.path()));
+  std::ranges::sort(de_lado);
+  EXPECT_EQ(de_lado, (std::vector<std::string>{"[1, 2]", "{\"aba\": "}));
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // The setup step's backup pass over every backed-up file: whatever state the file is in (damaged JSON, a
-// record that does not read, missing), a good backup beside it is what the program starts with, the damaged
-// file is kept aside, and the backup still holds the good copy afterwards.
+// record that does not read, no right to read it, a folder in its place, a disk error, missing), a good
+// backup beside it is what the program starts with, what stood in its place is kept aside, and the backup
+// still holds the good copy afterwards.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "apoio/mundo_do_app.hpp"
 #include "app/inicio.hpp"
+#include "app/resguardo_na_partida.hpp"
 #include "atalhos/atalhos.hpp"
 #include "automatico/mapa.hpp"
 #include "dicionario/dicionario.hpp"
@@ -18,6 +23,8 @@
 #include "lib/config.hpp"
 #include "lib/resguardo.hpp"
 #include "notas/notas.hpp"
+#include "plataforma/teste/disco_falho.hpp"
+#include "apoio/imagens.hpp"
 
 namespace vozelo::app {
 namespace {
@@ -54,30 +61,42 @@ std::vector<Arquivo> arquivos() {
        R"([{"texto":5,"ms":1,"em":2}])"},
       {"notas.json", json::texto_bonito(std::vector<notas::Nota>{nota}), quebrado, R"([{"id":true}])"},
       {"rascunho.md", "# ideias\n", "\xFF\xFE ideias", std::nullopt},
-      {"perfil.png", "\x89PNG\r\n\x1A\n-uma-foto", "", std::nullopt},
+      {"perfil.png", teste::png(3, 2), "", "\x89PNG\r\n\x1A\n-nao-decodifica"},
       {"automatico.json", json::texto_bonito(automatico::MapaDoUsuario{{{"a", "email"}}, {"gmail"}}), quebrado,
        R"({"meus":[["a"]]})"},
   };
 }
 
+enum class Estado { bytes, sem_permissao, pasta, erro_de_disco, ausente };
+
 struct Caso {
   std::string_view como;
-  std::optional<std::string> no_lugar;  // the data folder's file at start; none: missing
+  Estado estado;
+  std::string no_lugar;  // the bytes in the data folder at start (for `bytes` and the unreadable ones)
 };
 
-TEST(ResguardoNaPartida, CadaArquivoDanificadoOuAusenteVoltaDaCopiaBoaEODanificadoFicaDeLado) {
+TEST(ResguardoNaPartida, CadaArquivoQueNaoLeOuFaltaVoltaDaCopiaBoaEOQueEstavaNoLugarFicaDeLado) {
   for (const Arquivo& a : arquivos()) {
-    std::vector<Caso> casos = {{"sintaxe", a.sintaxe}, {"ausente", std::nullopt}};
-    if (a.registro) casos.push_back({"registro", *a.registro});
+    std::vector<Caso> casos = {{"sintaxe", Estado::bytes, a.sintaxe},
+                               {"sem permissão", Estado::sem_permissao, "o que a pessoa escreveu"},
+                               {"pasta no lugar", Estado::pasta, ""},
+                               {"erro de disco", Estado::erro_de_disco, "o que a pessoa escreveu"},
+                               {"ausente", Estado::ausente, ""}};
+    if (a.registro) casos.push_back({"registro", Estado::bytes, *a.registro});
     for (const Caso& c : casos) {
       SCOPED_TRACE(a.nome + ", " + std::string(c.como));
       teste::MundoDoApp m;
+      plataforma::teste::DiscoFalho disco;
       const fs::path resguardo = lib::pasta_de_resguardo(m.pasta);
       m.raiz.escrever(resguardo / a.nome, a.bom);
       // Another of the nine in place, so the folder does not count as empty and the whole restore stays out.
       const std::string outro = a.nome == "rascunho.md" ? "notas.json" : "rascunho.md";
       m.raiz.escrever(m.pasta / outro, outro == "notas.json" ? "[]" : "um rascunho");
-      if (c.no_lugar) m.raiz.escrever(m.pasta / a.nome, *c.no_lugar);
+      if (c.estado == Estado::pasta) fs::create_directories(m.pasta / a.nome / "dentro");
+      if (c.estado == Estado::bytes || c.estado == Estado::sem_permissao || c.estado == Estado::erro_de_disco)
+        m.raiz.escrever(m.pasta / a.nome, c.no_lugar);
+      if (c.estado == Estado::sem_permissao) disco.falhar_ao_ler(m.pasta / a.nome, std::errc::permission_denied);
+      if (c.estado == Estado::erro_de_disco) disco.falhar_ao_ler(m.pasta / a.nome, std::errc::io_error);
 
       testing::internal::CaptureStderr();
       std::optional<lib::Config> config;
@@ -87,21 +106,91 @@ TEST(ResguardoNaPartida, CadaArquivoDanificadoOuAusenteVoltaDaCopiaBoaEODanifica
                             m.aplicacao.postar([&app, &config] { config = app.ler_estado()->config.copia(); });
                           }),
                 0);
+      // The notes are judged at their first use, the panel's first listing.
+      const auto lista = notas::carregar_notas(m.pasta);
       const std::string diario = testing::internal::GetCapturedStderr();
+      if (a.nome == "notas.json") {
+        EXPECT_EQ(json::texto_bonito(lista), a.bom);
+      }
 
       EXPECT_EQ(m.raiz.ler(m.pasta / a.nome), a.bom);
       EXPECT_EQ(m.raiz.ler(resguardo / a.nome), a.bom);
       EXPECT_NE(diario.find("[resguardo] devolvi " + a.nome + " da copia do resguardo\n"), std::string::npos) << diario;
+      if (c.estado == Estado::sem_permissao) {
+        EXPECT_NE(diario.find("[resguardo] " + a.nome + " nao le (sem permissão para usar o arquivo); guardei como " +
+                              a.nome + ".danificado-"),
+                  std::string::npos)
+            << diario;
+      }
       if (a.nome == "config.json") {
         ASSERT_TRUE(config.has_value());
         EXPECT_EQ(config->tema, "claro");
       }
       std::vector<std::string> de_lado;
       for (const auto& e : fs::directory_iterator(m.pasta))
-        if (e.path().filename().string().starts_with(a.nome + ".danificado-")) de_lado.push_back(m.raiz.ler(e.path()));
-      EXPECT_EQ(de_lado, c.no_lugar ? std::vector<std::string>{*c.no_lugar} : std::vector<std::string>{});
+        if (e.path().filename().string().starts_with(a.nome + ".danificado-"))
+          de_lado.push_back(fs::is_directory(e.path()) ? "<pasta>" : m.raiz.ler(e.path()));
+      const std::vector<std::string> esperado =
+          c.estado == Estado::ausente ? std::vector<std::string>{}
+          : c.estado == Estado::pasta ? std::vector<std::string>{"<pasta>"}
+                                      : std::vector<std::string>{c.no_lugar};
+      EXPECT_EQ(de_lado, esperado);
     }
   }
+}
+
+// The start-up's refresh of the backup waits for no one: it runs as a task, after the judgment, and writes
+// only what changed.
+TEST(ResguardoNaPartida, ACopiaSoEReescritaQuandoOsBytesMudamENumaTarefaDepoisDoJulgamento) {
+  teste::MundoDoApp m;
+  const fs::path resguardo = lib::pasta_de_resguardo(m.pasta);
+  const std::string config = lib::texto_do_arquivo_de_config(lib::Config{});
+  const std::string estilos_antes = json::texto_bonito(estilos::ListaDeEstilos{{"a", "A", "curto", false, "", {}}});
+  const std::string estilos_agora = json::texto_bonito(estilos::ListaDeEstilos{{"b", "B", "longo", false, "", {}}});
+  m.raiz.escrever(m.pasta / "config.json", config);
+  m.raiz.escrever(resguardo / "config.json", config);
+  m.raiz.escrever(m.pasta / "estilos.json", estilos_agora);
+  m.raiz.escrever(resguardo / "estilos.json", estilos_antes);
+  const auto antiga = fs::last_write_time(resguardo / "config.json") - std::chrono::hours(24);
+  fs::last_write_time(resguardo / "config.json", antiga);
+
+  const LidosNaPartida lidos = resguardar_na_partida(m.pasta, &m.tarefas);
+  ASSERT_TRUE(lidos.estilos.has_value());
+  EXPECT_EQ(json::texto_bonito(*lidos.estilos), estilos_agora);
+  EXPECT_EQ(m.raiz.ler(resguardo / "estilos.json"), estilos_antes);
+  m.tarefas.rodar_prontas();
+  EXPECT_EQ(m.raiz.ler(resguardo / "estilos.json"), estilos_agora);
+  EXPECT_EQ(fs::last_write_time(resguardo / "config.json"), antiga);
+}
+
+// What can be neither read nor set aside stays as it is, and no save of this run writes over it or over its
+// good backup.
+TEST(ResguardoNaPartida, OQueNaoLeNemSaiDoLugarNaoEGravadoPorCimaNemASuaCopia) {
+  teste::MundoDoApp m;
+  plataforma::teste::DiscoFalho disco;
+  const fs::path resguardo = lib::pasta_de_resguardo(m.pasta);
+  lib::Config boa;
+  boa.tema = "claro";
+  m.raiz.escrever(resguardo / "config.json", lib::texto_do_arquivo_de_config(boa));
+  m.raiz.escrever(m.pasta / "config.json", "o que a pessoa escreveu");
+  disco.falhar_ao_ler(m.pasta / "config.json", std::errc::permission_denied);
+  disco.falhar_ao_renomear(m.pasta / "config.json", std::errc::permission_denied);
+
+  testing::internal::CaptureStderr();
+  resguardar_na_partida(m.pasta);
+  const std::string diario = testing::internal::GetCapturedStderr();
+  EXPECT_NE(diario.find("[resguardo] config.json nao le (sem permissão para usar o arquivo) e nao consegui guardar de "
+                        "lado (sem permissão para usar o arquivo); fica como esta e nada grava por cima dele"),
+            std::string::npos)
+      << diario;
+
+  const auto gravado = lib::gravar_config(m.pasta, lib::Config{});
+  ASSERT_FALSE(gravado);
+  EXPECT_EQ(gravado.error(), "não consegui ler config.json e não gravo por cima dele, para não perder o que ele guarda");
+  lib::copiar_para_resguardo(m.pasta, "config.json");
+  EXPECT_EQ(m.raiz.ler(resguardo / "config.json"), lib::texto_do_arquivo_de_config(boa));
+  std::ifstream no_lugar(m.pasta / "config.json", std::ios::binary);  // the real bytes, below the double
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(no_lugar), {}), "o que a pessoa escreveu");
 }
 
 }  // namespace

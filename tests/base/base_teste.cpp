@@ -99,6 +99,63 @@ TEST(Arquivo, FalhasDevolvemOTextoDoSistema) {
 #endif
 }
 
+TEST(Arquivo, ErrosDoDiscoChegamAoUsuarioEmPortuguesEOTextoDoSistemaSoNoRelato) {
+  const std::pair<std::errc, std::string_view> casos[] = {
+      {std::errc::no_space_on_device, "não há espaço livre no disco"},
+      {std::errc::read_only_file_system, "o disco está protegido contra gravação"},
+      {std::errc::permission_denied, "sem permissão para usar o arquivo"},
+      {std::errc::io_error, "o disco falhou ao ler ou gravar"},
+      {std::errc::is_a_directory, "há uma pasta no lugar do arquivo"},
+      {std::errc::protocol_error, "não consegui usar o disco"},
+  };
+  for (const auto& [codigo, texto] : casos) EXPECT_EQ(texto_do_disco(std::make_error_code(codigo)), texto);
+#ifdef EDQUOT
+  EXPECT_EQ(texto_do_disco(std::error_code(EDQUOT, std::generic_category())), "acabou a cota de disco do seu usuário");
+#endif
+
+  static std::vector<std::string> relatadas;
+  relatadas.clear();
+  const RelatoDoDisco antes = relatar_falhas_do_disco_em([](std::string_view l) { relatadas.emplace_back(l); });
+  teste::PastaTemporaria pasta;
+  fs::create_directories(pasta / "notas.json");
+  pasta.escrever(pasta / "arquivo", "x");
+  const auto lida = ler_arquivo(pasta / "notas.json");
+  const auto escrita = escrever_atomico(pasta / "arquivo" / "dentro.json", "x");
+  const auto ausente = ler_arquivo(pasta / "nada.json");
+  relatar_falhas_do_disco_em(antes);
+  ASSERT_FALSE(lida);
+  ASSERT_FALSE(escrita);
+#ifndef _WIN32
+  EXPECT_EQ(lida.error(), "há uma pasta no lugar do arquivo");
+  EXPECT_EQ(escrita.error(), "uma parte do caminho não é uma pasta");
+  EXPECT_EQ(relatadas, (std::vector<std::string>{"[disco] nao consegui ler notas.json: Is a directory",
+                                                  "[disco] nao consegui gravar dentro.json: Not a directory"}));
+#endif
+  // A missing file is what every loader meets at a first start: not a failure to report.
+  EXPECT_FALSE(ausente);
+  EXPECT_EQ(relatadas.size(), 2u);
+}
+
+TEST(Arquivo, PorDeLadoNuncaSubstituiOutraCopiaPostaDeLado) {
+  teste::PastaTemporaria pasta;
+  std::vector<std::string> nomes;
+  for (const std::string conteudo : {"primeiro", "segundo"}) {
+    pasta.escrever(pasta / "estilos.json", conteudo);
+    const auto aparte = por_de_lado(pasta / "estilos.json", 1'700'000'000);
+    ASSERT_TRUE(aparte) << aparte.error();
+    nomes.push_back(*aparte);
+  }
+  fs::create_directories(pasta / "estilos.json" / "dentro");
+  const auto pasta_de_lado = por_de_lado(pasta / "estilos.json", 1'700'000'000);
+  ASSERT_TRUE(pasta_de_lado) << pasta_de_lado.error();
+  EXPECT_EQ(nomes, (std::vector<std::string>{"estilos.json.danificado-1700000000", "estilos.json.danificado-1700000000-2"}));
+  EXPECT_EQ(*pasta_de_lado, "estilos.json.danificado-1700000000-3");
+  EXPECT_EQ(pasta.ler(pasta / nomes[0]), "primeiro");
+  EXPECT_EQ(pasta.ler(pasta / nomes[1]), "segundo");
+  EXPECT_TRUE(fs::is_directory(pasta / *pasta_de_lado / "dentro"));
+  EXPECT_FALSE(fs::exists(pasta / "estilos.json"));
+}
+
 TEST(Arquivo, MarcaDeOrdemDeBytes) {
   EXPECT_EQ(sem_bom("\xEF\xBB\xBF{}"), "{}");
   EXPECT_EQ(sem_bom("\xEF\xBB\xBF"), "");
