@@ -16,12 +16,12 @@
 namespace vozelo::app {
 namespace {
 
-struct Caso {
+struct CasoDeFixar {
   const char* nome;
   bool disco_falha;
 };
 
-class FixarBarraTeste : public ::testing::TestWithParam<Caso> {};
+class FixarBarraTeste : public ::testing::TestWithParam<CasoDeFixar> {};
 
 TEST_P(FixarBarraTeste, AMemoriaMudaSoComOArquivoGravado) {
   teste::MundoDoApp m;
@@ -63,7 +63,7 @@ TEST_P(FixarBarraTeste, AMemoriaMudaSoComOArquivoGravado) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Discos, FixarBarraTeste,
-                         ::testing::Values(Caso{"Gravavel", false}, Caso{"SemPoderGravar", true}),
+                         ::testing::Values(CasoDeFixar{"Gravavel", false}, CasoDeFixar{"SemPoderGravar", true}),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(DialogoGtkTeste, DevolveOCaminhoEscolhidoOuNadaAoCancelar) {
 
 // The card is a picture: the dialog opens in the user's Pictures folder, not where the program was started.
 TEST_F(DialogoGtkTeste, AbreNaPastaDeImagensDoUsuario) {
-  teste::PastaTemporaria casa;
+  vozelo::teste::PastaTemporaria casa;
   const auto imagens = casa / "Minhas Imagens";
   std::filesystem::create_directories(imagens);
   casa.escrever(casa / "user-dirs.dirs", "XDG_PICTURES_DIR=\"" + imagens.string() + "\"\n");

@@ -8,12 +8,12 @@
 namespace vozelo::texto {
 namespace {
 
-struct Caso {
+struct CasoDaCadeia {
   std::string entrada, saida;
 };
 
 TEST(TirarAspas, Tabela) {
-  const std::vector<Caso> casos{
+  const std::vector<CasoDaCadeia> casos{
       {"\"Olá, tudo bem?\"", "Olá, tudo bem?"},
       {"\u201COlá\u201D", "Olá"},
       {"'ok'", "ok"},
@@ -30,7 +30,7 @@ TEST(TirarAspas, Tabela) {
 }
 
 TEST(TrocarTravessoes, Tabela) {
-  const std::vector<Caso> casos{
+  const std::vector<CasoDaCadeia> casos{
       {"2010\u20132020", "2010-2020"},
       {"\u2014 começo", "- começo"},
       {"fim \u2014", "fim -"},
@@ -43,7 +43,7 @@ TEST(TrocarTravessoes, Tabela) {
 }
 
 TEST(AjustarEspacos, Tabela) {
-  const std::vector<Caso> casos{
+  const std::vector<CasoDaCadeia> casos{
       {"Olá , mundo !", "Olá, mundo!"},
       {"a   b", "a b"},
       {"palavra   \nnova", "palavra\nnova"},
@@ -58,7 +58,7 @@ TEST(AjustarEspacos, Tabela) {
 }
 
 TEST(LimparTextoDitado, CadeiaInteira) {
-  const std::vector<Caso> casos{
+  const std::vector<CasoDaCadeia> casos{
       {"Bom dia \u2014 tudo bem ?", "Bom dia, tudo bem?"},
       {"isso  \u2014  aquilo", "isso, aquilo"},
       {"\"Olá , mundo !\"", "Olá, mundo!"},
