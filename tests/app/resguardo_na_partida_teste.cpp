@@ -23,6 +23,7 @@
 #include "lib/config.hpp"
 #include "lib/resguardo.hpp"
 #include "notas/notas.hpp"
+#include "perfil/decodificador.hpp"
 #include "plataforma/teste/disco_falho.hpp"
 #include "apoio/imagens.hpp"
 
@@ -82,7 +83,9 @@ TEST(ResguardoNaPartida, CadaArquivoQueNaoLeOuFaltaVoltaDaCopiaBoaEOQueEstavaNoL
                                {"pasta no lugar", Estado::pasta, ""},
                                {"erro de disco", Estado::erro_de_disco, "o que a pessoa escreveu"},
                                {"ausente", Estado::ausente, ""}};
-    if (a.registro) casos.push_back({"registro", Estado::bytes, *a.registro});
+    // A picture is judged by decoding it; a build without a PNG decoder takes any picture that is there.
+    if (a.registro && (a.nome != "perfil.png" || perfil::png_disponivel()))
+      casos.push_back({"registro", Estado::bytes, *a.registro});
     for (const Caso& c : casos) {
       SCOPED_TRACE(a.nome + ", " + std::string(c.como));
       teste::MundoDoApp m;
