@@ -187,8 +187,9 @@ void terminar(Partida& p, base::Agendador& tarefas, std::unique_ptr<nucleo::Apli
   const nucleo::AppState* e = app->ler_estado();
   const bool ditados_acabaram = !e || !e->ditado || !e->ditado->linhas || e->ditado->linhas->aguardar(resta);
   if (tarefas_acabaram && ditados_acabaram) return;
-  escrever_no_diario(tarefas_acabaram ? "[app] saindo com ditado ainda sem resposta; o audio fica em pendentes"
-                                      : "[app] saindo com tarefas ainda em andamento");
+  // Each that still runs is said: a start-up task still at work must not hide a dictation left waiting.
+  if (!ditados_acabaram) escrever_no_diario("[app] saindo com ditado ainda sem resposta; o audio fica em pendentes");
+  if (!tarefas_acabaram) escrever_no_diario("[app] saindo com tarefas ainda em andamento");
   if (p.guardar_restos) {
     p.guardar_restos(std::shared_ptr<void>(std::move(despachante)));
     p.guardar_restos(std::shared_ptr<void>(std::move(app)));
