@@ -3,7 +3,6 @@
 import type { JSX } from "preact";
 import { useLayoutEffect } from "preact/hooks";
 import { useLoja, type Loja } from "../loja";
-import { comoFrase } from "../frase";
 import { oculto, textoDaDuracao, textoDoRelogio, textoDoResultado, type EstadoDaBarra } from "./logica";
 
 const BARRAS = 29;
@@ -108,7 +107,7 @@ function Conteudo({ e }: { e: EstadoDaBarra }) {
     case "vazio":
       return <span class="rotulo apagado">Não peguei áudio</span>;
     case "erro":
-      return <span class="rotulo falha">{comoFrase(e.erro)}</span>;
+      return <span class="rotulo falha">{e.erro}</span>;
     case "modo":
       return (
         <span class="rotulo">

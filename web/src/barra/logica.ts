@@ -8,6 +8,7 @@
 // `saida.em`, a 100 ms tick while recording, and an animation frame while `pintura` is set, each sending
 // `tempo` or `quadro` back here.
 import type { EstadoDoDitado, ModoDoDitado, PerfilBarra } from "../comandos.gerado";
+import { comoFrase } from "../frase";
 
 export type Fase = "parado" | "gravando" | "transcrevendo" | "colando" | "pronto" | "vazio" | "erro" | "modo" | "ajuste";
 
@@ -160,7 +161,9 @@ function aoEstado(e0: EstadoDaBarra, d: EstadoDoDitado, agora: number): EstadoDa
         resultado: d.texto ? { palavras: contarPalavras(d.texto), ms: 0 } : e.resultado,
       };
     case "erro":
-      return sairDepois({ ...e, erro: d.erro ?? "deu ruim", fase: "erro" }, agora, ESPERAS.erro);
+      // The program's failure text is written to follow a prefix, so alone it gets its capital; the bar's own
+      // word for a failure without one is shown as it is written.
+      return sairDepois({ ...e, erro: d.erro == null ? "deu ruim" : comoFrase(d.erro), fase: "erro" }, agora, ESPERAS.erro);
     case "ocioso":
       if (d.ms !== null && d.ms !== undefined) {
         const espera = e.bonusNovo ? ESPERAS.prontoComBonus : ESPERAS.pronto;
