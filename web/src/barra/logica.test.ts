@@ -140,9 +140,10 @@ describe("texts", () => {
   ])("%i is grouped %s", (n, t) => expect(agruparPtBr(n)).toBe(t));
 
   it.each<[string, EventoDaBarra[], string, boolean]>([
-    ["one word", [ditado({ ms: 1, texto: "oi" })], "1 palavra coladas", false],
+    ["one word", [ditado({ ms: 1, texto: "oi" })], "1 palavra colada", false],
     ["no words", [ditado({ ms: 1, texto: "" })], "0 palavras coladas", false],
     ["new bonus with both ceilings", [semLimpeza(2000, 3500), ditado({ ms: 1, texto: "a b" })], "2.000 da semana feitas · bônus: +1.500 palavras até renovar", false],
+    ["a bonus of one word", [semLimpeza(2000, 2001), ditado({ ms: 1, texto: "a b" })], "2.000 da semana feitas · bônus: +1 palavra até renovar", false],
     ["new bonus without ceilings", [semLimpeza(), ditado({ ms: 1, texto: "a" })], "2.000 da semana feitas · bônus: bônus até renovar", false],
     ["raw result after the bonus", [semLimpeza(), ditado({ ms: 1, texto: "a" }), ditado({ ms: 1, texto: "a b" })], "2 palavras coladas", true],
     ["raw result of no words", [semLimpeza(), ditado({ ms: 1 }), ditado({ ms: 1 })], "2.000 da semana feitas · bônus: bônus até renovar", false],

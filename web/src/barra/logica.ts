@@ -9,6 +9,7 @@
 // `tempo` or `quadro` back here.
 import type { EstadoDoDitado, ModoDoDitado, PerfilBarra } from "../comandos.gerado";
 import { comoFrase } from "../frase";
+import { plural } from "../plural";
 
 export type Fase = "parado" | "gravando" | "transcrevendo" | "colando" | "pronto" | "vazio" | "erro" | "modo" | "ajuste";
 
@@ -189,7 +190,7 @@ function aoCota(e: EstadoDaBarra, dados: unknown): EstadoDaBarra {
   const { teto, teto_duro: tetoDuro } = c;
   const textoBonus =
     typeof teto === "number" && typeof tetoDuro === "number" && tetoDuro > teto
-      ? `+${agruparPtBr(tetoDuro - teto)} palavras até renovar`
+      ? `${plural(tetoDuro - teto, "palavra", "palavras", "+" + agruparPtBr(tetoDuro - teto))} até renovar`
       : TEXTO_BONUS_PADRAO;
   return { ...e, semLimpeza, bonusNovo: true, textoBonus };
 }
@@ -247,7 +248,7 @@ export function textoDoResultado(e: EstadoDaBarra): { texto: string; semPoliment
   const n = e.resultado?.palavras ?? 0;
   if (e.comBonus || (e.resultadoCru && n === 0))
     return { texto: `2.000 da semana feitas · bônus: ${e.textoBonus}`, semPolimento: false };
-  return { texto: `${n} ${n === 1 ? "palavra" : "palavras"} coladas`, semPolimento: e.resultadoCru && n > 0 };
+  return { texto: plural(n, "palavra colada", "palavras coladas"), semPolimento: e.resultadoCru && n > 0 };
 }
 
 export interface Area {

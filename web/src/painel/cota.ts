@@ -1,7 +1,7 @@
 // What the side bar's weekly quota box shows for a `Cota` at a given instant: the count, the bar's fill,
 // the renewal countdown and the near-limit line. Pure, so the countdown is tested on a fixed clock.
 import type { Cota } from "../comandos.gerado";
-import { milhares, tempoParaRenovar } from "./formatos";
+import { conforme, milhares, plural, tempoParaRenovar } from "./formatos";
 
 export interface CaixaDaCota {
   usadas: string;
@@ -38,18 +38,18 @@ export function caixaDaCota(c: Cota, agoraMs: number): CaixaDaCota {
     } else if (c.sem_limpeza) {
       const bonus =
         temNumero(c.teto_duro) && teto !== null && c.teto_duro > teto
-          ? `+${milhares(c.teto_duro - teto)} palavras`
+          ? plural(c.teto_duro - teto, "palavra", "palavras", "+" + milhares(c.teto_duro - teto))
           : "mais palavras";
       aviso = `As 2.000 acabaram e você ganhou um bônus: ${bonus} até renovar. Só saem sem o polimento da IA.`;
     } else if (restantes === 0) {
       aviso = "Teto da semana batido. Já renova.";
     } else {
-      aviso = `Restam ${milhares(restantes)} palavras.`;
+      aviso = `${conforme(restantes, "Resta", "Restam")} ${plural(restantes, "palavra", "palavras", milhares(restantes))}.`;
     }
   }
   return {
     usadas: milhares(c.usadas),
-    resto: teto !== null ? ` / ${milhares(teto)} palavras` : " palavras esta semana",
+    resto: teto !== null ? ` / ${plural(teto, "palavra", "palavras", milhares(teto))}` : ` ${conforme(c.usadas, "palavra", "palavras")} esta semana`,
     fracao: teto === null ? null : teto === 0 ? 0 : Math.min(1, Math.max(0, c.usadas / teto)),
     renova: renova === null ? null : `Renova em ${renova}`,
     perto,

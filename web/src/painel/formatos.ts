@@ -35,7 +35,7 @@ export function duracao(segundos: number): string {
   return m ? `${h}h ${m}min` : `${h}h`;
 }
 
-export const plural = (n: number, singular: string, plural: string) => `${n} ${n === 1 ? singular : plural}`;
+export { conforme, plural } from "../plural";
 
 // A statistics day number as the date at 03:00 UTC of that day (its midnight at UTC-3).
 export const dataDoDia = (dia: number) => new Date(dia * MS_POR_DIA + 3 * 3_600_000);

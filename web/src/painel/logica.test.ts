@@ -64,6 +64,7 @@ describe("the weekly quota box", () => {
   it("without a ceiling: the week's count and no bar; a ceiling of 0 is an empty bar; an overrun is a full one", () => {
     const semTeto = caixaDaCota(cota({ teto: null }), agora);
     expect([semTeto.resto, semTeto.fracao]).toEqual([" palavras esta semana", null]);
+    expect(caixaDaCota(cota({ teto: null, usadas: 1 }), agora).resto).toBe(" palavra esta semana");
     expect(caixaDaCota(cota({ teto: 0 }), agora).fracao).toBe(0);
     expect(caixaDaCota(cota({ teto: 1000 }), agora).fracao).toBe(1);
   });
@@ -75,6 +76,8 @@ describe("the weekly quota box", () => {
     [{ teto: 2000, restantes: 0, usadas: 1990 }, "Teto da semana batido. Já renova."],
     [{ teto: 2000, usadas: 1800 }, "Restam 200 palavras."],
     [{ teto: 2000, restantes: 1500 }, "Restam 1.500 palavras."],
+    [{ teto: 2000, usadas: 1999 }, "Resta 1 palavra."],
+    [{ sem_limpeza: true, teto: 2000, teto_duro: 2001 }, "As 2.000 acabaram e você ganhou um bônus: +1 palavra até renovar. Só saem sem o polimento da IA."],
   ] as [Partial<Cota>, string][])("near the limit %o: %s", (c, aviso) => {
     const caixa = caixaDaCota(cota({ aviso: "perto", ...c }), agora);
     expect([caixa.perto, caixa.aviso]).toEqual([true, aviso]);

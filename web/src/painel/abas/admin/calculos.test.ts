@@ -73,6 +73,9 @@ describe("escadaDoTipo", () => {
     ], "70 ditados até começar a custar"],
     ["a single rung with a cap is its own boundary", [degrau({ ordem: 1, teto_dia: 10 })], null],
     ["a paid first rung used", [degrau({ ordem: 1, custa: true, usados_hoje: 1234 })], "1.234 ditados já saíram no pago hoje"],
+    ["one dictation on the paid rung", [degrau({ ordem: 1, custa: true, usados_hoje: 1 })], "1 ditado já saiu no pago hoje"],
+    ["one text raw", [degrau({ ordem: 1, teto_dia: 10, usados_hoje: 10 }), degrau({ ordem: 2, usados_hoje: 1 })], "1 texto já saiu cru hoje"],
+    ["one dictation left before the paid rung", [degrau({ ordem: 1, teto_dia: 10, usados_hoje: 9 }), degrau({ ordem: 2, custa: true })], "1 ditado até começar a custar"],
   ])("status line: %s", (_, degraus, texto) => {
     expect(escadaDoTipo(degraus, "stt")!.status?.texto ?? null).toBe(texto);
   });

@@ -2,6 +2,7 @@
 // engine ladder of each kind, the funnel's rows, the day columns, the usage columns and the device shares.
 // Pure functions; the program computes none of this, the tab does, from the figures as they arrive.
 import { numero, porcento } from "./formatos";
+import { plural } from "../../../plural";
 import type { Degrau, DiaFunil, DiaUso, Dispositivo, Etapa, FeedbackResumo, Motor } from "./tipos";
 
 export const TIPOS = [
@@ -57,13 +58,15 @@ export function escadaDoTipo(escada: readonly Degrau[], tipo: string): EscadaDoT
   if (passou) {
     status = {
       texto: existePago
-        ? `${numero(somaDepois)} ditados já saíram no pago hoje`
-        : `${numero(somaDepois)} textos já saíram crus hoje`,
+        ? `${plural(somaDepois, "ditado já saiu", "ditados já saíram", numero(somaDepois))} no pago hoje`
+        : `${plural(somaDepois, "texto já saiu cru", "textos já saíram crus", numero(somaDepois))} hoje`,
       alerta: true,
     };
   } else if (antesComTeto.length > 0) {
     status = {
-      texto: existePago ? `${numero(livre)} ditados até começar a custar` : `${numero(livre)} ditados até o texto sair cru`,
+      texto: existePago
+        ? `${plural(livre, "ditado", "ditados", numero(livre))} até começar a custar`
+        : `${plural(livre, "ditado", "ditados", numero(livre))} até o texto sair cru`,
       alerta: false,
     };
   }
@@ -161,7 +164,7 @@ export function colunasDosDias(dias: readonly DiaFunil[]): ColunaDoDia[] {
       baixaram: d.visitantes > 0 ? Math.max(0, Math.min(100, (d.baixaram * 100) / d.visitantes)) : 0,
       numero: d.visitantes !== 0 ? numero(d.visitantes) : "",
       diaDoMes: p ? p[2]! : "",
-      dica: `${dataCurta}: ${d.visitantes} visitantes, ${d.baixaram} clicaram em baixar, ${d.contas} criaram conta`,
+      dica: `${dataCurta}: ${plural(d.visitantes, "visitante", "visitantes")}, ${plural(d.baixaram, "clicou", "clicaram")} em baixar, ${plural(d.contas, "criou", "criaram")} conta`,
     };
   });
 }
@@ -177,7 +180,7 @@ export function colunasDeUso(uso: readonly DiaUso[]): { colunas: ColunaDeUso[]; 
   const colunas = uso.map((u, i) => ({
     chave: `${i}:${u.dia}`,
     altura: Math.min(100, Math.max(3, porcento(u.ditados, maior))),
-    dica: `${u.dia}: ${numero(u.ditados)} ditados, ${numero(u.palavras)} palavras, ${numero(u.usuarios)} pessoas`,
+    dica: `${u.dia}: ${plural(u.ditados, "ditado", "ditados", numero(u.ditados))}, ${plural(u.palavras, "palavra", "palavras", numero(u.palavras))}, ${plural(u.usuarios, "pessoa", "pessoas", numero(u.usuarios))}`,
   }));
   // A cost the program could not write as a number counts as nothing rather than spoiling the sum.
   const custo = uso.reduce((s, u) => s + (u.custo_centavos !== null && Number.isFinite(u.custo_centavos) ? u.custo_centavos : 0), 0);
@@ -211,7 +214,7 @@ export function aparelhos(dispositivos: readonly Dispositivo[]): Aparelhos {
   const noCelular = soma(movel, (d) => d.visitas);
   return {
     fatia: medidas > 0 ? `${porcento(noCelular, medidas)}%` : "—",
-    notaDaFatia: medidas > 0 ? `${numero(noCelular)} de ${numero(medidas)} visitas medidas` : "ainda sem visita medida",
+    notaDaFatia: medidas > 0 ? `${numero(noCelular)} de ${plural(medidas, "visita medida", "visitas medidas", numero(medidas))}` : "ainda sem visita medida",
     downloadsNoCelular: soma(movel, (d) => d.downloads),
     linhas: dispositivos.map((d) => ({
       dispositivo: d,
@@ -224,7 +227,7 @@ export function aparelhos(dispositivos: readonly Dispositivo[]): Aparelhos {
 export function notaDoFeedback(r: FeedbackResumo): string {
   if (r.total === 0)
     return "Ninguém escreveu ainda. O app convida quem já passou de quinze ditados, e a porta fica aberta em Ajustes.";
-  return `${r.total} ${r.total === 1 ? "resposta" : "respostas"}, ${r.ultimos_7} nos últimos 7 dias.`;
+  return `${plural(r.total, "resposta", "respostas")}, ${r.ultimos_7} nos últimos 7 dias.`;
 }
 
 // Filled and faint stars of a rating; a rating outside 0 to 5 is drawn within it.

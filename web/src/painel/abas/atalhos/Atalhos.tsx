@@ -3,6 +3,7 @@
 // refused save. Main thread.
 import { useCallback, useEffect, useState } from "preact/hooks";
 import { chamar, ouvir } from "../../../ponte";
+import { plural } from "../../../plural";
 import { AvisoDoSalvamento } from "../dicionario/AvisoDoSalvamento";
 import { useSalvamento } from "../dicionario/salvamento";
 import { ATALHOS_DE_AMOSTRA } from "./amostras";
@@ -58,7 +59,7 @@ export function Atalhos() {
       <div class="secao">
         <div class="secao-cabeca">
           <h2>Atalhos falados</h2>
-          <span class="contador">{lista.filter((a) => a.ligado).length} ligados</span>
+          <span class="contador">{plural(lista.filter((a) => a.ligado).length, "ligado", "ligados")}</span>
         </div>
         <p class="secao-nota">
           Fale o gatilho no meio da frase e o texto entra no lugar dele. Ex: "manda pro meu pix" cola a chave inteira.

@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useState } from "preact/hooks";
 import type { TargetedKeyboardEvent } from "preact";
 import { chamar, ouvir } from "../../../ponte";
+import { conforme, plural } from "../../../plural";
 import type { Dicionario as DicionarioGravado } from "../../../comandos.gerado";
 import { AvisoDoSalvamento } from "./AvisoDoSalvamento";
 import { DICIONARIO_DE_AMOSTRA, PACOTES_DE_AMOSTRA } from "./amostras";
@@ -136,7 +137,7 @@ export function Dicionario() {
                   aria-expanded={aberto === p.id}
                   onClick={() => definirAberto(aberto === p.id ? null : p.id)}
                 >
-                  {aberto === p.id ? "esconder" : `ver as ${p.termos.length} palavras`}
+                  {aberto === p.id ? "esconder" : `ver ${conforme(p.termos.length, "a", "as")} ${plural(p.termos.length, "palavra", "palavras")}`}
                 </button>
               </div>
               <p class="pacote-sobre">{p.sobre}</p>

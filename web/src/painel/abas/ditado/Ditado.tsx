@@ -7,7 +7,7 @@ import { usePainel } from "../../contexto";
 import { comoFrase } from "../../../frase";
 import { textoDoErro } from "../../controle";
 import type { LojaDoPainel } from "../../estado";
-import { dataComMes, duracao, horaMinuto, numeroCurto, plural, saudacao, segundosComPonto } from "../../formatos";
+import { conforme, dataComMes, duracao, horaMinuto, numeroCurto, saudacao, segundosComPonto } from "../../formatos";
 import { PERFIL_SOCIAL } from "../../enderecos";
 import { Icone } from "../../Icone";
 import { Marca } from "../../Marca";
@@ -38,8 +38,8 @@ function Dia({ loja }: { loja: LojaDoPainel }) {
       </div>
       {hoje && (
         <div class="numeros-de-hoje">
-          <div><b>{hoje.ditados}</b><span>ditados hoje</span></div>
-          <div><b>{numeroCurto(hoje.palavras)}</b><span>palavras hoje</span></div>
+          <div><b>{hoje.ditados}</b><span>{conforme(hoje.ditados, "ditado hoje", "ditados hoje")}</span></div>
+          <div><b>{numeroCurto(hoje.palavras)}</b><span>{conforme(hoje.palavras, "palavra hoje", "palavras hoje")}</span></div>
           <div><b>{duracao(hoje.poupadoS)}</b><span>poupado hoje</span></div>
         </div>
       )}
@@ -336,9 +336,9 @@ function Numeros({ loja }: { loja: LojaDoPainel }) {
   const dias = e.dias_seguidos;
   return (
     <aside class="numeros" data-guia="numeros">
-      <div class="numero"><b>{numeroCurto(e.palavras)}</b><span>palavras ditadas</span></div>
-      <div class="numero"><b>{Math.round(e.palavras_por_minuto)}</b><span>palavras por minuto</span></div>
-      <div class="numero"><b>{dias}</b><span>{plural(dias, "dia seguido", "dias seguidos").slice(String(dias).length + 1)}</span></div>
+      <div class="numero"><b>{numeroCurto(e.palavras)}</b><span>{conforme(e.palavras, "palavra ditada", "palavras ditadas")}</span></div>
+      <div class="numero"><b>{Math.round(e.palavras_por_minuto)}</b><span>{conforme(Math.round(e.palavras_por_minuto), "palavra por minuto", "palavras por minuto")}</span></div>
+      <div class="numero"><b>{dias}</b><span>{conforme(dias, "dia seguido", "dias seguidos")}</span></div>
       <div class="numero destaque">
         <span>Tempo poupado</span>
         <b>{duracao(e.segundos_economizados)}</b>

@@ -143,7 +143,7 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
             <div
               key={d.dia}
               class="coluna"
-              title={`${dataDoDia(d.dia)}: ${d.palavras} palavras em ${plural(d.ditados, "ditado", "ditados")}`}
+              title={`${dataDoDia(d.dia)}: ${plural(d.palavras, "palavra", "palavras")} em ${plural(d.ditados, "ditado", "ditados")}`}
             >
               <div class="barra" style={{ height: `${alturasDosDias[i]}%` }} />
             </div>
@@ -151,7 +151,7 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
         </div>
         <div class="legenda">
           <span>{per.ultimos30.length ? dataDoDia(per.ultimos30[0]!.dia) : ""}</span>
-          <span>{agrupado(melhorDia)} palavras no melhor dia</span>
+          <span>{plural(melhorDia, "palavra", "palavras", agrupado(melhorDia))} no melhor dia</span>
           <span>hoje</span>
         </div>
       </div>
@@ -192,7 +192,7 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
           <span class="produto">{PRODUTO}</span>
           <strong class="numero">{duracao(s)}</strong>
           <p class="frase">
-            {`é o tempo que eu não passei digitando. Falei ${numeroCurto(n.palavras)} palavras a ${ppmFalando} por minuto, enquanto o teclado faz ${ppm}.`}
+            {`é o tempo que eu não passei digitando. Falei ${plural(n.palavras, "palavra", "palavras", numeroCurto(n.palavras))} a ${ppmFalando} por minuto, enquanto o teclado faz ${ppm}.`}
           </p>
           <p class="rodape">
             {per.horasNoTeclado30 >= 1

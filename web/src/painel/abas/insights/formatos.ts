@@ -36,7 +36,7 @@ export function duracao(segundos: number): string {
   return min ? `${h}h ${min}min` : `${h}h`;
 }
 
-export const plural = (n: number, singular: string, plural: string) => `${n} ${n === 1 ? singular : plural}`;
+export { conforme, plural } from "../../../plural";
 
 const MESES = ["jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"] as const;
 
