@@ -189,6 +189,84 @@ describe("guided tour", () => {
   });
 });
 
+// ---- Dialogs over the panel keep the keyboard: Tab goes round their own controls, Escape closes them.
+
+// Presses Tab (or Shift+Tab) more times than the dialog has controls; says where the focus went each time.
+async function tabulando(a: Aberta, dialogo: string, tecla = "Tab") {
+  const n = await a.p.locator(dialogo).evaluate((d) => d.querySelectorAll("button, input, select, textarea, a[href]").length);
+  const fora: string[] = [];
+  for (let i = 0; i < n + 3; i++) {
+    await a.p.keyboard.press(tecla);
+    const onde = await a.p.evaluate((d) => {
+      const f = document.activeElement;
+      return f?.closest(d) ? null : `${f?.tagName}.${f?.className} "${f?.textContent?.slice(0, 20)}"`;
+    }, dialogo);
+    if (onde) fora.push(onde);
+  }
+  return fora;
+}
+
+describe("dialogs over the panel", () => {
+  it("the settings opened during a tour keep the keyboard and the clicks; the tour waits and comes back unread", async () => {
+    const a = await abrir(basicas({ ler_config: config({ abas_vistas: ["rascunho"] }) as never }));
+    await noPainel(a);
+    await a.p.waitForSelector(".balao-do-tour");
+    await a.p.keyboard.press("ArrowRight");
+    await a.p.waitForFunction(() => document.querySelector(".balao-do-tour h3")?.textContent === "Dois jeitos de ditar");
+    // Outside the highlighted stage the side bar still takes a click.
+    await a.p.locator(".botao-ajustes").click();
+    await a.p.waitForSelector(".modal-de-ajustes");
+    expect(await a.p.locator(".balao-do-tour").count()).toBe(0);
+    expect(await tabulando(a, ".modal-de-ajustes")).toEqual([]);
+    expect(await tabulando(a, ".modal-de-ajustes", "Shift+Tab")).toEqual([]);
+    // The close button by Tab + Enter is the settings', not the tour's.
+    await a.p.locator(".modal-de-ajustes .fechar").focus();
+    await a.p.keyboard.press("Enter");
+    await a.p.waitForSelector(".modal-de-ajustes", { state: "detached" });
+    await a.p.waitForFunction(() => document.querySelector(".balao-do-tour h3")?.textContent === "Dois jeitos de ditar");
+    // Escape, with the settings open again, closes them alone.
+    await a.p.locator(".botao-ajustes").click();
+    await a.p.waitForSelector(".modal-de-ajustes");
+    await a.p.keyboard.press("Escape");
+    await a.p.waitForSelector(".modal-de-ajustes", { state: "detached" });
+    expect(await a.p.locator(".balao-do-tour h3").textContent()).toBe("Dois jeitos de ditar");
+    expect(await a.chamadas("salvar_config")).toEqual([]);
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+
+  it("Escape closes the release notes (stored as seen) and the share dialog, and Tab stays inside each", async () => {
+    const a = await abrir(
+      basicas({
+        ler_config: config({ nota_vista: "0.1.9" }) as never,
+        ler_estatisticas: ESTATISTICAS(20) as never,
+        salvar_imagem_em: null,
+        copiar_imagem: null,
+        abrir_url: null,
+      }),
+    );
+    await noPainel(a);
+    await a.p.waitForSelector(".dialogo-das-novidades");
+    expect(await tabulando(a, ".dialogo-das-novidades")).toEqual([]);
+    await a.p.keyboard.press("Escape");
+    await a.p.waitForSelector(".dialogo-das-novidades", { state: "detached" });
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config"));
+    expect((await a.chamadas("salvar_config")).map((c) => (c.args.nova as { nota_vista: string }).nota_vista)).toEqual(["0.2.0"]);
+
+    await a.p.locator(".item-da-aba", { hasText: "Insights" }).click();
+    const compartilhar = a.p.getByRole("button", { name: "Compartilhar" });
+    await compartilhar.click();
+    await a.p.waitForSelector(".compartilhar");
+    expect(await tabulando(a, ".compartilhar")).toEqual([]);
+    await a.p.keyboard.press("Escape");
+    await a.p.waitForSelector(".compartilhar", { state: "detached" });
+    // The focus is back where the dialog was opened from.
+    expect(await compartilhar.evaluate((b) => b === document.activeElement)).toBe(true);
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+});
+
 describe("update chip", () => {
   it("an update retried once and failing again shows that it could not update", async () => {
     const a = await abrir(

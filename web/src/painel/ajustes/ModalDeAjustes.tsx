@@ -9,6 +9,7 @@ import { textoDoErro } from "../controle";
 import type { LojaDoPainel, SecaoDosAjustes } from "../estado";
 import { esquecerOsTours } from "../guia/Tour";
 import { NomeDoProduto } from "../Marca";
+import { useModal } from "../modais";
 import { nomeDoSistema } from "../sistema";
 import { partesDoAtalho } from "../Teclas";
 import { avisoDaCombinacao, avisoDaRecusa, capturaVazia, descer, nomeDaTecla, ordenar, subir, type AlvoDaCaptura, type Captura } from "./captura";
@@ -405,16 +406,12 @@ export function ModalDeAjustes({ loja }: { loja: LojaDoPainel }) {
   const versao = useLoja(loja, (e) => e.versao);
   const erroDeAjustes = useLoja(loja, (e) => e.erroDeAjustes);
   const fechar = () => loja.definir({ ajustes: null });
-  useEffect(() => {
-    const tecla = (ev: KeyboardEvent) => ev.key === "Escape" && fechar();
-    window.addEventListener("keydown", tecla);
-    return () => window.removeEventListener("keydown", tecla);
-  }, []);
+  const dialogo = useModal(fechar);
   if (!secao || !config) return null;
   const irPara = (s: SecaoDosAjustes) => loja.definir({ ajustes: s });
   return (
     <div class="veu-do-modal" onMouseDown={(e) => e.target === e.currentTarget && fechar()}>
-      <div class="modal-de-ajustes" role="dialog" aria-modal="true" aria-label="Configurações">
+      <div class="modal-de-ajustes" role="dialog" aria-modal="true" aria-label="Configurações" tabIndex={-1} ref={dialogo}>
         <aside class="modal-lateral">
           <h2>Configurações</h2>
           <button type="button" class="item-da-secao" aria-current={secao === "geral" ? "page" : undefined} onClick={() => irPara("geral")}>Geral</button>

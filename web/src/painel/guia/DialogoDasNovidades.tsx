@@ -4,6 +4,7 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import { useLoja } from "../../loja";
 import { usePainel } from "../contexto";
+import { useModal } from "../modais";
 import {
   dataDaNota,
   estadoInicialDasNovidades,
@@ -12,6 +13,7 @@ import {
   passoDasNovidades,
   TEXTO_SEM_LISTA,
   type EfeitoDasNovidades,
+  type EstadoDasNovidades,
   type EventoDasNovidades,
   type Nota,
 } from "./novidades";
@@ -79,12 +81,18 @@ export function DialogoDasNovidades() {
 
   const e = estado.current;
   if (e.modo === "nenhum") return null;
-  const fechar = () => enviar.current({ tipo: "fechar" });
+  return <Dialogo e={e} enviar={(ev) => enviar.current(ev)} />;
+}
+
+// The dialog itself, mounted only while it shows, so it holds the keyboard only then.
+function Dialogo({ e, enviar }: { e: EstadoDasNovidades; enviar: (ev: EventoDasNovidades) => void }) {
+  const fechar = () => enviar({ tipo: "fechar" });
+  const dialogo = useModal(fechar);
   const nova = e.modo === "nova" ? notaDaVersao(e) : undefined;
 
   return (
     <div class="veu-do-modal veu-das-novidades" onClick={(ev) => ev.target === ev.currentTarget && fechar()}>
-      <div class="dialogo-das-novidades" role="dialog" aria-modal="true">
+      <div class="dialogo-das-novidades" role="dialog" aria-modal="true" tabIndex={-1} ref={dialogo}>
         <button type="button" class="fechar-das-novidades" aria-label="Fechar" onClick={fechar}>
           ×
         </button>
@@ -97,7 +105,7 @@ export function DialogoDasNovidades() {
             ))}
             <div class="acoes-das-novidades">
               {(e.lista?.length ?? 0) > 1 && (
-                <button type="button" class="botao" onClick={() => enviar.current({ tipo: "ver_antes" })}>
+                <button type="button" class="botao" onClick={() => enviar({ tipo: "ver_antes" })}>
                   Ver o que mudou antes
                 </button>
               )}

@@ -8,6 +8,7 @@ import { ABAS } from "../abas";
 import { usePainel } from "../contexto";
 import type { ControleDoPainel } from "../controle";
 import type { LojaDoPainel } from "../estado";
+import { modais } from "../modais";
 import {
   comAbaVista,
   destaque,
@@ -45,8 +46,13 @@ function tourDo(painel: ControleDoPainel): Tour {
     if (espera !== null) clearTimeout(espera);
     espera = null;
     const agendado = r.estado.agendado;
-    if (agendado) espera = setTimeout(() => enviar({ tipo: "tempo" }), Math.max(0, agendado.em - Date.now()));
+    // Behind a dialog the tour waits for it to close, not for a timer.
+    if (agendado && !r.estado.modal) espera = setTimeout(() => enviar({ tipo: "tempo" }), Math.max(0, agendado.em - Date.now()));
   };
+  enviar({ tipo: "modal", aberto: modais.ler().abertos > 0 });
+  modais.assinar((m) => {
+    if (m.abertos > 0 !== loja.ler().modal) enviar({ tipo: "modal", aberto: m.abertos > 0 });
+  });
   t = { loja, enviar };
   tours.set(painel.loja, t);
   return t;
@@ -128,6 +134,8 @@ export function TourPorCima() {
   useEffect(() => {
     if (estado.aba === null) return;
     const tecla = (ev: KeyboardEvent) => {
+      // Behind a dialog the keys are the dialog's.
+      if (tour.loja.ler().modal) return;
       if (ev.key !== "Escape" && ev.key !== "ArrowRight" && ev.key !== "ArrowLeft") return;
       ev.preventDefault();
       tour.enviar({ tipo: "tecla", tecla: ev.key });
@@ -136,7 +144,7 @@ export function TourPorCima() {
     return () => window.removeEventListener("keydown", tecla);
   }, [estado.aba !== null]);
 
-  if (!passo) return null;
+  if (!passo || estado.modal) return null;
   const fechar = () => tour.enviar({ tipo: "fechar" });
   const pos = posicaoDoBalao(caixa, altura, janela());
   const ultimo = estado.passo === passos.length - 1;

@@ -46,6 +46,30 @@ describe("tours", () => {
     }
   });
 
+  it("waits behind an open dialog, hears no key there, and marks nothing until it is read", () => {
+    const aberto: EventoDoTour = { tipo: "modal", aberto: true };
+    const fechado: EventoDoTour = { tipo: "modal", aberto: false };
+    const esperou = rodar([
+      [0, { tipo: "aba_aberta", aba: "ditado", condicoes: livre }],
+      [100, aberto],
+      [420, { tipo: "tempo" }],
+      [5000, { tipo: "tecla", tecla: "Escape" }],
+    ]);
+    expect([esperou.estado.aba, esperou.efeitos]).toEqual([null, []]);
+    expect(rodar([[6000, fechado]], esperou.estado).estado).toMatchObject({ aba: "ditado", passo: 0 });
+
+    // A dialog opened over a tour showing: the keys are the dialog's; the tour is there again after it.
+    const porCima = rodar([
+      [0, { tipo: "aba_aberta", aba: "ditado", condicoes: livre }],
+      [420, { tipo: "tempo" }],
+      [500, aberto],
+      [600, { tipo: "tecla", tecla: "Escape" }],
+      [700, { tipo: "tecla", tecla: "ArrowRight" }],
+      [800, fechado],
+    ]);
+    expect([porCima.estado.aba, porCima.estado.passo, porCima.efeitos]).toEqual(["ditado", 0, []]);
+  });
+
   it("switching tabs first cancels it, and it starts once per page load", () => {
     const trocou = rodar([
       [0, { tipo: "aba_aberta", aba: "ditado", condicoes: livre }],

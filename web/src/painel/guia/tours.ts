@@ -227,9 +227,11 @@ export interface EstadoDoTour {
   passo: number;
   iniciadas: readonly string[]; // tabs whose tour started in this page load
   agendado: { aba: string; em: number } | null;
+  // A dialog is open over the panel: no tour starts, the one showing hides and hears no key, until it closes.
+  modal: boolean;
 }
 
-export const estadoInicialDoTour = (): EstadoDoTour => ({ aba: null, passo: 0, iniciadas: [], agendado: null });
+export const estadoInicialDoTour = (): EstadoDoTour => ({ aba: null, passo: 0, iniciadas: [], agendado: null, modal: false });
 
 export interface CondicoesDoTour {
   entrou: boolean;
@@ -245,6 +247,7 @@ export type EventoDoTour =
   | { tipo: "fechar" } // the close button, the frame or the veil
   | { tipo: "tecla"; tecla: string }
   | { tipo: "tempo" }
+  | { tipo: "modal"; aberto: boolean }
   // "Ver a apresentação de novo": every tab may show its tour again in this load, as on a first visit.
   | { tipo: "esquecer" };
 
@@ -261,6 +264,7 @@ export function passoDoTour(
     passo: 0,
     iniciadas: s.iniciadas.includes(aba) ? s.iniciadas : [...s.iniciadas, aba],
     agendado: null,
+    modal: s.modal,
   });
   const fechar = (s: EstadoDoTour): EstadoDoTour => {
     if (s.aba === null) return s;
@@ -283,7 +287,12 @@ export function passoDoTour(
       if (ev.aba in TOURS) s = iniciar(s, ev.aba);
       break;
     case "tempo":
-      if (s.agendado && agora >= s.agendado.em) s = iniciar(s, s.agendado.aba);
+      if (s.agendado && agora >= s.agendado.em && !s.modal) s = iniciar(s, s.agendado.aba);
+      break;
+    case "modal":
+      s = { ...s, modal: ev.aberto };
+      // One that came due while the dialog was open starts as it closes.
+      if (!ev.aberto && s.agendado && agora >= s.agendado.em) s = iniciar(s, s.agendado.aba);
       break;
     case "proximo":
       if (s.aba !== null) s = s.passo + 1 < passos.length ? { ...s, passo: s.passo + 1 } : fechar(s);
@@ -296,10 +305,10 @@ export function passoDoTour(
       break;
     case "esquecer":
       // No "vista" effect: the seen tabs were just cleared, a tour showing must not mark its tab again.
-      s = estadoInicialDoTour();
+      s = { ...estadoInicialDoTour(), modal: s.modal };
       break;
     case "tecla":
-      if (s.aba === null) break;
+      if (s.aba === null || s.modal) break;
       if (ev.tecla === "Escape") s = fechar(s);
       else if (ev.tecla === "ArrowRight") return passoDoTour(s, { tipo: "proximo" }, agora);
       else if (ev.tecla === "ArrowLeft") return passoDoTour(s, { tipo: "voltar" }, agora);

@@ -20,6 +20,7 @@ import {
 import { agrupado, dataDoDia, duracao, horaComDoisDigitos, numeroCurto, plural, umaDecimal } from "./formatos";
 import { desenharCartao } from "./cartao";
 import { PERFIL_SOCIAL, SITE_DO_PRODUTO } from "./enderecos";
+import { useModal } from "../../modais";
 import "./insights.css";
 
 const PRODUTO = "Vozelo";
@@ -292,6 +293,7 @@ function DialogoDeCompartilhar({ figura, fechar }: { figura: { numero: string; f
       return true;
     }, "copiado");
   const gerando = fase === "gerando";
+  const dialogo = useModal(fechar);
 
   return (
     <div
@@ -300,7 +302,7 @@ function DialogoDeCompartilhar({ figura, fechar }: { figura: { numero: string; f
         if (e.target === e.currentTarget) fechar();
       }}
     >
-      <div class="compartilhar" role="dialog" aria-label="Assim vai ficar">
+      <div class="compartilhar" role="dialog" aria-modal="true" aria-label="Assim vai ficar" tabIndex={-1} ref={dialogo}>
         <div class="compartilhar-cabeca">
           <h2>Assim vai ficar</h2>
           <button type="button" class="fechar" title="Fechar" aria-label="Fechar" onClick={fechar}>
