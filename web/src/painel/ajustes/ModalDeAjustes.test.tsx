@@ -180,4 +180,28 @@ describe("hotkey capture", () => {
       window.removeEventListener("keydown", ouvinte);
     }
   });
+
+  const capturarCtrlEspaco = () => {
+    act(() => raiz.querySelector<HTMLButtonElement>('.botao-atalho[data-alvo="fala"]')!.click());
+    tecla("keydown", "Control", "ControlLeft");
+    tecla("keydown", " ", "Space");
+    tecla("keyup", "Control", "ControlLeft");
+    tecla("keyup", " ", "Space");
+  };
+
+  it("stores the combination it put in force, so closing with Escape keeps it for the next start", async () => {
+    capturarCtrlEspaco();
+    await vi.waitFor(() => expect(guardada.atalho).toBe("Ctrl+Space"));
+    act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" })));
+    expect(painel.loja.ler().ajustes).toBeNull();
+    expect([guardada.atalho, falsa.chamadasDe("aplicar_atalho")]).toEqual(["Ctrl+Space", [{ combo: "Ctrl+Space" }]]);
+  });
+
+  it("puts the stored combination back in force when the settings cannot be written", async () => {
+    const antes = guardada.atalho;
+    falsa.recusar("salvar_config", "disco cheio");
+    capturarCtrlEspaco();
+    await vi.waitFor(() => expect(falsa.chamadasDe("aplicar_atalho")).toEqual([{ combo: "Ctrl+Space" }, { combo: antes }]));
+    expect([guardada.atalho, painel.loja.ler().config!.atalho]).toEqual([antes, antes]);
+  });
 });

@@ -52,16 +52,17 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
       definirAviso(recusa);
       return;
     }
+    // A combination in force is stored at once, as the next start will apply what is stored; when the
+    // settings cannot be written, the stored one is put back in force.
+    const chave = alvo === "modo" ? "atalho_modo" : "atalho";
+    const aplicar = (c: string) => painel.chamar(alvo === "modo" ? "aplicar_atalho_modo" : "aplicar_atalho", { combo: c });
+    const guardado = loja.ler().config?.[chave] ?? "";
     try {
-      if (alvo === "modo") {
-        if (await painel.chamar("aplicar_atalho_modo", { combo })) {
-          definirAviso("");
-          void painel.salvarAgora({ atalho_modo: combo });
-        } else definirAviso(avisoDaRecusa("modo", combo));
-      } else if (await painel.chamar("aplicar_atalho", { combo })) {
+      if (await aplicar(combo)) {
         definirAviso("");
-        painel.editarConfig("atalho", combo);
-      } else definirAviso(avisoDaRecusa("fala", combo));
+        const mudanca: Partial<Config> = alvo === "modo" ? { atalho_modo: combo } : { atalho: combo };
+        if (!(await painel.salvarAgora(mudanca))) await aplicar(guardado).catch(() => false);
+      } else definirAviso(avisoDaRecusa(alvo, combo));
     } catch (e) {
       definirAviso(textoDoErro(e));
     }
