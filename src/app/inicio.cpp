@@ -35,6 +35,7 @@
 #include "dicionario/pacotes.hpp"
 #include "barra/barra.hpp"
 #include "ditado/comandos.hpp"
+#include "ditado/ditado.hpp"
 #include "ditado/montagem.hpp"
 #include "ditado/servicos.hpp"
 #include "automatico/mapa.hpp"
@@ -175,7 +176,8 @@ namespace {
 // Tasks (command handlers, backend calls, timers) and the dictation's completions hold the application and
 // the dispatcher by reference. The runtime stops taking tasks and drops the queued ones; the two go when no
 // task and no completion runs any more within the exit's one wait, or else are handed to `guardar_restos`
-// (or left to the process's end) rather than freed under a running one.
+// (or left to the process's end) rather than freed under a running one. A recording still being written to
+// the pending folder is waited for beyond that wait: the process must not end under it.
 void terminar(Partida& p, base::Agendador& tarefas, std::unique_ptr<nucleo::Aplicativo> app,
               std::unique_ptr<Despachante> despachante) {
   const auto prazo = app->relogio.monotono() + p.espera_ao_sair;
@@ -185,10 +187,29 @@ void terminar(Partida& p, base::Agendador& tarefas, std::unique_ptr<nucleo::Apli
   const auto resta = std::max(std::chrono::milliseconds(0),
                               std::chrono::duration_cast<std::chrono::milliseconds>(prazo - app->relogio.monotono()));
   const nucleo::AppState* e = app->ler_estado();
-  const bool ditados_acabaram = !e || !e->ditado || !e->ditado->linhas || e->ditado->linhas->aguardar(resta);
-  if (tarefas_acabaram && ditados_acabaram) return;
+  ditado::LinhasDoDitado* linhas = e && e->ditado ? e->ditado->linhas.get() : nullptr;
+  bool ditados_acabaram = !linhas || linhas->aguardar(resta);
+  if (!ditados_acabaram) {
+    if (const std::size_t n = linhas->escritas_por_fazer(); n > 0) {
+      escrever_no_diario(fmt::format("[app] saindo: esperando o disco terminar de gravar {} audio(s) em pendentes", n));
+      if (!linhas->aguardar_escritas(p.espera_pelo_disco))
+        escrever_no_diario(fmt::format("[app] o disco nao terminou de gravar em {} s; saindo mesmo assim",
+                                       std::chrono::duration_cast<std::chrono::seconds>(p.espera_pelo_disco).count()));
+      ditados_acabaram = linhas->aguardar(std::chrono::milliseconds(0));
+    }
+  }
+  // The audio thread is stuck with the audio server; freeing the state would join it, and those waiting on it.
+  const bool audio_preso = e && e->ditado && e->ditado->audio_preso.load();
+  if (tarefas_acabaram && ditados_acabaram && !audio_preso) return;
+  if (audio_preso) escrever_no_diario("[app] saindo com o servidor de audio sem responder");
   // Each that still runs is said: a start-up task still at work must not hide a dictation left waiting.
-  if (!ditados_acabaram) escrever_no_diario("[app] saindo com ditado ainda sem resposta; o audio fica em pendentes");
+  if (!ditados_acabaram) {
+    const std::size_t fora = ditado::pares_fora_do_disco(*e);
+    escrever_no_diario(fora == 0 ? std::string("[app] saindo com ditado ainda sem resposta; o audio fica em pendentes")
+                                 : fmt::format("[app] saindo com ditado ainda sem resposta; {} audio(s) nao chegaram "
+                                               "inteiros a pendentes",
+                                               fora));
+  }
   if (!tarefas_acabaram) escrever_no_diario("[app] saindo com tarefas ainda em andamento");
   if (p.guardar_restos) {
     p.guardar_restos(std::shared_ptr<void>(std::move(despachante)));

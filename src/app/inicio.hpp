@@ -32,6 +32,9 @@ struct Partida {
   std::shared_ptr<plataforma::SistemaDeAtualizacao> sistema_de_atualizacao = nullptr;  // null: no updater
   // At the end, how long to wait for the tasks still running before the application and the dispatcher go.
   std::chrono::milliseconds espera_ao_sair{2000};
+  // Past that wait, how long a recording still on its way to the pending folder may take to get there: it is
+  // the local disk, so only a disk that has stopped answering is given up on.
+  std::chrono::milliseconds espera_pelo_disco{30'000};
   // Takes the application and the dispatcher when a task still ran past `espera_ao_sair` (tests keep them
   // until their runtime is joined); empty: they are left to the process's end, which follows at once.
   std::function<void(std::shared_ptr<void>)> guardar_restos = {};

@@ -92,11 +92,24 @@ std::expected<CapturaAberta, std::string> abrir_microfone(plataforma::Captador& 
   auto ao_falhar = [](std::string_view erro) { linha_de_erro(fmt::format("[audio] erro no stream: {}", erro)); };
   auto fluxo = captador.abrir_fluxo(*dispositivo, *config, std::move(ao_receber), std::move(ao_falhar));
   if (!fluxo) return std::unexpected(fluxo.error());
+  (*fluxo)->ao_mudar_microfone([captura](plataforma::MudancaDoMicrofone m) {
+    std::lock_guard trava(captura->trava);
+    if (!captura->mudanca) captura->mudanca = m;
+  });
   if (auto iniciado = (*fluxo)->iniciar(); !iniciado) return std::unexpected(iniciado.error());
   return CapturaAberta{std::move(captura), std::move(*fluxo)};
 }
 
 }  // namespace
+
+std::string texto_da_mudanca(plataforma::MudancaDoMicrofone mudanca) {
+  switch (mudanca) {
+    case plataforma::MudancaDoMicrofone::trocado: return "o microfone mudou no meio do ditado";
+    case plataforma::MudancaDoMicrofone::suspenso: return "o microfone parou no meio do ditado";
+    case plataforma::MudancaDoMicrofone::perdido: return "o microfone saiu no meio do ditado";
+  }
+  return "o microfone mudou no meio do ditado";
+}
 
 std::expected<Gravacao, std::string> processar_gravacao(const std::vector<float>& amostras, std::uint32_t taxa) {
   Gravacao g;
@@ -220,8 +233,9 @@ void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared
         fechando.fluxo.reset();  // no callback runs after this
         nivel->store(0.0f, std::memory_order_relaxed);
         std::lock_guard trava(fechando.captura->trava);
-        parar.resposta.responder(
-            processar_gravacao_no_lugar(fechando.captura->amostras, fechando.captura->taxa, oficina));
+        auto gravacao = processar_gravacao_no_lugar(fechando.captura->amostras, fechando.captura->taxa, oficina);
+        if (gravacao && fechando.captura->mudanca) gravacao->aviso = texto_da_mudanca(*fechando.captura->mudanca);
+        parar.resposta.responder(std::move(gravacao));
         reserva.swap(fechando.captura->amostras);
       }
     } catch (const std::exception& e) {
@@ -238,7 +252,8 @@ void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared
 
 template <class T, class Comando>
 std::expected<T, std::string> pedir(const CanalAudio& canal, Comando comando,
-                                    std::shared_ptr<base::Canal<std::expected<T, std::string>>> resposta) {
+                                    std::shared_ptr<base::Canal<std::expected<T, std::string>>> resposta,
+                                    std::optional<std::chrono::milliseconds> limite = std::nullopt) {
   auto& in = canal.interno();
   bool enviado;
   {
@@ -246,7 +261,8 @@ std::expected<T, std::string> pedir(const CanalAudio& canal, Comando comando,
     enviado = in.comandos->enviar(std::move(comando));
   }
   if (!enviado) return std::unexpected("thread de audio morreu");
-  auto r = resposta->receber();
+  auto r = limite ? resposta->receber_ate(std::chrono::steady_clock::now() + *limite) : resposta->receber();
+  if (!r && limite && resposta->aberto()) return std::unexpected(std::string(kAudioPreso));
   if (!r) return std::unexpected("thread de audio nao respondeu");
   return std::move(*r);
 }
@@ -267,9 +283,10 @@ std::expected<void, std::string> iniciar_gravacao(const CanalAudio& canal, std::
   return pedir<void>(canal, ComandoAudio(Iniciar{std::string(microfone), Respondedor(resposta)}), resposta);
 }
 
-std::expected<Gravacao, std::string> parar_gravacao(const CanalAudio& canal) {
+std::expected<Gravacao, std::string> parar_gravacao(const CanalAudio& canal,
+                                                    std::optional<std::chrono::milliseconds> limite) {
   auto resposta = std::make_shared<base::Canal<std::expected<Gravacao, std::string>>>();
-  return pedir<Gravacao>(canal, ComandoAudio(Parar{Respondedor(resposta)}), resposta);
+  return pedir<Gravacao>(canal, ComandoAudio(Parar{Respondedor(resposta)}), resposta, limite);
 }
 
 std::vector<std::string> nomes_dos_microfones(plataforma::Captador& captador) {

@@ -11,10 +11,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +29,13 @@ struct Gravacao {
   std::string wav;        // trimmed, 16 kHz mono 16-bit
   float segundos = 0.0f;  // mono samples captured / device rate, before resampling and trimming
   bool silencio = true;
+  // The microphone changed or went away while it recorded: what the user reads about it. The samples up to
+  // the change are all in `wav`; what came after is from another device, or nothing.
+  std::optional<std::string> aviso = std::nullopt;
 };
+
+// The user's text for a change of the device in the middle of a recording.
+std::string texto_da_mudanca(plataforma::MudancaDoMicrofone mudanca);
 
 class CanalAudio {
  public:
@@ -49,8 +57,13 @@ CanalAudio iniciar_audio(std::shared_ptr<plataforma::Captador> captador);
 // this succeeds without touching the device.
 std::expected<void, std::string> iniciar_gravacao(const CanalAudio& canal, std::string_view microfone);
 
-// Closes the microphone and returns the processed recording; "nao estava gravando" when none was open.
-std::expected<Gravacao, std::string> parar_gravacao(const CanalAudio& canal);
+// Closes the microphone and returns the processed recording; "nao estava gravando" when none was open. With
+// a `limite`, waits at most that long for the audio thread (busy with the audio server, which may not be
+// answering at all) and then fails with `kAudioPreso`; the stop still runs when the thread gets to it, and
+// its recording is dropped.
+inline constexpr std::string_view kAudioPreso = "o servidor de áudio não respondeu a tempo";
+std::expected<Gravacao, std::string> parar_gravacao(const CanalAudio& canal,
+                                                    std::optional<std::chrono::milliseconds> limite = std::nullopt);
 
 // The names of the input devices, in the system's order; empty when they cannot be listed.
 std::vector<std::string> nomes_dos_microfones(plataforma::Captador& captador);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct Captura {
   std::mutex trava;
   std::vector<float> amostras;  // mono, at `taxa`, in arrival order
   std::uint32_t taxa = 0;
+  // The first change of the device under the stream, when one came (set from the capture thread).
+  std::optional<plataforma::MudancaDoMicrofone> mudanca;
 
   // Room for 8 seconds at the rate, so that a dictation of that length never allocates in the callback.
   explicit Captura(std::uint32_t taxa_do_dispositivo);

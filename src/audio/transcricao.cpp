@@ -39,6 +39,22 @@ RespostaErro ler_recusa(const std::string& corpo) {
   return r ? std::move(*r) : RespostaErro{};
 }
 
+// A size as a user reads it: "menos de 1" below a megabyte, otherwise megabytes to one decimal with a comma
+// ("3,3"), a whole number without it ("5").
+std::string megabytes_para_ler(std::size_t bytes) {
+  if (bytes < kMiB) return "menos de 1";
+  // Tenths, rounded half up, computed so that no size overflows.
+  const std::size_t decimos = bytes / kMiB * 10 + ((bytes % kMiB) * 10 + kMiB / 2) / kMiB;
+  if (decimos % 10 == 0) return fmt::format("{}", decimos / 10);
+  return fmt::format("{},{}", decimos / 10, decimos % 10);
+}
+
+// A reply that holds more text than any dictation could: taken as a failure, so the recording is kept, and
+// never stored, counted or pasted.
+bool grande_demais(const Resultado& r) {
+  return r.texto.size() > kMaiorTranscricao || r.cru.size() > kMaiorTranscricao;
+}
+
 }  // namespace
 
 DestinoDaTranscricao destino_da_construcao() { return {endereco_base_da_construcao(), VOZELO_CHAVE_PUBLICA}; }
@@ -107,8 +123,13 @@ std::expected<Resultado, ErroDeTranscricao> transcrever_audio(plataforma::Client
   }
   const int status = resposta->status;
   if (status == 200) {
+    // Both texts at their bound, every byte escaped, and the rest of the record fit within this; a longer
+    // body is not read at all.
+    if (resposta->corpo.size() > 16 * kMaiorTranscricao)
+      return std::unexpected(e::Mensagem{std::string(kTranscricaoGrandeDemais)});
     auto r = base::json::ler_de_texto<Resultado>(resposta->corpo);
     if (!r) return std::unexpected(e::Mensagem{fmt::format("resposta que não entendi ({})", r.error())});
+    if (grande_demais(*r)) return std::unexpected(e::Mensagem{std::string(kTranscricaoGrandeDemais)});
     return std::move(*r);
   }
   if (status == 502 || status == 503)
@@ -116,7 +137,7 @@ std::expected<Resultado, ErroDeTranscricao> transcrever_audio(plataforma::Client
   if (status == 401) return std::unexpected(e::SessaoExpirada{});
   if (status == 413)
     return std::unexpected(e::Mensagem{fmt::format(
-        "esse ditado ficou longo demais ({} MB). Fala em blocos menores que uns 6 minutos.", n / kMiB)});
+        "esse ditado ficou longo demais ({} MB). Fala em blocos menores que uns 6 minutos.", megabytes_para_ler(n))});
   auto recusa = ler_recusa(resposta->corpo);
   if (status == 429) {
     if (recusa.erro == "cota_estourada") return std::unexpected(e::CotaEstourada{std::move(recusa.cota)});

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "audio/envio.hpp"
@@ -30,6 +31,12 @@ struct Resultado {
   std::optional<nuvem::Cota> cota;  // read strictly: an unreadable quota makes the reply unreadable
   bool limpeza_falhou = false;
 };
+
+// The longest transcript taken, in bytes, far above any real dictation; a reply with a longer `texto` or
+// `cru` is the failure below.
+inline constexpr std::size_t kMaiorTranscricao = std::size_t{1} << 20;
+inline constexpr std::string_view kTranscricaoGrandeDemais =
+    "a transcrição voltou grande demais pra ser um ditado (mais de 1 MB de texto)";
 
 struct MetaDaTranscricao {
   std::string vocabulario;

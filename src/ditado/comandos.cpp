@@ -1,5 +1,6 @@
 #include "ditado/comandos.hpp"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,23 @@ std::expected<void, std::string> limpar_historico(nucleo::Aplicativo& app, const
         for (const auto& item : l)
           if (item.pendente) gravacoes.push_back(*item.pendente);
         l.clear();
+        // A recording no entry names (one pushed out of a full list) would come back at the next start as
+        // a failed dictation: it goes with the list. Only a dictation still waiting for its outcome keeps its
+        // pair; the folder is read before that set, and both under the history's lock, so a pair that
+        // starts meanwhile is in the set and one whose outcome came in is named by an entry.
+        std::vector<std::string> sem_entrada = historico::ids_de_pendentes(e.pasta_de_dados);
+        std::set<std::string> sem_desfecho;
+        if (e.ditado) {
+          std::lock_guard t(e.ditado->trava_dos_pares);
+          sem_desfecho = e.ditado->pares_sem_desfecho;
+        }
+        for (auto& id : sem_entrada)
+          if (!sem_desfecho.contains(id)) gravacoes.push_back(std::move(id));
         return true;
       },
       segundos_agora(app));
   if (!limpo) return limpo;
-  // A user who clears the list expects their voice gone too; a recording no entry names (an upload still
-  // waiting for its answer) is not the list's to take.
+  // A user who clears the list expects their voice gone too.
   for (const auto& id : gravacoes) historico::apagar_pendente(e.pasta_de_dados, id);
   return {};
 }

@@ -32,7 +32,7 @@ std::string mensagem_audio_guardado(std::string_view falha, bool guardado) {
 }
 
 std::string texto_final(nucleo::AppState& estado, std::string_view transcrito) {
-  std::string t = texto::limpar_texto_ditado(transcrito);
+  std::string t = texto::limpar_texto_ditado(texto::tirar_controles(transcrito));
   t = dicionario::aplicar_correcoes(*dicionario::correcoes_de(estado.dicionario, estado.correcoes_prontas), t);
   return atalhos::expandir_atalhos(t, *atalhos::atalhos_de(estado.atalhos, estado.atalhos_prontos));
 }
@@ -120,24 +120,50 @@ std::uint64_t ms_desde(const nucleo::Aplicativo& app, std::chrono::steady_clock:
 }  // namespace
 
 std::shared_ptr<PendenteDoEnvio> comecar_pendente(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
-                                                  std::shared_ptr<const std::string> wav, const Envio& envio) {
+                                                  std::shared_ptr<const std::string> wav, const Envio& envio,
+                                                  std::string ao_gravar) {
   historico::Meta meta{s.nova_chave(), envio.segundos, segundos_agora(app), envio.vocabulario, envio.instrucao,
                        envio.limpar, envio.modelo_stt, envio.modelo_limpeza};
+  {
+    std::lock_guard t(s.trava_dos_pares);
+    s.pares_sem_desfecho.insert(meta.id);
+  }
   auto pendente = std::make_shared<PendenteDoEnvio>(e.pasta_de_dados, std::move(meta), std::move(wav));
+  auto escrever = [pendente, ao_gravar = std::move(ao_gravar)] {
+    pendente->escrever();
+    if (!ao_gravar.empty() && pendente->aguardar_gravado()) lib::escrever_no_diario(ao_gravar);
+  };
   if (s.lancar_escrita) {
     try {
-      s.lancar_escrita([pendente] { pendente->escrever(); });
+      s.lancar_escrita(escrever);
       return pendente;
     } catch (const std::exception& x) {
       lib::escrever_no_diario(
           fmt::format("[pendente] sem linha pra guardar junto do envio, guardo antes dele: {}", x.what()));
     }
   }
-  pendente->escrever();
+  escrever();
   return pendente;
 }
 
 namespace {
+
+// From the pair's start to the end of the completion, whose outcome is stored by then (an entry names the
+// pair, or the pair is gone).
+class SemDesfecho {
+ public:
+  SemDesfecho(ServicosDoDitado& s, std::string id) : s_(s), id_(std::move(id)) {}
+  SemDesfecho(const SemDesfecho&) = delete;
+  SemDesfecho& operator=(const SemDesfecho&) = delete;
+  ~SemDesfecho() {
+    std::lock_guard t(s_.trava_dos_pares);
+    s_.pares_sem_desfecho.erase(id_);
+  }
+
+ private:
+  ServicosDoDitado& s_;
+  const std::string id_;
+};
 
 bool sem_conexao(const audio::ErroDeTranscricao& erro) {
   const auto* m = std::get_if<e_t::Mensagem>(&erro);
@@ -154,6 +180,13 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   // The recording is on its way to disk before the token is asked for: a renewal may wait for its time limit,
   // and neither a program killed meanwhile nor a server out of reach may take the user's words with it.
   const std::shared_ptr<PendenteDoEnvio> pendente = comecar_pendente(app, e, s, wav, envio);
+  const SemDesfecho sem_desfecho(s, pendente->meta().id);
+  if (g.aviso) {
+    // What was said after the microphone changed never reached the program: rather than paste a text that
+    // may stop mid-sentence, the recording so far waits in the list, said so, and goes when the user asks.
+    const bool guardado = guardar_pendente(e, *pendente, *g.aviso, ms_desde(app, inicio));
+    return desfecho.erro(mensagem_audio_guardado(*g.aviso, guardado));
+  }
   std::expected<std::string, conta::SemToken> token = std::unexpected(conta::SemToken{});
   if (s.token_valido && s.transcrever) token = s.token_valido();
   if (!token) {  // signed out, or the session could not be renewed just now: the words wait for a sign-in
@@ -176,11 +209,8 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   if (!resultado) {
     const auto& erro = resultado.error();
     const std::string texto = audio::texto_do_erro(erro, app.relogio.unix_ms());
-    if (const auto* cota = std::get_if<e_t::CotaEstourada>(&erro)) {
-      pendente->descartar();
-      if (s.publicar_cota) s.publicar_cota(cota->cota);
-      return desfecho.erro(texto);
-    }
+    // An exhausted quota keeps the words too: they can be sent once the week renews.
+    if (const auto* cota = std::get_if<e_t::CotaEstourada>(&erro); cota && s.publicar_cota) s.publicar_cota(cota->cota);
     const bool guardado = guardar_pendente(e, *pendente, texto, ms_desde(app, inicio));
     return desfecho.erro(mensagem_audio_guardado(texto, guardado));
   }

@@ -38,7 +38,8 @@ void concluir_ditado(nucleo::Aplicativo& app, audio::Gravacao gravacao, bool tra
 // The failure's text, then whether the recording was kept or is gone (one full stop between them).
 std::string mensagem_audio_guardado(std::string_view falha, bool guardado);
 
-// The text chain, the dictionary corrections (under its lock), then the text shortcuts (under theirs).
+// The reply's control and direction characters taken out, the text chain, the dictionary corrections (under
+// its lock), then the text shortcuts (under theirs).
 std::string texto_final(nucleo::AppState& estado, std::string_view transcrito);
 
 // The number of non-empty pieces between Unicode white space.
@@ -59,10 +60,12 @@ Envio envio_do_ditado(nucleo::AppState& estado, float segundos);
 
 class PendenteDoEnvio;
 
-// The recording's pending pair, queued for the pending writer (written inline when it has none).
+// The recording's pending pair, queued for the pending writer (written inline when it has none). Its id
+// counts as without an outcome (`ServicosDoDitado::pares_sem_desfecho`) from here on; `ao_gravar`, when
+// given, is logged once the pair is on disk.
 std::shared_ptr<PendenteDoEnvio> comecar_pendente(nucleo::Aplicativo& app, nucleo::AppState& estado,
                                                   ServicosDoDitado& s, std::shared_ptr<const std::string> wav,
-                                                  const Envio& envio);
+                                                  const Envio& envio, std::string ao_gravar = {});
 
 // Keeps a failed recording: waits for its pair, written beside the upload, then lists it in the history
 // with the failure; true when the pair is on disk (a listing that fails is logged, and the next start-up

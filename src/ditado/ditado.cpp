@@ -1,5 +1,8 @@
 #include "ditado/ditado.hpp"
 
+#include <algorithm>
+#include <set>
+
 #include <fmt/format.h>
 
 #include "ditado/colagem.hpp"
@@ -11,6 +14,7 @@
 #include "automatico/mapa.hpp"
 #include "base/unicode.hpp"
 #include "foco/foco.hpp"
+#include "historico/pendentes.hpp"
 #include "lib/diario.hpp"
 #include "lib/sons.hpp"
 
@@ -144,14 +148,19 @@ struct GravacaoParada {
   std::shared_ptr<DitadoEmCurso> em_curso;
 };
 
-std::optional<GravacaoParada> parar(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s) {
+std::optional<GravacaoParada> parar(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
+                                    std::optional<std::chrono::milliseconds> limite = std::nullopt) {
   if (!e.sinais.em_ditado.exchange(false)) return std::nullopt;
   auto em_curso = std::make_shared<DitadoEmCurso>(e);
   if (e.sinais.musica_pausada.exchange(false) && s.midia) executar(s.bloqueante, [&s] { retomar_midia(*s.midia); });
   const bool som = e.config.com([](const lib::Config& k) { return k.som_ligado; });
 
-  auto gravacao = s.canal ? audio::parar_gravacao(*s.canal)
+  auto gravacao = s.canal ? audio::parar_gravacao(*s.canal, limite)
                           : std::expected<audio::Gravacao, std::string>(std::unexpected("sem audio neste programa"));
+  if (!gravacao && gravacao.error() == audio::kAudioPreso) {
+    s.audio_preso.store(true);
+    lib::escrever_no_diario("[ditado] o servidor de audio nao respondeu ao fechar o microfone; sigo sem esse audio");
+  }
   if (!gravacao) {
     emitir_estado(app, {Estado::erro, std::nullopt, fmt::format("audio: {}", gravacao.error()), std::nullopt, false});
     return std::nullopt;
@@ -192,11 +201,26 @@ void guardar_gravacao_na_saida(nucleo::Aplicativo& app) {
   nucleo::AppState* e = app.ler_estado();
   if (!e || !e->ditado) return;
   ServicosDoDitado& s = *e->ditado;
-  auto parada = parar(app, *e, s);
+  // The exit keeps its bound whatever the audio server does: a thread still inside the device's open is not
+  // waited for past this.
+  auto parada = parar(app, *e, s, kEsperaDoAudioNaSaida);
   if (!parada) return;
-  lib::escrever_no_diario("[ditado] o Vozelo vai fechar no meio da gravacao; o audio fica em pendentes");
+  lib::escrever_no_diario("[ditado] o Vozelo vai fechar no meio da gravacao; guardando o audio em pendentes");
   const Envio envio = envio_do_ditado(*e, parada->gravacao.segundos);
-  (void)comecar_pendente(app, *e, s, std::make_shared<const std::string>(std::move(parada->gravacao.wav)), envio);
+  // Said once it is true: a failed write says so itself.
+  (void)comecar_pendente(app, *e, s, std::make_shared<const std::string>(std::move(parada->gravacao.wav)), envio,
+                         "[pendente] o audio da gravacao interrompida ficou em pendentes");
+}
+
+std::size_t pares_fora_do_disco(const nucleo::AppState& e) {
+  if (!e.ditado) return 0;
+  std::set<std::string> ids;
+  {
+    std::lock_guard t(e.ditado->trava_dos_pares);
+    ids = e.ditado->pares_sem_desfecho;
+  }
+  return static_cast<std::size_t>(
+      std::ranges::count_if(ids, [&](const std::string& id) { return !historico::pendente_no_disco(e.pasta_de_dados, id); }));
 }
 
 bool ditado_em_curso(const nucleo::AppState& e) {

@@ -16,6 +16,7 @@ namespace vozelo::ditado {
 inline constexpr float kMenorGravacao = 0.35f;  // seconds; compared in single precision
 inline constexpr std::chrono::milliseconds kEsperaDoMenuIniciar{120};
 inline constexpr std::chrono::milliseconds kEsperaDoTeste{1000};
+inline constexpr std::chrono::milliseconds kEsperaDoAudioNaSaida{1000};
 
 void emitir_estado(nucleo::Aplicativo& app, const EstadoDoDitado& estado);
 
@@ -25,8 +26,13 @@ void soltar_ditado(nucleo::Aplicativo& app);
 // The program is ending while a recording runs (the tray's "Sair", the session's logout): the recording
 // stops as at a release and, when it is worth sending, goes to the pending writer as a pending pair, which
 // the next start lists as a failed, recoverable dictation; nothing is uploaded, since no answer could be
-// pasted now. Called on the main thread before the loop ends; blocks for the audio thread's answer.
+// pasted now. Called on the main thread before the loop ends; blocks for the audio thread's answer at most
+// `kEsperaDoAudioNaSaida` (past it, `ServicosDoDitado::audio_preso` is set and there is no recording to keep).
 void guardar_gravacao_na_saida(nucleo::Aplicativo& app);
+
+// How many recordings without an outcome stored (a dictation waiting for its answer, the recording the exit
+// kept) are not on disk as a whole pair. Any thread; reads the disk.
+std::size_t pares_fora_do_disco(const nucleo::AppState& estado);
 
 // The hands-free lock engaged: "gravando" with `travado` true, only while a recording runs.
 void emitir_estado_travado(nucleo::Aplicativo& app);

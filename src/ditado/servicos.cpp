@@ -96,6 +96,16 @@ bool LinhasDoDitado::aguardar(std::chrono::milliseconds limite) {
   });
 }
 
+std::size_t LinhasDoDitado::escritas_por_fazer() {
+  std::lock_guard t(trava_);
+  return escritas_.size() + (escrevendo_ ? 1 : 0);
+}
+
+bool LinhasDoDitado::aguardar_escritas(std::chrono::milliseconds limite) {
+  std::unique_lock t(trava_);
+  return mudou_.wait_for(t, limite, [this] { return escritas_.empty() && !escrevendo_; });
+}
+
 void LinhasDoDitado::trocar_nivel(std::function<void(std::stop_token)> laco) {
   std::lock_guard t(trava_do_nivel_);
   if (nivel_.joinable()) {

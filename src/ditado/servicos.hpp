@@ -66,6 +66,10 @@ class LinhasDoDitado {
   // Waits at most `limite` until every thread `lancar` started has ended and every queued write has run;
   // true when all have.
   bool aguardar(std::chrono::milliseconds limite);
+  // The writes queued or under way.
+  std::size_t escritas_por_fazer();
+  // Waits at most `limite` until every queued write has run (the completions aside); true when all have.
+  bool aguardar_escritas(std::chrono::milliseconds limite);
 
  private:
   struct Linha {
@@ -130,7 +134,14 @@ struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
   EstadoDaColagem colagem;
   std::mutex trava_de_recuperacao;
   std::set<std::string> recuperando;  // ids whose recovery runs
+  // Ids of the pending pairs whose dictation has not stored its outcome yet (on their way to disk, or
+  // waiting for the upload's answer): no entry names them, and clearing the history must leave them.
+  std::mutex trava_dos_pares;
+  std::set<std::string> pares_sem_desfecho;
   std::atomic<std::uint64_t> numero_do_ditado{0};
+  // The audio thread did not answer the exit's stop in time (the audio server stopped in the middle of an
+  // open): its thread and those waiting on it are not to be joined.
+  std::atomic<bool> audio_preso{false};
 
   // Declared last: its threads end before the rest goes.
   std::unique_ptr<LinhasDoDitado> linhas;

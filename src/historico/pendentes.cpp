@@ -72,6 +72,24 @@ std::expected<std::pair<Meta, std::string>, std::string> ler_pendente(const fs::
   return std::pair{std::move(*meta), std::move(*wav)};
 }
 
+std::vector<std::string> ids_de_pendentes(const fs::path& pasta_de_dados) {
+  std::set<std::string> ids;
+  std::error_code ec;
+  for (fs::directory_iterator it(pasta(pasta_de_dados), ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::path& caminho = it->path();
+    std::string id = caminho.stem().string();
+    if ((caminho.extension() == ".wav" || caminho.extension() == ".json") && id_de_pendente_valido(id))
+      ids.insert(std::move(id));
+  }
+  return {ids.begin(), ids.end()};
+}
+
+bool pendente_no_disco(const fs::path& pasta_de_dados, std::string_view id) {
+  if (!id_de_pendente_valido(id)) return false;
+  std::error_code ec;
+  return fs::is_regular_file(wav_de(pasta_de_dados, id), ec) && fs::is_regular_file(json_de(pasta_de_dados, id), ec);
+}
+
 void apagar_pendente(const fs::path& pasta_de_dados, std::string_view id) {
   if (!id_de_pendente_valido(id)) return;
   std::error_code ec;

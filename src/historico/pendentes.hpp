@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/registro.hpp"
 #include "lib/diario.hpp"
@@ -54,6 +55,12 @@ std::expected<void, std::string> gravar_pendente(const std::filesystem::path& pa
 // vazio".
 std::expected<std::pair<Meta, std::string>, std::string> ler_pendente(const std::filesystem::path& pasta_de_dados,
                                                                       std::string_view id);
+
+// The valid ids that have a file (a recording or its metadata) in the folder; empty when it cannot be listed.
+std::vector<std::string> ids_de_pendentes(const std::filesystem::path& pasta_de_dados);
+
+// Both files of the id are in the folder.
+bool pendente_no_disco(const std::filesystem::path& pasta_de_dados, std::string_view id);
 
 // Removes ID.wav, then ID.json; every error ignored; an invalid id does nothing.
 void apagar_pendente(const std::filesystem::path& pasta_de_dados, std::string_view id);

@@ -48,10 +48,18 @@ class Dispositivo {
   virtual std::expected<ConfiguracaoDeEntrada, std::string> configuracao_padrao() const = 0;
 };
 
+// What happened to the device under a running stream: the system moved the stream to another device, the
+// device was suspended, or it went away and the stream ended.
+enum class MudancaDoMicrofone { trocado, suspenso, perdido };
+using AoMudarMicrofone = std::function<void(MudancaDoMicrofone)>;
+
 class FluxoDeEntrada {
  public:
   virtual ~FluxoDeEntrada() = default;
   virtual std::expected<void, std::string> iniciar() = 0;
+  // Set before `iniciar`: called on the capture thread, as the data callback, each time the device under the
+  // started stream changes. A facility that cannot tell never calls it.
+  virtual void ao_mudar_microfone(AoMudarMicrofone ao_mudar) { (void)ao_mudar; }
 };
 
 using AoReceberAmostras = std::function<void(const BlocoDeAmostras&)>;

@@ -38,7 +38,22 @@ bool e_pontuacao(char32_t c) {
 
 bool e_travessao(char32_t c) { return c == U'\u2013' || c == U'\u2014'; }
 
+bool e_controle_indesejado(char32_t c) {
+  if (c == U'\n' || c == U'\t') return false;
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
+
+std::string tirar_controles(std::string_view texto) {
+  const std::string saneado = base::utf8_saneado(texto);
+  std::string saida;
+  saida.reserve(saneado.size());
+  std::size_t pos = 0;
+  while (auto p = base::proximo_ponto(saneado, pos))
+    if (!e_controle_indesejado(*p)) base::anexar_ponto(saida, *p);
+  return saida;
+}
 
 std::string tirar_aspas(std::string_view texto) {
   const std::u32string todos = pontos(texto);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,21 @@ class ProcessoFilho {
     waitpid(pid_, &status, 0);
     terminou_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Waits at most `limite` for the end: the exit status (-1 when it did not exit normally), or nothing when
+  // it still runs.
+  std::optional<int> esperar_ate(std::chrono::milliseconds limite) {
+    if (pid_ <= 0 || terminou_) return -1;
+    const auto prazo = std::chrono::steady_clock::now() + limite;
+    for (;;) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        terminou_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (std::chrono::steady_clock::now() >= prazo) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   // One line of the standard output, without its line feed (needs `guardar_saida`).
   std::string ler_linha() {

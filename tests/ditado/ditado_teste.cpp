@@ -105,6 +105,35 @@ TEST(Ditado, SaidaNoMeioDaGravacaoGuardaOAudioComoPendente) {
   }
 }
 
+// The microphone changed under the recording (moved to another one, suspended, gone): nothing is sent, and
+// the recording so far is kept as a failed, recoverable dictation that says what happened, on the bar and
+// in the list.
+TEST(Ditado, MicrofoneQueMudaNoMeioGuardaOQueFoiGravadoEDizPorQue) {
+  using M = plataforma::MudancaDoMicrofone;
+  const std::pair<M, std::string> casos[] = {{M::trocado, "o microfone mudou no meio do ditado"},
+                                             {M::suspenso, "o microfone parou no meio do ditado"},
+                                             {M::perdido, "o microfone saiu no meio do ditado"}};
+  for (const auto& [mudanca, texto] : casos) {
+    MundoDoDitado w;
+    capturar([&] { iniciar_ditado(w.m.app); });
+    ASSERT_TRUE(w.falar(16'000));
+    ASSERT_TRUE(w.captador->mudar_microfone(mudanca));
+    ASSERT_TRUE(w.captador->mudar_microfone(M::perdido));  // the first change is the one told
+    (void)w.falar(8'000);
+    capturar([&] { soltar_ditado(w.m.app); });
+    EXPECT_TRUE(w.copia_dos_pedidos().empty()) << texto;
+    EXPECT_EQ(w.estados().back(), estado_json("erro", {}, texto + std::string(kAudioGuardado)));
+    const auto h = historico::carregar_historico(w.m.pasta);
+    ASSERT_EQ(h.size(), 1u) << texto;
+    EXPECT_EQ(h[0].falha, texto);
+    ASSERT_TRUE(h[0].pendente);
+    const auto lido = historico::ler_pendente(w.m.pasta, *h[0].pendente);
+    ASSERT_TRUE(lido) << texto;
+    EXPECT_NEAR(lido->first.segundos, 1.5f, 0.01f);
+    EXPECT_EQ(w.injetor->colagens(), 0);
+  }
+}
+
 TEST(Ditado, SegundoInicioESolturaSemDitadoNaoFazemNada) {
   MundoDoDitado w;
   EXPECT_EQ(capturar([&] { soltar_ditado(w.m.app); }), "");
@@ -346,8 +375,9 @@ TEST_F(Conclusao, CadaDesfecho) {
          m.renovacao_adiada = "sem conexão (recusada)";
        },
        "sem conexão (recusada)" + guardado, 0, 1, 2},
+      // Kept like any failure: sent again once the week renews.
       {"cota", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::CotaEstourada{cota_cheia()})); }; },
-       "*", 1, 0, 0},
+       "+", 1, 1, 2},
       {"falha guardada", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::Mensagem{"servidor: 500 Internal Server Error"})); }; },
        "servidor: 500 Internal Server Error" + guardado, 1, 1, 2},
       {"sessão expirada não repete", [](MundoDoDitado& m) { m.responder = [](auto&) { return Resposta(std::unexpected(e_t::SessaoExpirada{})); }; },

@@ -52,14 +52,16 @@ struct Caso {
   std::function<Resposta()> resposta;
   std::set<std::string> depois;  // the folder once the outcome is in
   std::size_t no_historico;
+  std::string falha = {};  // the failure a kept pair is listed with
 };
 
 const std::vector<Caso>& casos() {
   static const std::vector<Caso> c{
       {"texto guardado", [] { return texto("olá"); }, {}, 1},
       {"transcrição em branco", [] { return texto("  "); }, {}, 0},
-      {"cota estourada", cota_estourada, {}, 0},
-      {"falha guardada", [] { return falha("servidor: 502"); }, kPar, 1},
+      // The words wait for the week to renew.
+      {"cota estourada", cota_estourada, kPar, 1, audio::texto_do_erro(cota_estourada().error(), 0)},
+      {"falha guardada", [] { return falha("servidor: 502"); }, kPar, 1, "servidor: 502"},
   };
   return c;
 }
@@ -86,8 +88,8 @@ TEST(PendenteDoEnvio, OParEstaNoDiscoEnquantoOEnvioEspera) {
     const auto h = historico::carregar_historico(w.m.pasta);
     ASSERT_EQ(h.size(), c.no_historico) << c.nome;
     if (!c.depois.empty()) {
-      EXPECT_EQ(h[0], (historico::Item{"", 0, meta->em, std::string(kId), "servidor: 502"})) << c.nome;
-      EXPECT_EQ(w.estados().back(), estado_json("erro", {}, "servidor: 502" + kGuardado));
+      EXPECT_EQ(h[0], (historico::Item{"", 0, meta->em, std::string(kId), c.falha})) << c.nome;
+      EXPECT_EQ(w.estados().back(), estado_json("erro", {}, c.falha + kGuardado)) << c.nome;
     }
   }
 }
@@ -118,7 +120,7 @@ TEST(PendenteDoEnvio, DesfechoAntesDaEscritaNaoDeixaNadaParaTrasNemEscreveDuasVe
     EXPECT_EQ(arquivos(w.m.pasta), c.depois) << c.nome;
     EXPECT_EQ(historico::carregar_historico(w.m.pasta).size(), c.no_historico) << c.nome;
     if (guarda) {
-      EXPECT_EQ(w.estados().back(), estado_json("erro", {}, "servidor: 502" + kGuardado));
+      EXPECT_EQ(w.estados().back(), estado_json("erro", {}, c.falha + kGuardado)) << c.nome;
     }
     EXPECT_EQ(log.find("[pendente]"), std::string::npos) << log;
   }
@@ -226,22 +228,54 @@ TEST(PendenteDoEnvio, RecuperacaoSemOTextoGuardadoMantemOPar) {
   }
 }
 
-// Clearing the history takes the recordings its entries named, so none comes back at the next start; a
-// pair no entry names (an upload still waiting for its answer) is not the list's to take.
+// Clearing the history takes the recordings its entries named, so none comes back at the next start; the
+// pair of an upload still waiting for its answer is not the list's to take: its entry comes with the answer.
 TEST(PendenteDoEnvio, LimparOHistoricoLevaAsGravacoesDosItensENadaVoltaNaPartida) {
   MundoDoDitado w;
   const std::uint64_t em = segundos_agora(w.m.app) - 60;
-  for (const char* id : {"1a-7", "1a-8", "1a-9"})
+  for (const char* id : {"1a-7", "1a-8"})
     ASSERT_TRUE(historico::gravar_pendente(w.m.pasta, {id, 2.0f, em, "", "", false, "stt", "limpa"}, "RIFF"));
   ASSERT_TRUE(historico::salvar_historico(w.m.pasta, {{"", 0, em, std::string("1a-7"), std::string("servidor: 502")},
                                                       {"já ditado", 5, em, std::nullopt, std::nullopt},
                                                       {"", 0, em, std::string("1a-8"), std::string(historico::kFechouAntes)}}));
+  teste::Trinco enviando(1), limpo(1);
+  w.responder = [&](const audio::PedidoDeTranscricao&) {
+    enviando.count_down();
+    limpo.wait();
+    return falha("servidor: 502");
+  };
+  std::jthread conclusao([&] { concluir(w); });
+  enviando.wait();
   ASSERT_TRUE(limpar_historico(w.m.app, w.e));
   EXPECT_TRUE(historico::carregar_historico(w.m.pasta).empty());
-  EXPECT_EQ(arquivos(w.m.pasta), (std::set<std::string>{"1a-9.json", "1a-9.wav"}));
+  EXPECT_EQ(arquivos(w.m.pasta), kPar);
+  limpo.count_down();
+  conclusao.join();
+  const historico::Lista depois = historico::carregar_historico(w.m.pasta);
+  ASSERT_EQ(depois.size(), 1u);
+  EXPECT_EQ(depois[0].pendente, std::string(kId));
   varrer_pendentes_na_partida(w.m.app, w.m.pasta);
-  EXPECT_EQ(historico::carregar_historico(w.m.pasta),
-            (historico::Lista{{"", 0, em, std::string("1a-9"), std::string(historico::kFechouAntes)}}));
+  EXPECT_EQ(historico::carregar_historico(w.m.pasta), depois);
+}
+
+// A failed recording whose entry 40 newer dictations pushed out is not listed while the list is full; the
+// clearing takes it too, so the empty list stays empty after a restart.
+TEST(PendenteDoEnvio, LimparOHistoricoCheioLevaAGravacaoQueSaiuDaLista) {
+  MundoDoDitado w;
+  const std::uint64_t em = segundos_agora(w.m.app) - 600;
+  ASSERT_TRUE(historico::gravar_pendente(w.m.pasta, {"1a-5", 2.0f, em, "", "", false, "stt", "limpa"}, "RIFF"));
+  historico::Lista cheia;
+  for (std::uint64_t k = 0; k < historico::kMaximoDoHistorico; ++k)
+    cheia.push_back({"ditado", 5, em + 60 + k, std::nullopt, std::nullopt});
+  ASSERT_TRUE(historico::salvar_historico(w.m.pasta, cheia));
+  varrer_pendentes_na_partida(w.m.app, w.m.pasta);
+  ASSERT_EQ(historico::carregar_historico(w.m.pasta), cheia);
+  ASSERT_EQ(arquivos(w.m.pasta), (std::set<std::string>{"1a-5.json", "1a-5.wav"}));
+
+  ASSERT_TRUE(limpar_historico(w.m.app, w.e));
+  EXPECT_TRUE(arquivos(w.m.pasta).empty());
+  varrer_pendentes_na_partida(w.m.app, w.m.pasta);
+  EXPECT_TRUE(historico::carregar_historico(w.m.pasta).empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "apoio/arquivos.hpp"
 #include "apoio/mundo_do_app.hpp"
@@ -55,6 +56,13 @@ std::set<std::string> extensoes_em(const std::filesystem::path& pasta) {
   std::set<std::string> extensoes;
   for (const auto& nome : teste::nomes_em(pasta)) extensoes.insert(std::filesystem::path(nome).extension().string());
   return extensoes;
+}
+
+// One 16 kHz mono microphone the test feeds.
+std::shared_ptr<plataforma::teste::CaptadorDeTeste> um_microfone() {
+  return std::make_shared<plataforma::teste::CaptadorDeTeste>(
+      std::vector<plataforma::teste::DispositivoFalso>{plataforma::teste::DispositivoFalso::chamado(
+          "Mic", plataforma::ConfiguracaoDeEntrada{1, 16'000, plataforma::FormatoDeAmostra::F32})});
 }
 
 TEST(SaidaNoEnvio, SairPelaBandejaNaoEsperaARespostaEOAudioFicaGuardado) {
@@ -111,9 +119,7 @@ TEST(SaidaNoEnvio, SairPelaBandejaNaoEsperaARespostaEOAudioFicaGuardado) {
 TEST(SaidaNoEnvio, PedidoDoSistemaNoMeioDaGravacaoGuardaOAudioESaiComZero) {
   teste::MundoDoApp m;
   hotkey::ManipuladorDeTeclas manipulador{m.relogio};
-  auto captador = std::make_shared<plataforma::teste::CaptadorDeTeste>(
-      std::vector<plataforma::teste::DispositivoFalso>{plataforma::teste::DispositivoFalso::chamado(
-          "Mic", plataforma::ConfiguracaoDeEntrada{1, 16'000, plataforma::FormatoDeAmostra::F32})});
+  auto captador = um_microfone();
   base::Tarefas tarefas(2, 1);
   app::Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
   p.manipulador_de_teclas = &manipulador;
@@ -136,6 +142,73 @@ TEST(SaidaNoEnvio, PedidoDoSistemaNoMeioDaGravacaoGuardaOAudioESaiComZero) {
   // Nothing waits at the end: the pair was written within the exit's wait.
   EXPECT_EQ(diario.find("[app] saindo com"), std::string::npos) << diario;
   EXPECT_EQ(extensoes_em(m.pasta / "pendentes"), (std::set<std::string>{".json", ".wav"}));
+}
+
+// Tells when the exit has stopped the runtime and its own wait is over.
+class TarefasQueAvisamAoEncerrar final : public base::Agendador {
+ public:
+  explicit TarefasQueAvisamAoEncerrar(teste::Trinco& encerradas) : encerradas_(encerradas) {}
+  void depois(std::chrono::milliseconds atraso, std::function<void()> tarefa) override {
+    tarefas_.depois(atraso, std::move(tarefa));
+  }
+  void lancar(std::function<void()> tarefa) override { tarefas_.lancar(std::move(tarefa)); }
+  bool encerrar(std::chrono::milliseconds limite) override {
+    const bool r = tarefas_.encerrar(limite);
+    encerradas_.count_down();
+    return r;
+  }
+
+ private:
+  teste::Trinco& encerradas_;
+  base::Tarefas tarefas_{2, 1};
+};
+
+// A logout in the middle of a recording while the disk stalls: the pair's write is still under way when the
+// exit's own wait is over, and the exit waits for it instead of ending under it, saying what it waits for;
+// what the log says about the recording is what happened.
+TEST(SaidaNoEnvio, DiscoLentoNaSaidaAindaGuardaAGravacao) {
+  teste::MundoDoApp m;
+  hotkey::ManipuladorDeTeclas manipulador{m.relogio};
+  auto captador = um_microfone();
+  std::vector<std::shared_ptr<void>> restos;
+  teste::Trinco encerradas(1);
+  TarefasQueAvisamAoEncerrar tarefas(encerradas);
+  app::Partida p{m.aplicacao, nullptr, &m.janelas, &m.bandeja, &m.processo, &m.relogio};
+  p.manipulador_de_teclas = &manipulador;
+  p.plataforma.captador = captador;
+  p.espera_ao_sair = 0ms;
+  p.guardar_restos = [&restos](std::shared_ptr<void> r) { restos.push_back(std::move(r)); };
+  bool gravando = false;
+
+  testing::internal::CaptureStderr();
+  const int codigo = app::rodar_app(p, tarefas, [&](nucleo::Aplicativo& app) {
+    m.aplicacao.postar([&] {
+      ServicosDoDitado& s = *app.ler_estado()->ditado;
+      // The disk stalls from before the write until past the exit's own wait.
+      s.lancar_escrita = [&s, &encerradas](std::function<void()> f) {
+        s.linhas->escrever([&encerradas, f = std::move(f)] {
+          encerradas.wait();
+          std::this_thread::sleep_for(100ms);
+          f();
+        });
+      };
+      iniciar_ditado(app);
+      gravando = app.ler_estado()->sinais.em_ditado.load() && captador->alimentar(teste::tom_alto(16'000));
+      m.aplicacao.pedir_saida("SIGTERM");
+    });
+  });
+  // What the exit left on disk, before anything it may have left running goes on.
+  const auto no_fim = extensoes_em(m.pasta / "pendentes");
+  const std::string diario = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(gravando) << diario;
+  EXPECT_EQ(codigo, 0);
+  EXPECT_EQ(no_fim, (std::set<std::string>{".json", ".wav"})) << diario;
+  EXPECT_TRUE(restos.empty()) << diario;
+  const auto esperando = diario.find("[app] saindo: esperando o disco terminar de gravar 1 audio(s) em pendentes");
+  const auto gravado = diario.find("[pendente] o audio da gravacao interrompida ficou em pendentes");
+  EXPECT_NE(esperando, std::string::npos) << diario;
+  EXPECT_NE(gravado, std::string::npos) << diario;
+  EXPECT_EQ(diario.find("o audio fica em pendentes"), std::string::npos) << diario;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "apoio/arquivos.hpp"
 #include "apoio/pasta_temporaria.hpp"
+#include "apoio/processo_filho.hpp"
 #include "audio/amostras.hpp"
 #include "audio/canal_audio.hpp"
 #include "audio/comandos.hpp"
@@ -144,6 +145,41 @@ TEST_F(CapturaPulse, MicrofonePeloNomeGravaDele) {
   ASSERT_TRUE(g) << g.error();
   EXPECT_TRUE(g->silencio);
   EXPECT_GT(g->segundos, 1.0f);
+}
+
+// The microphone in use goes away in the middle of a recording (its module unloaded: the server moves the
+// stream to the default source) or is suspended: the recording so far comes back, with what happened.
+TEST_F(CapturaPulse, MicrofoneQueSaiOuPausaNoMeioDizOQueHouve) {
+  struct Caso {
+    const char* nome;
+    const char* comando;  // {} is the module's index
+    const char* aviso;
+  };
+  const Caso casos[] = {{"descarregado", "pactl unload-module {}", "o microfone mudou no meio do ditado"},
+                        {"suspenso", "pactl suspend-source mic_passageiro 1", "o microfone parou no meio do ditado"}};
+  for (const auto& c : casos) {
+    const std::string modulo = vozelo::teste::saida_de_comando(
+        "pactl load-module module-null-source source_name=mic_passageiro rate=48000 channels=1 "
+        "description=Microfone-passageiro");
+    ASSERT_FALSE(modulo.empty()) << c.nome;
+    auto canal = audio::iniciar_audio(captador);
+    ASSERT_TRUE(audio::iniciar_gravacao(canal, "Microfone-passageiro")) << c.nome;
+    tocar("mudo.wav");  // a second goes by on the microphone
+    ASSERT_EQ(rodar(fmt::format(fmt::runtime(c.comando), modulo)), 0) << c.nome;
+    const auto g = audio::parar_gravacao(canal);
+    (void)rodar("pactl suspend-source mic_passageiro 0");
+    (void)rodar("pactl unload-module " + modulo);
+    ASSERT_TRUE(g) << c.nome << ": " << g.error();
+    EXPECT_EQ(g->aviso, std::optional<std::string>(c.aviso)) << c.nome;
+    EXPECT_GT(g->segundos, 0.9f) << c.nome;
+  }
+  // Nothing happens to the microphone: nothing is said.
+  auto canal = audio::iniciar_audio(captador);
+  ASSERT_TRUE(audio::iniciar_gravacao(canal, ""));
+  tocar("mudo.wav");
+  const auto g = audio::parar_gravacao(canal);
+  ASSERT_TRUE(g) << g.error();
+  EXPECT_EQ(g->aviso, std::nullopt);
 }
 
 }  // namespace

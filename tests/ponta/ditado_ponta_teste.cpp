@@ -400,6 +400,41 @@ TEST_F(DitadoDePontaAPonta, SinalDoSistemaNoMeioDaGravacaoGuardaOAudioESai) {
   EXPECT_TRUE(servidor_->transcricoes().empty());
 }
 
+// The audio server stopped (SIGSTOP) while the microphone opens: a logout or Ctrl+C still ends the program
+// within the exit's bound, whatever the audio server does.
+TEST_F(DitadoDePontaAPonta, ServidorDeAudioParadoNaAberturaNaoPrendeASaida) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(runtime, nullptr);
+  const pid_t pulse = static_cast<pid_t>(std::stol(ler(std::filesystem::path(runtime) / "pulse" / "pid")));
+  ASSERT_GT(pulse, 0);
+  const std::pair<int, const char*> sinais[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+  for (const auto& [sinal, nome] : sinais) {
+    std::filesystem::remove(dados_ / "vozelo.log");
+    iniciar_programa();
+    JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+    xdotool("windowactivate --sync " + alvo.id());
+    ASSERT_EQ(kill(pulse, SIGSTOP), 0);
+    struct Retomar {
+      pid_t pid;
+      ~Retomar() { kill(pid, SIGCONT); }
+    } retomar{pulse};
+    xdotool("keydown Super_L keydown Alt_L");
+    ASSERT_TRUE(aguardar_ate([&] { return log().find("[ditado] inicio: ") != std::string::npos; })) << log();
+    const auto antes = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(programa_->pid(), sinal), 0);
+    const auto status = programa_->esperar_ate(10s);
+    const auto levou = std::chrono::steady_clock::now() - antes;
+    xdotool("keyup Alt_L keyup Super_L");
+    if (!status) (void)kill(programa_->pid(), SIGKILL);
+    ASSERT_TRUE(status) << nome << " não terminou em 10 s\n" << log();
+    programa_.reset();
+    EXPECT_EQ(*status, 0) << nome << "\n" << log();
+    EXPECT_LT(levou, 4s) << nome;
+    EXPECT_NE(log().find("[ditado] o servidor de audio nao respondeu ao fechar o microfone"), std::string::npos)
+        << log();
+  }
+}
+
 }  // namespace
 }  // namespace vozelo
 

@@ -86,7 +86,7 @@ TEST(TranscricaoNoSubstituto, CadaClasseDeRecusa) {
   };
   const std::vector<Caso> casos{
       {401, R"({"erro":"jwt"})", "sua sessão expirou, entre de novo"},
-      {413, "", "esse ditado ficou longo demais (0 MB). Fala em blocos menores que uns 6 minutos."},
+      {413, "", "esse ditado ficou longo demais (menos de 1 MB). Fala em blocos menores que uns 6 minutos."},
       {429, R"({"erro":"cota_estourada","cota":{"usadas":5,"proximo_bloqueado":true,"motivo":"teto_ditados"}})",
        "Seus ditados da semana acabaram \U0001F615"},
       {429, R"({"erro":"outra"})", "muitos ditados seguidos, respira um segundo"},

@@ -154,6 +154,8 @@ class FluxoPulse final : public FluxoDeEntrada {
     pa_stream_set_read_callback(fluxo_, nullptr, nullptr);
     pa_stream_set_state_callback(fluxo_, nullptr, nullptr);
     pa_stream_set_overflow_callback(fluxo_, nullptr, nullptr);
+    pa_stream_set_moved_callback(fluxo_, nullptr, nullptr);
+    pa_stream_set_suspended_callback(fluxo_, nullptr, nullptr);
     pa_stream_disconnect(fluxo_);
     pa_stream_unref(fluxo_);
   }
@@ -169,12 +171,19 @@ class FluxoPulse final : public FluxoDeEntrada {
     return {};
   }
 
+  void ao_mudar_microfone(AoMudarMicrofone ao_mudar) override {
+    Trava t(nucleo_->laco);
+    ao_mudar_ = std::move(ao_mudar);
+  }
+
   std::expected<void, std::string> iniciar() override {
     Trava t(nucleo_->laco);
     if (iniciado_) return {};
     pa_stream_set_state_callback(fluxo_, &FluxoPulse::ao_mudar_estado, this);
     pa_stream_set_read_callback(fluxo_, &FluxoPulse::ao_ler, this);
     pa_stream_set_overflow_callback(fluxo_, &FluxoPulse::ao_estourar, this);
+    pa_stream_set_moved_callback(fluxo_, &FluxoPulse::ao_mover, this);
+    pa_stream_set_suspended_callback(fluxo_, &FluxoPulse::ao_suspender, this);
     pa_buffer_attr atributos;
     std::memset(&atributos, 0xFF, sizeof atributos);  // (uint32_t)-1: the server's choice
     atributos.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmento, &formato_de_amostra_));
@@ -233,9 +242,30 @@ class FluxoPulse final : public FluxoDeEntrada {
   static void ao_mudar_estado(pa_stream* s, void* u) {
     auto* f = static_cast<FluxoPulse*>(u);
     pela_porta("captura", [&] {
-      if (pa_stream_get_state(s) == PA_STREAM_FAILED && f->iniciado_) f->falhar(f->nucleo_->erro());
+      const auto estado = pa_stream_get_state(s);
+      if (f->iniciado_ && !PA_STREAM_IS_GOOD(estado)) f->mudar(MudancaDoMicrofone::perdido);
+      if (estado == PA_STREAM_FAILED && f->iniciado_) f->falhar(f->nucleo_->erro());
     });
     pa_threaded_mainloop_signal(f->nucleo_->laco, 0);
+  }
+
+  // The server moves a stream when its source goes away (or the user moves it); either way the words from
+  // then on come from another microphone.
+  static void ao_mover(pa_stream*, void* u) {
+    pela_porta("captura", [u] { static_cast<FluxoPulse*>(u)->mudar(MudancaDoMicrofone::trocado); });
+  }
+
+  static void ao_suspender(pa_stream* s, void* u) {
+    pela_porta("captura", [s, u] {
+      if (pa_stream_is_suspended(s) == 1) static_cast<FluxoPulse*>(u)->mudar(MudancaDoMicrofone::suspenso);
+    });
+  }
+
+  void mudar(MudancaDoMicrofone m) noexcept {
+    try {
+      if (ao_mudar_) ao_mudar_(m);
+    } catch (...) {
+    }
   }
 
   static void ao_estourar(pa_stream*, void* u) {
@@ -285,6 +315,7 @@ class FluxoPulse final : public FluxoDeEntrada {
   std::string fonte_;
   AoReceberAmostras ao_receber_;
   AoFalharFluxo ao_falhar_;
+  AoMudarMicrofone ao_mudar_;
   pa_sample_spec formato_de_amostra_{};
   pa_stream* fluxo_ = nullptr;
   std::vector<float> reserva_;

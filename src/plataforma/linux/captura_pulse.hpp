@@ -4,6 +4,7 @@
 // the source's own rate and channel count, so any microphone works whatever its native format, and for
 // fragments of about 20 ms, so the level moves smoothly. A stream being destroyed first reads what the
 // server still holds for it (the latency the server reports at that moment), so the last word is not cut.
+// A stream the server moves to another source, suspends or loses says so (`ao_mudar_microfone`).
 //
 // Thread contract: members may be called from any thread; each takes the main loop's lock for its own
 // exchange with the server and waits for the answer. The connection to the server is made on first use and

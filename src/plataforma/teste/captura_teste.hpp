@@ -40,6 +40,7 @@ class CaptadorDeTeste final : public Captador {
     // The stream open now (at most one is fed at a time) and what was opened so far.
     AoReceberAmostras ao_receber;
     AoFalharFluxo ao_falhar;
+    AoMudarMicrofone ao_mudar;
     bool aberto = false;
     bool iniciado = false;
     std::vector<std::optional<std::string>> abertos;  // device name of every abrir_fluxo that succeeded
@@ -75,6 +76,13 @@ class CaptadorDeTeste final : public Captador {
   bool aberto() {
     std::lock_guard t(estado_->trava);
     return estado_->aberto && estado_->iniciado;
+  }
+  // The device under the open, started stream changes, as the system would report it.
+  bool mudar_microfone(MudancaDoMicrofone m) {
+    std::lock_guard t(estado_->trava);
+    if (!estado_->aberto || !estado_->iniciado || !estado_->ao_mudar) return false;
+    estado_->ao_mudar(m);
+    return true;
   }
   std::vector<std::optional<std::string>> abertos() {
     std::lock_guard t(estado_->trava);
@@ -132,6 +140,11 @@ class CaptadorDeTeste final : public Captador {
       estado->iniciado = false;
       estado->ao_receber = nullptr;
       estado->ao_falhar = nullptr;
+      estado->ao_mudar = nullptr;
+    }
+    void ao_mudar_microfone(AoMudarMicrofone ao_mudar) override {
+      std::lock_guard t(estado->trava);
+      estado->ao_mudar = std::move(ao_mudar);
     }
     std::expected<void, std::string> iniciar() override {
       if (falha_ao_iniciar) return std::unexpected(*falha_ao_iniciar);
