@@ -256,6 +256,32 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
     expect.soft(fundos.filter((f) => f !== cores.superficie)).toEqual([]);
     expect.soft(await semSetaDoTema(a.p)).toEqual([]);
     await foto(a.p, "ajustes");
+    // The microphone list opens in the palette and the panel's typeface; Escape closes it and not the settings.
+    const microfone = a.p.getByRole("button", { name: "Microfone" });
+    await microfone.scrollIntoViewIfNeeded();
+    await microfone.click();
+    const lista = a.p.getByRole("listbox", { name: "Microfone" });
+    await lista.waitFor();
+    const aparencia = await lista.evaluate((l) => {
+      const s = getComputedStyle(l);
+      return { fundo: s.backgroundColor, letra: s.fontFamily.split(",")[0] };
+    });
+    expect.soft(aparencia).toEqual({ fundo: cores.superficie, letra: '"Vozelo Sans"' });
+    expect.soft(await lista.getByRole("option").allTextContents()).toEqual(["Padrão do sistema", "Microfone interno", "Headset com um nome bem comprido"]);
+    await foto(a.p, "ajustes-microfone");
+    await a.p.keyboard.press("Escape");
+    await lista.waitFor({ state: "detached" });
+    expect(await a.p.locator(".modal-de-ajustes").count()).toBe(1);
+    // By the keyboard: open, two down, Enter picks it and it is saved at once.
+    await microfone.focus();
+    await a.p.keyboard.press("ArrowDown");
+    await a.p.keyboard.press("ArrowDown");
+    await a.p.keyboard.press("ArrowDown");
+    await a.p.keyboard.press("Enter");
+    await a.p.waitForFunction(() => (window as unknown as { __ponte_falsa: { chamadas: { nome: string; args: { nova?: { microfone?: string } } }[] } })
+      .__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config" && c.args.nova?.microfone === "Headset com um nome bem comprido"));
+    expect(await microfone.textContent()).toBe("Headset com um nome bem comprido");
+    await a.p.locator(".modal-corpo").evaluate((c) => (c.scrollTop = 0));
     const sobrepostos: string[] = [];
     const corpo = a.p.locator(".modal-corpo");
     const fim = await corpo.evaluate((c) => c.scrollHeight - c.clientHeight);
