@@ -154,6 +154,25 @@ describe("sign-in", () => {
     await a.fechar();
   });
 
+  it("a Tab right after the sixth digit of a recovery code, which moved on to the password, stays there", async () => {
+    const a = await abrir(basicas({ conta_estado: fora as never, conta_recuperar: null }));
+    await a.p.waitForSelector(".entrada");
+    await a.p.locator(".entrada button.link", { hasText: "Esqueci a senha" }).click();
+    await a.p.fill("input[name=email]", "ana@exemplo.com.br");
+    await a.p.press("input[name=email]", "Enter");
+    await a.p.waitForSelector("input[name=codigo]");
+    await a.p.locator("input[name=codigo]").focus();
+    await a.p.keyboard.type("123456");
+    await a.p.keyboard.press("Tab");
+    await a.p.keyboard.type("senha-nova-boa");
+    expect(await a.p.locator("input[name=senha]").inputValue()).toBe("senha-nova-boa");
+    // Once typed into, Tab goes on as usual.
+    await a.p.keyboard.press("Tab");
+    expect(await a.p.evaluate(() => document.activeElement?.textContent)).toBe("mostrar");
+    semErros(a);
+    await a.fechar();
+  });
+
   it("signs in with the password", async () => {
     const a = await abrir(basicas({ conta_estado: fora as never, conta_entrar_senha: dentro as never }));
     await a.p.waitForSelector(".entrada");

@@ -52,7 +52,7 @@ function respostas(tema: string, mudancas: Record<string, unknown> = {}): Respos
       media_ms: 1500, palavras_por_minuto: 204.6, ppm_teclado: 40,
     } as never,
     perfil_dados: { nome: "", email: "ana@exemplo.com.br", criado_em: "2025-03-05T12:00:00Z" },
-    salvar_config: null, salvar_notas: null, salvar_estilos: null, medir: null, copiar: null, tocar_som: null,
+    salvar_config: null, salvar_notas: null, salvar_estilos: null, salvar_dicionario: null, medir: null, copiar: null, tocar_som: null,
     mic_teste: null, onboarding_libera_fora: null, origem_declarar: null,
   };
 }
@@ -133,6 +133,46 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
       await a.p.waitForTimeout(50);
       await foto(a.p, aba);
       cortados.push(...(await placeholdersCortados(a.p)).map((c) => `${aba}: ${c}`));
+      // One typeface for the window: the tab's text in the frame's.
+      const familias = await a.p.locator(`section.aba[data-aba="${aba}"]`).evaluate((s) =>
+        [...new Set([s, ...s.querySelectorAll("p, span, h2, h3, button, input, li, strong, b")].map((e) => getComputedStyle(e).fontFamily.split(",")[0]))]);
+      expect.soft(familias, `letra da aba ${aba}`).toEqual(['"Vozelo Sans"']);
+      if (aba === "insights") {
+        // The four number cards in one row, or two rows of two.
+        const fileiras = await a.p.locator(".insights-cartoes .cartao-numero").evaluateAll((cs) => {
+          const topos = new Map<number, number>();
+          for (const c of cs) {
+            const t = Math.round(c.getBoundingClientRect().top);
+            topos.set(t, (topos.get(t) ?? 0) + 1);
+          }
+          return [...topos.values()];
+        });
+        expect.soft([[4], [2, 2]], `cartões do Insights: ${fileiras}`).toContainEqual(fileiras);
+        // The share dialog: its card centred in it, telling what the page's card tells.
+        const naPagina = await a.p.locator(".previa-do-cartao").evaluate((c) => [c.querySelector(".numero")?.textContent, c.querySelector(".frase")?.textContent]);
+        await a.p.getByRole("button", { name: "Compartilhar" }).click();
+        await a.p.waitForSelector(".compartilhar");
+        const centro = await a.p.locator(".compartilhar").evaluate((d) => {
+          const fora = d.getBoundingClientRect();
+          const dentro = d.querySelector(".cartao-para-postar")!.getBoundingClientRect();
+          return Math.round(dentro.left - fora.left - (fora.right - dentro.right));
+        });
+        expect.soft(centro, "cartão fora do centro do diálogo (px)").toBe(0);
+        const noDialogo = await a.p.locator(".cartao-para-postar").evaluate((c) => [c.querySelector(".numero")?.textContent, c.querySelector(".frase")?.textContent]);
+        expect.soft(noDialogo, "o cartão do diálogo e o da página").toEqual(naPagina);
+        await foto(a.p, "insights-compartilhar");
+        await a.p.keyboard.press("Escape");
+        await a.p.waitForSelector(".compartilhar", { state: "detached" });
+      }
+      if (aba === "dicionario") {
+        // "Salvo." shows without moving what is below it.
+        const antes = await caixa(a.p, '[data-guia="dic-pacotes"]');
+        await a.p.locator('[data-guia="dic-termos"] input').first().fill("Aurora");
+        await a.p.locator('[data-guia="dic-termos"] input').first().press("Enter");
+        await a.p.waitForSelector(".aviso-salvamento.salvo");
+        expect.soft((await caixa(a.p, '[data-guia="dic-pacotes"]')).topo - antes.topo, "o aviso de salvo empurrou a aba (px)").toBe(0);
+        await foto(a.p, "dicionario-salvo");
+      }
       if (aba === "rascunho") {
         // The hint is shown whole (on a line of its own where the editor is narrow), the buttons on one line.
         const dica = await a.p.locator(".rodape-da-nota .dica").evaluate((el) => ({
@@ -216,6 +256,32 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
     expect.soft(fundos.filter((f) => f !== cores.superficie)).toEqual([]);
     expect.soft(await semSetaDoTema(a.p)).toEqual([]);
     await foto(a.p, "ajustes");
+    // The microphone list opens in the palette and the panel's typeface; Escape closes it and not the settings.
+    const microfone = a.p.getByRole("button", { name: "Microfone" });
+    await microfone.scrollIntoViewIfNeeded();
+    await microfone.click();
+    const lista = a.p.getByRole("listbox", { name: "Microfone" });
+    await lista.waitFor();
+    const aparencia = await lista.evaluate((l) => {
+      const s = getComputedStyle(l);
+      return { fundo: s.backgroundColor, letra: s.fontFamily.split(",")[0] };
+    });
+    expect.soft(aparencia).toEqual({ fundo: cores.superficie, letra: '"Vozelo Sans"' });
+    expect.soft(await lista.getByRole("option").allTextContents()).toEqual(["Padrão do sistema", "Microfone interno", "Headset com um nome bem comprido"]);
+    await foto(a.p, "ajustes-microfone");
+    await a.p.keyboard.press("Escape");
+    await lista.waitFor({ state: "detached" });
+    expect(await a.p.locator(".modal-de-ajustes").count()).toBe(1);
+    // By the keyboard: open, two down, Enter picks it and it is saved at once.
+    await microfone.focus();
+    await a.p.keyboard.press("ArrowDown");
+    await a.p.keyboard.press("ArrowDown");
+    await a.p.keyboard.press("ArrowDown");
+    await a.p.keyboard.press("Enter");
+    await a.p.waitForFunction(() => (window as unknown as { __ponte_falsa: { chamadas: { nome: string; args: { nova?: { microfone?: string } } }[] } })
+      .__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config" && c.args.nova?.microfone === "Headset com um nome bem comprido"));
+    expect(await microfone.textContent()).toBe("Headset com um nome bem comprido");
+    await a.p.locator(".modal-corpo").evaluate((c) => (c.scrollTop = 0));
     const sobrepostos: string[] = [];
     const corpo = a.p.locator(".modal-corpo");
     const fim = await corpo.evaluate((c) => c.scrollHeight - c.clientHeight);
@@ -278,10 +344,24 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
       expect.soft(await placeholdersCortados(a.p), modo).toEqual([]);
       const cartao = await caixa(a.p, ".entrada-cartao");
       expect.soft(cartao.topo >= 0 && cartao.base <= altura, `${modo}: ${cartao.topo}..${cartao.base}`).toBe(true);
+      // A form that fits does not scroll.
+      expect.soft(await a.p.evaluate(() => document.scrollingElement!.scrollHeight - innerHeight), `${modo}: rolagem`).toBeLessThanOrEqual(0);
       if (modo === "entrar") await a.p.locator(".entrada button.link", { hasText: "Criar conta" }).click();
     }
     expect(a.erros).toEqual([]);
     await a.fechar();
+  });
+
+  it("the notepad at its default size: its toolbar on one row", async () => {
+    const contexto = await ambiente.browser.newContext({ viewport: { width: 400, height: 520 }, reducedMotion: "reduce" });
+    const p = await contexto.newPage();
+    const r = { listar_notas: respostas(tema).listar_notas, ler_config: { tema }, salvar_notas: null };
+    await p.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(r)};\n${ambiente.injetar}` });
+    await p.goto(`${ambiente.endereco}/notepad.html`);
+    await p.waitForSelector(".editavel h2");
+    await p.screenshot({ path: join(artefatos, `notepad-400x520-${tema}.png`) });
+    expect.soft(await linhasDe(p, ".barra-de-formatacao"), "barra de formatação do bloquinho").toBe(1);
+    await contexto.close();
   });
 
   it("the onboarding's cards stay inside the window", async () => {

@@ -53,12 +53,11 @@ describe("a count of one", () => {
     expect(texto(".numeros .numero")).toEqual(expect.arrayContaining(["1palavra ditada", "1palavra por minuto", "1dia seguido"]));
   });
 
-  it("Insights: the best day, a day's tooltip and the card's sentence", async () => {
+  it("Insights: the best day and a day's tooltip", async () => {
     act(() => painel.loja.definir({ aba: "insights" }));
     await assentar();
     expect(raiz.querySelector(".grafico-dias + .legenda")?.textContent).toContain("1 palavra no melhor dia");
     expect(raiz.querySelector(".grafico-dias .coluna:not(.vazia)")?.getAttribute("title")).toMatch(/: 1 palavra em 1 ditado$/);
-    expect(raiz.querySelector(".previa-do-cartao .frase")?.textContent).toContain("Falei 1 palavra a 1 por minuto");
   });
 
   it("Atalhos: one switched on", async () => {

@@ -8,6 +8,7 @@ import { usePainel } from "../contexto";
 import { textoDoErro } from "../controle";
 import type { LojaDoPainel, SecaoDosAjustes } from "../estado";
 import { esquecerOsTours } from "../guia/Tour";
+import { ListaDeEscolha } from "../ListaDeEscolha";
 import { NomeDoProduto } from "../Marca";
 import { useModal } from "../modais";
 import { nomeDoSistema } from "../sistema";
@@ -263,11 +264,9 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
           aoMudar={(v) => void painel.salvarAgora({ som_ligado: v })} />
         <div class="opcao">
           <span class="opcao-rotulo">Microfone</span>
-          <select value={config.microfone}
-            onChange={(e) => void painel.salvarAgora({ microfone: (e.currentTarget as HTMLSelectElement).value })}>
-            <option value="">Padrão do sistema</option>
-            {microfones.map((m) => <option key={m} value={m}>{m}</option>)}
-          </select>
+          <ListaDeEscolha rotulo="Microfone" valor={config.microfone}
+            opcoes={[{ valor: "", texto: "Padrão do sistema" }, ...microfones.map((m) => ({ valor: m, texto: m }))]}
+            aoEscolher={(microfone) => void painel.salvarAgora({ microfone })} />
         </div>
         <p class="nota">O {sistema} às vezes escolhe o errado (webcam, fone desligado). Se a onda não mexer, troca aqui.</p>
         <Chave rotulo="Pausar vídeo, música ou podcast enquanto você fala (volta a tocar sozinho quando você termina)"

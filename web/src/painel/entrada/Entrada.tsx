@@ -174,9 +174,15 @@ export function Entrada({ loja }: { loja: LojaDoPainel }) {
     campo.value = novo;
     if (novo.length === 6 && antes.length < 6) {
       if (modo === "confirmar") void confirmar(novo);
-      else if (modo === "codigo") campoSenha.current?.focus();
+      else if (modo === "codigo") {
+        pulouParaSenha.current = true;
+        campoSenha.current?.focus();
+      }
     }
   };
+  // The sixth digit moved the focus on by itself: a Tab typed right after it, meant for the same move, stays
+  // in the password instead of going on to "mostrar".
+  const pulouParaSenha = useRef(false);
 
   const habilitado = podeEnviar(modo, { email, senha, codigo, ocupado });
   const novaSenha = modo === "criar" || modo === "codigo";
@@ -249,7 +255,16 @@ export function Entrada({ loja }: { loja: LojaDoPainel }) {
                   autoComplete={modo === "entrar" ? "current-password" : "new-password"}
                   placeholder={modo === "entrar" ? "sua senha" : "inventa uma boa"}
                   value={senha}
-                  onInput={(e) => definirSenha((e.currentTarget as HTMLInputElement).value)}
+                  onInput={(e) => {
+                    pulouParaSenha.current = false;
+                    definirSenha((e.currentTarget as HTMLInputElement).value);
+                  }}
+                  onKeyDown={(e) => {
+                    const pulou = pulouParaSenha.current;
+                    pulouParaSenha.current = false;
+                    if (pulou && e.key === "Tab" && !e.shiftKey) e.preventDefault();
+                  }}
+                  onBlur={() => (pulouParaSenha.current = false)}
                 />
                 <button
                   type="button"

@@ -95,6 +95,7 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
   const pico = horaDePico(n.horas);
   const alturasDasHoras = alturas(n.horas);
   const ppmFalando = Math.round(n.palavras_por_minuto);
+  const figura = figuraDoCartao(s, per.economiaDaSemana);
 
   return (
     <section class="aba aba-insights" data-aba="insights">
@@ -189,12 +190,11 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
           <h2>Pra mostrar pros outros</h2>
         </div>
         <p class="secao-nota">Um cartão pronto pra postar. O número é seu.</p>
+        {/* The figure and sentence the shared card carries, so "Compartilhar" shows what was previewed. */}
         <div class="previa-do-cartao">
           <span class="produto">{PRODUTO}</span>
-          <strong class="numero">{duracao(s)}</strong>
-          <p class="frase">
-            {`é o tempo que eu não passei digitando. Falei ${plural(n.palavras, "palavra", "palavras", numeroCurto(n.palavras))} a ${ppmFalando} por minuto, enquanto o teclado faz ${ppm}.`}
-          </p>
+          <strong class="numero">{figura.numero}</strong>
+          <p class="frase">{figura.frase}</p>
           <p class="rodape">
             {per.horasNoTeclado30 >= 1
               ? `Só nos últimos 30 dias, seriam ${umaDecimal(per.horasNoTeclado30)}h no teclado.`
@@ -210,7 +210,7 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
 
       {compartilhando && (
         <DialogoDeCompartilhar
-          figura={figuraDoCartao(s, per.economiaDaSemana)}
+          figura={figura}
           fechar={() => definirCompartilhando(false)}
         />
       )}

@@ -1,0 +1,113 @@
+// A list to pick one entry from, drawn by the page in the palette and the panel's typeface: the popup of a
+// native <select> is the toolkit's own (white, another font) and takes no style. The focus stays on the
+// button while the list is open. Keys: Enter, Space or an arrow opens it; the arrows, Home and End move;
+// Enter or Space picks; Escape closes the list alone (not the dialog around it); Tab leaves it closed.
+// A press outside closes it. Main thread only.
+import { useEffect, useRef, useState } from "preact/hooks";
+
+export interface OpcaoDaLista {
+  valor: string;
+  texto: string;
+}
+
+export function ListaDeEscolha({
+  valor,
+  opcoes,
+  aoEscolher,
+  rotulo,
+}: {
+  valor: string;
+  opcoes: readonly OpcaoDaLista[];
+  aoEscolher(valor: string): void;
+  rotulo: string;
+}) {
+  const [aberta, definirAberta] = useState(false);
+  const [ativa, definirAtiva] = useState(0);
+  const raiz = useRef<HTMLDivElement>(null);
+  const lista = useRef<HTMLUListElement>(null);
+  const atual = opcoes.find((o) => o.valor === valor) ?? opcoes[0];
+
+  useEffect(() => {
+    if (!aberta) return;
+    const fora = (ev: MouseEvent) => {
+      if (!raiz.current?.contains(ev.target as Node)) definirAberta(false);
+    };
+    document.addEventListener("mousedown", fora, true);
+    return () => document.removeEventListener("mousedown", fora, true);
+  }, [aberta]);
+  useEffect(() => {
+    if (aberta) lista.current?.children[ativa]?.scrollIntoView?.({ block: "nearest" });
+  }, [aberta, ativa]);
+
+  const abrir = () => {
+    definirAtiva(Math.max(0, opcoes.findIndex((o) => o.valor === valor)));
+    definirAberta(true);
+  };
+  const escolher = (i: number) => {
+    const o = opcoes[i];
+    definirAberta(false);
+    if (o && o.valor !== valor) aoEscolher(o.valor);
+  };
+  const tecla = (ev: KeyboardEvent) => {
+    if (!aberta) {
+      if (ev.key === "ArrowDown" || ev.key === "ArrowUp" || ev.key === "Enter" || ev.key === " ") {
+        ev.preventDefault();
+        abrir();
+      }
+      return;
+    }
+    const mover = (i: number) => {
+      ev.preventDefault();
+      definirAtiva(Math.max(0, Math.min(opcoes.length - 1, i)));
+    };
+    if (ev.key === "ArrowDown") mover(ativa + 1);
+    else if (ev.key === "ArrowUp") mover(ativa - 1);
+    else if (ev.key === "Home") mover(0);
+    else if (ev.key === "End") mover(opcoes.length - 1);
+    else if (ev.key === "Enter" || ev.key === " ") {
+      ev.preventDefault();
+      escolher(ativa);
+    } else if (ev.key === "Escape") {
+      ev.preventDefault();
+      ev.stopPropagation();
+      definirAberta(false);
+    } else if (ev.key === "Tab") definirAberta(false);
+  };
+
+  const id = `lista-${rotulo.replace(/\W+/g, "-")}`;
+  return (
+    <div class={aberta ? "lista-de-escolha aberta" : "lista-de-escolha"} ref={raiz}>
+      <button
+        type="button"
+        class="lista-botao"
+        aria-haspopup="listbox"
+        aria-expanded={aberta}
+        aria-label={rotulo}
+        aria-activedescendant={aberta ? `${id}-${ativa}` : undefined}
+        onClick={() => (aberta ? definirAberta(false) : abrir())}
+        onKeyDown={tecla}
+      >
+        <span class="lista-valor">{atual?.texto ?? ""}</span>
+      </button>
+      {aberta && (
+        <ul class="lista-opcoes" role="listbox" aria-label={rotulo} ref={lista}>
+          {opcoes.map((o, i) => (
+            <li
+              key={o.valor}
+              id={`${id}-${i}`}
+              role="option"
+              aria-selected={o.valor === valor}
+              class={i === ativa ? "lista-opcao ativa" : "lista-opcao"}
+              onMouseEnter={() => definirAtiva(i)}
+              // The focus stays on the button: a press on an entry must not take it.
+              onMouseDown={(e) => e.preventDefault()}
+              onClick={() => escolher(i)}
+            >
+              {o.texto}
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
