@@ -91,6 +91,7 @@ std::expected<void, std::string> Conta::entrar(Sessao s) {
     g.sessao = std::move(s);
     ++g.geracao;
   });
+  cota_.trocar(std::nullopt);
   return gravou;
 }
 
@@ -107,7 +108,16 @@ void Conta::sair() {
   cota_.trocar(std::nullopt);
 }
 
-void Conta::trocar_cota(nuvem::Cota c) { cota_.trocar(std::move(c)); }
+nuvem::Cota Conta::trocar_cota(nuvem::Cota c) {
+  return cota_.com([&](std::optional<nuvem::Cota>& guardada) {
+    if (!c.admin_dito && guardada) {
+      c.admin = guardada->admin;
+      c.admin_dito = guardada->admin_dito;
+    }
+    guardada = std::move(c);
+    return *guardada;
+  });
+}
 
 Conta::Copia Conta::copiar_com_geracao() const {
   return sessao_.com([](const SessaoGuardada& g) { return Copia{g.sessao, g.geracao}; });

@@ -89,13 +89,16 @@ class Conta {
   // `sessao` and `cota_atual` copied together, session lock first (the account status).
   std::pair<std::optional<Sessao>, std::optional<nuvem::Cota>> instantaneo() const;
 
-  // Writes "sessao.bin" and then keeps the session (a sign-in). The write's failure is returned after the
-  // session is kept anyway; an earlier file is then deleted, so the next start is signed out.
+  // Writes "sessao.bin" and then keeps the session (a sign-in), forgetting the quota of whoever was signed in
+  // before. The write's failure is returned after the session is kept anyway; an earlier file is then
+  // deleted, so the next start is signed out.
   std::expected<void, std::string> entrar(Sessao s);
   // Deletes "sessao.bin", then clears the session and then the quota (the sign-out).
   void sair();
 
-  void trocar_cota(nuvem::Cota c);
+  // Keeps `c` as the quota and returns what is kept: a quota whose answer did not carry `admin` keeps the
+  // flag known from the last one (only an answer that says false takes it away).
+  nuvem::Cota trocar_cota(nuvem::Cota c);
 
   // What the renewal needs: the session together with the count of changes it belongs to.
   struct Copia {

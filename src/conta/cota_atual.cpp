@@ -13,8 +13,7 @@ using namespace std::chrono_literals;
 
 void publicar_cota(Conta& conta, const std::optional<nuvem::Cota>& cota) {
   if (!cota) return;
-  conta.trocar_cota(*cota);
-  conta.emitir("vozelo:cota", base::json::para_valor(*cota));
+  conta.emitir("vozelo:cota", base::json::para_valor(conta.trocar_cota(*cota)));
 }
 
 namespace {

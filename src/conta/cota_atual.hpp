@@ -11,7 +11,8 @@
 
 namespace vozelo::conta {
 
-// Given a quota: keeps it, then emits "vozelo:cota" with it. Given none: nothing.
+// Given a quota: keeps it (an answer without `admin` keeps the flag known), then emits "vozelo:cota" with
+// what is kept. Given none: nothing.
 void publicar_cota(Conta& conta, const std::optional<nuvem::Cota>& cota);
 
 // Reads the quota from the server and publishes it; failures are only logged ("[cota] nao consegui ler:").

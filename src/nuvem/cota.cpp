@@ -11,7 +11,9 @@ namespace vozelo::nuvem {
 std::expected<Cota, std::string> ler_cota(const base::json::Valor& v) {
   if (!v.objeto()) return std::unexpected(base::json::tipo_invalido(v, "um objeto"));
   if (auto falta = chave_ausente(v, {"usadas", "proximo_bloqueado"})) return std::unexpected(std::move(*falta));
-  return base::json::ler_registro<Cota>(v);
+  auto cota = base::json::ler_registro<Cota>(v);
+  if (cota) cota->admin_dito = v.membro("admin") != nullptr;
+  return cota;
 }
 
 namespace {

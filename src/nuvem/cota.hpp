@@ -23,11 +23,15 @@ struct Cota {
   bool sem_limpeza = false;
   std::optional<std::int64_t> teto_duro;
   bool admin = false;  // the account may read the service's dashboard (absent: false)
+  // Whether the answer carried `admin` at all. Not written: an answer without the flag says nothing of it,
+  // so the account keeps the flag it knows (Conta::trocar_cota).
+  bool admin_dito = false;
 
   bool operator==(const Cota&) const = default;
 };
 
 // `usadas` and `proximo_bloqueado` required; null only in the optional fields; no fraction in an integer.
+// `admin_dito` tells whether `admin` was there.
 std::expected<Cota, std::string> ler_cota(const base::json::Valor& v);
 
 // An RFC 3339 date-time with its offset, as Unix milliseconds.

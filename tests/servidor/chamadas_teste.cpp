@@ -299,6 +299,37 @@ TEST(ChamadasNoFio, LeituraDaCota) {
   EXPECT_EQ(a.emitidos()[0].second, base::json::texto_compacto(*a.conta->cota()));
 }
 
+// A dictation's quota carries no administrator flag: what the account is known to be stays until an answer
+// says otherwise, and the page is told what is kept. A new sign-in starts from nothing.
+TEST(ChamadasNoFio, CotaSemOFlagDeAdminGuardaOQueSeSabe) {
+  AmbienteDoBackend a;
+  a.entrar_como("ana@exemplo.com");
+  const auto publicar = [&](const char* cota) {
+    conta::publicar_cota(*a.conta, *nuvem::ler_cota(*base::json::ler(cota)));
+    return std::pair{a.conta->cota()->admin, a.emitidos().back().second};
+  };
+  const struct {
+    const char* cota;
+    bool admin;
+  } passos[] = {
+      {R"({"usadas":1,"proximo_bloqueado":false})", false},
+      {R"({"usadas":2,"proximo_bloqueado":false,"admin":true})", true},
+      {R"({"usadas":3,"proximo_bloqueado":false})", true},
+      {R"({"usadas":4,"proximo_bloqueado":false,"teto":10})", true},
+      {R"({"usadas":5,"proximo_bloqueado":false,"admin":false})", false},
+      {R"({"usadas":6,"proximo_bloqueado":false})", false},
+  };
+  for (const auto& p : passos) {
+    const auto [admin, emitido] = publicar(p.cota);
+    EXPECT_EQ(admin, p.admin) << p.cota;
+    EXPECT_NE(emitido.find(p.admin ? R"("admin":true})" : R"("admin":false})"), std::string::npos) << emitido;
+  }
+  (void)publicar(R"({"usadas":7,"proximo_bloqueado":false,"admin":true})");
+  a.entrar_como("bia@exemplo.com");
+  EXPECT_FALSE(a.conta->cota());
+  EXPECT_FALSE(publicar(R"({"usadas":1,"proximo_bloqueado":false})").first);
+}
+
 }  // namespace
 }  // namespace vozelo
 

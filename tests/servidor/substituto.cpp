@@ -114,14 +114,26 @@ struct ServidorDeTeste::Interno {
   std::map<std::string, SemanaDaConta> semanas;  // e-mail -> this week's words
 
   // The quota the account sees: the one `definir_cota` set, or in the demonstration its own week, which
-  // starts again from zero once its renewal has passed.
+  // starts again from zero once its renewal has passed; with the administrator flag as the account has it.
   std::string cota_de(const std::string& email, std::int64_t palavras_agora = 0) {
+    return com_admin(email, semana_de(email, palavras_agora));
+  }
+  std::string semana_de(const std::string& email, std::int64_t palavras_agora) {
     if (!demonstrando) return cota;
     SemanaDaConta& s = semanas[email];
     const std::int64_t agora = agora_s();
     if (agora >= s.virada) s = {0, demonstracao::proxima_virada_da_semana(agora)};
     s.usadas += palavras_agora;
     return demonstracao::cota(s.usadas, s.virada);
+  }
+  // A quota a test set as something else than an object is answered as it was set.
+  std::string com_admin(const std::string& email, const std::string& da_conta) {
+    auto q = json::ler(da_conta);
+    if (!q || !q->objeto()) return da_conta;
+    auto& o = *q->objeto();
+    std::erase_if(o, [](const auto& par) { return par.first == "admin"; });
+    o.emplace_back("admin", json::Valor(admins.count(email) > 0));
+    return json::compacto(*q);
   }
 
   // Unix seconds, one more than the last stamp when the clock has not moved on.
@@ -521,15 +533,7 @@ void ServidorDeTeste::Interno::embutido(const httplib::Request& req, httplib::Re
       }
     }
     if (alvo == "GET /functions/v1/transcrever") {
-      const std::string da_conta = cota_de(*quem);
-      auto q = json::ler(da_conta);
-      if (admins.count(*quem) && q && q->objeto()) {
-        auto& o = *q->objeto();
-        std::erase_if(o, [](const auto& par) { return par.first == "admin"; });
-        o.emplace_back("admin", json::Valor(true));
-        return responder(res, 200, R"({"cota":)" + json::compacto(*q) + "}");
-      }
-      return responder(res, 200, R"({"cota":)" + da_conta + "}");
+      return responder(res, 200, R"({"cota":)" + cota_de(*quem) + "}");
     }
     if (alvo == "POST /functions/v1/transcrever") return transcrever(req, res, *quem);
     if (alvo == "POST /functions/v1/transformar") {
