@@ -2,11 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "base/unicode.hpp"
 #include "lib/diario.hpp"
 
 namespace vozelo::ditado {
 namespace {
+
+bool servido(const plataforma::AreaDeTransferencia& a, plataforma::SelecaoDeColar selecao) {
+  return selecao == plataforma::SelecaoDeColar::primaria ? a.primaria_ja_servida() : a.texto_ja_servido();
+}
 
 // The user's text comes back once the target has been handed the dictated text, checked first after
 // `kEsperaDoRestauro` and then every `kPassoDoRestauro`; a target that never asks gets it back after
@@ -19,7 +25,8 @@ void agendar_restauro(ServicosDoDitado& servicos, base::Agendador& agendador, st
     std::lock_guard t(s.colagem.trava);
     auto& c = s.colagem;
     if (c.geracao != geracao || !c.restauro_pendente) return;  // a later paste scheduled its own
-    if (s.area_de_transferencia && !s.area_de_transferencia->texto_ja_servido() && esperado < kLimiteDoRestauro) {
+    if (s.area_de_transferencia && !servido(*s.area_de_transferencia, c.selecao_colada) &&
+        esperado < kLimiteDoRestauro) {
       agendar_restauro(s, agendador, geracao, kPassoDoRestauro, esperado);
       return;
     }
@@ -27,6 +34,9 @@ void agendar_restauro(ServicosDoDitado& servicos, base::Agendador& agendador, st
     if (c.do_usuario && s.area_de_transferencia)
       (void)s.area_de_transferencia->escrever_texto(*c.do_usuario, plataforma::Chamador::outra_linha);
     c.do_usuario.reset();
+    if (c.primaria_do_usuario && s.area_de_transferencia)
+      (void)s.area_de_transferencia->escrever_primaria(*c.primaria_do_usuario, plataforma::Chamador::outra_linha);
+    c.primaria_do_usuario.reset();
   });
 }
 
@@ -36,12 +46,14 @@ std::string texto_da_falha(const plataforma::FalhaDeTecla& f) {
 
 // Until no modifier of the hotkeys is down (see the header); with the paste lock held.
 std::expected<void, std::string> esperar_o_atalho_soltar(ServicosDoDitado& s, base::Relogio& relogio,
-                                                         plataforma::Chamador chamador) {
-  if (!s.teclas_do_atalho) return {};
+                                                         plataforma::Chamador chamador,
+                                                         plataforma::AtalhoDeColar colagem) {
   const auto limite = relogio.monotono() + kLimiteDaSoltura;
   std::vector<std::uint32_t> seguradas;
   for (bool esperou = false;; esperou = true) {
-    const TeclasDoAtalho atalho = s.teclas_do_atalho();
+    TeclasDoAtalho atalho = s.teclas_do_atalho ? s.teclas_do_atalho() : TeclasDoAtalho{};
+    for (const std::uint32_t m : modificadores_alheios(colagem))
+      if (std::ranges::find(atalho.modificadores, m) == atalho.modificadores.end()) atalho.modificadores.push_back(m);
     if (atalho.modificadores.empty()) return {};
     auto lidas = s.injetor->seguradas(atalho.modificadores);
     if (!lidas) return std::unexpected(texto_da_falha(lidas.error()));
@@ -68,9 +80,29 @@ std::expected<void, std::string> esperar_o_atalho_soltar(ServicosDoDitado& s, ba
 
 }  // namespace
 
-std::expected<void, std::string> colar_texto(ServicosDoDitado& s, base::Agendador& agendador, base::Relogio& relogio,
-                                             std::string_view texto, plataforma::Chamador chamador) {
-  if (base::aparar(texto).empty()) return {};
+std::vector<std::uint32_t> modificadores_alheios(plataforma::AtalhoDeColar atalho) {
+  using plataforma::AtalhoDeColar;
+  const bool ctrl = atalho != AtalhoDeColar::shift_insert;
+  const bool shift = atalho != AtalhoDeColar::ctrl_v;
+  std::vector<std::uint32_t> r;
+  if (!shift) r.insert(r.end(), {kShiftEsquerdo, kShiftDireito});
+  if (!ctrl) r.insert(r.end(), {kCtrlEsquerdo, kCtrlDireito});
+  r.insert(r.end(), {kAltEsquerdo, kAltDireito, kWinEsquerdo, kWinDireito});
+  return r;
+}
+
+bool pode_receber(ServicosDoDitado& s, plataforma::IdDeJanela alvo, plataforma::Chamador chamador) {
+  if (!s.foco) return true;  // nothing to ask: the keystroke goes out as it always did
+  if (alvo == 0 || !s.foco->existe(alvo)) return false;
+  // The main thread cannot wait for its own pages' answer; its callers paste into their own window.
+  if (chamador == plataforma::Chamador::linha_principal || !s.campo_nosso_em_foco) return true;
+  return !s.foco->e_nossa(alvo) || s.campo_nosso_em_foco();
+}
+
+std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agendador& agendador,
+                                                base::Relogio& relogio, std::string_view texto,
+                                                plataforma::Chamador chamador) {
+  if (base::aparar(texto).empty()) return Colagem::colada;
   std::unique_lock trava(s.colagem.trava, std::defer_lock);
   if (chamador == plataforma::Chamador::linha_principal) {
     // The holder of the lock may be waiting for the main loop (the clipboard lives there).
@@ -92,15 +124,42 @@ std::expected<void, std::string> colar_texto(ServicosDoDitado& s, base::Agendado
   relogio.esperar(kEsperaAntesDeColar);
 
   if (!s.injetor) return std::unexpected("nao consegui simular teclado: sem teclado simulado");
-  if (auto livre = esperar_o_atalho_soltar(s, relogio, chamador); !livre) return livre;
+  const auto forma_de = [&](plataforma::IdDeJanela janela) {
+    const auto classe = s.foco && janela != 0 ? s.foco->classe(janela) : std::nullopt;
+    return plataforma::forma_de_colar(classe.value_or(""));
+  };
+  const plataforma::IdDeJanela antes = s.foco ? s.foco->ativa() : 0;
+  if (auto livre = esperar_o_atalho_soltar(s, relogio, chamador, forma_de(antes).atalho); !livre)
+    return std::unexpected(livre.error());
   const plataforma::IdDeJanela alvo = s.foco ? s.foco->ativa() : 0;
-  if (auto colado = s.injetor->colar(alvo); !colado) return std::unexpected(texto_da_falha(colado.error()));
-  if (salvo) {
+  const auto agendar = [&](plataforma::SelecaoDeColar selecao, std::optional<std::string> primaria) {
+    if (!salvo && !primaria) return;
     c.do_usuario = std::move(salvo);
+    if (primaria) c.primaria_do_usuario = std::move(primaria);
+    c.selecao_colada = selecao;
     c.restauro_pendente = true;
     agendar_restauro(s, agendador, ++c.geracao, kEsperaDoRestauro, {});
+  };
+  if (!pode_receber(s, alvo, chamador)) {
+    // No keystroke where nothing could take it: the text stays on the clipboard for the user's own paste,
+    // and the user's content comes back as after any paste.
+    lib::escrever_no_diario(fmt::format("[colagem] nada em foco pode receber o texto ({})", alvo == 0 ? "nenhuma janela" : "janela sem campo"));
+    agendar(plataforma::SelecaoDeColar::area, std::nullopt);
+    return Colagem::sem_destino;
   }
-  return {};
+  const plataforma::FormaDeColar forma = forma_de(alvo);
+  std::optional<std::string> primaria_salva;
+  if (forma.selecao == plataforma::SelecaoDeColar::primaria) {
+    if (c.restauro_pendente)
+      primaria_salva = c.primaria_do_usuario;
+    else if (auto lida = s.area_de_transferencia->ler_primaria(chamador))
+      primaria_salva = std::move(*lida);
+    if (auto escrito = s.area_de_transferencia->escrever_primaria(texto, chamador); !escrito)
+      return std::unexpected(fmt::format("nao consegui escrever na seleção primária: {}", escrito.error()));
+  }
+  if (auto colado = s.injetor->colar(alvo); !colado) return std::unexpected(texto_da_falha(colado.error()));
+  agendar(forma.selecao, std::move(primaria_salva));
+  return Colagem::colada;
 }
 
 std::expected<void, std::string> tocar_esc(ServicosDoDitado& s) {

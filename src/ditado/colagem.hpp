@@ -10,6 +10,16 @@
 // not pressed again; a key the injector cannot let go fails the paste, and the dictated text stays on the
 // clipboard. The main thread does not wait: it lets go at once.
 //
+// The keystroke is the one the target's class takes (`plataforma::forma_de_colar`: Ctrl+V, a terminal's
+// Ctrl+Shift+V, or Shift+Insert for the xterm family, which pastes PRIMARY: the text is offered there too and
+// the user's PRIMARY text given back with the clipboard's). It goes out with exactly the modifiers it needs:
+// a Shift, Alt or Super the user still holds (Shift held turns Ctrl+V into Ctrl+Shift+V, Paste Special in
+// an office suite) is waited for like the hotkey's, then let go, never pressed again.
+//
+// Nothing is sent where nothing could take the text: no window in focus, a window that is gone, or one of
+// the program's own windows outside a text field. The text stays on the clipboard for the user's own paste,
+// the user's content comes back as after a paste, and the answer says the paste had no destination.
+//
 // One paste lock covers a paste from the clipboard read to the end of the keystroke, so overlapping pastes
 // never mix. A paste that starts while an earlier restore is still pending keeps that earlier saved
 // text as the user's (the clipboard holds the earlier dictated text by then), and only the latest restore
@@ -21,13 +31,16 @@
 // delayed task of `agendador`, under the paste lock. Waits go through `relogio`.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ditado/servicos.hpp"
 #include "base/tarefas.hpp"
 #include "base/tempo.hpp"
+#include "plataforma/nomes_dos_programas.hpp"
 
 namespace vozelo::ditado {
 
@@ -41,9 +54,26 @@ inline constexpr std::chrono::milliseconds kAssentarDaSoltura{20};
 inline constexpr std::string_view kAtalhoAindaApertado =
     "as teclas do atalho continuam apertadas; o texto ficou na área de transferência";
 inline constexpr std::string_view kColagemOcupada = "outra colagem está em andamento; tenta de novo";
+inline constexpr std::string_view kNadaEmFoco =
+    "nada em foco pra receber o texto: ele ficou no histórico";
 
-std::expected<void, std::string> colar_texto(ServicosDoDitado& s, base::Agendador& agendador, base::Relogio& relogio,
-                                             std::string_view texto, plataforma::Chamador chamador);
+// Modifier keys (Windows virtual keys, as the hotkey names them).
+inline constexpr std::uint32_t kShiftEsquerdo = 160, kShiftDireito = 161, kCtrlEsquerdo = 162, kCtrlDireito = 163,
+                               kAltEsquerdo = 164, kAltDireito = 165, kWinEsquerdo = 91, kWinDireito = 92;
+
+// What became of a paste: the keystroke went out (or nothing needed pasting), or nothing could take the text.
+enum class Colagem { colada, sem_destino };
+
+std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agendador& agendador,
+                                                base::Relogio& relogio, std::string_view texto,
+                                                plataforma::Chamador chamador);
+
+// The modifiers that would change the keystroke if held as it goes out: every one it does not use itself.
+std::vector<std::uint32_t> modificadores_alheios(plataforma::AtalhoDeColar atalho);
+
+// Whether a window can take a paste: there is one, it still exists, and it is not one of the program's own
+// windows without a text field in focus (asked only of a worker: the main thread cannot wait for its pages).
+bool pode_receber(ServicosDoDitado& s, plataforma::IdDeJanela alvo, plataforma::Chamador chamador);
 
 std::expected<void, std::string> tocar_esc(ServicosDoDitado& s);
 

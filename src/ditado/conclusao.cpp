@@ -254,14 +254,18 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   if (travado_na_soltura && alvo != 0 && s.foco && s.foco->existe(alvo) && s.foco->ativa() != alvo)
     (void)s.foco->ativar(alvo);  // waits for the window to settle
 
-  std::expected<void, std::string> colado;
+  std::expected<Colagem, std::string> colado = Colagem::colada;
   if (nucleo::ditado_liberado(e))
     colado = colar_texto(s, app.tarefas, app.relogio, final, plataforma::Chamador::outra_linha);
   const std::size_t palavras = contar_palavras(final);
-  lib::escrever_no_diario(fmt::format("[ditado] fim: {} palavras, fora={}, colou={}", palavras, fora, colado.has_value()));
+  const bool foi_colado = colado && *colado == Colagem::colada;
+  lib::escrever_no_diario(fmt::format("[ditado] fim: {} palavras, fora={}, colou={}", palavras, fora, foi_colado));
   if (!colado) return desfecho.erro(fmt::format("colagem: {}", colado.error()), final);
 
-  nucleo::emitir(app, "vozelo:ditado", json::para_valor(DitadoConcluido{e.sinais.fora_do_app.load(), palavras}));
+  // Nothing in focus could take the text: the dictation is done all the same (it is in the history and on
+  // the clipboard), and the windows are told it was not pasted.
+  nucleo::emitir(app, "vozelo:ditado",
+                 json::para_valor(DitadoConcluido{e.sinais.fora_do_app.load(), palavras, foi_colado}));
   desfecho.encerrar({Estado::ocioso, final, std::nullopt, ms, false});
 }
 

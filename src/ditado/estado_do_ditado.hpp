@@ -32,11 +32,13 @@ struct ModoDoDitado {
   std::string modo_rotulo;
 };
 
-// The payload of "vozelo:ditado", once a dictation's text went out: whether it went outside the program and how
-// many words it had.
+// The payload of "vozelo:ditado", once a dictation's text is done: whether it went outside the program, how
+// many words it had, and whether it was pasted (false: nothing in focus could take it; it stayed on the
+// clipboard and in the history).
 struct DitadoConcluido {
   bool fora_do_app = false;
   std::uint64_t palavras = 0;
+  bool colado = true;
 };
 
 std::string_view texto_do_estado(Estado e);
@@ -69,5 +71,6 @@ struct vozelo::base::json::Descricao<vozelo::ditado::ModoDoDitado> {
 template <>
 struct vozelo::base::json::Descricao<vozelo::ditado::DitadoConcluido> {
   using R = vozelo::ditado::DitadoConcluido;
-  static constexpr auto campos = std::tuple{campo("fora_do_app", &R::fora_do_app), campo("palavras", &R::palavras)};
+  static constexpr auto campos = std::tuple{campo("fora_do_app", &R::fora_do_app), campo("palavras", &R::palavras),
+                                            campo("colado", &R::colado)};
 };

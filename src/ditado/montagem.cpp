@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
 
 #include "ditado/ditado.hpp"
 #include "audio/comandos.hpp"
@@ -14,6 +17,11 @@
 #include "conta/cota_atual.hpp"
 
 namespace vozelo::ditado {
+namespace {
+
+constexpr std::chrono::milliseconds kLimiteDoCampoEmFoco{500};
+
+}  // namespace
 
 void varrer_pendentes_na_partida(nucleo::Aplicativo& app, const std::filesystem::path& pasta_de_dados) {
   if (auto varrido = historico::varrer_pendentes(pasta_de_dados, segundos_agora(app)); !varrido)
@@ -42,6 +50,23 @@ std::shared_ptr<ServicosDoDitado> montar_ditado(nucleo::Aplicativo& app, nucleo:
     return t;
   };
   s->meu_pid = app.aplicacao.id_do_processo();
+  if (app.janelas) {
+    // Asked of the main loop, where the pages live; a loop that does not answer in time leaves the paste
+    // as it always was.
+    s->campo_nosso_em_foco = [&app] {
+      auto resposta = std::make_shared<std::promise<bool>>();
+      std::future<bool> futura = resposta->get_future();
+      app.aplicacao.postar([&app, resposta] {
+        app.janelas->campo_de_texto_em_foco([resposta](bool pode) { resposta->set_value(pode); });
+      });
+      if (futura.wait_for(kLimiteDoCampoEmFoco) != std::future_status::ready) return true;
+      try {
+        return futura.get();
+      } catch (const std::future_error&) {
+        return true;  // the loop dropped the question
+      }
+    };
+  }
   s->flac = app.plataforma.flac;
   if (estado.audio && estado.audio->canal) s->canal = *estado.audio->canal;
   if (estado.audio && estado.audio->teste) {

@@ -38,6 +38,7 @@
 #include "plataforma/injetor_de_teclas.hpp"
 #include "plataforma/janela_em_foco.hpp"
 #include "plataforma/midia.hpp"
+#include "plataforma/nomes_dos_programas.hpp"
 
 namespace vozelo::ditado {
 
@@ -95,6 +96,10 @@ struct EstadoDaColagem {
   std::optional<std::string> do_usuario;  // the user's clipboard text, when one was saved
   bool restauro_pendente = false;
   std::uint64_t geracao = 0;  // of the latest restore scheduled; only that one writes
+  // The user's PRIMARY text, when a paste into the xterm family took it, and the selection the latest
+  // keystroke pasted from (the restore waits for that one to be asked for).
+  std::optional<std::string> primaria_do_usuario;
+  plataforma::SelecaoDeColar selecao_colada = plataforma::SelecaoDeColar::area;
 };
 
 // What the paste keystroke must not go out with: the modifier keys of the dictation and mode-switch
@@ -111,6 +116,9 @@ struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
   std::shared_ptr<plataforma::AreaDeTransferencia> area_de_transferencia;
   std::shared_ptr<plataforma::SessoesDeMidia> midia;
   std::function<TeclasDoAtalho()> teclas_do_atalho;  // empty: nothing to wait for
+  // Whether a text field of one of the program's windows has the focus (main loop asked, bounded wait);
+  // empty: unknown, taken as yes.
+  std::function<bool()> campo_nosso_em_foco;
   std::optional<audio::CanalAudio> canal;  // none: no audio (every start fails)
   std::uint64_t meu_pid = 0;
 

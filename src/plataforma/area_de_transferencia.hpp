@@ -47,6 +47,18 @@ class AreaDeTransferencia {
   virtual std::expected<void, std::string> escrever_imagem(const ImagemRgba&, Chamador) {
     return std::unexpected(std::string("esta área de transferência não aceita imagens"));
   }
+
+  // The selected text (X11's PRIMARY selection), which the xterm family pastes with Shift+Insert: read and
+  // replace it, and whether its latest text was handed out, with the contract of the clipboard's text. A
+  // system without it says so.
+  virtual std::expected<std::string, std::string> ler_primaria(Chamador) {
+    return std::unexpected(std::string(kSemPrimaria));
+  }
+  virtual std::expected<void, std::string> escrever_primaria(std::string_view, Chamador) {
+    return std::unexpected(std::string(kSemPrimaria));
+  }
+  virtual bool primaria_ja_servida() const { return true; }
+  static constexpr std::string_view kSemPrimaria = "este sistema não tem seleção primária";
 };
 
 }  // namespace vozelo::plataforma

@@ -154,6 +154,10 @@ class Janelas : public DestinoDeEventos {
   virtual std::optional<Monitor> monitor_principal() = 0;
   // The whole area of every monitor (panels included), physical pixels; empty when the query fails.
   virtual std::vector<Retangulo> monitores() = 0;
+  // Whether the program's window that has the keyboard focus has it in a field a paste can fill (false when
+  // none of its windows has it). Main thread; `resposta` runs once on the main thread, maybe later (a page
+  // answers asynchronously). A port that cannot tell answers true.
+  virtual void campo_de_texto_em_foco(std::function<void(bool)> resposta) { resposta(true); }
 };
 
 }  // namespace vozelo::plataforma

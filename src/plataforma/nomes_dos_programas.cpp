@@ -27,12 +27,26 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kApelido
     {"thunderbird-bin", "thunderbird.exe"},
 }};
 
-// Classes (the class part of WM_CLASS) of terminal emulators whose paste keystroke is Ctrl+Shift+V.
-constexpr std::array<std::string_view, 20> kTerminais{
-    "gnome-terminal", "gnome-terminal-server", "kgx", "org.gnome.console", "xfce4-terminal", "konsole",
-    "mate-terminal", "lxterminal", "qterminal", "tilix", "terminator", "alacritty",
-    "kitty", "org.wezfurlong.wezterm", "foot", "sakura", "terminology", "guake",
-    "tilda", "st-256color"};
+// Classes (the class part of WM_CLASS) of the X11 terminal emulators and how each takes a paste by default.
+// Each was pasted into under a bare X server with its Debian package's settings.
+struct Terminal {
+  std::string_view classe;
+  FormaDeColar forma;
+};
+constexpr FormaDeColar kCtrlShiftV{AtalhoDeColar::ctrl_shift_v, SelecaoDeColar::area};
+constexpr FormaDeColar kShiftInsertPrimaria{AtalhoDeColar::shift_insert, SelecaoDeColar::primaria};
+constexpr std::array<Terminal, 26> kTerminais{{
+    {"gnome-terminal", kCtrlShiftV}, {"gnome-terminal-server", kCtrlShiftV}, {"kgx", kCtrlShiftV},
+    {"org.gnome.console", kCtrlShiftV}, {"xfce4-terminal", kCtrlShiftV}, {"konsole", kCtrlShiftV},
+    {"mate-terminal", kCtrlShiftV}, {"lxterminal", kCtrlShiftV}, {"qterminal", kCtrlShiftV},
+    {"tilix", kCtrlShiftV}, {"terminator", kCtrlShiftV}, {"alacritty", kCtrlShiftV},
+    {"kitty", kCtrlShiftV}, {"org.wezfurlong.wezterm", kCtrlShiftV}, {"foot", kCtrlShiftV},
+    {"sakura", kCtrlShiftV}, {"terminology", kCtrlShiftV}, {"guake", kCtrlShiftV},
+    {"tilda", kCtrlShiftV}, {"st-256color", kCtrlShiftV}, {"cool-retro-term", kCtrlShiftV},
+    // The xterm family: Shift+Insert pastes PRIMARY; no default key reads CLIPBOARD.
+    {"xterm", kShiftInsertPrimaria}, {"uxterm", kShiftInsertPrimaria}, {"urxvt", kShiftInsertPrimaria},
+    {"rxvt", kShiftInsertPrimaria}, {"eterm", kShiftInsertPrimaria},
+}};
 
 bool igual_sem_caixa(std::string_view a, std::string_view b) {
   const auto baixa = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -50,10 +64,12 @@ std::string nome_de_executavel(std::string_view nome_base) {
   return std::string(nome_base) + ".exe";
 }
 
-AtalhoDeColar atalho_de_colar(std::string_view classe) {
-  for (const auto t : kTerminais)
-    if (igual_sem_caixa(classe, t)) return AtalhoDeColar::ctrl_shift_v;
-  return AtalhoDeColar::ctrl_v;
+FormaDeColar forma_de_colar(std::string_view classe) {
+  for (const auto& t : kTerminais)
+    if (igual_sem_caixa(classe, t.classe)) return t.forma;
+  return {};
 }
+
+AtalhoDeColar atalho_de_colar(std::string_view classe) { return forma_de_colar(classe).atalho; }
 
 }  // namespace vozelo::plataforma

@@ -63,10 +63,15 @@ struct MundoDoDitado {
   std::vector<std::chrono::milliseconds> esperas_do_teste;
   int contador = 0;
 
+  static constexpr plataforma::IdDeJanela kJanelaDoUsuario = 50;
+
   explicit MundoDoDitado(lib::Config c = config_do_ditado()) : e(m.com_estado(std::move(c))) {
     std::filesystem::create_directories(m.pasta);
     auto servicos = std::make_shared<ditado::ServicosDoDitado>();
     servicos->foco = foco;
+    // The user's text window has the focus, as at any dictation that pastes.
+    foco->abrir(kJanelaDoUsuario, {"Documento", "editor.exe", "Editor", 9, 0, false, false});
+    foco->trazer(kJanelaDoUsuario);
     servicos->injetor = injetor;
     servicos->area_de_transferencia = area;
     servicos->midia = midia;

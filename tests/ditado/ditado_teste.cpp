@@ -345,7 +345,7 @@ TEST_F(Conclusao, SucessoColaGuardaConta) {
   ASSERT_EQ(estados.size(), 2u);
   EXPECT_EQ(estados[0], estado_json("colando", final));
   EXPECT_EQ(estados[1], estado_json("ocioso", final, {}, 0));
-  EXPECT_EQ(w.eventos("vozelo:ditado"), std::vector<std::string>{R"({"fora_do_app":false,"palavras":2})"});
+  EXPECT_EQ(w.eventos("vozelo:ditado"), std::vector<std::string>{R"({"fora_do_app":false,"palavras":2,"colado":true})"});
   ASSERT_EQ(historico().size(), 1u);
   EXPECT_EQ(historico()[0].texto, final);
   EXPECT_EQ(w.e.estatisticas.copia().ditados, 1u);
@@ -568,7 +568,7 @@ TEST(Colagem, DaLinhaPrincipalSoltaSemEsperar) {
   w.injetor->segurar(91);
   w.s->teclas_do_atalho = [] { return TeclasDoAtalho{{91, 92}, false}; };
   const long long t0 = w.m.relogio.mono_ms();
-  std::expected<void, std::string> r;
+  std::expected<Colagem, std::string> r;
   const std::string log =
       capturar([&] { r = colar_texto(*w.s, w.m.tarefas, w.m.relogio, "x", plataforma::Chamador::linha_principal); });
   ASSERT_TRUE(r);
@@ -791,6 +791,102 @@ TEST(Ditado, TesteDoMicrofoneSoltaAntesDaGravacao) {
   capturar([&] { iniciar_ditado(w.m.app); });
   EXPECT_FALSE(w.e.sinais.teste_microfone_ativo.load());
   EXPECT_EQ(w.esperas_do_teste, std::vector<std::chrono::milliseconds>{kEsperaDoTeste});
+}
+
+// --- The paste each target takes, and no paste where nothing could take it --------------------------------
+
+// The xterm family pastes PRIMARY (Shift+Insert): the dictated text is offered there too, and the user's
+// own selected text comes back with the clipboard's; a Ctrl+V target leaves PRIMARY alone.
+TEST(ColagemPorAlvo, NoXtermOTextoVaiTambemPraPrimariaEAsDuasVoltam) {
+  MundoDoDitado w;
+  w.foco->abrir(60, {"bash", "xterm.exe", "XTerm", 9, 0, false, false});
+  w.foco->trazer(60);
+  w.area->por("do usuário");
+  w.area->por_primaria("selecionado pelo usuário");
+  ASSERT_EQ(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha), Colagem::colada);
+  EXPECT_EQ(w.injetor->alvos(), std::vector<plataforma::IdDeJanela>{60});
+  EXPECT_EQ(w.area->primaria(), "ditado");
+  EXPECT_EQ(w.area->texto(), "ditado");
+  w.m.tarefas.avancar(kEsperaDoRestauro);
+  EXPECT_EQ(w.area->primaria(), "selecionado pelo usuário");
+  EXPECT_EQ(w.area->texto(), "do usuário");
+
+  w.foco->trazer(MundoDoDitado::kJanelaDoUsuario);
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "outro", plataforma::Chamador::outra_linha));
+  w.m.tarefas.avancar(kEsperaDoRestauro);
+  EXPECT_EQ(w.area->escritas_da_primaria(), (std::vector<std::string>{"ditado", "selecionado pelo usuário"}));
+}
+
+// A Shift (or Alt) the user still holds that the keystroke does not use is waited for like the hotkey's,
+// then let go: Ctrl+V never goes out as Ctrl+Shift+V. A keystroke that needs Shift keeps it.
+TEST(ColagemPorAlvo, ModificadorAlheioSeguradoNaoEntraNoAtalho) {
+  for (const bool xterm : {false, true}) {
+    MundoDoDitado w;
+    if (xterm) {
+      w.foco->abrir(60, {"bash", "xterm.exe", "XTerm", 9, 0, false, false});
+      w.foco->trazer(60);
+    }
+    w.injetor->segurar(kShiftEsquerdo);
+    w.injetor->segurar(kAltDireito);
+    const long long t0 = w.m.relogio.mono_ms();
+    ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "x", plataforma::Chamador::outra_linha)) << xterm;
+    EXPECT_GE(w.m.relogio.mono_ms() - t0, kLimiteDaSoltura.count()) << xterm;
+    const std::vector<std::uint32_t> na_colagem = w.injetor->abaixo_na_colagem().at(0);
+    EXPECT_EQ(na_colagem, xterm ? std::vector<std::uint32_t>{kShiftEsquerdo} : std::vector<std::uint32_t>{}) << xterm;
+    EXPECT_TRUE(w.injetor->presas().empty()) << xterm;
+  }
+  EXPECT_EQ(modificadores_alheios(plataforma::AtalhoDeColar::ctrl_shift_v),
+            (std::vector<std::uint32_t>{kAltEsquerdo, kAltDireito, kWinEsquerdo, kWinDireito}));
+}
+
+// No window, a window gone, or one of the program's own windows outside a text field: no keystroke; the text
+// is on the clipboard for the user's own paste and the user's text comes back as after a paste.
+TEST(ColagemPorAlvo, NadaEmFocoQuePossaReceberNaoTecla) {
+  struct Caso {
+    const char* nome;
+    plataforma::IdDeJanela ativa;
+    bool campo_nosso;
+    Colagem esperada;
+  };
+  const Caso casos[] = {
+      {"nenhuma", 0, false, Colagem::sem_destino},
+      {"fechada", 77, false, Colagem::sem_destino},
+      {"nossa_sem_campo", 61, false, Colagem::sem_destino},
+      {"nossa_com_campo", 61, true, Colagem::colada},
+      {"a_do_usuario", MundoDoDitado::kJanelaDoUsuario, false, Colagem::colada},
+  };
+  for (const Caso& c : casos) {
+    MundoDoDitado w;
+    w.foco->abrir(61, {"Vozelo", "vozelo.exe", "Vozelo", 7, 0, true, false});
+    w.foco->trazer(c.ativa);
+    w.s->campo_nosso_em_foco = [&c] { return c.campo_nosso; };
+    w.area->por("do usuário");
+    std::expected<Colagem, std::string> r;
+    capturar([&] { r = colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha); });
+    ASSERT_TRUE(r) << c.nome;
+    EXPECT_EQ(*r, c.esperada) << c.nome;
+    EXPECT_EQ(w.injetor->colagens(), c.esperada == Colagem::colada ? 1 : 0) << c.nome;
+    EXPECT_EQ(w.area->texto(), "ditado") << c.nome;
+    w.m.tarefas.avancar(kLimiteDoRestauro);
+    EXPECT_EQ(w.area->texto(), "do usuário") << c.nome;
+  }
+}
+
+// The dictation is done all the same: in the history, idle with its text; the windows are told it was not
+// pasted, and the panel's paste test says why.
+TEST_F(Conclusao, SemNadaEmFocoODitadoTerminaDizendoQueNaoColou) {
+  w.foco->trazer(0);
+  w.e.sinais.fora_do_app = true;
+  std::string log;
+  testing::internal::CaptureStderr();
+  concluir_ditado(w.m.app, gravacao(), false, 0);
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(w.injetor->colagens(), 0);
+  EXPECT_NE(log.find("[ditado] fim: 2 palavras, fora=true, colou=false"), std::string::npos) << log;
+  EXPECT_EQ(w.eventos("vozelo:ditado"), std::vector<std::string>{R"({"fora_do_app":true,"palavras":2,"colado":false})"});
+  EXPECT_EQ(w.estados().back(), estado_json("ocioso", "olá mundo", {}, 0));
+  EXPECT_EQ(historico().size(), 1u);
+  EXPECT_EQ(testar_colagem(w.m.app, w.e, "x").error(), kNadaEmFoco);
 }
 
 }  // namespace

@@ -66,5 +66,23 @@ TEST(NomesDosProgramas, TerminaisColamComCtrlShiftV) {
   EXPECT_EQ(plataforma::atalho_de_colar(""), AtalhoDeColar::ctrl_v);
 }
 
+// Each terminal family with the paste it really takes: the xterm family has no default key for CLIPBOARD and
+// pastes PRIMARY with Shift+Insert (their Ctrl+Shift+V types a literal ^V).
+TEST(NomesDosProgramas, CadaFamiliaDeTerminalColaComOQueAceita) {
+  using plataforma::AtalhoDeColar;
+  using plataforma::FormaDeColar;
+  using plataforma::SelecaoDeColar;
+  const FormaDeColar primaria{AtalhoDeColar::shift_insert, SelecaoDeColar::primaria};
+  const FormaDeColar ctrl_shift_v{AtalhoDeColar::ctrl_shift_v, SelecaoDeColar::area};
+  const FormaDeColar ctrl_v{AtalhoDeColar::ctrl_v, SelecaoDeColar::area};
+  const std::vector<std::pair<std::string, FormaDeColar>> casos{
+      {"XTerm", primaria},         {"UXTerm", primaria},          {"URxvt", primaria},
+      {"Rxvt", primaria},          {"Eterm", primaria},           {"st-256color", ctrl_shift_v},
+      {"terminator", ctrl_shift_v}, {"Mate-terminal", ctrl_shift_v}, {"Tilix", ctrl_shift_v},
+      {"Sakura", ctrl_shift_v},    {"cool-retro-term", ctrl_shift_v}, {"Gedit", ctrl_v},
+      {"xterminal", ctrl_v},       {"", ctrl_v}};
+  for (const auto& [classe, forma] : casos) EXPECT_EQ(plataforma::forma_de_colar(classe), forma) << classe;
+}
+
 }  // namespace
 }  // namespace vozelo::foco

@@ -1,6 +1,7 @@
 // The X11 key sources against a real X server (the private Xvfb of tests/ambiente.sh), with keys sent by
 // xdotool through XTest.
 #include <gtest/gtest.h>
+#include <X11/XKBlib.h>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -118,6 +119,30 @@ TEST(FontesX11, AltECtrlDaDireitaChegamComo165E163) {
                                                  {165, true}, {165, false},
                                                  {91, true}, {92, true}, {91, false}, {92, false}}));
   }
+}
+
+// Keyboard options changed while the program runs (ctrl:swapcaps) move Control_L to another key: the hotkey's
+// Ctrl tap follows the map. Sent on the old keycode, it would now be Caps Lock, locked at every dictation.
+TEST(FontesX11, ToqueDeCtrlSegueOMapaTrocadoEmExecucao) {
+  TecladoX11 teclado;
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  const auto caps_travado = [d] {
+    XkbStateRec estado{};
+    XkbGetState(d, XkbUseCoreKbd, &estado);
+    return (estado.locked_mods & LockMask) != 0;
+  };
+  ASSERT_FALSE(caps_travado());
+  ASSERT_EQ(std::system("setxkbmap -layout us -option ctrl:swapcaps"), 0);
+  teclado.tocar_ctrl();
+  XSync(d, False);
+  EXPECT_FALSE(caps_travado());
+  if (caps_travado()) xdotool("key Caps_Lock");
+  ASSERT_EQ(std::system("setxkbmap -layout us -option ''"), 0);
+  teclado.tocar_ctrl();
+  XSync(d, False);
+  EXPECT_FALSE(caps_travado());
+  XCloseDisplay(d);
 }
 
 // A window of the test's own, focused, still gets every key while the sources listen.

@@ -238,6 +238,7 @@ export interface Dicionario {
 export interface DitadoConcluido {
   fora_do_app: boolean;
   palavras: number;
+  colado: boolean;
 }
 export interface EstadoDaConta {
   entrou: boolean;

@@ -75,12 +75,12 @@ struct Pedido {
 using Leitura = std::expected<std::string, std::string>;
 using Escrita = std::expected<void, std::string>;
 
-GtkClipboard* area() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
+GtkClipboard* area(GdkAtom selecao = GDK_SELECTION_CLIPBOARD) { return gtk_clipboard_get(selecao); }
 
 bool na_linha_principal() { return g_main_context_is_owner(g_main_context_default()) != FALSE; }
 
-Leitura ler_agora() {
-  gchar* texto = gtk_clipboard_wait_for_text(area());
+Leitura ler_agora(GdkAtom selecao = GDK_SELECTION_CLIPBOARD) {
+  gchar* texto = gtk_clipboard_wait_for_text(area(selecao));
   if (!texto) return std::unexpected(std::string(kSemTexto));
   std::string s(texto);
   g_free(texto);
@@ -117,19 +117,20 @@ void deixar_guardar() { gtk_clipboard_set_can_store(area(), nullptr, 0); }
 // question is a round trip on GTK's own connection, so the server has also processed the ownership change
 // that preceded it on that connection: a keystroke sent afterwards, on any connection, makes the target ask
 // us, never the previous owner.
-bool somos_o_dono() {
+bool somos_o_dono(GdkAtom selecao = GDK_SELECTION_CLIPBOARD) {
   GdkDisplay* display = gdk_display_get_default();
-  return display && gdk_selection_owner_get_for_display(display, GDK_SELECTION_CLIPBOARD) != nullptr;
+  return display && gdk_selection_owner_get_for_display(display, selecao) != nullptr;
 }
 
-Escrita escrever_agora(std::string_view texto, const std::shared_ptr<EntregasDoTexto>& entregas) {
+Escrita escrever_agora(std::string_view texto, const std::shared_ptr<EntregasDoTexto>& entregas,
+                       GdkAtom selecao = GDK_SELECTION_CLIPBOARD) {
   GtkTargetList* lista = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add_text_targets(lista, 0);
   gint n = 0;
   GtkTargetEntry* alvos = gtk_target_table_new_from_list(lista, &n);
   gtk_target_list_unref(lista);
   auto* oferta = new Oferta{std::string(texto), entregas->escrita.fetch_add(1) + 1, entregas};
-  const gboolean tomou = gtk_clipboard_set_with_data(area(), alvos, static_cast<guint>(n), ao_obter, ao_limpar, oferta);
+  const gboolean tomou = gtk_clipboard_set_with_data(area(selecao), alvos, static_cast<guint>(n), ao_obter, ao_limpar, oferta);
   gtk_target_table_free(alvos, n);
   if (!tomou) {
     delete oferta;  // GTK keeps the data only when it took the selection
@@ -137,8 +138,8 @@ Escrita escrever_agora(std::string_view texto, const std::shared_ptr<EntregasDoT
   }
   // Another program may have taken the selection between GTK's claim and now; then our text is not what a
   // paste would find.
-  if (!somos_o_dono()) return std::unexpected(std::string(kRecusada));
-  deixar_guardar();
+  if (!somos_o_dono(selecao)) return std::unexpected(std::string(kRecusada));
+  if (selecao == GDK_SELECTION_CLIPBOARD) deixar_guardar();
   return {};
 }
 
@@ -218,6 +219,51 @@ std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_imagem(const I
   pedido.reset();
   if (auto r = resposta->esperar(limite_)) return std::move(*r);
   return std::unexpected(std::string(kSemResposta));
+}
+
+}  // namespace vozelo::plataforma::linux
+
+namespace vozelo::plataforma::linux {
+
+// The PRIMARY selection, for the terminals that paste it: the text as for CLIPBOARD, never handed to a
+// clipboard manager (managers keep CLIPBOARD only).
+std::expected<std::string, std::string> AreaDeTransferenciaGtk::ler_primaria(Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal()) return ler_agora(GDK_SELECTION_PRIMARY);
+  auto pedido = std::make_shared<Pedido<Leitura>>(std::unexpected(std::string(kLacoEncerrado)));
+  auto resposta = pedido->resposta;
+  laco_.postar([pedido] {
+    auto* dados = new std::shared_ptr<Pedido<Leitura>>(pedido);
+    gtk_clipboard_request_text(
+        area(GDK_SELECTION_PRIMARY),
+        [](GtkClipboard*, const gchar* texto, gpointer d) {
+          pela_porta("clipboard", [&] {
+            std::unique_ptr<std::shared_ptr<Pedido<Leitura>>> p(static_cast<std::shared_ptr<Pedido<Leitura>>*>(d));
+            (*p)->resposta->dar(texto ? Leitura(texto) : Leitura(std::unexpected(std::string(kSemTexto))));
+          });
+        },
+        dados);
+  });
+  pedido.reset();
+  if (auto r = resposta->esperar(limite_)) return std::move(*r);
+  return std::unexpected(std::string(kSemResposta));
+}
+
+std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_primaria(std::string_view texto, Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal())
+    return escrever_agora(texto, entregas_da_primaria_, GDK_SELECTION_PRIMARY);
+  auto pedido = std::make_shared<Pedido<Escrita>>(std::unexpected(std::string(kLacoEncerrado)));
+  auto resposta = pedido->resposta;
+  laco_.postar([pedido, copia = std::string(texto), entregas = entregas_da_primaria_] {
+    if (pedido->resposta->tomar()) pedido->resposta->dar(escrever_agora(copia, entregas, GDK_SELECTION_PRIMARY));
+  });
+  pedido.reset();
+  if (auto r = resposta->esperar(limite_)) return std::move(*r);
+  return std::unexpected(std::string(kSemResposta));
+}
+
+bool AreaDeTransferenciaGtk::primaria_ja_servida() const {
+  const std::uint64_t servida = entregas_da_primaria_->servida.load();
+  return servida != 0 && servida == entregas_da_primaria_->escrita.load();
 }
 
 }  // namespace vozelo::plataforma::linux

@@ -1,4 +1,4 @@
-// The clipboard's text and images on GTK (the CLIPBOARD selection; an image is offered in every format
+// The clipboard's text and images on GTK (the CLIPBOARD selection, and the text of PRIMARY; an image is offered in every format
 // GdkPixbuf can write, PNG first). GTK's clipboard lives on the main loop: the text
 // written is offered from there, and only when another program asks for it (X11 sends the bytes at the
 // paste, not at the write), so the loop must keep running after a write. A text write succeeds only once the
@@ -40,11 +40,15 @@ class AreaDeTransferenciaGtk final : public AreaDeTransferencia {
   std::expected<void, std::string> escrever_texto(std::string_view texto, Chamador chamador) override;
   std::expected<void, std::string> escrever_imagem(const ImagemRgba& imagem, Chamador chamador) override;
   bool texto_ja_servido() const override;
+  std::expected<std::string, std::string> ler_primaria(Chamador chamador) override;
+  std::expected<void, std::string> escrever_primaria(std::string_view texto, Chamador chamador) override;
+  bool primaria_ja_servida() const override;
 
  private:
   Aplicacao& laco_;
   std::chrono::milliseconds limite_;
   std::shared_ptr<EntregasDoTexto> entregas_;  // shared with the offers GTK still holds
+  std::shared_ptr<EntregasDoTexto> entregas_da_primaria_ = std::make_shared<EntregasDoTexto>();
 };
 
 }  // namespace vozelo::plataforma::linux

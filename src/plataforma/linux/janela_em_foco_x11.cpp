@@ -62,6 +62,8 @@ std::string classe_de_wm_class(std::string_view valor) {
   if (fim_da_instancia == std::string_view::npos) return {};
   std::string_view classe = valor.substr(fim_da_instancia + 1);
   if (const auto fim = classe.find('\0'); fim != std::string_view::npos) classe = classe.substr(0, fim);
+  // Some programs set only the instance part (Terminator leaves the class empty): it names them then.
+  if (classe.empty()) classe = valor.substr(0, fim_da_instancia);
   return base::utf8_saneado(classe);
 }
 

@@ -54,7 +54,8 @@ class JanelaEmFocoX11 final : public JanelaEmFoco {
   std::unique_ptr<ConexaoXcb> x_;
 };
 
-// The class part of a WM_CLASS value ("instance\0class\0"); empty when it has none.
+// The class part of a WM_CLASS value ("instance\0class\0"), the instance part when the class is empty
+// (Terminator sets no class); empty when it has neither.
 std::string classe_de_wm_class(std::string_view valor);
 
 // The base name of a /proc/PID/exe link target (" (deleted)" of a replaced executable dropped).

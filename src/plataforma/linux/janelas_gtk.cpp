@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -202,6 +204,7 @@ class JanelaGtk final : public Janela {
   }
 
   GtkWidget* vista() const { return vista_; }
+  GtkWidget* janela_gtk() const { return janela_; }
 
  private:
   // The window manager copies the input shape to its frame only when told of a change after it took the
@@ -540,6 +543,26 @@ std::expected<Janela*, std::string> JanelasGtk::criar(const AtributosDeJanela& a
   Janela* p = j.get();
   janelas_.emplace(atributos.rotulo, std::move(j));
   return p;
+}
+
+void JanelasGtk::campo_de_texto_em_foco(std::function<void(bool)> resposta) {
+  WebKitWebView* ativa = nullptr;
+  for (const auto& [_, j] : janelas_)
+    if (GtkWidget* w = j->janela_gtk(); w && j->vista() && gtk_window_is_active(GTK_WINDOW(w)))
+      ativa = WEBKIT_WEB_VIEW(j->vista());
+  if (!ativa) return resposta(false);
+  // A page takes a paste exactly where its editor could paste: an editable field holds the focus.
+  webkit_web_view_can_execute_editing_command(
+      ativa, WEBKIT_EDITING_COMMAND_PASTE, nullptr,
+      [](GObject* vista, GAsyncResult* resultado, gpointer p) {
+        std::unique_ptr<std::function<void(bool)>> r(static_cast<std::function<void(bool)>*>(p));
+        pela_porta("janelas", [&] {
+          const bool pode = webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(vista), resultado,
+                                                                               nullptr) != FALSE;
+          (*r)(pode);
+        });
+      },
+      new std::function<void(bool)>(std::move(resposta)));
 }
 
 WebKitWebView* JanelasGtk::vista_para_parentesco() const {

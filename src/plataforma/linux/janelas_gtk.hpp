@@ -48,6 +48,7 @@ class JanelasGtk final : public Janelas {
   Janela* achar(std::string_view rotulo) override;
   std::optional<Monitor> monitor_principal() override;
   std::vector<Retangulo> monitores() override;
+  void campo_de_texto_em_foco(std::function<void(bool)> resposta) override;
   void entregar(std::string_view evento, std::string_view dados_json) override;
 
   // Tells of every navigation a page asked for, with the decision (diagnostics and tests). Main thread.

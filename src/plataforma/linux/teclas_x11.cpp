@@ -383,6 +383,23 @@ IniciarFontes fontes_x11(OpcoesDasFontes opcoes) {
   };
 }
 
+namespace {
+
+// The keycode whose unshifted symbol is `keysym` in the server's core map now; 0 when none.
+KeyCode codigo_no_mapa_atual(Display* d, KeySym keysym) {
+  int primeiro = 0, ultimo = 0, por_tecla = 0;
+  XDisplayKeycodes(d, &primeiro, &ultimo);
+  KeySym* mapa = XGetKeyboardMapping(d, static_cast<KeyCode>(primeiro), ultimo - primeiro + 1, &por_tecla);
+  if (!mapa) return 0;
+  KeyCode r = 0;
+  for (int k = primeiro; k <= ultimo && r == 0 && por_tecla > 0; ++k)
+    if (mapa[(k - primeiro) * por_tecla] == keysym) r = static_cast<KeyCode>(k);
+  XFree(mapa);
+  return r;
+}
+
+}  // namespace
+
 struct TecladoX11::Interno {
   Conexao conexao;
   KeyCode ctrl = 0;
@@ -405,6 +422,16 @@ void TecladoX11::tocar_ctrl() {
   std::lock_guard t(trava_);
   if (!interno_ || interno_->conexao.morta()) return;
   Display* d = interno_->conexao.get();
+  // Options and layouts change while the program runs (ctrl:swapcaps moves Control_L to another key): the
+  // key is looked up in the server's map as it is now, at every tap (Xlib's own copy follows the change only
+  // once it has read the notice, which this connection, reading no events, never does on its own).
+  while (XPending(d) > 0) {
+    XEvent ev;
+    XNextEvent(d, &ev);
+  }
+  const KeyCode ctrl = codigo_no_mapa_atual(d, XK_Control_L);
+  if (ctrl == 0) return;
+  interno_->ctrl = ctrl;
   XTestFakeKeyEvent(d, interno_->ctrl, True, CurrentTime);
   XTestFakeKeyEvent(d, interno_->ctrl, False, CurrentTime);
   XFlush(d);

@@ -85,7 +85,34 @@ class AreaDeTransferenciaFalsa final : public AreaDeTransferencia {
     return chamadores_;
   }
 
+  // The selected text (PRIMARY): its own text and writes; asked for at once.
+  std::expected<std::string, std::string> ler_primaria(Chamador) override {
+    std::lock_guard t(m_);
+    if (!primaria_) return std::unexpected("a seleção primária não tem texto");
+    return *primaria_;
+  }
+  std::expected<void, std::string> escrever_primaria(std::string_view texto, Chamador) override {
+    std::lock_guard t(m_);
+    primaria_ = std::string(texto);
+    escritas_da_primaria_.emplace_back(texto);
+    return {};
+  }
+  void por_primaria(std::optional<std::string> texto) {
+    std::lock_guard t(m_);
+    primaria_ = std::move(texto);
+  }
+  std::optional<std::string> primaria() const {
+    std::lock_guard t(m_);
+    return primaria_;
+  }
+  std::vector<std::string> escritas_da_primaria() const {
+    std::lock_guard t(m_);
+    return escritas_da_primaria_;
+  }
+
  private:
+  std::optional<std::string> primaria_;
+  std::vector<std::string> escritas_da_primaria_;
   mutable std::mutex m_;
   std::optional<std::string> texto_;
   int falhas_de_escrita_ = 0;

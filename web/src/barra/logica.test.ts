@@ -148,6 +148,8 @@ describe("texts", () => {
     ["raw result after the bonus", [semLimpeza(), ditado({ ms: 1, texto: "a" }), ditado({ ms: 1, texto: "a b" })], "2 palavras coladas", true],
     ["raw result of no words", [semLimpeza(), ditado({ ms: 1 }), ditado({ ms: 1 })], "2.000 da semana feitas · bônus: bônus até renovar", false],
     ["quota back to normal", [semLimpeza(), ditado({ ms: 1 }), { tipo: "cota", dados: null }, ditado({ ms: 1, texto: "a b" })], "2 palavras coladas", false],
+    ["not pasted: nothing in focus", [{ tipo: "ditado", colado: false }, ditado({ ms: 1, texto: "a b" })], "Nada em foco pra colar · está no histórico", false],
+    ["pasted again after one that was not", [{ tipo: "ditado", colado: false }, ditado({ ms: 1, texto: "a" }), ditado({ estado: "gravando" }), { tipo: "ditado", colado: true }, ditado({ ms: 1, texto: "a b" })], "2 palavras coladas", false],
   ])("result: %s", (_n, eventos, texto, semPolimento) => {
     const r = rodar(eventos.map((e) => [0, e]));
     expect(textoDoResultado(r.estado)).toEqual({ texto, semPolimento });

@@ -41,6 +41,7 @@ export interface EstadoDaBarra {
   bonusNovo: boolean;
   resultadoCru: boolean;
   comBonus: boolean; // the result shown carries the bonus message
+  semDestino: boolean; // the latest text was not pasted: nothing in focus could take it
   textoBonus: string;
   saida: { em: number; sumindo: boolean } | null;
   pintura: { inicio: number; quadros: number } | null;
@@ -54,6 +55,7 @@ export type EventoDaBarra =
   | { tipo: "perfil"; perfil: PerfilBarra }
   | { tipo: "modo_do_ditado"; modo: ModoDoDitado | null }
   | { tipo: "modo_trocado"; texto: string }
+  | { tipo: "ditado"; colado: boolean }
   | { tipo: "ajuste"; ligar: boolean }
   | { tipo: "tempo" }
   | { tipo: "quadro" };
@@ -86,6 +88,7 @@ export const ESTADO_INICIAL: EstadoDaBarra = {
   semLimpeza: false,
   bonusNovo: false,
   resultadoCru: false,
+  semDestino: false,
   comBonus: false,
   textoBonus: TEXTO_BONUS_PADRAO,
   saida: null,
@@ -146,6 +149,7 @@ function aoEstado(e0: EstadoDaBarra, d: EstadoDoDitado, agora: number): EstadoDa
         erro: "",
         resultado: null,
         comBonus: false,
+        semDestino: false,
         // The program sends the mode before the recording starts, and sends none at all with automatic
         // mode off: a mode that did not come for this dictation belongs to an earlier one.
         modoDoDitado: e.modoRecebido ? e.modoDoDitado : null,
@@ -219,6 +223,9 @@ function aplicar(e: EstadoDaBarra, ev: EventoDaBarra, agora: number): [EstadoDaB
       return [{ ...e, perfil: ev.perfil }, []];
     case "modo_do_ditado":
       return [{ ...e, modoDoDitado: ev.modo, modoRecebido: true }, []];
+    case "ditado":
+      // Sent just before the final idle state of the same dictation.
+      return [{ ...e, semDestino: !ev.colado }, []];
     case "modo_trocado":
       return [sairDepois({ ...cancelarSaida(e), modoNovo: ev.texto, fase: "modo" }, agora, ESPERAS.modo), []];
     case "ajuste":
@@ -244,8 +251,11 @@ export function passo(e: EstadoDaBarra, ev: EventoDaBarra, agora: number): { est
 }
 
 // What the middle of the pill says in "pronto", and whether the "sem polimento" chip follows.
+export const TEXTO_SEM_DESTINO = "Nada em foco pra colar · está no histórico";
+
 export function textoDoResultado(e: EstadoDaBarra): { texto: string; semPolimento: boolean } {
   const n = e.resultado?.palavras ?? 0;
+  if (e.semDestino) return { texto: TEXTO_SEM_DESTINO, semPolimento: false };
   if (e.comBonus || (e.resultadoCru && n === 0))
     return { texto: `2.000 da semana feitas · bônus: ${e.textoBonus}`, semPolimento: false };
   return { texto: plural(n, "palavra colada", "palavras coladas"), semPolimento: e.resultadoCru && n > 0 };

@@ -70,6 +70,9 @@ function aoPressionar(ev: PointerEvent) {
 if (dentroDoPrograma()) {
   ouvir("vozelo:estado", (d) => enviar({ tipo: "estado", dados: d }));
   ouvir("vozelo:cota", (d) => enviar({ tipo: "cota", dados: d }));
+  ouvir("vozelo:ditado", (d) =>
+    enviar({ tipo: "ditado", colado: (d as { colado?: unknown } | null)?.colado !== false }),
+  );
   ouvir("vozelo:nivel", (d) => enviar({ tipo: "nivel", valor: Number(d) }));
   ouvir("vozelo:barra", (d) => {
     if (d && typeof d === "object") enviar({ tipo: "perfil", perfil: { ...PERFIL_INICIAL, ...d } });

@@ -240,6 +240,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
 
   // --- events -----------------------------------------------------------------------------------------
   let ultimoFora = false;
+  let ultimoColado = true;
   // Payloads are typed from the generated event table; each listener still reads them defensively, since
   // they are outside data.
   const EVENTOS: { [E in NomeDeEvento]?: Ouvinte<E> } = {
@@ -259,7 +260,12 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
         ultimoMs: typeof d.ms === "number" ? d.ms : e.ultimoMs,
         ditadoConcluido:
           typeof d.ms === "number"
-            ? { n: e.ditadoConcluido.n + 1, texto: typeof d.texto === "string" ? d.texto : "", fora: ultimoFora }
+            ? {
+                n: e.ditadoConcluido.n + 1,
+                texto: typeof d.texto === "string" ? d.texto : "",
+                fora: ultimoFora,
+                colado: ultimoColado,
+              }
             : e.ditadoConcluido,
       }));
       if (erro || typeof d.ms === "number") void recarregarHistorico();
@@ -270,6 +276,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     },
     "vozelo:ditado": (dados) => {
       ultimoFora = (dados as { fora_do_app?: unknown } | null)?.fora_do_app === true;
+      ultimoColado = (dados as { colado?: unknown } | null)?.colado !== false;
     },
     "vozelo:cota": (dados) => {
       const conta = loja.ler().conta;

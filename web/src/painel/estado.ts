@@ -25,6 +25,7 @@ export interface DitadoConcluido {
   n: number;
   texto: string;
   fora: boolean;
+  colado: boolean; // false: nothing in focus could take the text
 }
 
 export interface PropostaDeRegra {
@@ -99,7 +100,7 @@ export const estadoInicial = (): EstadoDoPainel => ({
   ultimoMs: null,
   nivel: 0,
   ondas: new Array<number>(TRACOS_DA_ONDA).fill(0),
-  ditadoConcluido: { n: 0, texto: "", fora: false },
+  ditadoConcluido: { n: 0, texto: "", fora: false, colado: true },
   testeOuvido: [],
   testeErro: null,
   teclas: [],

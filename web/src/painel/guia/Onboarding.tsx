@@ -360,6 +360,12 @@ function Fora({ e, loja, enviar }: PropsDoPasso) {
               <li key={a}>{a}</li>
             ))}
           </ul>
+          {e.semDestino && (
+            <p class="nota aviso-sem-destino" role="status">
+              Nada estava em foco pra receber o texto, então ele não foi colado (está no histórico). Clica dentro de um
+              campo de texto e dita de novo.
+            </p>
+          )}
           <p class="nota">Esta janela pode ficar aberta ou não. O atalho funciona igual.</p>
         </>
       )}
@@ -529,7 +535,13 @@ export function Onboarding({ loja }: { loja: LojaDoPainel }) {
       }
       if (s.estado !== a.estado || s.travado !== a.travado) enviar({ tipo: "estado", estado: s.estado, travado: s.travado });
       if (s.ditadoConcluido !== a.ditadoConcluido)
-        enviar({ tipo: "concluido", contador: s.ditadoConcluido.n, texto: s.ditadoConcluido.texto, fora: s.ditadoConcluido.fora });
+        enviar({
+          tipo: "concluido",
+          contador: s.ditadoConcluido.n,
+          texto: s.ditadoConcluido.texto,
+          fora: s.ditadoConcluido.fora,
+          colado: s.ditadoConcluido.colado,
+        });
       for (const t of s.teclas)
         if (!a.teclas.includes(t)) enviar({ tipo: "tecla", tecla: t, atalho: s.config?.atalho ?? "" });
     });

@@ -32,11 +32,12 @@ function rodar(passos: Array<[number, EventoDoOnboarding]>, inicial?: EstadoDoOn
 const continuar: EventoDoOnboarding = { tipo: "continuar" };
 const enter: EventoDoOnboarding = { tipo: "enter", repeticao: false, emBotao: false };
 const nivel = (n: number): EventoDoOnboarding => ({ tipo: "nivel", nivel: n });
-const concluido = (contador: number, texto: string, fora = false): EventoDoOnboarding => ({
+const concluido = (contador: number, texto: string, fora = false, colado = true): EventoDoOnboarding => ({
   tipo: "concluido",
   contador,
   texto,
   fora,
+  colado,
 });
 const sons = (efeitos: Efeito[]) =>
   efeitos.flatMap((e) => (e.tipo === "comando" && e.chamada.nome === "tocar_som" ? [e.chamada.args.nome] : []));
@@ -183,6 +184,18 @@ describe("onboarding", () => {
     const fora = rodar([[3, concluido(7, "oi", true)], [4, enter]], dentro.estado);
     expect(sons(fora.efeitos)).toEqual(["certo"]);
     expect(fora.estado.passo).toBe("recursos");
+  });
+
+  it("a dictation outside that nothing in focus took is no success: the step says why and waits", () => {
+    const entrada = rodar([[0, continuar]], em("travar"));
+    const perdido = rodar([[1, concluido(6, "oi", true, false)], [2, enter]], entrada.estado);
+    expect(perdido.estado.passo).toBe("fora");
+    expect(perdido.estado.deuCerto).toBe(false);
+    expect(perdido.estado.semDestino).toBe(true);
+    expect(sons(perdido.efeitos)).toEqual([]);
+    const colado = rodar([[3, concluido(7, "oi", true)]], perdido.estado);
+    expect(colado.estado.deuCerto).toBe(true);
+    expect(colado.estado.semDestino).toBe(false);
   });
 
   it("finishing stores the flag and the running version at once; origins are sent each time", () => {

@@ -46,6 +46,7 @@ export interface EstadoDoOnboarding {
   avisoSegurado: boolean;
   // "fora"
   deuCerto: boolean;
+  semDestino: boolean; // the latest dictation outside found nothing in focus to take it
   // "pronto"
   origem: string | null;
 }
@@ -55,7 +56,7 @@ export type EventoDoOnboarding =
   | { tipo: "nivel"; nivel: number }
   | { tipo: "trechos"; palavras: string[] }
   | { tipo: "estado"; estado: string; travado: boolean }
-  | { tipo: "concluido"; contador: number; texto: string; fora: boolean }
+  | { tipo: "concluido"; contador: number; texto: string; fora: boolean; colado?: boolean }
   | { tipo: "tecla"; tecla: string; atalho: string }
   | { tipo: "enter"; repeticao: boolean; emBotao: boolean }
   | { tipo: "continuar" } // "Continuar", "Bora ver", "Pular", "Depois", "Não tenho microfone agora"
@@ -100,6 +101,7 @@ export const estadoInicialDoOnboarding = (): EstadoDoOnboarding => ({
   travou: false,
   avisoSegurado: false,
   deuCerto: false,
+  semDestino: false,
   origem: null,
 });
 
@@ -129,6 +131,7 @@ function entrar(e: EstadoDoOnboarding, passo: Passo, agora: number, efeitos: Efe
     travou: false,
     avisoSegurado: false,
     deuCerto: false,
+    semDestino: false,
   };
   if (passo === "mic") efeitos.push(teste(true));
   if (passo === "fora") {
@@ -204,8 +207,11 @@ export function passoDoOnboarding(e: EstadoDoOnboarding, ev: EventoDoOnboarding,
         } else if (!s.travou) {
           s = { ...s, avisoSegurado: true };
         }
+      } else if (s.passo === "fora" && !s.deuCerto && ev.colado === false) {
+        // Nothing in focus took the text: it did not work yet, and the step says why.
+        s = { ...s, semDestino: true };
       } else if (s.passo === "fora" && ev.fora && !s.deuCerto) {
-        s = { ...s, deuCerto: true, pronto: true };
+        s = { ...s, deuCerto: true, pronto: true, semDestino: false };
         efeitos.push(som("certo"));
       }
       break;
