@@ -1,10 +1,10 @@
 // The desktop's media sessions (music and video players), for the pause during a dictation.
 //
-// The current session is the player that is playing, else the one this program paused last. `pausar`
-// pauses the playing session and remembers it: true when a session was playing and accepted the pause,
-// false when nothing was playing (no session at all is a failure). `retomar` asks the current session to play
-// again only when it is paused at that moment (a session the user started meanwhile is playing and is left
-// alone); nothing is paused: nothing happens.
+// `pausar` pauses every session that is playing and remembers each one that accepted: true when at least one
+// did, false when nothing was playing (no session at all is a failure). `retomar` asks exactly the sessions
+// this program paused (and has not resumed yet) to play again, each only when it is still paused at that
+// moment (one the user stopped or played meanwhile is left alone), whatever the other sessions do; nothing
+// paused: nothing happens.
 //
 // Every call is bounded in time (5 s): a player that does not answer is a failure, so a hung player never
 // holds a thread. Failure: a short system text (the caller reports it).

@@ -46,17 +46,31 @@ TEST(SessoesMpris, NadaTocandoNaoPausaESemReprodutorEFalha) {
   EXPECT_EQ(parado.chamadas(), Chamadas{});
 }
 
-TEST(SessoesMpris, MidiaQueOUsuarioRetomouOuOutraQueTocaFicaComoEsta) {
-  Reprodutor a("a", "Playing"), b("b", "Paused");
-  ASSERT_TRUE(a.pronto() && b.pronto());
+TEST(SessoesMpris, PausaTodosQueTocamERetomaCadaUmQueAindaEstaPausado) {
+  Reprodutor a("a", "Playing"), b("b", "Playing"), c("c", "Playing"), d("d", "Paused");
+  ASSERT_TRUE(a.pronto() && b.pronto() && c.pronto() && d.pronto());
   SessoesMpris midia;
   ASSERT_EQ(midia.pausar(), true);
-  // During the dictation the user starts another player: it is the current session, and it plays.
-  b.definir("Playing");
-  ASSERT_TRUE(midia.retomar().has_value());
   EXPECT_EQ(a.estado(), "Paused");
-  EXPECT_EQ(a.chamadas(), Chamadas{"Pause"});
-  EXPECT_EQ(b.chamadas(), Chamadas{});
+  EXPECT_EQ(b.estado(), "Paused");
+  EXPECT_EQ(c.estado(), "Paused");
+  // During the dictation the user plays a player of their own and stops one the program paused.
+  d.definir("Playing");
+  c.definir("Stopped");
+  ASSERT_TRUE(midia.retomar().has_value());
+  EXPECT_EQ(a.chamadas(), (Chamadas{"Pause", "Play"}));
+  EXPECT_EQ(b.chamadas(), (Chamadas{"Pause", "Play"}));
+  EXPECT_EQ(c.chamadas(), Chamadas{"Pause"});
+  EXPECT_EQ(c.estado(), "Stopped");
+  EXPECT_EQ(d.chamadas(), Chamadas{});
+  // The next dictation pauses what plays now, and its resume asks only those.
+  ASSERT_EQ(midia.pausar(), true);
+  a.definir("Stopped");
+  ASSERT_TRUE(midia.retomar().has_value());
+  EXPECT_EQ(a.chamadas(), (Chamadas{"Pause", "Play", "Pause"}));
+  EXPECT_EQ(b.chamadas(), (Chamadas{"Pause", "Play", "Pause", "Play"}));
+  EXPECT_EQ(d.chamadas(), (Chamadas{"Pause", "Play"}));
+  EXPECT_EQ(c.chamadas(), Chamadas{"Pause"});
 }
 
 TEST(SessoesMpris, ReprodutorQueFechouOuTravouEFalhaNoPrazo) {

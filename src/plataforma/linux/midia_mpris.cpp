@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -126,38 +127,45 @@ std::expected<bool, std::string> SessoesMpris::pausar() {
   if (!c) return std::unexpected(std::move(c.error()));
   auto l = levantar(*c, prazo);
   if (!l) return std::unexpected(std::move(l.error()));
+  std::optional<std::string> erro = std::move(l->erro);
+  bool pausou = false;
   for (const auto& r : l->reprodutores) {
     if (r.estado != "Playing") continue;
-    if (auto feito = chamar(*c, r.unico.c_str(), kCaminho, kInterface, "Pause", nullptr, nullptr, prazo); !feito)
-      return std::unexpected(std::move(feito.error()));
-    pausado_ = r.unico;
-    return true;
+    if (auto feito = chamar(*c, r.unico.c_str(), kCaminho, kInterface, "Pause", nullptr, nullptr, prazo); !feito) {
+      if (!erro) erro = std::move(feito.error());
+      continue;
+    }
+    if (std::find(pausados_.begin(), pausados_.end(), r.unico) == pausados_.end()) pausados_.push_back(r.unico);
+    pausou = true;
   }
-  if (l->erro) return std::unexpected(std::move(*l->erro));
+  // Once one player took the pause the caller must resume it, whatever another one answered.
+  if (pausou) return true;
+  if (erro) return std::unexpected(std::move(*erro));
   if (l->reprodutores.empty()) return std::unexpected(std::string("nenhum reprodutor de mídia aberto"));
   return false;
 }
 
 std::expected<void, std::string> SessoesMpris::retomar() {
   std::lock_guard t(trava_);
+  if (pausados_.empty()) return {};
   const Prazo prazo(limite_);
   auto c = barramento();
   if (!c) return std::unexpected(std::move(c.error()));
-  auto l = levantar(*c, prazo);
-  if (!l) return std::unexpected(std::move(l.error()));
-  // A player that is playing now is the current session, and it is not paused: nothing to do.
-  for (const auto& r : l->reprodutores)
-    if (r.estado == "Playing") {
-      pausado_.clear();
-      return {};
+  // Each player this program paused plays again if it is still paused: one the user paused, stopped or
+  // played meanwhile is the user's choice, and players the program did not pause are never touched.
+  const std::vector<std::string> alvos = std::exchange(pausados_, {});
+  std::optional<std::string> erro;
+  for (const auto& alvo : alvos) {
+    auto e = estado(*c, alvo, prazo);
+    if (!e) {
+      if (!erro) erro = std::move(e.error());
+      continue;
     }
-  if (pausado_.empty()) return {};
-  const std::string alvo = std::exchange(pausado_, std::string());
-  auto e = estado(*c, alvo, prazo);
-  if (!e) return std::unexpected(std::move(e.error()));
-  if (*e != "Paused") return {};
-  if (auto feito = chamar(*c, alvo.c_str(), kCaminho, kInterface, "Play", nullptr, nullptr, prazo); !feito)
-    return std::unexpected(std::move(feito.error()));
+    if (*e != "Paused") continue;
+    if (auto feito = chamar(*c, alvo.c_str(), kCaminho, kInterface, "Play", nullptr, nullptr, prazo); !feito)
+      if (!erro) erro = std::move(feito.error());
+  }
+  if (erro) return std::unexpected(std::move(*erro));
   return {};
 }
 

@@ -1,7 +1,7 @@
 // Media sessions on Linux: MPRIS players on the session bus, through GDBus. Players are the bus names
-// under "org.mpris.MediaPlayer2."; the current session is the first player whose PlaybackStatus is
-// "Playing", else the one this program paused last (kept by its unique bus name, so a player that quit and
-// came back is not taken for it). Each operation has one time limit (5 s by default) shared by all its D-Bus
+// under "org.mpris.MediaPlayer2."; the pause takes every player whose PlaybackStatus is "Playing", and the
+// resume asks exactly those again (kept by their unique bus names, so a player that quit and came back is not
+// taken for one of them). Each operation has one time limit (5 s by default) shared by all its D-Bus
 // calls, so a hung player fails the call instead of holding the thread.
 //
 // Threads: any thread but the main one (the calls are synchronous); one lock serialises the operations.
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "plataforma/linux/objeto_g.hpp"
 #include "plataforma/midia.hpp"
@@ -35,7 +36,7 @@ class SessoesMpris final : public SessoesDeMidia {
   std::chrono::milliseconds limite_;
   std::mutex trava_;
   ObjetoG<GDBusConnection> barramento_;
-  std::string pausado_;  // unique bus name of the player this program paused; empty: none
+  std::vector<std::string> pausados_;  // unique bus names of the players this program paused and not yet resumed
 };
 
 }  // namespace vozelo::plataforma::linux
