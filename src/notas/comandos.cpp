@@ -2,6 +2,7 @@
 #include "notas/comandos.hpp"
 
 #include "base/tempo.hpp"
+#include "notas/juntar.hpp"
 #include "lib/despacho.hpp"
 #include "lib/fornecidos.hpp"
 #include "plataforma/aplicacao.hpp"
@@ -15,10 +16,12 @@ Resposta listar_notas(const std::filesystem::path& pasta, NotasConhecidas* conhe
 }
 
 Resposta salvar_notas(const std::filesystem::path& pasta, const ListaRecebida& lista, std::uint64_t agora,
-                      const lib::Emissor& emitir, NotasConhecidas* conhecidas) {
-  if (auto gravado = gravar_notas(pasta, lista.notas, agora, conhecidas); !gravado)
+                      const lib::Emissor& emitir, NotasConhecidas* conhecidas, const std::vector<Nota>* base) {
+  NotasJuntadas a_gravar{lista.notas, false};
+  if (base) a_gravar = juntar_notas(*base, lista.notas, carregar_notas(pasta, conhecidas));
+  if (auto gravado = gravar_notas(pasta, a_gravar.lista, agora, conhecidas); !gravado)
     return std::unexpected(std::move(gravado.error()));
-  if (emitir) emitir("vozelo:notas", lista.original);
+  if (emitir) emitir("vozelo:notas", a_gravar.juntou ? json::Conversor<std::vector<Nota>>::escrever(a_gravar.lista) : lista.original);
   return json::Valor();
 }
 
@@ -63,8 +66,10 @@ void registrar_comandos(lib::Despachante& d) {
     return listar_notas(pasta.caminho, &conhecidas);
   });
   d.registrar_comando("salvar_notas", [](lib::EmissorDoApp& emissor, lib::PastaDeDados& pasta,
-                                         NotasConhecidas& conhecidas, ListaRecebida lista) {
-    return salvar_notas(pasta.caminho, lista, base::agora_em_segundos(), emissor.emitir, &conhecidas);
+                                         NotasConhecidas& conhecidas, ListaRecebida lista,
+                                         std::optional<std::vector<Nota>> de_onde) {
+    return salvar_notas(pasta.caminho, lista, base::agora_em_segundos(), emissor.emitir, &conhecidas,
+                        de_onde ? &*de_onde : nullptr);
   });
   d.registrar_comando("ler_rascunho",
                       [](lib::PastaDeDados& pasta) { return json::Valor(carregar_rascunho(pasta.caminho)); });

@@ -6,6 +6,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,12 @@ struct ListaRecebida {
 
 Resposta listar_notas(const std::filesystem::path& pasta_de_dados, NotasConhecidas* conhecidas = nullptr);
 // Writes, then emits "vozelo:notas" with the list as received (bodies uncut). A failed write rejects with
-// its text and emits nothing.
+// its text and emits nothing. With `base`, the list the page's change started from, the change is laid over
+// the file's list as it reads now (notas/juntar.hpp); when that differs from `base` the joined list is
+// written and emitted, so both pages take it in. Without it the page's list replaces the file's.
 Resposta salvar_notas(const std::filesystem::path& pasta_de_dados, const ListaRecebida& lista, std::uint64_t agora,
-                      const lib::Emissor& emitir, NotasConhecidas* conhecidas = nullptr);
+                      const lib::Emissor& emitir, NotasConhecidas* conhecidas = nullptr,
+                      const std::vector<Nota>* base = nullptr);
 
 // Window "notepad": "notepad.html", "Vozelo, notas", 400 × 520 (at least 300 × 340), resizable, undecorated,
 // always on top.

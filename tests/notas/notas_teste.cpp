@@ -93,6 +93,28 @@ TEST_F(NotasTeste, SalvarCortaOCorpoEOEventoLevaALista) {
   EXPECT_FALSE(base::existe(m_.pasta / "sincronia.json"));                  // notes are not synchronised
 }
 
+// The Rascunho tab and the notepad both read the same note; the tab saves first, then the notepad saves a
+// change made over what it read before: the tab's text stays in the file, and the event carries the joined
+// list to both pages.
+TEST_F(NotasTeste, SalvarSobreUmaListaAntigaGuardaOQueOOutroSalvou) {
+  const std::string lida = R"([{"id":"1","corpo":"<p>texto</p>","atualizada_em":"2026-12-17T10:00:00.000Z"}])";
+  ASSERT_EQ(chamar("salvar_notas", fmt::format(R"({{"lista":{}}})", lida)), lib::Resposta("null"));
+  const std::string da_aba = R"([{"id":"1","corpo":"<p>texto da aba</p>","atualizada_em":"2026-12-17T10:00:02.000Z"}])";
+  ASSERT_EQ(chamar("salvar_notas", fmt::format(R"({{"lista":{},"base":{}}})", da_aba, lida)), lib::Resposta("null"));
+  const std::string do_bloco = R"([{"id":"1","corpo":"<p>no bloco: texto</p>","atualizada_em":"2026-12-17T10:00:03.000Z"}])";
+  ASSERT_EQ(chamar("salvar_notas", fmt::format(R"({{"lista":{},"base":{}}})", do_bloco, lida)), lib::Resposta("null"));
+
+  const auto lidas = json::ler_de_texto<std::vector<Nota>>(ler("notas.json"));
+  ASSERT_TRUE(lidas);
+  ASSERT_EQ(lidas->size(), 1u);
+  EXPECT_EQ((*lidas)[0].corpo, "<p>no bloco: texto da aba</p>");
+  EXPECT_EQ((*lidas)[0].atualizada_em, "2026-12-17T10:00:03.000Z");
+  const auto e = eventos();
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[1].dados, json::compacto(*json::ler(da_aba)));  // over the list it read: as sent
+  EXPECT_EQ(e[2].dados, json::compacto(json::Conversor<std::vector<Nota>>::escrever(*lidas)));
+}
+
 TEST_F(NotasTeste, NotasIlegiveisFicamDeLadoAntesDaPrimeiraGravacao) {
   escrever("notas.json", "[{\"id\":\"perdida\"");
   escrever("rascunho.md", "semente");

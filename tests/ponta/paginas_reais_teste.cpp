@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cena.hpp"
+#include "notas/notas.hpp"
 #include "processos.hpp"
 #include "programa_sondado.hpp"
 
@@ -97,6 +98,72 @@ namespace vozelo {
 namespace {
 
 using namespace teste;
+
+// One note open in both windows, typed into in turn with real keys, each time at the end of what the window
+// shows: neither window's save drops what the other stored, both editors end with every piece, and so does
+// the file.
+class NotasNasDuasJanelas : public PaginasReais {
+ protected:
+  void preparar_dados() override {
+    PaginasReais::preparar_dados();
+    pasta_.escrever(dados_ / "notas.json",
+                    R"([{"id":"n1","titulo":"Roteiro","corpo":"<p>Começo.</p>","fixada":false,)"
+                    R"("criada_em":"2026-12-17T10:00:00.000Z","atualizada_em":"2026-12-17T10:00:00.000Z"}])");
+  }
+};
+
+TEST_F(NotasNasDuasJanelas, DigitarEmUmaEDepoisNaOutraGuardaTudo) {
+  iniciar_com("notas_alternadas.js");
+  esperar_programa_pronto();
+  std::optional<ChamadaDaSonda> painel, notepad;
+  while (!painel || !notepad) {
+    auto c = sondado_->proxima();
+    ASSERT_TRUE(c);
+    ASSERT_NE(c->passo, "falhou") << c->rotulo << ": " << *c->texto("erro");
+    if (c->passo == "painel") painel = c;
+    else if (c->passo == "notepad") notepad = c;
+    else sondado_->responder(c->id);
+  }
+  const auto ponto = [](const ChamadaDaSonda& c) {
+    const base::json::Valor* p = c.args.membro("corpo");
+    const auto eixo = [&](std::string_view e) {
+      const base::json::Valor* v = p ? p->membro(e) : nullptr;
+      return v && v->inteiro() ? v->inteiro()->como_i64().value_or(0) : 0;
+    };
+    return fmt::format("{} {}", eixo("x"), eixo("y"));
+  };
+  // Each window in turn: brought forward, a click in the body, the caret to the end, a word typed.
+  const auto digitar_em = [&](const std::string& titulo, const ChamadaDaSonda& c, const std::string& palavra) {
+    xdotool("search --sync --onlyvisible --name '" + titulo + "' windowactivate --sync");
+    xdotool("getactivewindow mousemove --window %1 " + ponto(c) + " click 1");
+    xdotool("key --delay 35 ctrl+End");
+    xdotool("type --delay 35 ' " + palavra + "'");
+  };
+  digitar_em("^Vozelo$", *painel, "aba1");
+  digitar_em("^Vozelo, notas$", *notepad, "bloco1");
+  digitar_em("^Vozelo$", *painel, "aba2");
+  digitar_em("^Vozelo, notas$", *notepad, "bloco2");
+  sondado_->responder(painel->id);
+  sondado_->responder(notepad->id);
+  int viram = 0;
+  while (viram < 2) {
+    auto c = sondado_->proxima();
+    ASSERT_TRUE(c) << "viram=" << viram;
+    ASSERT_NE(c->passo, "falhou") << c->rotulo << ": " << *c->texto("erro");
+    if (c->passo == "viu") {
+      EXPECT_EQ(*c->texto("corpo"), "Começo. aba1 bloco1 aba2 bloco2") << c->rotulo;
+      ++viram;
+    }
+    sondado_->responder(c->id);
+  }
+  const auto notas = base::json::ler_de_texto<std::vector<notas::Nota>>(ler(dados_ / "notas.json"));
+  ASSERT_TRUE(notas);
+  ASSERT_EQ(notas->size(), 1u);
+  // A space typed at the end of a paragraph is kept by the editor as a no-break one.
+  std::string corpo = (*notas)[0].corpo;
+  for (std::size_t i; (i = corpo.find("&nbsp;")) != std::string::npos;) corpo.replace(i, 6, " ");
+  EXPECT_EQ(corpo, "<p>Começo. aba1 bloco1 aba2 bloco2</p>");
+}
 
 TEST_F(PaginasReais, NotaSalvaNoPainelChegaAoNotepad) {
   iniciar_com("notepad.js");

@@ -604,12 +604,12 @@ describe("settings", () => {
     expect(await a.p.locator(".modal-de-ajustes .aviso").textContent()).toBe(
       '"A" dispararia sozinho enquanto você escreve. Segure junto com Ctrl, Alt, Shift ou Win, ou use uma tecla de função como F8.');
     expect((await a.chamadas("aplicar_atalho")).length).toBe(1);
-    // The new hotkey reaches the file with "Salvar", laid on the settings read again.
-    const lidas = (await a.chamadas("ler_config")).length;
-    await a.p.getByRole("button", { name: "Salvar", exact: true }).click();
-    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config"));
-    expect((await a.chamadas("ler_config")).length).toBeGreaterThan(lidas);
-    expect(((await a.chamadas("salvar_config")).at(-1)!.args.nova as { atalho: string }).atalho).toBe("Ctrl+Alt");
+    // The hotkey put in force reached the file at once, without "Salvar", laid on the settings read again.
+    const depois = (await a.chamadas()).slice((await a.chamadas()).findIndex((c) => c.nome === "aplicar_atalho"));
+    const salvas = depois.filter((c) => c.nome === "salvar_config");
+    expect(salvas.map((c) => (c.args.nova as { atalho: string }).atalho)).toEqual(["Ctrl+Alt"]);
+    expect(depois.findIndex((c) => c.nome === "ler_config")).toBeLessThan(depois.indexOf(salvas[0]!));
+    expect(depois.some((c) => c.nome === "ler_config")).toBe(true);
     semErros(a);
     await a.fechar();
   });

@@ -1,10 +1,14 @@
 // The rich-text editor shared by the notepad and the Rascunho tab: the toolbar, the link field and the
-// editable area. Its HTML is loaded (through the sanitiser) only when `chave` changes, so a body arriving
-// for the open note does not move the caret. Every change reports the editor's HTML through `aoMudar`.
-// A paste inserts plain text only; a click on a link never navigates the page, it asks `aoAbrirLink`.
-import { useEffect, useRef, useState } from "preact/hooks";
+// editable area. Its HTML is loaded (through the sanitiser) when `chave` changes, and when `corpo` changes
+// to something else than what the editor holds (the body saved in the other window): the caret then stays
+// where the user left it in the text. A page passes the body it holds for the note, and keeps it while its
+// own typing waits to be saved, so that typing is never replaced. Every change reports the editor's HTML
+// through `aoMudar`; leaving the editor calls `aoSair`. A paste inserts plain text only; a click on a link
+// never navigates the page, it asks `aoAbrirLink`.
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import { BarraDeFormatacao, type ChaveDeFormato } from "./BarraDeFormatacao";
 import { CampoDeLink } from "./CampoDeLink";
+import { porCursor, posicaoDoCursor, posicaoNoNovoTexto } from "./cursor";
 import { sanitizarHtml, enderecoSeguro } from "./sanitizar";
 import { criarSelecaoGuardada } from "./selecao";
 
@@ -15,6 +19,7 @@ export interface PropsDoEditor {
   corpo: string;
   aoMudar(html: string): void;
   aoAbrirLink(endereco: string): void;
+  aoSair?(): void;
   // Lets the page focus the editor (a new note) without reaching into its markup.
   refEditavel?: { current: HTMLDivElement | null };
   placeholder?: string;
@@ -67,7 +72,7 @@ export function inserirTextoNoCursor(editavel: HTMLElement, texto: string): void
 
 const estaVazio = (el: HTMLElement) => (el.textContent ?? "").trim() === "" && !el.querySelector("li");
 
-export function Editor({ chave, corpo, aoMudar, aoAbrirLink, refEditavel, placeholder = PLACEHOLDER_DO_EDITOR }: PropsDoEditor) {
+export function Editor({ chave, corpo, aoMudar, aoAbrirLink, aoSair, refEditavel, placeholder = PLACEHOLDER_DO_EDITOR }: PropsDoEditor) {
   const editavel = useRef<HTMLDivElement>(null);
   const selecao = useRef(criarSelecaoGuardada());
   const [linkAberto, definirLinkAberto] = useState(false);
@@ -75,23 +80,33 @@ export function Editor({ chave, corpo, aoMudar, aoAbrirLink, refEditavel, placeh
 
   if (refEditavel) refEditavel.current = editavel.current;
 
-  useEffect(() => {
+  // What the editor holds: the body it loaded, or the HTML it last reported.
+  const carregada = useRef<{ chave: string; html: string } | null>(null);
+  // Before the browser handles another key, so nothing is typed over the text being replaced.
+  useLayoutEffect(() => {
     const el = editavel.current;
     if (!el) return;
     if (refEditavel) refEditavel.current = el;
+    const mesma = carregada.current?.chave === chave;
+    if (mesma && carregada.current?.html === corpo) return;
+    carregada.current = { chave, html: corpo };
+    const textoAntes = el.textContent ?? "";
+    const cursor = mesma ? posicaoDoCursor(el) : null;
     el.innerHTML = sanitizarHtml(corpo);
+    if (cursor !== null) porCursor(el, posicaoNoNovoTexto(textoAntes, el.textContent ?? "", cursor));
     definirVazio(estaVazio(el));
+    if (mesma) return;
     definirLinkAberto(false);
     executar("defaultParagraphSeparator", "p");
     executar("styleWithCSS", "false");
-    // Only a new note reloads the editor; later bodies of the same note stay out.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [chave]);
+  }, [chave, corpo]);
 
   const mudou = () => {
     const el = editavel.current;
     if (!el) return;
     definirVazio(estaVazio(el));
+    carregada.current = { chave, html: el.innerHTML };
     aoMudar(el.innerHTML);
   };
 
@@ -150,6 +165,7 @@ export function Editor({ chave, corpo, aoMudar, aoAbrirLink, refEditavel, placeh
         data-placeholder={placeholder}
         data-nota={chave}
         onInput={mudou}
+        onBlur={() => aoSair?.()}
         onPaste={colar}
         onClick={clicar}
         onAuxClick={clicar}

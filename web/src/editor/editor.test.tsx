@@ -111,6 +111,41 @@ describe("Editor", () => {
     expect(aoMudar).toHaveBeenCalledWith(editavel.innerHTML);
   });
 
+  it("takes in a new body of the open note, the caret kept in its text; a body it holds already changes nothing", () => {
+    const aoMudar = vi.fn();
+    raiz = document.createElement("div");
+    document.body.append(raiz);
+    const mostrar = (corpo: string) =>
+      act(() => render(<Editor chave="n1" corpo={corpo} aoMudar={aoMudar} aoAbrirLink={vi.fn()} />, raiz!));
+    mostrar("<p>abc</p>");
+    const editavel = raiz.querySelector<HTMLDivElement>(".editavel")!;
+    const cursorEm = (c: number) => {
+      const r = document.createRange();
+      r.setStart(editavel.querySelector("p")!.firstChild!, c);
+      document.getSelection()!.removeAllRanges();
+      document.getSelection()!.addRange(r);
+    };
+    const cursor = () => {
+      const r = document.getSelection()!.getRangeAt(0);
+      const antes = document.createRange();
+      antes.selectNodeContents(editavel);
+      antes.setEnd(r.endContainer, r.endOffset);
+      return antes.toString().length;
+    };
+    cursorEm(1);
+    mostrar("<p>abc e mais</p>");
+    expect([editavel.innerHTML, cursor()]).toEqual(["<p>abc e mais</p>", 1]);
+    mostrar("<p>logo abc e mais</p>");
+    expect([editavel.innerHTML, cursor()]).toEqual(["<p>logo abc e mais</p>", 6]);
+    // Typed here: the page hands back what the editor reported, and nothing is reloaded.
+    editavel.querySelector("p")!.append(" digitado");
+    act(() => void editavel.dispatchEvent(new Event("input", { bubbles: true })));
+    const digitado = editavel.innerHTML;
+    cursorEm(2);
+    mostrar(digitado);
+    expect([editavel.innerHTML, cursor()]).toEqual([digitado, 2]);
+  });
+
   it("a click on a link asks to open it and does not navigate", () => {
     const { editavel, aoAbrirLink } = montar('<p><a href="https://exemplo.com">e</a></p>');
     const ev = new MouseEvent("click", { bubbles: true, cancelable: true });

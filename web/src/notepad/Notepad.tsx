@@ -68,7 +68,8 @@ export function Notepad({ notepad, janela, abrirLink }: PropsDoNotepad) {
             data-nota={atual.id}
             onInput={(ev) => notepad.editarTitulo((ev.currentTarget as HTMLInputElement).value)}
           />
-          <Editor chave={atual.id} corpo={atual.corpo} aoMudar={notepad.editarCorpo} aoAbrirLink={abrirLink} refEditavel={editavel} />
+          <Editor chave={atual.id} corpo={atual.corpo} aoMudar={notepad.editarCorpo} aoSair={notepad.gravarAgora}
+            aoAbrirLink={abrirLink} refEditavel={editavel} />
           <footer class="rodape">
             <span class="dica">Segura o atalho e fala</span>
             {e.naoSalvou && <span class="nao-salvou" role="alert">Não salvou. O texto continua aqui.</span>}

@@ -6,16 +6,18 @@ const nota = (id: string, p: Partial<Nota> = {}): Nota => ({ id, titulo: "", cor
 
 function montar(lista: Nota[], salvar: Servicos["salvar"] = () => Promise.resolve(null)) {
   const salvas: Nota[][] = [];
+  const bases: Nota[][] = [];
   const np = criarNotepad({
     listar: () => Promise.resolve(lista),
-    salvar: (l) => {
+    salvar: (l, base) => {
       salvas.push(l);
-      return salvar(l);
+      bases.push(base);
+      return salvar(l, base);
     },
     copiar: () => Promise.resolve(null),
     agora: () => new Date("2025-05-01T12:00:00.000Z"),
   });
-  return { np, salvas };
+  return { np, salvas, bases };
 }
 
 beforeEach(() => vi.useFakeTimers());
@@ -70,6 +72,51 @@ describe("notepad state", () => {
     expect(np.loja.ler().notas.map((n) => n.id)).toEqual(["c", "a"]);
     vi.advanceTimersByTime(600);
     expect(salvas).toEqual([[nota("c"), nota("a", { titulo: "Do painel", corpo: "<p>de a</p>", atualizada_em: "2025-05-01T12:00:00.000Z" })]]);
+  });
+
+  it("each save says the list it started from: the one read, then the one received", async () => {
+    const lida = [nota("a", { corpo: "<p>x</p>" })];
+    const { np, salvas, bases } = montar(lida);
+    await np.iniciar();
+    np.editarTitulo("T");
+    const da_aba = [nota("a", { titulo: "T", corpo: "<p>x da aba</p>", atualizada_em: "2025-05-01T11:00:00.000Z" })];
+    np.receber(da_aba);
+    expect(np.loja.ler().notas).toEqual(da_aba);
+    np.editarCorpo("<p>x da aba, e do bloco</p>");
+    vi.advanceTimersByTime(600);
+    expect(bases).toEqual([lida, da_aba]);
+    expect(salvas[1]![0]!.corpo).toBe("<p>x da aba, e do bloco</p>");
+  });
+
+  it("a body of the open note arriving while typing here waits: the typing is saved at once over what it was typed on", async () => {
+    const lida = [nota("a", { corpo: "<p>x</p>" })];
+    const { np, salvas, bases } = montar(lida);
+    await np.iniciar();
+    np.editarCorpo("<p>x do bloco</p>");
+    np.receber([nota("a", { corpo: "<p>x da aba</p>" })]);
+    // Dropped: the program joins the two and sends the joined list to both pages.
+    expect(salvas).toEqual([[nota("a", { corpo: "<p>x do bloco</p>", atualizada_em: "2025-05-01T12:00:00.000Z" })]]);
+    expect(bases).toEqual([lida]);
+    expect(np.loja.ler().notas[0]!.corpo).toBe("<p>x do bloco</p>");
+    vi.advanceTimersByTime(600);
+    expect(salvas).toHaveLength(1);
+    const juntada = [nota("a", { corpo: "<p>x da aba do bloco</p>" })];
+    np.receber(juntada);
+    expect(np.loja.ler().notas).toEqual(juntada);
+  });
+
+  it("after a failed save the next one starts from that save's list, so the failed change goes with it", async () => {
+    let falhar = true;
+    const lida = [nota("a")];
+    const { np, bases } = montar(lida, () => (falhar ? Promise.reject("disco cheio") : Promise.resolve(null)));
+    await np.iniciar();
+    np.editarTitulo("R");
+    await vi.runAllTimersAsync();
+    falhar = false;
+    np.editarTitulo("Ro");
+    await vi.runAllTimersAsync();
+    np.editarTitulo("Rot");
+    expect(bases.map((b) => b[0]!.titulo)).toEqual(["", "", "Ro"]);
   });
 
   it("deletes on a second click within 3000 ms; another note disarms the first", async () => {

@@ -4,10 +4,14 @@
 // tests drive them.
 //
 // A pending body save belongs to the note it was typed into: switching notes or deleting first writes it
-// there, so typed text never lands in another note. A list that arrives meanwhile (the other page's change)
-// replaces the one shown, and the waiting save lands on it when its timer fires, so neither change is lost.
-// A save that fails leaves the text on the page and the "não salvou" flag up until a later save succeeds.
+// there, so typed text never lands in another note. A list that arrives from the other page replaces the
+// one shown, and the editor takes in the open note's new body; but while typing here waits to be saved and
+// the list changes that note's body, the typing is saved at once over the list it was typed on and the
+// arriving list is dropped: the program joins the two, and the joined list comes back to both pages.
+// Every save says which list it started from (editor/gravacao.ts). A save that fails leaves the text on
+// the page and the "não salvou" flag up until a later save succeeds.
 import { criarLoja, type Loja } from "../loja";
+import { criarGravacaoDeNotas, mudaOCorpo } from "../editor/gravacao";
 import { ordenarNotas, agoraIso, novaNota } from "../editor/notas";
 import type { Nota } from "../comandos.gerado";
 
@@ -26,7 +30,8 @@ export interface EstadoDoNotepad {
 
 export interface Servicos {
   listar(): Promise<Nota[]>;
-  salvar(lista: Nota[]): Promise<unknown>;
+  // `base`: the list the change started from.
+  salvar(lista: Nota[], base: Nota[]): Promise<unknown>;
   copiar(texto: string): Promise<unknown>;
   agora?: () => Date;
 }
@@ -37,6 +42,8 @@ export interface Notepad {
   receber(lista: Nota[]): void;
   selecionar(id: string): void;
   editarCorpo(html: string): void;
+  // Saves the waiting body now (the editor lost the focus).
+  gravarAgora(): void;
   editarTitulo(titulo: string): void;
   nova(): Nota;
   clicarApagar(id: string): void;
@@ -65,17 +72,17 @@ export function criarNotepad(s: Servicos): Notepad {
   const mostrar = (notas: Nota[]) =>
     loja.definir((e) => ({ ...e, notas, selecionada: selecaoValida(notas, e.selecionada) }));
 
+  const gravacao = criarGravacaoDeNotas(s.salvar);
   const salvar = (notas: Nota[]) => {
+    const base = loja.ler().notas;
     const json = JSON.stringify(notas);
     ultimoJson = json;
     mostrar(notas);
-    s.salvar(notas).then(
-      () => {
-        // Only the newest save decides the flag: an older one finishing late says nothing of the text now.
-        if (ultimoJson === json) loja.definir({ naoSalvou: false });
-      },
-      () => loja.definir({ naoSalvou: true }),
-    );
+    void gravacao.enviar(notas, base).then((ok) => {
+      // Only the newest save clears the flag: an older one finishing late says nothing of the text now.
+      if (!ok) loja.definir({ naoSalvou: true });
+      else if (ultimoJson === json) loja.definir({ naoSalvou: false });
+    });
   };
 
   const gravarPendente = () => {
@@ -93,7 +100,12 @@ export function criarNotepad(s: Servicos): Notepad {
     if (!Array.isArray(lista)) return;
     const json = JSON.stringify(lista);
     if (json === ultimoJson) return;
+    if (pendente && mudaOCorpo(loja.ler().notas, lista, pendente.id)) {
+      gravarPendente();
+      return;
+    }
     ultimoJson = json;
+    gravacao.aceitou();
     mostrar(lista);
   };
 
@@ -127,6 +139,7 @@ export function criarNotepad(s: Servicos): Notepad {
       if (pendente) clearTimeout(pendente.timer);
       pendente = { id, html, timer: setTimeout(gravarPendente, ESPERA_DO_CORPO_MS) };
     },
+    gravarAgora: gravarPendente,
     editarTitulo(titulo) {
       const id = loja.ler().selecionada;
       if (id === null) return;

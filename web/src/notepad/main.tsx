@@ -8,7 +8,7 @@ import { Notepad } from "./Notepad";
 
 const notepad = criarNotepad({
   listar: () => invoke("listar_notas"),
-  salvar: (lista) => invoke("salvar_notas", { lista }),
+  salvar: (lista, base) => invoke("salvar_notas", { lista, base }),
   copiar: (t) => invoke("copiar", { t }),
 });
 

@@ -124,6 +124,27 @@ describe("events", () => {
     expect([painel.loja.ler().conta!.cota!.usadas, painel.loja.ler().administrador]).toEqual([10, true]);
   });
 
+  it("the administrator flag: a quota without it keeps what is known, only false or another account takes it away", () => {
+    const passos: [Record<string, unknown>, boolean][] = [
+      [{ usadas: 1, proximo_bloqueado: false, admin: true }, true],
+      [{ usadas: 2, proximo_bloqueado: false }, true],
+      [{ usadas: 3, proximo_bloqueado: false, admin: false }, false],
+      [{ usadas: 4, proximo_bloqueado: false }, false],
+      [{ usadas: 5, proximo_bloqueado: false, admin: true }, true],
+    ];
+    for (const [cota, admin] of passos) {
+      falsa.emitir("vozelo:cota", cota as never);
+      expect([painel.loja.ler().conta!.cota!.usadas, painel.loja.ler().administrador]).toEqual([cota.usadas, admin]);
+    }
+    painel.definirConta({ ...conta, cota: null });
+    expect(painel.loja.ler().administrador).toBe(true);
+    painel.definirConta({ ...conta, email: "outra@b.com", cota: null });
+    expect(painel.loja.ler().administrador).toBe(false);
+    painel.definirConta({ ...conta, cota: { usadas: 1, proximo_bloqueado: false, admin: true } as never });
+    painel.definirConta({ entrou: false, email: "", cota: null, confirmar: false });
+    expect(painel.loja.ler().administrador).toBe(false);
+  });
+
   it("the tray host: asked at start, then followed as it comes and goes", async () => {
     await vi.waitFor(() => expect(painel.loja.ler().bandeja).toBe(false));
     falsa.emitir("vozelo:bandeja", true);
@@ -141,6 +162,26 @@ describe("events", () => {
     expect(painel.loja.ler().notas).toBe(lista);
     falsa.emitir("vozelo:notas", [{ ...nota, titulo: "outra" }]);
     expect(painel.loja.ler().notas[0]!.titulo).toBe("outra");
+  });
+});
+
+describe("notes from the other page", () => {
+  const nota = (corpo: string) => ({ id: "a", titulo: "", corpo, fixada: false, criada_em: "", atualizada_em: "" });
+  it("each save carries the list it changed; a list the tab's guard answered for is dropped, the joined one taken", async () => {
+    falsa.responder("salvar_notas", null);
+    falsa.emitir("vozelo:notas", [nota("<p>x</p>")]);
+    await painel.salvarNotas([nota("<p>x da aba</p>")]);
+    const vistas: unknown[] = [];
+    painel.guardarNotas((lista) => {
+      vistas.push(lista);
+      return true;
+    });
+    falsa.emitir("vozelo:notas", [nota("<p>x do bloco</p>")]);
+    expect(painel.loja.ler().notas).toEqual([nota("<p>x da aba</p>")]);
+    painel.guardarNotas(null);
+    falsa.emitir("vozelo:notas", [nota("<p>x da aba do bloco</p>")]);
+    expect(painel.loja.ler().notas).toEqual([nota("<p>x da aba do bloco</p>")]);
+    expect([vistas, falsa.chamadasDe("salvar_notas").map((a) => a.base)]).toEqual([[[nota("<p>x do bloco</p>")]], [[nota("<p>x</p>")]]]);
   });
 });
 

@@ -14,6 +14,7 @@ import { CONFIG_PADRAO } from "../config_padrao";
 import { comoFrase } from "../frase";
 import type { ArgumentosDaChamada, NomeDeComando, NomeDeEvento, Ouvinte, Ponte, ResultadoDe } from "../ponte";
 import type { Config, EstadoDaConta, Nota } from "../comandos.gerado";
+import { criarGravacaoDeNotas } from "../editor/gravacao";
 import { criarCasca, type Casca } from "./casca";
 import { criarLojaDoPainel, TRACOS_DA_ONDA, type LojaDoPainel } from "./estado";
 import { novaInstalacao } from "./inicio";
@@ -51,8 +52,11 @@ export interface ControleDoPainel {
   recarregar(...listas: ListaRecarregavel[]): Promise<void>;
   definirConta(conta: EstadoDaConta): void;
   sair(): Promise<void>;
-  // Resolves true once the program stored the list.
+  // Resolves true once the program stored the list. Sent with the list it changes (editor/gravacao.ts).
   salvarNotas(lista: Nota[]): Promise<boolean>;
+  // The Rascunho tab's say on a list from the other page: true when it saved its waiting typing instead,
+  // over the list it typed on, and the arriving list is to be dropped (the joined one follows).
+  guardarNotas(guarda: ((lista: Nota[]) => boolean) | null): void;
   medir(tipo: string): void;
   // The last error is over (a kept recording transcribed after all): the stage and the side bar are idle.
   esquecerErro(): void;
@@ -160,6 +164,8 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     ultimoJsonDasNotas = JSON.stringify(lista);
     loja.definir({ notas: lista });
   };
+  const gravacaoDasNotas = criarGravacaoDeNotas((lista, base) => chamar("salvar_notas", { lista, base }));
+  let guardaDasNotas: ((lista: Nota[]) => boolean) | null = null;
 
   const RECARGAS: Record<ListaRecarregavel, () => Promise<void>> = {
     dicionario: () => encher("ler_dicionario", (dicionario) => loja.definir({ dicionario })),
@@ -168,7 +174,12 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     lugares: () => encher("lugares_vistos", (v) => Array.isArray(v) && loja.definir({ lugares: v })),
     appsDosModos: () => encher("apps_dos_modos", (v) => v && typeof v === "object" && loja.definir({ appsDosModos: v })),
     atalhos: () => encher("ler_atalhos", (v) => Array.isArray(v) && loja.definir({ atalhos: v })),
-    notas: () => encher("listar_notas", (v) => Array.isArray(v) && aceitarNotas(v)),
+    notas: () =>
+      encher("listar_notas", (v) => {
+        if (!Array.isArray(v)) return;
+        aceitarNotas(v);
+        gravacaoDasNotas.aceitou();
+      }),
   };
   const recarregar = async (...listas: ListaRecarregavel[]) => {
     await Promise.all(listas.map((l) => RECARGAS[l]()));
@@ -194,8 +205,15 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     const consulta = o.consulta ?? (typeof location === "undefined" ? "" : location.search);
     return new URLSearchParams(consulta).has("admin");
   };
-  const definirConta = (conta: EstadoDaConta) =>
-    loja.definir({ conta, administrador: conta.cota?.admin === true || administradorDeDemo() });
+  // Only an answer that carries the flag decides it; one without it (or without a quota) keeps what is known
+  // of the same account, and another account or a sign-out starts from nothing.
+  const definirConta = (conta: EstadoDaConta) => {
+    const antes = loja.ler();
+    const mesmaConta = conta.entrou && antes.conta?.entrou === true && antes.conta.email === conta.email;
+    const dito = conta.cota && typeof conta.cota.admin === "boolean" ? conta.cota.admin : null;
+    const sabido = dito ?? (mesmaConta && antes.administrador);
+    loja.definir({ conta, administrador: (conta.entrou && sabido) || administradorDeDemo() });
+  };
 
   // --- the end of an error ---------------------------------------------------------------------------
   const espera =
@@ -305,7 +323,9 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     "vozelo:notas": (dados) => {
       if (!Array.isArray(dados)) return;
       if (JSON.stringify(dados) === ultimoJsonDasNotas) return;
+      if (guardaDasNotas?.(dados)) return;
       aceitarNotas(dados);
+      gravacaoDasNotas.aceitou();
     },
     "vozelo:modo-trocado": () => void relerConfig(),
     "vozelo:bandeja": (dados) => {
@@ -358,11 +378,12 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
   };
 
   const salvarNotas = (lista: Nota[]) => {
+    const base = loja.ler().notas;
     aceitarNotas(lista);
-    return chamar("salvar_notas", { lista }).then(
-      () => true,
-      () => false,
-    );
+    return gravacaoDasNotas.enviar(lista, base);
+  };
+  const guardarNotas = (guarda: ((lista: Nota[]) => boolean) | null) => {
+    guardaDasNotas = guarda;
   };
 
   return {
@@ -380,6 +401,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     definirConta,
     sair,
     salvarNotas,
+    guardarNotas,
     medir,
     esquecerErro,
   };

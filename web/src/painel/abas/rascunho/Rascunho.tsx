@@ -1,9 +1,13 @@
 // The Rascunho tab: the notes list (search, pin, delete at once) beside the editor (title, toolbar, body
-// saved 600 ms after typing stops, AI rewrites with undo, copy). The notes are the frame's shared list,
-// the same the floating notepad edits; every change saves the whole list.
+// saved 600 ms after typing stops or when the editor loses the focus, AI rewrites with undo, copy). The
+// notes are the frame's shared list, the same the floating notepad edits; every change saves the whole list.
+// A body saved in the notepad reaches the open editor, except while typing here waits to be saved: that
+// typing is then saved at once over the list it was typed on and the arriving list dropped, and the
+// program's joined list comes back (editor/gravacao.ts).
 import { useEffect, useRef, useState } from "preact/hooks";
 import { useDonoDasTeclas } from "../../../editor/donoDasTeclas";
 import { Editor } from "../../../editor/Editor";
+import { mudaOCorpo } from "../../../editor/gravacao";
 import { agoraIso, novaNota, previaDaNota, textoPlano, tituloDaNota } from "../../../editor/notas";
 import { useLoja } from "../../../loja";
 import type { Nota } from "../../../comandos.gerado";
@@ -54,9 +58,10 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
     definirSelecionada(notasDaBusca(notas, "")[0]?.id ?? null);
   }, [notas, selecionada]);
 
+  // A body from the list (another note, or one saved in the notepad); typing here counts as it goes.
   useEffect(() => {
     definirPalavras(contarPalavras(textoPlano(atual?.corpo ?? "")));
-  }, [atual?.id]);
+  }, [atual?.id, atual?.corpo]);
 
   // "Salvo" shows only once the program stored the list; a refusal keeps the text on the page and says so
   // until a later save goes through.
@@ -84,6 +89,15 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
     mudarNota(p.id, { corpo: editavel.current.innerHTML, atualizada_em: agoraIso() }, true);
   };
   useEffect(() => () => gravarCorpo(), []);
+  useEffect(() => {
+    painel.guardarNotas((lista) => {
+      const p = pendente.current;
+      if (!p || !mudaOCorpo(loja.ler().notas, lista, p.id)) return false;
+      gravarCorpo();
+      return true;
+    });
+    return () => painel.guardarNotas(null);
+  }, []);
 
   const selecionar = (id: string) => {
     gravarCorpo();
@@ -111,11 +125,11 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   };
 
   // Into the editor only while `id` is the note on screen; into the list in every case.
+  // The editor takes the new body from the list.
   const porNaNota = (id: string, html: string) => {
     if (naTela.current === id && editavel.current) {
       if (pendente.current) clearTimeout(pendente.current.timer);
       pendente.current = null;
-      editavel.current.innerHTML = html;
       definirPalavras(contarPalavras(textoPlano(html)));
     }
     mudarNota(id, { corpo: html, atualizada_em: agoraIso() });
@@ -201,7 +215,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
           <div class="editor-da-nota" data-guia="editor">
             <input class="titulo-da-nota" type="text" placeholder="Título da nota" spellcheck={false} value={atual.titulo} data-nota={atual.id}
               onInput={(e) => mudarNota(atual.id, { titulo: (e.currentTarget as HTMLInputElement).value, atualizada_em: agoraIso() })} />
-            <Editor chave={atual.id} corpo={atual.corpo} aoMudar={aoMudarCorpo} refEditavel={editavel} placeholder={PLACEHOLDER}
+            <Editor chave={atual.id} corpo={atual.corpo} aoMudar={aoMudarCorpo} aoSair={gravarCorpo} refEditavel={editavel} placeholder={PLACEHOLDER}
               aoAbrirLink={(url) => painel.chamar("abrir_url", { url }).catch(() => {})} />
             {desfazer !== null && (
               <div class="faixa-da-reescrita">
