@@ -71,6 +71,8 @@ struct FormaPintada {
 
 struct Monitor {
   Retangulo area_de_trabalho;  // physical pixels, panels excluded
+  // Physical pixels per pixel of a page: the monitor's scale times the text scale the desktop asks for
+  // (a font DPI of 120 is 1.25), which pages follow.
   double escala = 1.0;
 };
 
@@ -154,6 +156,9 @@ class Janelas : public DestinoDeEventos {
   virtual std::optional<Monitor> monitor_principal() = 0;
   // The whole area of every monitor (panels included), physical pixels; empty when the query fails.
   virtual std::vector<Retangulo> monitores() = 0;
+  // Told on the main thread each time the monitors change (one added, removed, moved or resized) or the
+  // desktop's text scale does; set once before the loop starts. A port that cannot tell never calls it.
+  virtual void ao_mudar_monitores(std::function<void()> aviso) { (void)aviso; }
 };
 
 }  // namespace vozelo::plataforma
