@@ -32,7 +32,12 @@ plataforma::AtributosDeJanela atributos_da_barra() {
 std::shared_ptr<Barra> Barra::nova(plataforma::Aplicacao& aplicacao, plataforma::Janelas* janelas,
                                    plataforma::DestinoDeEventos* eventos, base::Agendador& tarefas,
                                    base::Relogio& relogio, FontesDaBarra fontes) {
-  return std::make_shared<Barra>(aplicacao, janelas, eventos, tarefas, relogio, std::move(fontes));
+  auto barra = std::make_shared<Barra>(aplicacao, janelas, eventos, tarefas, relogio, std::move(fontes));
+  if (janelas)
+    janelas->ao_mudar_monitores([fraca = std::weak_ptr<Barra>(barra)] {
+      if (auto b = fraca.lock()) b->monitores_mudaram();
+    });
+  return barra;
 }
 
 Barra::Barra(plataforma::Aplicacao& aplicacao, plataforma::Janelas* janelas, plataforma::DestinoDeEventos* eventos,
@@ -93,8 +98,33 @@ void Barra::posicionar(std::string_view ancora, std::optional<plataforma::Posica
   plataforma::Janela* j = janela();
   if (!j) return;
   const auto monitores = janelas_->monitores();
-  const auto destino = destino_da_barra(ancora, salva, janelas_->monitor_principal(), monitores);
+  const auto destino = destino_da_barra(ancora, salva, janelas_->monitor_principal(), monitores, tamanho());
   if (destino) (void)j->mover(*destino);
+}
+
+std::optional<plataforma::Tamanho> Barra::tamanho() {
+  plataforma::Janela* j = janela();
+  if (!j) return std::nullopt;
+  auto t = j->tamanho_externo();
+  if (!t) return std::nullopt;
+  return *t;
+}
+
+void Barra::monitores_mudaram() {
+  if (!janela() || !fontes_.config) return;
+  const lib::Config c = fontes_.config();
+  posicionar(c.barra_ancora, posicao_salva(c.barra_x, c.barra_y));
+}
+
+std::optional<plataforma::Posicao> Barra::trazer_para_dentro() {
+  plataforma::Janela* j = janela();
+  const auto p = posicao();
+  if (!j || !p) return p;
+  const auto m = medidas_da_barra(janelas_->monitor_principal().value_or(plataforma::Monitor{}).escala);
+  const plataforma::Tamanho t = tamanho().value_or(plataforma::Tamanho{m.largura, m.altura});
+  const auto dentro = dentro_de_um_monitor(*p, t, janelas_->monitores());
+  if (dentro != *p) (void)j->mover(dentro);
+  return dentro;
 }
 
 void Barra::garantir() {

@@ -50,7 +50,8 @@ plataforma::AtributosDeJanela atributos_da_barra();
 
 class Barra : public std::enable_shared_from_this<Barra> {
  public:
-  // `janelas` and `eventos` may be null (a program without windows): then nothing is ever shown.
+  // `janelas` and `eventos` may be null (a program without windows): then nothing is ever shown. The bar
+  // follows the monitors' changes of `janelas` from then on (`Janelas::ao_mudar_monitores`).
   static std::shared_ptr<Barra> nova(plataforma::Aplicacao& aplicacao, plataforma::Janelas* janelas,
                                      plataforma::DestinoDeEventos* eventos, base::Agendador& tarefas,
                                      base::Relogio& relogio, FontesDaBarra fontes);
@@ -87,6 +88,12 @@ class Barra : public std::enable_shared_from_this<Barra> {
   // Creates the window when none labelled "barra" exists, placed by the current settings' anchor.
   std::expected<void, std::string> criar_janela();
   void posicionar(std::string_view ancora, std::optional<plataforma::Posicao> salva);
+  // The monitors changed (one added, removed, moved or resized, or the desktop's scale): the window is placed
+  // again by the current settings, so it never stays where no monitor is.
+  void monitores_mudaram();
+  // Moves the window whole onto the monitor it overlaps most when part of it is off every monitor; its
+  // corner then, in physical pixels, as `posicao`.
+  std::optional<plataforma::Posicao> trazer_para_dentro();
   // Re-creates the window when it is gone, then shows it and puts it on top.
   void garantir();
   // true: the window takes the pointer, so the page can drag it; false: the pointer passes through.
@@ -102,6 +109,7 @@ class Barra : public std::enable_shared_from_this<Barra> {
 
  private:
   plataforma::Janela* janela();
+  std::optional<plataforma::Tamanho> tamanho();
   void no_laco(std::function<void(Barra&)> f);
   void destruir_agora();
   void esconder_agora();

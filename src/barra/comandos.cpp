@@ -28,7 +28,8 @@ void barra_ajustar(Barra& barra, const base::Protegido<lib::Config>& config, boo
 
 std::expected<std::optional<std::pair<std::int32_t, std::int32_t>>, std::string> barra_fixar_posicao(
     Barra& barra, const lib::MudancaDaConfig& config) {
-  const auto p = barra.posicao();
+  // Dropped partly off the screen, the bar is kept whole on it: what is stored is where it then is.
+  const auto p = barra.trazer_para_dentro();
   if (!p) return std::nullopt;
   auto gravado = config.mudar([&](lib::Config& c) {
     c.barra_ancora = std::string(kAncoraLivre);

@@ -42,7 +42,8 @@ void barra_repousa(Barra& barra);
 void barra_pintou(Barra& barra, std::uint32_t ms);
 // Nothing while the bar is switched off in the settings.
 void barra_ajustar(Barra& barra, const base::Protegido<lib::Config>& config, bool ligar);
-// Stores the window's position as anchor "livre" through the settings commit and answers [x, y]. When the
+// Stores the window's position as anchor "livre" through the settings commit and answers [x, y]; a window
+// left partly off every monitor is first moved whole onto the one it overlaps most. When the
 // file cannot be written the settings stay as they were and the write's failure text rejects the call.
 std::expected<std::optional<std::pair<std::int32_t, std::int32_t>>, std::string> barra_fixar_posicao(
     Barra& barra, const lib::MudancaDaConfig& config);

@@ -40,12 +40,20 @@ plataforma::Posicao posicao_na_area(std::string_view ancora, const plataforma::M
 // The saved position of the settings: present when either coordinate is not 0.
 std::optional<plataforma::Posicao> posicao_salva(std::int32_t x, std::int32_t y);
 
-// Where `posicionar_barra` moves the window: the saved position for "livre" when there is one and it lies on
-// one of the monitors (an empty list, a failed query, trusts it); otherwise the anchor's corner on the
-// primary monitor (the default anchor for a "livre" position that lies on no monitor); none when the
-// primary monitor is unknown.
+// The corner that puts a window of `tamanho` at `p` whole on the monitor it overlaps most (the nearest one
+// when it overlaps none), moved as little as possible; a window larger than the monitor keeps its top-left
+// corner on it. `p` itself when no monitor is known.
+plataforma::Posicao dentro_de_um_monitor(plataforma::Posicao p, plataforma::Tamanho tamanho,
+                                         std::span<const plataforma::Retangulo> monitores);
+
+// Where `posicionar_barra` moves the window: for "livre", the saved position when there is one and the bar
+// there (`tamanho`; unknown: the bar's size at the primary monitor's scale) overlaps one of the monitors,
+// pulled whole onto it (an empty list, a failed query, trusts it); otherwise the anchor's corner on the
+// primary monitor (the default anchor for a "livre" position on no monitor); none when the primary monitor
+// is unknown.
 std::optional<plataforma::Posicao> destino_da_barra(std::string_view ancora, std::optional<plataforma::Posicao> salva,
                                                     const std::optional<plataforma::Monitor>& principal,
-                                                    std::span<const plataforma::Retangulo> monitores);
+                                                    std::span<const plataforma::Retangulo> monitores,
+                                                    std::optional<plataforma::Tamanho> tamanho = std::nullopt);
 
 }  // namespace vozelo::barra

@@ -50,7 +50,8 @@ std::string texto_do_disco(std::error_code erro) {
       case EPERM: return "sem permissão para usar o arquivo";
       case EIO: return "o disco falhou ao ler ou gravar";
       case ENOENT: return "o arquivo ou a pasta não existe";
-      case EISDIR: return "há uma pasta no lugar do arquivo";
+      case EISDIR:
+      case ENOTEMPTY: return "há uma pasta no lugar do arquivo";
       case ENOTDIR: return "uma parte do caminho não é uma pasta";
       case EEXIST: return "já existe um arquivo com esse nome";
       case EBUSY:

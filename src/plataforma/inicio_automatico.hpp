@@ -1,6 +1,7 @@
 // Starting the program with the user's session: turned on, off, and asked. On Linux an XDG autostart entry
 // ("vozelo.desktop" in the autostart folder of the user's configuration), written whole and atomically. Any
-// thread; every call blocks on the disk. Failures carry the system's text.
+// thread; every call blocks on the disk. Failures carry a Portuguese text for the user that says what could not
+// be done and why; the system's own wording goes to the log only.
 #pragma once
 
 #include <expected>

@@ -71,6 +71,8 @@ struct FormaPintada {
 
 struct Monitor {
   Retangulo area_de_trabalho;  // physical pixels, panels excluded
+  // Physical pixels per pixel of a page: the monitor's scale times the text scale the desktop asks for
+  // (a font DPI of 120 is 1.25), which pages follow.
   double escala = 1.0;
 };
 
@@ -158,6 +160,9 @@ class Janelas : public DestinoDeEventos {
   // none of its windows has it). Main thread; `resposta` runs once on the main thread, maybe later (a page
   // answers asynchronously). A port that cannot tell answers true.
   virtual void campo_de_texto_em_foco(std::function<void(bool)> resposta) { resposta(true); }
+  // Told on the main thread each time the monitors change (one added, removed, moved or resized) or the
+  // desktop's text scale does; set once before the loop starts. A port that cannot tell never calls it.
+  virtual void ao_mudar_monitores(std::function<void()> aviso) { (void)aviso; }
 };
 
 }  // namespace vozelo::plataforma

@@ -109,7 +109,7 @@ TEST(BarraTeste, LivreForaDosMonitoresVoltaAoPadrao) {
   struct Caso {
     std::int32_t x, y;
     plataforma::Posicao esperada;
-  } casos[] = {{0, 5, {0, 5}}, {0, 0, {715, 888}}, {2500, 300, {715, 888}}, {1900, 1070, {1900, 1070}}};
+  } casos[] = {{0, 5, {0, 5}}, {0, 0, {715, 888}}, {2500, 300, {715, 888}}, {1900, 1070, {1528, 968}}};
   for (const auto& c : casos) {
     Mundo m;
     m.config.com([&](lib::Config& k) {
@@ -354,6 +354,55 @@ TEST(BarraTeste, FixarPosicao) {
   const auto c = m.config.copia();
   EXPECT_EQ(std::tuple(c.barra_ancora, c.barra_x, c.barra_y), std::tuple(std::string("livre"), 300, 411));
   EXPECT_EQ(barra_area(*m.barra), (AreaDaBarra{0, 0, 1920, 1040}));
+}
+
+TEST(BarraTeste, FixarPosicaoMeioForaDaTelaGuardaOndeElaCabe) {
+  struct Caso {
+    plataforma::Posicao solta, fixada;
+  } casos[] = {{{1700, 1000}, {1528, 968}}, {{-50, 500}, {0, 500}}, {{600, -30}, {600, 0}}};
+  for (const auto& c : casos) {
+    Mundo m;
+    CommitDeTeste commit{m.config, std::nullopt};
+    m.montar();
+    (void)m.janela()->mover(c.solta);
+    const auto r = barra_fixar_posicao(*m.barra, commit.commit());
+    ASSERT_TRUE(r && *r);
+    EXPECT_EQ(**r, std::pair(c.fixada.x, c.fixada.y)) << c.solta.x << "," << c.solta.y;
+    EXPECT_EQ(m.janela()->posicao_externa(), c.fixada);
+    const auto k = m.config.copia();
+    EXPECT_EQ(std::pair(k.barra_x, k.barra_y), std::pair(c.fixada.x, c.fixada.y));
+  }
+}
+
+// Monitors that change while the program runs: the bar is placed again, by its anchor or its free position.
+TEST(BarraTeste, MonitoresQueMudamRecolocamABarra) {
+  struct Caso {
+    const char* nome;
+    const char* ancora;
+    plataforma::Posicao salva;
+    plataforma::Monitor principal;
+    std::vector<plataforma::Retangulo> todos;
+    plataforma::Posicao esperada;
+  } casos[] = {
+      {"âncora, monitor movido para baixo", "rodape", {}, {{0, 400, 1280, 800}, 1.0}, {{0, 400, 1280, 800}}, {444, 1078}},
+      {"livre, monitor encolhido por baixo dela", "livre", {1241, 1078}, {{0, 0, 1280, 770}, 1.0},
+       {{0, 0, 1280, 800}}, {444, 648}},
+      {"livre, monitor encolhido sob parte dela", "livre", {1100, 700}, {{0, 0, 1280, 770}, 1.0},
+       {{0, 0, 1280, 800}}, {888, 688}},
+  };
+  for (const auto& c : casos) {
+    Mundo m;
+    m.janelas.definir_monitor(plataforma::Monitor{{0, 0, 1920, 1170}, 1.0});
+    m.janelas.definir_monitores({{0, 0, 1920, 1200}});
+    m.config.com([&](lib::Config& k) {
+      k.barra_ancora = c.ancora;
+      k.barra_x = c.salva.x;
+      k.barra_y = c.salva.y;
+    });
+    m.montar();
+    m.janelas.mudar_monitores(c.principal, c.todos);
+    EXPECT_EQ(m.janela()->posicao_externa(), c.esperada) << c.nome;
+  }
 }
 
 TEST(BarraTeste, FixarPosicaoSemPoderGravar) {

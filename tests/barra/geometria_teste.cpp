@@ -13,6 +13,7 @@ namespace {
 using plataforma::Monitor;
 using plataforma::Posicao;
 using plataforma::Retangulo;
+using plataforma::Tamanho;
 
 constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
 constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
@@ -100,9 +101,32 @@ TEST(GeometriaDaBarra, DestinoDaJanela) {
       {"livre sem posição", "livre", std::nullopt, principal, dois, Posicao{715, 888}},
       {"âncora ignora a posição salva", "topo", Posicao{40, 50}, principal, dois, Posicao{715, 12}},
       {"sem monitor principal", "rodape", std::nullopt, std::nullopt, dois, std::nullopt},
+      // The bar is 490 × 140 at 1.25: where only part of it would show, it is pulled whole onto that monitor.
+      {"livre meio fora embaixo à direita", "livre", Posicao{1800, 1000}, principal, dois, Posicao{1430, 940}},
+      {"livre meio fora à esquerda", "livre", Posicao{-1500, 300}, principal, dois, Posicao{-1280, 300}},
+      {"livre acima da tela", "livre", Posicao{100, -60}, principal, dois, Posicao{100, 0}},
   };
   for (const auto& c : casos)
     EXPECT_EQ(destino_da_barra(c.ancora, c.salva, c.principal, c.monitores), c.esperada) << c.nome;
+}
+
+TEST(GeometriaDaBarra, DentroDeUmMonitor) {
+  const std::vector<Retangulo> dois{{0, 0, 1280, 800}, {1280, 0, 1920, 1080}};
+  const Tamanho barra{392, 112};
+  struct Caso {
+    const char* nome;
+    Posicao p;
+    Posicao esperada;
+  } casos[] = {
+      {"inteira num monitor", {100, 100}, {100, 100}},
+      {"na divisa, mais no segundo", {1100, 700}, {1280, 700}},
+      {"na divisa, mais no primeiro", {1000, 700}, {888, 688}},
+      {"fora de todos, perto do segundo", {3500, 2000}, {2808, 968}},
+      {"fora de todos, perto do primeiro", {-900, -900}, {0, 0}},
+  };
+  for (const auto& c : casos) EXPECT_EQ(dentro_de_um_monitor(c.p, barra, dois), c.esperada) << c.nome;
+  EXPECT_EQ(dentro_de_um_monitor({-900, 5}, barra, {}), (Posicao{-900, 5})) << "sem monitores conhecidos";
+  EXPECT_EQ(dentro_de_um_monitor({50, 50}, Tamanho{2000, 900}, dois), (Posicao{0, 0})) << "maior que o monitor";
 }
 
 }  // namespace

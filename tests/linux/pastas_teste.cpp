@@ -133,6 +133,31 @@ TEST(InicioAutomatico, PastaQueNaoPodeSerCriadaDaErro) {
   EXPECT_FALSE(r.error().empty());
 }
 
+// What the switch shows is Portuguese whatever the disk says; the system's wording reaches the log alone.
+std::vector<std::string> relatos_do_disco;
+TEST(InicioAutomatico, FalhaDoDiscoChegaEmPortuguesEOTextoDoSistemaSoNoDiario) {
+  vozelo::teste::PastaTemporaria pasta;
+  relatos_do_disco.clear();
+  const auto antes = base::relatar_falhas_do_disco_em([](std::string_view l) { relatos_do_disco.emplace_back(l); });
+  // The entry's name taken by a folder that holds something: removing it says "Directory not empty".
+  InicioAutomaticoXdg com_pasta(pasta / "a", "/usr/bin/vozelo");
+  fs::create_directories(com_pasta.arquivo() / "dentro");
+  // A folder that loops on itself: asking whether the entry exists says "Too many levels of symbolic links".
+  fs::create_directory_symlink("laco", pasta / "laco");
+  InicioAutomaticoXdg em_laco(pasta / "laco", "/usr/bin/vozelo");
+  const auto sem_valor = [](const auto& r) { return r ? std::string("<sucesso>") : r.error(); };
+  const std::pair<std::string, std::string> casos[] = {
+      {sem_valor(com_pasta.desligar()), "não consegui tirar o Vozelo do início do Linux: há uma pasta no lugar do arquivo"},
+      {sem_valor(com_pasta.ligar()), "não consegui abrir o Vozelo junto com o Linux: há uma pasta no lugar do arquivo"},
+      {sem_valor(em_laco.ligado()), "não consegui ver se o Vozelo abre junto com o Linux: não consegui usar o disco"},
+  };
+  base::relatar_falhas_do_disco_em(antes);
+  for (const auto& [dito, texto] : casos) EXPECT_EQ(dito, texto);
+  ASSERT_EQ(relatos_do_disco.size(), 3u);
+  EXPECT_NE(relatos_do_disco[0].find("vozelo.desktop: Directory not empty"), std::string::npos) << relatos_do_disco[0];
+  EXPECT_NE(relatos_do_disco[2].find("Too many levels of symbolic links"), std::string::npos) << relatos_do_disco[2];
+}
+
 TEST(InicioAutomatico, DoProcessoUsaXdgConfigHomeEOExecutavel) {
   vozelo::teste::PastaTemporaria pasta;
   Ambiente config("XDG_CONFIG_HOME", (pasta / "cfg").string());

@@ -5,9 +5,16 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <thread>
+#include <variant>
 #include <vector>
+
+#include <fmt/format.h>
+
+#include "base/arquivo.hpp"
 
 #include "plataforma/linux/caminho_do_programa.hpp"
 #include "plataforma/linux/inicio_do_processo.hpp"
@@ -16,6 +23,7 @@
 
 namespace vozelo::plataforma {
 
+using linux::ObjetoG;
 using linux::pela_porta;
 
 namespace {
@@ -26,6 +34,29 @@ struct Sinal {
   const char* nome;
 };
 constexpr Sinal kSinaisDeSaida[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+
+// The holder of the lock may have taken it a moment ago and still be writing where it is, or joining its bus.
+constexpr auto kEsperaPelaOutra = std::chrono::seconds(3);
+constexpr auto kIntervaloDaEspera = std::chrono::milliseconds(100);
+
+// Asks the instance on that bus to show its window; true once it answered.
+bool ativar_em(const std::string& endereco, const char* caminho_do_objeto) {
+  if (endereco.empty() || !g_dbus_is_address(endereco.c_str())) return false;
+  const ObjetoG<GDBusConnection> bus(g_dbus_connection_new_for_address_sync(
+      endereco.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr));
+  if (!bus) return false;
+  GVariantBuilder dados;
+  g_variant_builder_init(&dados, G_VARIANT_TYPE("a{sv}"));
+  GVariant* r = g_dbus_connection_call_sync(bus.get(), kIdentificador, caminho_do_objeto, "org.gtk.Application",
+                                            "Activate", g_variant_new("(a{sv})", &dados), nullptr,
+                                            G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
+  if (!r) return false;
+  g_variant_unref(r);
+  return true;
+}
 }  // namespace
 
 // One signal's source: what its callback needs, and the source to remove.
@@ -43,6 +74,14 @@ AplicacaoGtk::AplicacaoGtk(int argc, char** argv)
   g_signal_connect(app_.get(), "command-line",
                    G_CALLBACK(+[](GApplication* a, GApplicationCommandLine* l, gpointer eu) {
                      return pela_porta("app", 1, [&] { return linha_de_comando(a, l, eu); });
+                   }),
+                   this);
+  // What a copy started on another bus asks for (see `travar_a_pasta`): the window, as a second launch.
+  g_signal_connect(app_.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer d) {
+                     pela_porta("app", [d] {
+                       auto* eu = static_cast<AplicacaoGtk*>(d);
+                       if (eu->ao_abrir_de_novo_) eu->ao_abrir_de_novo_({}, {});
+                     });
                    }),
                    this);
 }
@@ -95,7 +134,42 @@ std::expected<bool, std::string> AplicacaoGtk::reivindicar(AoAbrirDeNovo ao_abri
     return false;
   }
   ao_abrir_de_novo_ = std::move(ao_abrir_de_novo);
-  return true;
+  return travar_a_pasta();
+}
+
+std::expected<bool, std::string> AplicacaoGtk::travar_a_pasta() {
+  const auto pasta = pasta_de_dados();
+  if (!pasta) return std::unexpected(pasta.error());
+  if (auto criada = base::criar_pasta(*pasta); !criada)
+    return std::unexpected("não consegui travar a pasta de dados: " + criada.error());
+  auto tomada = linux_::TravaDaInstancia::tomar(*pasta);
+  if (!tomada) return std::unexpected("não consegui travar a pasta de dados: " + tomada.error());
+  if (auto* trava = std::get_if<linux_::TravaDaInstancia>(&*tomada)) {
+    gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const auto anotado = trava->anotar(static_cast<std::int64_t>(getpid()), endereco ? endereco : "");
+    g_free(endereco);
+    trava_.emplace(std::move(*trava));
+    // Held all the same: a copy that cannot read where this one is still stays out.
+    if (!anotado) return std::unexpected("não consegui anotar esta instância na pasta de dados: " + anotado.error());
+    return true;
+  }
+  // Another copy of this user runs on another bus: its window, on its bus.
+  auto outra = std::get<linux_::OutraInstancia>(*tomada);
+  const char* objeto = g_application_get_dbus_object_path(G_APPLICATION(app_.get()));
+  const auto limite = std::chrono::steady_clock::now() + kEsperaPelaOutra;
+  for (;;) {
+    if (objeto && ativar_em(outra.endereco_do_barramento, objeto)) return false;
+    if (std::chrono::steady_clock::now() >= limite) break;
+    std::this_thread::sleep_for(kIntervaloDaEspera);
+    outra = linux_::TravaDaInstancia::reler(*pasta);
+  }
+  const std::string qual = outra.pid ? fmt::format(" (processo {})", *outra.pid) : std::string();
+  std::fprintf(stderr, "%s\n",
+               fmt::format("O Vozelo já está aberto para este usuário em outra sessão{} e não consegui trazer a "
+                           "janela dele para cá. Use o Vozelo que já está aberto, ou feche-o antes de abrir outro.",
+                           qual)
+                   .c_str());
+  return false;
 }
 
 int AplicacaoGtk::linha_de_comando(void* aplicacao, void* linha, void* eu_) {

@@ -1,6 +1,9 @@
 // The event loop, process control and single instance on GtkApplication (unique name on the session bus).
 // A second launch forwards its command line to the running instance and ends with status 0; the running
-// instance gets it through `ao_abrir_de_novo` on its main thread. SIGTERM, SIGINT and SIGHUP are taken by
+// instance gets it through `ao_abrir_de_novo` on its main thread. A bus is one login's, so the instance also
+// holds the lock of its data folder (linux_::TravaDaInstancia): a copy started on another bus with the same
+// data folder asks the holder, on the holder's own bus, to show its window (GApplication's "Activate"), or
+// says in Portuguese on its error output that it could not, and ends with status 0 either way. SIGTERM, SIGINT and SIGHUP are taken by
 // the loop from `rodar` on (GLib's signal sources) and handed to `ao_pedido_de_saida`; once the loop has
 // returned they are ignored, so the program's own end is not cut short. Main thread, except `postar` (any
 // thread: an idle source on the default main context, so it always runs later, in order) and the const queries.
@@ -14,6 +17,7 @@
 #include "plataforma/aplicacao.hpp"
 #include "plataforma/instancia.hpp"
 #include "plataforma/linux/objeto_g.hpp"
+#include "plataforma/linux/trava_da_instancia.hpp"
 
 typedef struct _GtkApplication GtkApplication;
 
@@ -41,6 +45,8 @@ class AplicacaoGtk final : public Aplicacao, public InstanciaUnica {
   struct SinalDeSaida;
   void escutar_sinais_de_saida();
   void pedido_de_saida(const char* nome);
+  // After the bus made this process the instance: the data folder's lock. True when this process holds it.
+  std::expected<bool, std::string> travar_a_pasta();
 
   int argc_;
   char** argv_;
@@ -52,6 +58,7 @@ class AplicacaoGtk final : public Aplicacao, public InstanciaUnica {
   bool reiniciar_ = false;
   std::optional<int> codigo_;
   std::atomic<bool> terminou_{false};
+  std::optional<linux_::TravaDaInstancia> trava_;
   // Last, so it is released first, before the callbacks it calls.
   linux::ObjetoG<GtkApplication> app_;
 };

@@ -4,8 +4,14 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <filesystem>
+#include <optional>
+
+#include "base/arquivo.hpp"
+#include "plataforma/linux/icone_do_app.hpp"
 #include "plataforma/linux/objeto_g.hpp"
 #include "plataforma/linux/porta_c.hpp"
+#include "plataforma/pastas.hpp"
 
 namespace vozelo::plataforma {
 
@@ -33,6 +39,22 @@ struct BandejaIndicador::Interno {
 };
 
 namespace {
+
+// What the host shows when the program's own icon cannot be written: a theme's stock name.
+constexpr const char* kIconeDoTema = "audio-input-microphone";
+
+// The folder the host is told to look in for the program's icon (the item's icon theme path), holding the
+// icon carried inside the program: no theme a host may have knows the program's name, and an installed
+// copy may be missing or older. In the user's runtime folder, private to the user as the host is the user's.
+std::optional<std::string> pasta_do_icone() {
+  const std::filesystem::path pasta =
+      std::filesystem::path(g_get_user_runtime_dir()) / std::string(kIdentificadorDoApp) / "icones";
+  if (!base::criar_pasta(pasta)) return std::nullopt;
+  const auto arquivo = pasta / (std::string(kIdentificadorDoApp) + ".svg");
+  const std::string_view svg = linux_::icone_do_app_svg();
+  if (base::ler_arquivo(arquivo).value_or("") != svg && !base::escrever_atomico(arquivo, svg)) return std::nullopt;
+  return pasta.string();
+}
 
 // True when some StatusNotifier host watches the session bus.
 bool ha_hospedeiro() {
@@ -84,8 +106,12 @@ std::expected<bool, std::string> BandejaIndicador::criar(AtributosDaBandeja a) {
   }
   in->menu = menu;
 
-  in->indicador.trocar(app_indicator_new(in->atributos.id.c_str(), "audio-input-microphone",
-                                         APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+  if (const auto pasta = pasta_do_icone())
+    in->indicador.trocar(app_indicator_new_with_path(in->atributos.id.c_str(), kIdentificadorDoApp.data(),
+                                                     APP_INDICATOR_CATEGORY_APPLICATION_STATUS, pasta->c_str()));
+  else
+    in->indicador.trocar(
+        app_indicator_new(in->atributos.id.c_str(), kIconeDoTema, APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
   if (!in->indicador) return std::unexpected("não consegui criar o ícone da bandeja");
   app_indicator_set_title(in->indicador.get(), in->atributos.dica.c_str());
   app_indicator_set_menu(in->indicador.get(), GTK_MENU(menu));

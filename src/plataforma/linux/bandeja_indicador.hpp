@@ -1,4 +1,6 @@
-// The tray icon on libayatana-appindicator3 (StatusNotifierItem). Main thread only. A session without a
+// The tray icon on libayatana-appindicator3 (StatusNotifierItem), showing the program's own icon (the one
+// carried inside it, written to the user's runtime folder and named to the host by its icon theme path).
+// Main thread only. A session without a
 // StatusNotifier host has no tray: `criar` answers false and the indicator waits unseen; the watcher's name
 // on the session bus is watched from then on, and its coming and going is told. Such hosts open the
 // menu on a click themselves and report no left click, so `ao_clicar` is never called; a middle click

@@ -15,6 +15,14 @@ namespace {
 
 constexpr std::string_view kNomeDoArquivo = "vozelo.desktop";
 
+// What the switch says when it could not do what the user asked: the disk's own reason is told in Portuguese
+// after it; the system's wording goes to the log only (`base::falha_do_disco`).
+std::string ao_ligar(std::string motivo) { return "não consegui abrir o Vozelo junto com o Linux: " + motivo; }
+std::string ao_desligar(std::string motivo) { return "não consegui tirar o Vozelo do início do Linux: " + motivo; }
+std::string ao_perguntar(std::string motivo) {
+  return "não consegui ver se o Vozelo abre junto com o Linux: " + motivo;
+}
+
 std::string_view aparar(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -76,8 +84,8 @@ InicioAutomaticoXdg::InicioAutomaticoXdg(std::string erro) : erro_(std::move(err
 std::expected<void, std::string> InicioAutomaticoXdg::ligar() {
   if (!erro_.empty()) return std::unexpected(erro_);
   const auto exec = linha_exec(programa_);
-  if (!exec) return std::unexpected(exec.error());
-  if (auto r = base::criar_pasta(pasta_); !r) return r;
+  if (!exec) return std::unexpected(ao_ligar(exec.error()));
+  if (auto r = base::criar_pasta(pasta_); !r) return std::unexpected(ao_ligar(std::move(r.error())));
   const std::string conteudo =
       "[Desktop Entry]\n"
       "Type=Application\n"
@@ -86,14 +94,16 @@ std::expected<void, std::string> InicioAutomaticoXdg::ligar() {
       "Exec=" + *exec + "\n"
       "Terminal=false\n"
       "X-GNOME-Autostart-enabled=true\n";
-  return base::escrever_atomico(arquivo_, conteudo);
+  if (auto r = base::escrever_atomico(arquivo_, conteudo); !r) return std::unexpected(ao_ligar(std::move(r.error())));
+  return {};
 }
 
 std::expected<void, std::string> InicioAutomaticoXdg::desligar() {
   if (!erro_.empty()) return std::unexpected(erro_);
   std::error_code ec;
   fs::remove(arquivo_, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) return std::unexpected(ec.message());
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    return std::unexpected(ao_desligar(base::falha_do_disco("apagar " + arquivo_.filename().string(), ec)));
   return {};
 }
 
@@ -101,10 +111,11 @@ std::expected<bool, std::string> InicioAutomaticoXdg::ligado() {
   if (!erro_.empty()) return std::unexpected(erro_);
   std::error_code ec;
   const auto estado = fs::status(arquivo_, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) return std::unexpected(ec.message());
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    return std::unexpected(ao_perguntar(base::falha_do_disco("ler " + arquivo_.filename().string(), ec)));
   if (!fs::exists(estado)) return false;
   const auto texto = base::ler_arquivo(arquivo_);
-  if (!texto) return std::unexpected(texto.error());
+  if (!texto) return std::unexpected(ao_perguntar(texto.error()));
   return entrada_ativa(*texto);
 }
 
@@ -113,7 +124,9 @@ std::unique_ptr<InicioAutomatico> criar_inicio_automatico() {
   if (!config) return std::make_unique<InicioAutomaticoXdg>(std::string(kSemPastaDoUsuario));
   std::error_code ec;
   std::string programa = fs::read_symlink("/proc/self/exe", ec).native();
-  if (ec) return std::make_unique<InicioAutomaticoXdg>(ec.message());
+  if (ec)
+    return std::make_unique<InicioAutomaticoXdg>(
+        "não encontrei o caminho do programa: " + base::falha_do_disco("achar o caminho do programa", ec));
   // After an update replaced the file, the link names the old one as deleted; the path is still the one to run.
   constexpr std::string_view kApagado = " (deleted)";
   if (programa.ends_with(kApagado)) programa.resize(programa.size() - kApagado.size());

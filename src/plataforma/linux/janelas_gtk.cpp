@@ -49,6 +49,25 @@ void no_laco(std::function<void()> f) {
       p, [](gpointer d) { delete static_cast<std::function<void()>*>(d); });
 }
 
+// The zoom WebKit gives every page of this desktop: its font DPI over 96 (Xft.dpi 120 gives 1.25, 144 gives
+// 1.5), on top of the monitor's scale. Everything a page lays out grows by it, so a window of fixed size must
+// too, and what the page says it paints is in pixels that are this much smaller than the window's.
+double fator_do_texto() {
+  GtkSettings* ajustes = gtk_settings_get_default();
+  gint dpi = -1;
+  if (ajustes) g_object_get(ajustes, "gtk-xft-dpi", &dpi, nullptr);
+  return dpi > 0 ? dpi / 1024.0 / 96.0 : 1.0;
+}
+
+// A page's rectangle in the window's own pixels: grown outward, so nothing painted is cut.
+FormaPintada na_janela(const FormaPintada& f, double fator) {
+  const int x = static_cast<int>(std::floor(f.retangulo.x * fator));
+  const int y = static_cast<int>(std::floor(f.retangulo.y * fator));
+  const int direita = static_cast<int>(std::ceil((f.retangulo.x + f.retangulo.largura) * fator));
+  const int baixo = static_cast<int>(std::ceil((f.retangulo.y + f.retangulo.altura) * fator));
+  return {{x, y, direita - x, baixo - y}, static_cast<int>(std::lround(f.raio * fator))};
+}
+
 }  // namespace
 
 class JanelaGtk final : public Janela {
@@ -206,6 +225,15 @@ class JanelaGtk final : public Janela {
   GtkWidget* vista() const { return vista_; }
   GtkWidget* janela_gtk() const { return janela_; }
 
+  // A window of fixed size is its page's size at the desktop's text scale, so the page is never cut.
+  void seguir_o_texto() {
+    if (!vista_ || !tamanho_da_pagina_) return;
+    const double f = fator_do_texto();
+    gtk_widget_set_size_request(vista_, static_cast<int>(std::ceil(tamanho_da_pagina_->first * f)),
+                                static_cast<int>(std::ceil(tamanho_da_pagina_->second * f)));
+    if (forma_) aplicar_forma_de_entrada();
+  }
+
  private:
   // The window manager copies the input shape to its frame only when told of a change after it took the
   // window (every map), so the shapes are set again on each map. A clear window is cut to what its page
@@ -218,7 +246,7 @@ class JanelaGtk final : public Janela {
     cairo_region_t* pintada = nullptr;
     if (forma_) {
       pintada = cairo_region_create();
-      for (const Retangulo& f : faixas_da_forma(*forma_)) {
+      for (const Retangulo& f : faixas_da_forma(na_janela(*forma_, fator_do_texto()))) {
         const cairo_rectangle_int_t q{f.x, f.y, f.largura, f.altura};
         cairo_region_union_rectangle(pintada, &q);
       }
@@ -286,6 +314,7 @@ class JanelaGtk final : public Janela {
   bool ignorar_mouse_ = false;
   std::optional<FormaPintada> forma_;  // what the page paints; none: the whole window (an opaque one)
   std::optional<std::pair<int, int>> onde_estava_;  // where a hidden window was, in the toolkit's units
+  std::optional<std::pair<int, int>> tamanho_da_pagina_;  // a fixed-size window's page, in the page's pixels
 };
 
 JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono), rotulo_(a.rotulo) {
@@ -336,7 +365,10 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   g_signal_connect(vista_, "decide-policy", G_CALLBACK(ao_decidir), this);
   g_signal_connect(vista_, "context-menu", G_CALLBACK(ao_menu), this);
   // A window of fixed size is exactly its page's size (a fixed-size window ignores its default size).
-  if (!a.redimensionavel) gtk_widget_set_size_request(vista_, a.largura, a.altura);
+  if (!a.redimensionavel) {
+    tamanho_da_pagina_.emplace(a.largura, a.altura);
+    seguir_o_texto();
+  }
   // A window cut to (nearly) nothing reads as covered, and the web view would stop drawing and animating
   // until the window server says otherwise, which it does late or never: a clear window, always on top,
   // keeps its view drawing. Connected before the view joins the window, so it runs before the view's own.
@@ -480,6 +512,7 @@ gboolean JanelaGtk::ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebK
 JanelasGtk::JanelasGtk(FonteDePaginas fonte) : fonte_(std::move(fonte)) { janelas_atuais = this; }
 
 JanelasGtk::~JanelasGtk() {
+  for (const auto& [objeto, id] : avisos_de_monitores_) g_signal_handler_disconnect(objeto, id);
   *viva_ = false;
   janelas_.clear();
   if (janelas_atuais == this) janelas_atuais = nullptr;
@@ -586,7 +619,35 @@ std::optional<Monitor> JanelasGtk::monitor_principal() {
   GdkRectangle r;
   gdk_monitor_get_workarea(m, &r);
   const int e = std::max(1, gdk_monitor_get_scale_factor(m));
-  return Monitor{{r.x * e, r.y * e, r.width * e, r.height * e}, static_cast<double>(e)};
+  return Monitor{{r.x * e, r.y * e, r.width * e, r.height * e}, e * fator_do_texto()};
+}
+
+void JanelasGtk::ao_mudar_monitores(std::function<void()> aviso) {
+  aviso_de_monitores_ = std::move(aviso);
+  if (!avisos_de_monitores_.empty()) return;
+  const auto mudou = +[](gpointer eu) {
+    pela_porta("janelas", [eu] {
+      auto* j = static_cast<JanelasGtk*>(eu);
+      if (j->aviso_de_monitores_) j->aviso_de_monitores_();
+    });
+  };
+  if (GdkScreen* tela = gdk_screen_get_default()) {
+    for (const char* sinal : {"monitors-changed", "size-changed"})
+      avisos_de_monitores_.emplace_back(
+          G_OBJECT(tela), g_signal_connect_swapped(tela, sinal, G_CALLBACK(mudou), this));
+  }
+  if (GtkSettings* ajustes = gtk_settings_get_default()) {
+    // A new text scale changes the size of the windows of fixed size first, and so where they belong.
+    const auto texto = +[](gpointer eu) {
+      pela_porta("janelas", [eu] {
+        auto* j = static_cast<JanelasGtk*>(eu);
+        for (auto& [_, janela] : j->janelas_) janela->seguir_o_texto();
+        if (j->aviso_de_monitores_) j->aviso_de_monitores_();
+      });
+    };
+    avisos_de_monitores_.emplace_back(
+        G_OBJECT(ajustes), g_signal_connect_swapped(ajustes, "notify::gtk-xft-dpi", G_CALLBACK(texto), this));
+  }
 }
 
 std::vector<Retangulo> JanelasGtk::monitores() {

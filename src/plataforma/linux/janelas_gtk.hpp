@@ -12,6 +12,10 @@
 //
 // Main thread only, except `entregar` and the reply of a page call (any thread; both post to the main loop).
 // One window set at a time per process: the vozelo:// scheme serves the pages of the newest one.
+//
+// WebKit zooms every page by the desktop's font DPI over 96 (on top of the monitor's scale), so a window of
+// fixed size is its page's size times that, the shape a page says it paints is grown by it, and the primary
+// monitor's `escala` includes it: at Xft.dpi 120 the bar's 392 × 112 page is a 490 × 140 window.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +53,8 @@ class JanelasGtk final : public Janelas {
   std::optional<Monitor> monitor_principal() override;
   std::vector<Retangulo> monitores() override;
   void campo_de_texto_em_foco(std::function<void(bool)> resposta) override;
+  // Follows the screen's "monitors-changed" and "size-changed", and the desktop's font DPI.
+  void ao_mudar_monitores(std::function<void()> aviso) override;
   void entregar(std::string_view evento, std::string_view dados_json) override;
 
   // Tells of every navigation a page asked for, with the decision (diagnostics and tests). Main thread.
@@ -86,6 +92,8 @@ class JanelasGtk final : public Janelas {
   std::function<void(std::string_view, const std::vector<std::string>&)> observador_de_menu_;
   bool contexto_pronto_ = false;
   std::map<std::string, std::unique_ptr<JanelaGtk>, std::less<>> janelas_;
+  std::function<void()> aviso_de_monitores_;
+  std::vector<std::pair<void*, unsigned long>> avisos_de_monitores_;  // (object, handler) to disconnect
   std::shared_ptr<bool> viva_ = std::make_shared<bool>(true);
 };
 

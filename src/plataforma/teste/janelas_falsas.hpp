@@ -181,6 +181,10 @@ class JanelasFalsas final : public Janelas {
     std::lock_guard t(trava_);
     entregues_.push_back({std::string(evento), std::string(dados)});
   }
+  void ao_mudar_monitores(std::function<void()> aviso) override {
+    std::lock_guard t(trava_);
+    ao_mudar_monitores_ = std::move(aviso);
+  }
 
   // Test controls.
   JanelaFalsa* falsa(std::string_view rotulo) {
@@ -215,6 +219,17 @@ class JanelasFalsas final : public Janelas {
     std::lock_guard t(trava_);
     monitores_ = std::move(m);
   }
+  // The monitors as they are now, told as the window system tells a change.
+  void mudar_monitores(std::optional<Monitor> principal, std::vector<Retangulo> todos) {
+    std::function<void()> aviso;
+    {
+      std::lock_guard t(trava_);
+      monitor_ = principal;
+      monitores_ = std::move(todos);
+      aviso = ao_mudar_monitores_;
+    }
+    if (aviso) aviso();
+  }
   // Closes a window as the window system would on its own (the handle is gone).
   void sumir(std::string_view rotulo) {
     std::lock_guard t(trava_);
@@ -238,6 +253,7 @@ class JanelasFalsas final : public Janelas {
   std::map<std::string, std::unique_ptr<JanelaFalsa>, std::less<>> janelas_;
   Tratador tratador_;
   AoComando ao_comando_;
+  std::function<void()> ao_mudar_monitores_;
   std::optional<Monitor> monitor_ = Monitor{{0, 0, 1280, 770}, 1.0};
   std::vector<Retangulo> monitores_{{0, 0, 1280, 800}};
   std::vector<std::unique_ptr<JanelaFalsa>> fechadas_;  // kept so that stale pointers in a test stay valid

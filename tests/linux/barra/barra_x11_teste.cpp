@@ -1,7 +1,8 @@
 // The real bar window under Xvfb with openbox: its size, place and depth, the keyboard focus it never takes,
 // clicks that pass through it until adjust mode, a drag by its page that moves it, lands on the work area's
 // centre when dropped near it, is stored and is where a new window goes, the watcher putting it
-// back on top (its cycle fired by hand), a picture of it while recording, and, without a compositor, the
+// back on top (its cycle fired by hand), a picture of it while recording (also with the desktop's fonts at 120 and
+// 144 DPI, where the window grows with its page), and, without a compositor, the
 // window cut to what its page paints in each phase. The bar serves the program's
 // own packed pages; the page reaches the real dispatcher through the bridge.
 #include <gtest/gtest.h>
@@ -227,6 +228,32 @@ class BarraX11 : public ::testing::Test {
   bool pagina_pronta_ = false;
 };
 
+// The bar where the screen shows it now, saved as `nome` in the build's pictures once two reads in a row agree
+// (the web view presents its frame a while after the page's paint report).
+void fotografar_barra(X& x, xcb_window_t barra, const std::string& nome, const std::function<bool(const std::function<bool()>&)>& rodar) {
+  const std::filesystem::path artefatos = VOZELO_ARTEFATOS;
+  std::filesystem::create_directories(artefatos);
+  const auto g = x.geometria(barra);
+  ASSERT_TRUE(g);
+  const std::string recorte = fmt::format("{}x{}+{}+{}", g->largura, g->altura, g->x, g->y);
+  const auto cru = artefatos / (nome + ".rgb");
+  std::string anterior;
+  auto proxima = std::chrono::steady_clock::now() + 300ms;
+  rodar([&] {
+    if (std::chrono::steady_clock::now() < proxima) return false;
+    proxima = std::chrono::steady_clock::now() + 300ms;
+    if (std::system(fmt::format("import -window root -crop {} 'rgb:{}' >/dev/null 2>&1", recorte, cru.string()).c_str()))
+      return false;
+    std::string agora = base::ler_arquivo(cru).value_or("");
+    const bool pronta = agora.find_first_not_of('\0') != std::string::npos && agora == anterior;
+    anterior = std::move(agora);
+    return pronta;
+  });
+  std::filesystem::remove(cru);
+  const auto imagem = artefatos / (nome + ".png");
+  EXPECT_EQ(std::system(fmt::format("import -window root -crop {} '{}' >/dev/null 2>&1", recorte, imagem.string()).c_str()), 0);
+}
+
 TEST_F(BarraX11, JanelaDeVerdade) {
   ASSERT_TRUE(rodar_ate([&] {
     const auto todas = x_.janelas_da_raiz("_NET_CLIENT_LIST");
@@ -265,32 +292,9 @@ TEST_F(BarraX11, JanelaDeVerdade) {
   // at, so a slow frame only makes it later.
   rodar_ate([&] { return pinturas_ > antes; });
   drenar();
-  const std::filesystem::path artefatos = VOZELO_ARTEFATOS;
-  std::filesystem::create_directories(artefatos);
-  const auto g = x_.geometria(barra());
-  ASSERT_TRUE(g);
-  const auto imagem = artefatos / "barra_janela_gravando.png";
-  const std::string recorte = fmt::format("{}x{}+{}+{}", g->largura, g->altura, g->x, g->y);
   // The web view presents its frame a while after the page's report, and only while the main loop runs (a
-  // picture taken at once came out black): the screen is read every 300 ms of running loop until the bar
-  // shows something and two reads in a row agree.
-  const auto cru = artefatos / "barra_janela_gravando.rgb";
-  std::string anterior;
-  auto proxima = std::chrono::steady_clock::now() + 300ms;
-  rodar_ate([&] {
-    if (std::chrono::steady_clock::now() < proxima) return false;
-    proxima = std::chrono::steady_clock::now() + 300ms;
-    if (std::system(fmt::format("import -window root -crop {} 'rgb:{}' >/dev/null 2>&1", recorte, cru.string()).c_str()))
-      return false;
-    std::string agora = base::ler_arquivo(cru).value_or("");
-    const bool pronta = agora.find_first_not_of('\0') != std::string::npos && agora == anterior;
-    anterior = std::move(agora);
-    return pronta;
-  });
-  std::filesystem::remove(cru);
-  const std::string capturar = fmt::format("import -window root -crop {} '{}' >/dev/null 2>&1", recorte, imagem.string());
-  EXPECT_EQ(std::system(capturar.c_str()), 0);
-  EXPECT_TRUE(std::filesystem::exists(imagem));
+  // picture taken at once came out black).
+  fotografar_barra(x_, barra(), "barra_janela_gravando", [&](const auto& f) { return rodar_ate(f); });
   janelas_.entregar("vozelo:estado", R"({"estado":"ocioso","texto":null,"erro":null,"ms":null,"travado":false})");
   drenar();
 
@@ -382,6 +386,46 @@ TEST_F(BarraX11, JanelaDeVerdade) {
   EXPECT_EQ(x_.ativa(), foco);
 
 }
+
+// A desktop whose fonts are set larger (Xft.dpi 120 and 144, as laptops ship; GTK's setting is what the
+// desktop's settings daemon changes): the page grows by it and so does the window, at the anchor's place.
+TEST_F(BarraX11, FonteMaiorDaAreaDeTrabalhoCresceAJanelaComAPagina) {
+  struct Caso {
+    int dpi;
+    int x, y, largura, altura;
+  } casos[] = {{96, 444, 678, 392, 112}, {120, 395, 648, 490, 140}, {144, 346, 617, 588, 168}};
+  ASSERT_TRUE(rodar_ate([&] { return x_.mapeada(xid(abaixo_)); }));
+  estado_->barra->agendar_criar(estado_->config.copia());
+  ASSERT_TRUE(rodar_ate([&] { return barra() && x_.mapeada(barra()) && pagina_pronta_; }));
+  for (const auto& c : casos) {
+    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", c.dpi * 1024, nullptr);
+    EXPECT_TRUE(rodar_ate([&] {
+      const auto g = x_.geometria(barra());
+      return g && g->x == c.x && g->y == c.y && g->largura == c.largura && g->altura == c.altura;
+    })) << c.dpi;
+    const int antes = pinturas_;
+    janelas_.entregar("vozelo:estado", R"({"estado":"gravando","texto":null,"erro":null,"ms":null,"travado":false})");
+    janelas_.entregar("vozelo:nivel", "0.6");
+    rodar_ate([&] { return pinturas_ > antes; });
+    drenar();
+    fotografar_barra(x_, barra(), fmt::format("barra_dpi_{}_gravando", c.dpi), [&](const auto& f) { return rodar_ate(f); });
+    janelas_.entregar("vozelo:estado", R"({"estado":"ocioso","texto":null,"erro":null,"ms":null,"travado":false})");
+    drenar();
+  }
+  // Back to 96 for the tests after this one: once the bar is at its place for it again and its page has
+  // painted once more, the web process has the setting too.
+  g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", 96 * 1024, nullptr);
+  EXPECT_TRUE(rodar_ate([&] {
+    const auto g = x_.geometria(barra());
+    return g && g->x == 444 && g->y == 678;
+  }));
+  const int antes = pinturas_;
+  janelas_.entregar("vozelo:estado", R"({"estado":"gravando","texto":null,"erro":null,"ms":null,"travado":false})");
+  rodar_ate([&] { return pinturas_ > antes; });
+  janelas_.entregar("vozelo:estado", R"({"estado":"ocioso","texto":null,"erro":null,"ms":null,"travado":false})");
+  drenar();
+}
+
 
 }  // namespace
 }  // namespace vozelo

@@ -30,6 +30,7 @@ class JanelasSondadas final : public plataforma::Janelas {
   plataforma::Janela* achar(std::string_view rotulo) override { return janelas_.achar(rotulo); }
   std::optional<plataforma::Monitor> monitor_principal() override { return janelas_.monitor_principal(); }
   std::vector<plataforma::Retangulo> monitores() override { return janelas_.monitores(); }
+  void ao_mudar_monitores(std::function<void()> aviso) override { janelas_.ao_mudar_monitores(std::move(aviso)); }
   void entregar(std::string_view evento, std::string_view dados) override { janelas_.entregar(evento, dados); }
 
  private:
