@@ -97,12 +97,11 @@ void registrar_comandos(Despachante& despachante) {
   registrar_comandos_do_shell(despachante);
 }
 
-void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos, std::string janela,
-                         plataforma::Janelas::Responder responder) {
-  // The page always sends an object; text that does not read holds no key, so the call is refused by the
-  // argument rules of the command it names.
-  auto lidos = base::json::ler(argumentos);
-  Chamada chamada{std::move(nome), lidos ? std::move(*lidos) : base::json::Valor(), false,
+void despachar_da_pagina(Despachante& despachante, std::string nome, base::json::Valor argumentos,
+                         std::string janela, plataforma::Janelas::Responder responder) {
+  // The page always sends an object; anything else holds no key, so the call is refused by the argument rules
+  // of the command it names.
+  Chamada chamada{std::move(nome), std::move(argumentos), false,
                   [responder = std::move(responder)](Resposta r) {
                     if (r)
                       responder(true, std::move(*r));
