@@ -123,8 +123,16 @@ std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
     app.processo.partida_do_processo.marcar(app.relogio.monotono() - *idade);
   vigiar_tela_branca(app);
 
+  // What the start-up's tasks read and let go of (whole files judged, compared, copied) stays in the heap of
+  // the worker thread that read it: once the last of them has ended, it goes back to the system.
+  struct AoFimDaPartida {
+    plataforma::Aplicacao& aplicacao;
+    ~AoFimDaPartida() { aplicacao.devolver_memoria_livre(); }
+  };
+  auto fim_da_partida = std::make_shared<const AoFimDaPartida>(app.aplicacao);
+
   // Each store loaded below is read once, by the judgment of its file.
-  LidosNaPartida lidos = resguardar_na_partida(*pasta, &app.tarefas);
+  LidosNaPartida lidos = resguardar_na_partida(*pasta, &app.tarefas, fim_da_partida);
 
   const Config config = carregar_config(*pasta, std::move(lidos.config), hotkey::validar_atalho);
   auto estatisticas = std::move(lidos.estatisticas).value_or(estatisticas::Estatisticas{});
@@ -153,7 +161,7 @@ std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
   app.guardar_estado(std::move(estado));
   // The lookups a dictation's text goes through, built from the dictionary and the shortcuts: the first paint
   // needs neither, and a dictation that comes first builds what is missing itself.
-  app.tarefas.lancar([&guardado] {
+  app.tarefas.lancar([&guardado, fim_da_partida = std::move(fim_da_partida)] {
     dicionario::correcoes_de(guardado.dicionario, guardado.correcoes_prontas);
     atalhos::atalhos_de(guardado.atalhos, guardado.atalhos_prontos);
   });
