@@ -85,7 +85,6 @@ void registrar_comandos(Despachante& despachante) {
   perfil::registrar_comandos(despachante);
   feedback::registrar_comandos(despachante);
   medida::registrar_comandos(despachante);
-  // Each area adds its own registration here as it joins the program.
   hotkey::registrar_comandos_do_hotkey(despachante);
   audio::registrar_comandos(despachante);
   aprendizado::registrar_comandos(despachante);
