@@ -8,7 +8,9 @@ off), so the program is held against a window like it and the setting's own effe
   window's "montou em N ms desde o inicio do processo" (both from the start time in /proc/self/stat, a clock
   tick of resolution), median of RODADAS start-ups each, alternating, after one discarded warm-up of each;
 - memory: the PSS of the whole process tree (the process and every descendant: web, network and sandbox
-  processes), summed from /proc/PID/smaps_rollup after 10 s idle, and how many web processes it has;
+  processes), summed from /proc/PID/smaps_rollup after 10 s idle, and how many web processes it has; beside
+  it the tree's RSS (each process's resident pages, shared ones counted in full: unlike PSS it does not fall
+  when other WebKit processes on the machine share the same libraries);
 - key press -> bar painted "gravando": TOQUES presses of the dictation hotkey (Win+Alt) sent with XTest
   (xdotool), read from the program's own log: "[barra] pintou em N ms" (from the show request) and the time
   from the log line of the key that completed the combination to the paint line.
@@ -16,7 +18,9 @@ off), so the program is held against a window like it and the setting's own effe
 - with DADOS=1, only process start -> page mounted with the user's data at two sizes against the program with
   an empty data folder (each data file also in the backup folder with the same bytes, as after any earlier
   run): a 10,000-entry dictionary, a full history and 10,000 notes (13 MB); a 50,000-entry dictionary and
-  1,000 styles. Median of RODADAS start-ups of each, alternating, after a warm-up of each.
+  1,000 styles. Median of RODADAS start-ups of each, alternating, after a warm-up of each; then, for the
+  empty folder and the first size, the idle footprint after OCIOSO s: the tree's RSS and PSS and the main
+  process's anonymous memory (RssAnon), median of RODADAS runs.
 
   bench/processo.py [PROGRAM]    (default build/release/src/plataforma/linux/vozelo)
   environment: RODADAS (5), TOQUES (20), OCIOSO (10 s), DADOS (0)
@@ -63,20 +67,40 @@ def arvore(raiz):
     return todos
 
 
+def rollup(p):
+    """A process's smaps_rollup as field -> KiB."""
+    campos = {}
+    with open(f"/proc/{p}/smaps_rollup") as f:
+        for linha in f:
+            partes = linha.split()
+            if len(partes) == 3 and partes[2] == "kB":
+                campos[partes[0].rstrip(":")] = int(partes[1])
+    return campos
+
+
 def pss_mib(raiz):
-    """The tree's PSS in MiB, its web processes, and each process's share ("name PSS")."""
-    total, web, partes = 0, 0, []
+    """The tree's PSS in MiB, its web processes, each process's share ("name PSS"), and the tree's RSS in MiB."""
+    total, rss, web, partes = 0, 0, 0, []
     for p in arvore(raiz):
         try:
-            with open(f"/proc/{p}/smaps_rollup") as f:
-                kib = sum(int(l.split()[1]) for l in f if l.startswith("Pss:"))
+            campos = rollup(p)
             nome = open(f"/proc/{p}/comm").read().strip()
         except OSError:
             continue
-        total += kib
+        total += campos.get("Pss", 0)
+        rss += campos.get("Rss", 0)
         web += nome == "WebKitWebProces"
-        partes.append(f"{nome} {kib / 1024:.0f}")
-    return total / 1024, web, ", ".join(partes)
+        partes.append(f"{nome} {campos.get('Pss', 0) / 1024:.0f}")
+    return total / 1024, web, ", ".join(partes), rss / 1024
+
+
+def anonima_mib(p):
+    """The process's own anonymous resident memory (heaps, thread stacks), in MiB."""
+    with open(f"/proc/{p}/status") as f:
+        for linha in f:
+            if linha.startswith("RssAnon:"):
+                return int(linha.split()[1]) / 1024
+    return 0.0
 
 
 def esperar(teste, limite=60):
@@ -186,6 +210,21 @@ def partida_com_dados():
     for nome, _ in casos:
         m = statistics.median(medidas[nome])
         print(f"partida -> painel montado, {nome}: {m:.0f} ms {sorted(medidas[nome])} ({m / vazio:.2f}x o vazio)")
+    # Idle footprint: what start-up leaves behind once the pages have read what they show.
+    pegadas = {nome: [] for nome, _ in casos[:2]}
+    for _ in range(RODADAS):
+        for nome, arquivos in casos[:2]:
+            p = Programa(arquivos); time.sleep(OCIOSO)
+            pss, _, _, rss = pss_mib(p.proc.pid)
+            pegadas[nome].append((rss, pss, anonima_mib(p.proc.pid)))
+            p.parar()
+    base = None
+    for nome, lista in pegadas.items():
+        rss, pss, anon = (statistics.median(x[i] for x in lista) for i in range(3))
+        base = base or (rss, pss, anon)
+        print(f"ocioso apos {OCIOSO:.0f} s, {nome}: arvore RSS {rss:.0f} MiB ({rss / base[0]:.2f}x o vazio), "
+              f"PSS {pss:.0f} MiB ({pss / base[1]:.2f}x), processo principal anonima {anon:.0f} MiB "
+              f"({anon / base[2]:.2f}x)")
 
 
 def main():
@@ -224,11 +263,12 @@ def main():
     memoria = {}
     for nome, opcoes in nuas.items():
         n = Nua(nua, *opcoes); time.sleep(OCIOSO); memoria[nome] = pss_mib(n.proc.pid); parar(n.proc)
-    p = Programa(); time.sleep(OCIOSO); pp, wp, dp = pss_mib(p.proc.pid)
-    print(f"memoria (PSS da arvore) apos {OCIOSO:.0f} s: programa com painel e barra {pp:.0f} MiB "
+    p = Programa(); time.sleep(OCIOSO); pp, wp, dp, rp = pss_mib(p.proc.pid)
+    print(f"memoria apos {OCIOSO:.0f} s: programa com painel e barra PSS {pp:.0f} MiB, RSS {rp:.0f} MiB "
           f"({wp} processo(s) web: {dp})")
-    for nome, (pn, wn, dn) in memoria.items():
-        print(f"  janela nua ({nome}) {pn:.0f} MiB ({wn} processo web: {dn}): programa {pp / pn:.2f}x")
+    for nome, (pn, wn, dn, rn) in memoria.items():
+        print(f"  janela nua ({nome}) PSS {pn:.0f} MiB, RSS {rn:.0f} MiB ({wn} processo web: {dn}): "
+              f"programa {pp / pn:.2f}x PSS, {rp / rn:.2f}x RSS")
 
     if TOQUES:
         for _ in range(TOQUES + 1):

@@ -13,7 +13,7 @@ namespace vozelo::app {
 void ligar_ponte(plataforma::Janelas& janelas, lib::Despachante& despachante,
                  std::vector<std::string> janelas_com_facilidades) {
   janelas.ao_comando([&despachante, permitidas = std::move(janelas_com_facilidades)](
-                         std::string nome, std::string argumentos, std::string rotulo,
+                         std::string nome, base::json::Valor argumentos, std::string rotulo,
                          plataforma::Janelas::Responder responder) {
     if (nome.starts_with(kPrefixoDoShell) &&
         std::find(permitidas.begin(), permitidas.end(), rotulo) == permitidas.end()) {

@@ -3,8 +3,8 @@
 // atualizacao/ponte.hpp): entries of the one command table under names beginning "plugin:"
 // (lib/tabela_de_comandos.cpp), registered with the dispatcher like every other command.
 //
-// `ligar_ponte` feeds the windows' page calls to the dispatcher (the window layer has read each message's
-// envelope; `despachar_da_pagina` reads its arguments); a "plugin:" name from a window without the facilities'
+// `ligar_ponte` feeds the windows' page calls to the dispatcher (the window layer has read each message once and
+// hands on its arguments as read); a "plugin:" name from a window without the facilities'
 // permission is refused before it reaches the dispatcher. Main thread (the bridge's).
 #pragma once
 

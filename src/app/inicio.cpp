@@ -86,7 +86,6 @@ void registrar_comandos(Despachante& despachante) {
   perfil::registrar_comandos(despachante);
   feedback::registrar_comandos(despachante);
   medida::registrar_comandos(despachante);
-  // Each area adds its own registration here as it joins the program.
   hotkey::registrar_comandos_do_hotkey(despachante);
   audio::registrar_comandos(despachante);
   aprendizado::registrar_comandos(despachante);
@@ -98,12 +97,11 @@ void registrar_comandos(Despachante& despachante) {
   registrar_comandos_do_shell(despachante);
 }
 
-void despachar_da_pagina(Despachante& despachante, std::string nome, std::string argumentos, std::string janela,
-                         plataforma::Janelas::Responder responder) {
-  // The page always sends an object; text that does not read holds no key, so the call is refused by the
-  // argument rules of the command it names.
-  auto lidos = base::json::ler(argumentos);
-  Chamada chamada{std::move(nome), lidos ? std::move(*lidos) : base::json::Valor(), false,
+void despachar_da_pagina(Despachante& despachante, std::string nome, base::json::Valor argumentos,
+                         std::string janela, plataforma::Janelas::Responder responder) {
+  // The page always sends an object; anything else holds no key, so the call is refused by the argument rules
+  // of the command it names.
+  Chamada chamada{std::move(nome), std::move(argumentos), false,
                   [responder = std::move(responder)](Resposta r) {
                     if (r)
                       responder(true, std::move(*r));
@@ -125,8 +123,16 @@ std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
     app.processo.partida_do_processo.marcar(app.relogio.monotono() - *idade);
   vigiar_tela_branca(app);
 
+  // What the start-up's tasks read and let go of (whole files judged, compared, copied) stays in the heap of
+  // the worker thread that read it: once the last of them has ended, it goes back to the system.
+  struct AoFimDaPartida {
+    plataforma::Aplicacao& aplicacao;
+    ~AoFimDaPartida() { aplicacao.devolver_memoria_livre(); }
+  };
+  auto fim_da_partida = std::make_shared<const AoFimDaPartida>(app.aplicacao);
+
   // Each store loaded below is read once, by the judgment of its file.
-  LidosNaPartida lidos = resguardar_na_partida(*pasta, &app.tarefas);
+  LidosNaPartida lidos = resguardar_na_partida(*pasta, &app.tarefas, fim_da_partida);
 
   const Config config = carregar_config(*pasta, std::move(lidos.config), hotkey::validar_atalho);
   auto estatisticas = std::move(lidos.estatisticas).value_or(estatisticas::Estatisticas{});
@@ -155,7 +161,7 @@ std::expected<void, std::string> preparar_app(nucleo::Aplicativo& app) {
   app.guardar_estado(std::move(estado));
   // The lookups a dictation's text goes through, built from the dictionary and the shortcuts: the first paint
   // needs neither, and a dictation that comes first builds what is missing itself.
-  app.tarefas.lancar([&guardado] {
+  app.tarefas.lancar([&guardado, fim_da_partida = std::move(fim_da_partida)] {
     dicionario::correcoes_de(guardado.dicionario, guardado.correcoes_prontas);
     atalhos::atalhos_de(guardado.atalhos, guardado.atalhos_prontos);
   });

@@ -47,10 +47,10 @@ plataforma::AtributosDeJanela janela_principal();
 // updater's, which `rodar_app` registers with the updater it builds).
 void registrar_comandos(lib::Despachante& despachante);
 
-// One page call, from the bridge, to the dispatcher: `argumentos` is the page's JSON text, `janela` the label
-// of the calling window.
-void despachar_da_pagina(lib::Despachante& despachante, std::string nome, std::string argumentos, std::string janela,
-                         plataforma::Janelas::Responder responder);
+// One page call, from the bridge, to the dispatcher: `argumentos` as the bridge read them from the page's
+// message, `janela` the label of the calling window.
+void despachar_da_pagina(lib::Despachante& despachante, std::string nome, base::json::Valor argumentos,
+                         std::string janela, plataforma::Janelas::Responder responder);
 
 
 // The setup step. Error: the data folder cannot be resolved, a hotkey thread cannot be started, or the tray

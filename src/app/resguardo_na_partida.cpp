@@ -41,7 +41,8 @@ const lib::LeituraDeArquivo kNotas = {
 
 }  // namespace
 
-LidosNaPartida resguardar_na_partida(const fs::path& pasta_de_dados, base::Agendador* tarefas) {
+LidosNaPartida resguardar_na_partida(const fs::path& pasta_de_dados, base::Agendador* tarefas,
+                                     std::shared_ptr<const void> vigia) {
   // Only one program runs on the folder (the single instance), so a temporary file now is a dead write's.
   base::remover_temporarios_esquecidos(pasta_de_dados);
   if (const fs::path resguardo = lib::pasta_de_resguardo(pasta_de_dados); !resguardo.empty())
@@ -66,7 +67,7 @@ LidosNaPartida resguardar_na_partida(const fs::path& pasta_de_dados, base::Agend
        [&](const fs::path& p) { return guardar(lidos.automatico, automatico::ler_arquivo_do_automatico(p)); }},
   }};
   auto para_copiar = lib::julgar_na_partida(pasta_de_dados, agora, std::span(&kNotas, 1));
-  auto atualizar = [pasta_de_dados, para_copiar = std::move(para_copiar)] {
+  auto atualizar = [pasta_de_dados, para_copiar = std::move(para_copiar), vigia = std::move(vigia)] {
     lib::atualizar_resguardo(pasta_de_dados, para_copiar);
   };
   if (tarefas)

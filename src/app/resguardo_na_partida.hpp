@@ -4,10 +4,12 @@
 // put back; a missing one gets its good backup back), the notes left to their first use. What the judgment
 // read of the stores the setup step loads is handed over, so each is read once. The backup is then refreshed,
 // on a task of `tarefas` (inline without one), with the files that read and whose bytes differ from the
-// backup's. Main thread, before any loader or writer runs; blocks on the disk.
+// backup's; that task holds `vigia` until it ends. Main thread, before any loader or writer runs; blocks on
+// the disk.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "atalhos/atalhos.hpp"
@@ -30,6 +32,7 @@ struct LidosNaPartida {
   std::optional<automatico::MapaDoUsuario> automatico;
 };
 
-LidosNaPartida resguardar_na_partida(const std::filesystem::path& pasta_de_dados, base::Agendador* tarefas = nullptr);
+LidosNaPartida resguardar_na_partida(const std::filesystem::path& pasta_de_dados, base::Agendador* tarefas = nullptr,
+                                     std::shared_ptr<const void> vigia = nullptr);
 
 }  // namespace vozelo::app

@@ -24,7 +24,7 @@ namespace vozelo::atalhos {
 using Resposta = std::expected<base::json::Valor, std::string>;
 
 // The `atalhos` member of the shared state: the list and the commit mutex of "atalhos.json" (see
-// sincronia/loja.hpp), which the synchronisation takes too.
+// base/arquivado.hpp), which the synchronisation takes too.
 using GuardaDeAtalhos = base::Arquivado<ListaDeAtalhos>;
 
 // The first step of a dictation's text clean-up (the text chain's `limpar_texto_ditado`).

@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <span>
 #include <thread>
 #include <variant>
@@ -144,6 +145,28 @@ bool OficinaDaParada::adiantar(std::size_t quadros, std::uint32_t taxa) {
   return wav_.size() >= necessario;
 }
 
+namespace {
+
+// Lets go of a buffer bigger than the workspace keeps; true when it did.
+template <class Buffer>
+bool soltar_se_grande(Buffer& b) {
+  if (b.capacity() * sizeof(typename Buffer::value_type) <= OficinaDaParada::kMaiorGuardado) return false;
+  Buffer().swap(b);
+  return true;
+}
+
+}  // namespace
+
+bool OficinaDaParada::aliviar() {
+  const bool wav = soltar_se_grande(wav_);
+  const bool niveis = soltar_se_grande(niveis_);
+  return soltar_se_grande(reamostradas_) || wav || niveis;
+}
+
+std::size_t OficinaDaParada::guardado() const {
+  return wav_.capacity() + niveis_.capacity() * sizeof(double) + reamostradas_.capacity() * sizeof(float);
+}
+
 std::expected<Gravacao, std::string> processar_gravacao_no_lugar(std::vector<float>& amostras, std::uint32_t taxa,
                                                                  OficinaDaParada& oficina) {
   Gravacao g;
@@ -193,7 +216,9 @@ bool adiantar(OficinaDaParada& oficina, const CapturaAberta& aberta) {
 
 void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared_ptr<std::atomic<float>> nivel,
                 std::shared_ptr<plataforma::Captador> captador) {
-  std::optional<CapturaAberta> aberta;
+  // The open capture; none while `captura` is null. A plain value, not an optional: GCC's optimiser warns of
+  // the optional's payload on the loop's paths.
+  CapturaAberta aberta;
   // Kept between recordings: the capture buffer's room and the stop chain's workspace.
   std::vector<float> reserva;
   OficinaDaParada oficina;
@@ -202,15 +227,15 @@ void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared
     // While recording: a step of readying at each wake, back to back (a command still comes first) until
     // the workspace is ready, then every interval.
     std::optional<ComandoAudio> comando =
-        aberta ? comandos->receber_ate(std::chrono::steady_clock::now() +
+        aberta.captura ? comandos->receber_ate(std::chrono::steady_clock::now() +
                                        (pronta ? kIntervaloDeAdiantar : std::chrono::milliseconds(0)))
                : comandos->receber();
-    if (!comando && (!aberta || !comandos->aberto())) break;
+    if (!comando && (!aberta.captura || !comandos->aberto())) break;
     try {
       if (!comando) {
-        pronta = adiantar(oficina, *aberta);
+        pronta = adiantar(oficina, aberta);
       } else if (auto* iniciar = std::get_if<Iniciar>(&*comando)) {
-        if (aberta) {
+        if (aberta.captura) {
           iniciar->resposta.responder({});
           continue;
         }
@@ -221,22 +246,26 @@ void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared
         }
         aberta = std::move(*nova);
         iniciar->resposta.responder({});
-        pronta = adiantar(oficina, *aberta);
+        pronta = adiantar(oficina, aberta);
       } else {
         auto& parar = std::get<Parar>(*comando);
-        if (!aberta) {
+        if (!aberta.captura) {
           parar.resposta.responder(std::unexpected("nao estava gravando"));
           continue;
         }
-        CapturaAberta fechando = std::move(*aberta);
-        aberta.reset();
+        CapturaAberta fechando = std::exchange(aberta, CapturaAberta{});
         fechando.fluxo.reset();  // no callback runs after this
         nivel->store(0.0f, std::memory_order_relaxed);
         std::lock_guard trava(fechando.captura->trava);
         auto gravacao = processar_gravacao_no_lugar(fechando.captura->amostras, fechando.captura->taxa, oficina);
         if (gravacao && fechando.captura->mudanca) gravacao->aviso = texto_da_mudanca(*fechando.captura->mudanca);
-        parar.resposta.responder(std::move(gravacao));
         reserva.swap(fechando.captura->amostras);
+        // A long recording's room is not kept for the next one (it goes before the reply, so the caller
+        // that hands the memory back finds it already free).
+        const bool soltou_a_reserva = soltar_se_grande(reserva);
+        const bool soltou_a_oficina = oficina.aliviar();
+        if (gravacao) gravacao->soltou_memoria = soltou_a_reserva || soltou_a_oficina;
+        parar.resposta.responder(std::move(gravacao));
       }
     } catch (const std::exception& e) {
       // Out of memory in the chain, most likely; the command's reply channel closes unanswered. A failed
@@ -246,7 +275,7 @@ void laco_audio(std::shared_ptr<base::Canal<ComandoAudio>> comandos, std::shared
     }
   }
   // Every sender is gone (or the thread is being taken down): close the microphone and end.
-  aberta.reset();
+  aberta = CapturaAberta{};
   comandos->fechar();
 }
 

@@ -32,6 +32,9 @@ struct Gravacao {
   // The microphone changed or went away while it recorded: what the user reads about it. The samples up to
   // the change are all in `wav`; what came after is from another device, or nothing.
   std::optional<std::string> aviso = std::nullopt;
+  // The stop let go of buffers too big to keep for the next recording: once this recording's own WAV is gone
+  // too, the memory is worth handing back to the system.
+  bool soltou_memoria = false;
 };
 
 // The user's text for a change of the device in the middle of a recording.
@@ -75,12 +78,17 @@ std::expected<Gravacao, std::string> processar_gravacao(const std::vector<float>
 // already in place (a page the system hands out fresh costs a fault at first touch, about 14 µs each on
 // the virtual machine of README's figures): the room of the next WAV, made ready while the recording runs
 // (the WAV then leaves with its recording), the frame levels of the silence cut, and the 16 kHz samples of a
-// device below 16 kHz (above, the capture buffer is resampled in place). Not thread-safe: one owner.
+// device below 16 kHz (above, the capture buffer is resampled in place). A long recording's buffers are not
+// kept for the next one: `aliviar` lets go of each one bigger than `kMaiorGuardado`. Not thread-safe: one
+// owner.
 class OficinaDaParada {
  public:
   // Seconds of WAV room kept ready beyond the recording, and the most bytes one call makes ready.
   static constexpr std::size_t kFolgaEmSegundos = 5;
   static constexpr std::size_t kPasso = std::size_t{1} << 20;
+  // The most bytes one buffer keeps between recordings (the capture buffer's too): well above what a
+  // dictation of a minute needs, far below what a recording of many minutes leaves behind.
+  static constexpr std::size_t kMaiorGuardado = std::size_t{16} << 20;
 
   // Readies the room for the WAV of a recording of `quadros` mono samples at `taxa` plus the margin,
   // touching at most kPasso bytes; true once it is ready. A room too small is replaced by one reserved at
@@ -88,6 +96,10 @@ class OficinaDaParada {
   bool adiantar(std::size_t quadros, std::uint32_t taxa);
   // The WAV room ready now, in bytes; 0 after a stop took it.
   std::size_t pronto() const { return wav_.size(); }
+  // After a stop: lets go of each buffer bigger than kMaiorGuardado; true when it let go of any.
+  bool aliviar();
+  // The bytes the workspace holds now.
+  std::size_t guardado() const;
 
  private:
   friend std::expected<Gravacao, std::string> processar_gravacao_no_lugar(std::vector<float>& amostras,

@@ -34,7 +34,7 @@ namespace vozelo::automatico {
 // (place key, mode key)
 using Excecao = std::optional<std::pair<std::string, std::string>>;
 
-// The map and the commit mutex of "automatico.json" (see sincronia/loja.hpp).
+// The map and the commit mutex of "automatico.json" (see base/arquivado.hpp).
 using GuardaDoMapa = base::Arquivado<MapaDoUsuario>;
 using GuardaDaExcecao = base::Protegido<Excecao>;
 // This run's places of transcribed dictations, in order of first appearance.

@@ -51,7 +51,7 @@ std::expected<std::optional<std::pair<std::int32_t, std::int32_t>>, std::string>
 PerfilBarra ler_perfil_barra(const base::Protegido<lib::Config>& config,
                              const base::Protegido<estilos::ListaDeEstilos>& estilos);
 
-// The six commands over the supplied bar (`std::shared_ptr<Barra>&`: null in a program without windows, when
+// The bar's commands over the supplied bar (`std::shared_ptr<Barra>&`: null in a program without windows, when
 // every one but ler_perfil_barra answers as for a missing window), settings, their commit and styles.
 void registrar_comandos(lib::Despachante& despachante);
 

@@ -21,7 +21,7 @@ namespace vozelo::dicionario {
 using Resposta = std::expected<base::json::Valor, std::string>;
 
 // The `dicionario` member of the shared state: the record and the commit mutex of "dicionario.json" (see
-// sincronia/loja.hpp), which the synchronisation takes too.
+// base/arquivado.hpp), which the synchronisation takes too.
 using GuardaDoDicionario = base::Arquivado<Dicionario>;
 
 Resposta ler_dicionario(const GuardaDoDicionario& dicionario);

@@ -121,7 +121,7 @@ std::uint64_t ms_desde(const nucleo::Aplicativo& app, std::chrono::steady_clock:
 
 std::shared_ptr<PendenteDoEnvio> comecar_pendente(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
                                                   std::shared_ptr<const std::string> wav, const Envio& envio,
-                                                  std::string ao_gravar) {
+                                                  std::string ao_gravar, bool devolver_memoria) {
   historico::Meta meta{s.nova_chave(), envio.segundos, segundos_agora(app), envio.vocabulario, envio.instrucao,
                        envio.limpar, envio.modelo_stt, envio.modelo_limpeza};
   {
@@ -129,8 +129,9 @@ std::shared_ptr<PendenteDoEnvio> comecar_pendente(nucleo::Aplicativo& app, nucle
     s.pares_sem_desfecho.insert(meta.id);
   }
   auto pendente = std::make_shared<PendenteDoEnvio>(e.pasta_de_dados, std::move(meta), std::move(wav));
-  auto escrever = [pendente, ao_gravar = std::move(ao_gravar)] {
-    pendente->escrever();
+  auto escrever = [pendente, ao_gravar = std::move(ao_gravar), devolver_memoria, &aplicacao = app.aplicacao] {
+    pendente->escrever();  // lets go of its hold on the WAV
+    if (devolver_memoria) aplicacao.devolver_memoria_livre();
     if (!ao_gravar.empty() && pendente->aguardar_gravado()) lib::escrever_no_diario(ao_gravar);
   };
   if (s.lancar_escrita) {
@@ -179,7 +180,7 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   const auto wav = std::make_shared<const std::string>(std::move(g.wav));
   // The recording is on its way to disk before the token is asked for: a renewal may wait for its time limit,
   // and neither a program killed meanwhile nor a server out of reach may take the user's words with it.
-  const std::shared_ptr<PendenteDoEnvio> pendente = comecar_pendente(app, e, s, wav, envio);
+  const std::shared_ptr<PendenteDoEnvio> pendente = comecar_pendente(app, e, s, wav, envio, {}, g.soltou_memoria);
   const SemDesfecho sem_desfecho(s, pendente->meta().id);
   if (g.aviso) {
     // What was said after the microphone changed never reached the program: rather than paste a text that
@@ -275,15 +276,21 @@ void concluir_ditado(nucleo::Aplicativo& app, audio::Gravacao gravacao, bool tra
                      plataforma::IdDeJanela alvo) {
   nucleo::AppState* e = app.ler_estado();
   if (!e || !e->ditado) return;
-  Desfecho desfecho(app, *e);
-  try {
-    concluir(app, *e, *e->ditado, desfecho, std::move(gravacao), travado_na_soltura, alvo);
-  } catch (const std::exception& x) {
-    lib::escrever_no_diario(fmt::format("[ditado] a conclusao falhou: {}", x.what()));
-    desfecho.erro(fmt::format("o ditado falhou: {}", x.what()));
-  } catch (...) {
-    desfecho.erro("o ditado falhou");
+  const bool longa = gravacao.soltou_memoria;
+  {
+    Desfecho desfecho(app, *e);
+    try {
+      concluir(app, *e, *e->ditado, desfecho, std::move(gravacao), travado_na_soltura, alvo);
+    } catch (const std::exception& x) {
+      lib::escrever_no_diario(fmt::format("[ditado] a conclusao falhou: {}", x.what()));
+      desfecho.erro(fmt::format("o ditado falhou: {}", x.what()));
+    } catch (...) {
+      desfecho.erro("o ditado falhou");
+    }
   }
+  // A long recording's buffers and its WAV are gone by now (or go with the pair's writer, which then does
+  // the same): what the allocator kept of them goes back to the system.
+  if (longa) app.aplicacao.devolver_memoria_livre();
 }
 
 }  // namespace vozelo::ditado

@@ -62,10 +62,12 @@ class PendenteDoEnvio;
 
 // The recording's pending pair, queued for the pending writer (written inline when it has none). Its id
 // counts as without an outcome (`ServicosDoDitado::pares_sem_desfecho`) from here on; `ao_gravar`, when
-// given, is logged once the pair is on disk.
+// given, is logged once the pair is on disk. With `devolver_memoria` (a long recording) the writer hands the
+// freed memory back once the pair is on disk.
 std::shared_ptr<PendenteDoEnvio> comecar_pendente(nucleo::Aplicativo& app, nucleo::AppState& estado,
                                                   ServicosDoDitado& s, std::shared_ptr<const std::string> wav,
-                                                  const Envio& envio, std::string ao_gravar = {});
+                                                  const Envio& envio, std::string ao_gravar = {},
+                                                  bool devolver_memoria = false);
 
 // Keeps a failed recording: waits for its pair, written beside the upload, then lists it in the history
 // with the failure; true when the pair is on disk (a listing that fails is logged, and the next start-up

@@ -25,7 +25,7 @@ namespace vozelo::estilos {
 using Resposta = std::expected<base::json::Valor, std::string>;
 
 // The `estilos` member of the shared state: the list and the commit mutex of "estilos.json" (see
-// sincronia/loja.hpp), which the synchronisation takes too.
+// base/arquivado.hpp), which the synchronisation takes too.
 using GuardaDeEstilos = base::Arquivado<ListaDeEstilos>;
 
 // The instruction of the dictation's mode: of the first style with that id, taken under the `estilos` lock;
@@ -53,7 +53,7 @@ Resposta restaurar_estilos(const std::filesystem::path& pasta_de_dados, GuardaDe
 Resposta aprender_regra(const std::filesystem::path& pasta_de_dados, GuardaDeEstilos& estilos, std::string_view modo,
                         std::string_view regra, const lib::Emissor& emitir);
 
-// The six commands over the supplied list, data folder, bar update and event sender (`lib/fornecidos.hpp`).
+// The styles' commands over the supplied list, data folder, bar update and event sender (`lib/fornecidos.hpp`).
 void registrar_comandos(lib::Despachante& despachante);
 
 }  // namespace vozelo::estilos

@@ -127,7 +127,10 @@ bool ManipuladorDeTeclas::definir_atalho_modo(std::string_view texto) {
 void ManipuladorDeTeclas::tratar_tecla(TeclaVirtual tecla, bool baixa) {
   const Instante agora = relogio_.monotono();
   std::optional<std::string> nome;
-  std::optional<AcaoHotkey> acao;
+  // What to send once the lock is let go. A flag beside a plain value rather than an optional: GCC's
+  // optimiser takes the optional's value for unset on the early returns below and warns.
+  bool ha_acao = false;
+  AcaoHotkey acao_a_enviar = AcaoHotkey::apertou;
   bool tocar = false;
   std::shared_ptr<CanalHotkey> canal;
   std::shared_ptr<plataforma::TecladoSimulado> teclado;
@@ -154,7 +157,7 @@ void ManipuladorDeTeclas::tratar_tecla(TeclaVirtual tecla, bool baixa) {
     const std::atomic<bool>* pendente = apresentacao_.load();
     const bool forcado = !estado_.suspenso && baixa && (tecla == 91 || tecla == 92) && pendente != nullptr &&
                          pendente->load();
-    acao = avancar_combinacao(estado_, tecla, baixa);
+    std::optional<AcaoHotkey> acao = avancar_combinacao(estado_, tecla, baixa);
     if (acao == AcaoHotkey::apertou && estado_.suspenso) {
       estado_.calado = true;
       acao.reset();
@@ -176,12 +179,16 @@ void ManipuladorDeTeclas::tratar_tecla(TeclaVirtual tecla, bool baixa) {
     }
     canal = canal_;
     teclado = teclado_;
+    if (acao) {
+      ha_acao = true;
+      acao_a_enviar = *acao;
+    }
   }
   if (tocar && teclado) teclado->tocar_ctrl();
   if (!canal) return;
   if (nome) (void)canal->enviar(EventoHotkey::tecla(std::move(*nome), baixa, agora));
-  if (acao) {
-    switch (*acao) {
+  if (ha_acao) {
+    switch (acao_a_enviar) {
       case AcaoHotkey::apertou: (void)canal->enviar(EventoHotkey::apertou(agora)); break;
       case AcaoHotkey::soltou: (void)canal->enviar(EventoHotkey::soltou(agora)); break;
       case AcaoHotkey::trocar_modo: (void)canal->enviar(EventoHotkey::trocar_modo(agora)); break;

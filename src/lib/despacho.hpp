@@ -1,5 +1,5 @@
 // The command dispatcher: the one entry through which a page calls the native side by name with a JSON object
-// of named arguments. It holds the fixed table of the 73 commands (name, synchronous or task, parameters in
+// of named arguments. It holds the fixed table of the commands (name, synchronous or task, parameters in
 // declared order with their kinds; the shell's own facilities among them, under names beginning "plugin:"), decodes the arguments with the webview shell's own English texts, runs
 // the handler and answers the call exactly once.
 //

@@ -21,7 +21,9 @@ void por_16(std::vector<std::uint8_t>& b, std::uint16_t v) {
   b.push_back(static_cast<std::uint8_t>(v));
   b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
-void por_texto(std::vector<std::uint8_t>& b, const char (&t)[5]) { b.insert(b.end(), t, t + 4); }
+void por_texto(std::vector<std::uint8_t>& b, const char (&t)[5]) {
+  for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(t[k]));
+}
 
 // Adds one layer of `n` samples starting at `inicio`: the phase advances before each sample is taken.
 template <class Envelope>

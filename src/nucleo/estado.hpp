@@ -1,5 +1,5 @@
 // The one shared state of the process, `AppState`, built once at the end of the setup step's loading and
-// never replaced; and the three process-wide values that live outside it.
+// never replaced; and the process-wide values that live outside it.
 //
 // `AppState` is a plain struct: each member that changes after setup is a `Protegido<T>` with a mutex of its
 // own, the flags are atomics. The members kept in a file (settings, automatic-mode map, styles, dictionary,

@@ -1,4 +1,4 @@
-// `carregar_painel_admin`: the whole dashboard in one reply. One valid token for every call, then the twelve
+// `carregar_painel_admin`: the whole dashboard in one reply. One valid token for every call, then its
 // procedures sent together over the shared client; the first failure abandons the others (cancelled, their
 // replies never read) and is the command's message, unchanged. The single-row procedures give their first
 // row or the record's default. Keeps nothing, writes nothing, logs nothing; only `token_valido` may renew

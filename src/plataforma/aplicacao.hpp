@@ -40,6 +40,11 @@ class Aplicacao {
   // How long ago the system started this process (before any of the program's own code ran); none where
   // the system does not tell.
   virtual std::optional<std::chrono::nanoseconds> idade_do_processo() const { return std::nullopt; }
+  // Hands back to the system the memory the process has freed but its allocator still keeps (the free room
+  // of every thread's heap). Any thread; it walks the heaps, so a few milliseconds: called once work that
+  // freed much is over, never on a path that waits. A port whose allocator gives it back by itself does
+  // nothing.
+  virtual void devolver_memoria_livre() {}
 };
 
 }  // namespace vozelo::plataforma

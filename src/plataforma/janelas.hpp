@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json.hpp"
 #include "plataforma/eventos.hpp"
 
 namespace vozelo::plataforma {
@@ -140,9 +141,9 @@ class Janelas : public DestinoDeEventos {
   // The answer to one page call: `ok` with the compact JSON text of the value, or not `ok` with the
   // rejection text. Called exactly once, from any thread.
   using Responder = std::function<void(bool ok, std::string texto)>;
-  // A page call: the command name, its arguments as the page's JSON text, the calling window's label. Only
-  // pages served by the program itself reach it. Runs on the main thread.
-  using AoComando = std::function<void(std::string nome, std::string argumentos_json, std::string rotulo,
+  // A page call: the command name, its arguments as read from the page's message (read once, never again),
+  // the calling window's label. Only pages served by the program itself reach it. Runs on the main thread.
+  using AoComando = std::function<void(std::string nome, base::json::Valor argumentos, std::string rotulo,
                                        Responder responder)>;
 
   virtual void ao_evento(Tratador tratador) = 0;

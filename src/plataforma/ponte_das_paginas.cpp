@@ -1,6 +1,6 @@
 #include "plataforma/ponte_das_paginas.hpp"
 
-#include "base/json.hpp"
+#include <utility>
 
 namespace vozelo::plataforma::ponte {
 
@@ -10,8 +10,9 @@ std::expected<Pedido, std::string> ler_pedido(std::string_view mensagem) {
   if (!valor) return std::unexpected("mensagem da página ilegível: " + valor.error());
   const base::json::Valor* nome = valor->objeto() ? valor->membro("cmd") : nullptr;
   if (!nome || !nome->texto()) return std::unexpected(std::string("mensagem da página sem o nome do comando"));
-  Pedido pedido{*nome->texto(), "{}"};
-  if (const base::json::Valor* args = valor->membro("args")) pedido.argumentos_json = base::json::compacto(*args);
+  Pedido pedido{*nome->texto()};
+  for (auto& [chave, membro] : *valor->objeto())
+    if (chave == "args") pedido.argumentos = std::move(membro);
   return pedido;
 }
 

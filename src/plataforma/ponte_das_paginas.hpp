@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/json.hpp"
+
 namespace vozelo::plataforma::ponte {
 
 inline constexpr std::string_view kManipulador = "vozelo";
@@ -34,10 +36,10 @@ inline constexpr std::string_view kTextoMensagemGrandeDemais = "mensagem da pág
 
 struct Pedido {
   std::string nome;
-  std::string argumentos_json;  // compact; "{}" when the page sent no "args"
+  base::json::Valor argumentos = base::json::Objeto{};  // as the page sent it; an empty object when it sent none
 };
 
-// A page's message. Failure: a Portuguese text for the rejection (the page's own bridge never sends one);
+// A page's message, read once: its arguments are handed on as read. Failure: a Portuguese text for the rejection (the page's own bridge never sends one);
 // a message longer than `kMaiorMensagem` is refused before it is read.
 std::expected<Pedido, std::string> ler_pedido(std::string_view mensagem);
 

@@ -236,6 +236,38 @@ TEST(OficinaDaParada, ParadaNoLugarDaOsBytesDaCadeiaELevaASala) {
   }
 }
 
+TEST(OficinaDaParada, UmaGravacaoLongaNaoDeixaSuaSalaParaAProxima) {
+  using O = OficinaDaParada;
+  OficinaDaParada o;
+  // A minute's workspace is kept for the next recording.
+  std::vector<float> minuto(60 * 8'000, 0.1f);
+  ASSERT_TRUE(processar_gravacao_no_lugar(minuto, 8'000, o));
+  EXPECT_FALSE(o.aliviar());
+  EXPECT_GT(o.guardado(), 0u);
+  // Eleven minutes' is not (below 16 kHz the samples are resampled into the workspace).
+  std::vector<float> longa(660 * 8'000, 0.1f);
+  ASSERT_TRUE(processar_gravacao_no_lugar(longa, 8'000, o));
+  EXPECT_GT(o.guardado(), O::kMaiorGuardado);
+  EXPECT_TRUE(o.aliviar());
+  EXPECT_LE(o.guardado(), O::kMaiorGuardado);
+  EXPECT_FALSE(o.aliviar());
+  // And the next recording still gets the same bytes.
+  std::vector<float> curta = tom(8'000, 0.3f);
+  const auto esperado = processar_gravacao(curta, 8'000);
+  EXPECT_EQ(processar_gravacao_no_lugar(curta, 8'000, o)->wav, esperado->wav);
+}
+
+TEST_F(LacoAudio, SoUmaGravacaoLongaSoltaAMemoria) {
+  for (const auto& [segundos, soltou] : {std::pair{2, false}, std::pair{240, true}, std::pair{2, false}}) {
+    ASSERT_TRUE(iniciar_gravacao(canal, ""));
+    const std::vector<float> bloco(48'000, 0.1f);
+    for (int i = 0; i < segundos; ++i) ASSERT_TRUE(captador->alimentar(bloco));
+    const auto g = parar_gravacao(canal);
+    ASSERT_TRUE(g) << g.error();
+    EXPECT_EQ(g->soltou_memoria, soltou) << segundos << " s";
+  }
+}
+
 TEST(ProcessarGravacao, TaxaZero) {
   const auto g = processar_gravacao(std::vector<float>(10, 0.5f), 0);
   EXPECT_EQ(g->segundos, 0.0f);

@@ -324,6 +324,18 @@ struct Conclusao : testing::Test {
   }
 };
 
+// A long recording's memory goes back to the system once its dictation has ended; a short one's stays with
+// the allocator, ready for the next.
+TEST_F(Conclusao, SoUmaGravacaoLongaDevolveAMemoriaAoFim) {
+  concluir();
+  EXPECT_EQ(w.m.aplicacao.devolucoes(), 0);
+  audio::Gravacao longa = gravacao(660.0f);
+  longa.soltou_memoria = true;
+  concluir(std::move(longa));
+  EXPECT_EQ(w.m.aplicacao.devolucoes(), 1);
+  EXPECT_EQ(historico().size(), 2u);
+}
+
 TEST_F(Conclusao, SugestaoDoAutomaticoMarcadaPeloCommitDaConfig) {
   w.e.lugares_visitados.trocar({{"notion.exe", "a"}, {"code.exe", "a"}, {"cursor.exe", "b"}});
   w.e.ultimo_app.trocar({"whatsapp.exe", "c"});

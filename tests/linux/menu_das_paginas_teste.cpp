@@ -78,8 +78,8 @@ class MenuDasPaginas : public ::testing::Test {
   MenuDasPaginas() : janelas_(paginas) {
     static const bool gtk = gtk_init_check(nullptr, nullptr);
     EXPECT_TRUE(gtk);
-    janelas_.ao_comando([this](std::string nome, std::string args, std::string, plataforma::Janelas::Responder r) {
-      if (nome == "relatorio") relatorios_.push_back(*base::json::ler(args));
+    janelas_.ao_comando([this](std::string nome, base::json::Valor args, std::string, plataforma::Janelas::Responder r) {
+      if (nome == "relatorio") relatorios_.push_back(std::move(args));
       r(true, "null");
     });
     janelas_.observar_menu(

@@ -102,10 +102,10 @@ class PonteTeste : public ::testing::Test {
       liberar_.get_future().wait();
       return antes;
     });
-    janelas_.ao_comando([this](std::string nome, std::string args, std::string rotulo,
+    janelas_.ao_comando([this](std::string nome, base::json::Valor args, std::string rotulo,
                                plataforma::Janelas::Responder responder) {
       if (nome == "relatorio") {
-        relatorios_.emplace_back(rotulo, *base::json::ler(args));
+        relatorios_.emplace_back(rotulo, std::move(args));
         responder(true, "null");
         return;
       }

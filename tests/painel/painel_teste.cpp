@@ -1,4 +1,4 @@
-// `carregar_painel_admin` over the scripted client: the twelve requests in their order with one token,
+// `carregar_painel_admin` over the scripted client: every request in its order with one token,
 // and the first failure ending the dashboard.
 #include <gtest/gtest.h>
 

@@ -11,17 +11,17 @@ TEST(PonteDasPaginas, LeOPedidoDaPagina) {
   const auto p = ler_pedido(R"({"cmd":"salvar_config","args":{"nova":{"tema":"claro"}}})");
   ASSERT_TRUE(p);
   EXPECT_EQ(p->nome, "salvar_config");
-  EXPECT_EQ(p->argumentos_json, R"({"nova":{"tema":"claro"}})");
+  EXPECT_EQ(base::json::compacto(p->argumentos), R"({"nova":{"tema":"claro"}})");
 
   const auto sem_args = ler_pedido(R"({"cmd":"front_montou"})");
   ASSERT_TRUE(sem_args);
-  EXPECT_EQ(sem_args->argumentos_json, "{}");
+  EXPECT_EQ(base::json::compacto(sem_args->argumentos), "{}");
 
   // Whatever the arguments are, the dispatcher judges them; the name is kept exactly as sent.
   const auto estranho = ler_pedido(R"({"cmd":"Ler_config ","args":[1]})");
   ASSERT_TRUE(estranho);
   EXPECT_EQ(estranho->nome, "Ler_config ");
-  EXPECT_EQ(estranho->argumentos_json, "[1]");
+  EXPECT_EQ(base::json::compacto(estranho->argumentos), "[1]");
 }
 
 TEST(PonteDasPaginas, MensagemTortaEhRecusada) {

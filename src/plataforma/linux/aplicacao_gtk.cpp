@@ -3,6 +3,7 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -242,5 +243,8 @@ std::expected<std::filesystem::path, std::string> AplicacaoGtk::pasta_de_dados()
 std::uint64_t AplicacaoGtk::id_do_processo() const { return static_cast<std::uint64_t>(getpid()); }
 
 std::optional<std::chrono::nanoseconds> AplicacaoGtk::idade_do_processo() const { return linux_::idade_do_processo(); }
+
+// glibc keeps what a thread freed in that thread's arena, and gives an arena's room back only from its top.
+void AplicacaoGtk::devolver_memoria_livre() { malloc_trim(0); }
 
 }  // namespace vozelo::plataforma

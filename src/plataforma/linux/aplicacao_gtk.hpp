@@ -39,6 +39,7 @@ class AplicacaoGtk final : public Aplicacao, public InstanciaUnica {
   std::expected<std::filesystem::path, std::string> pasta_de_dados() override;
   std::uint64_t id_do_processo() const override;
   std::optional<std::chrono::nanoseconds> idade_do_processo() const override;
+  void devolver_memoria_livre() override;
 
  private:
   static int linha_de_comando(void* aplicacao, void* linha, void* eu);

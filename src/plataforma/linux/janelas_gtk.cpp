@@ -504,7 +504,7 @@ gboolean JanelaGtk::ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebK
       responder(false, std::move(pedido.error()));
       return TRUE;
     }
-    eu->dono_.comando_de(*eu, std::move(pedido->nome), std::move(pedido->argumentos_json), std::move(responder));
+    eu->dono_.comando_de(*eu, std::move(pedido->nome), std::move(pedido->argumentos), std::move(responder));
     return TRUE;
   });
 }
@@ -677,7 +677,8 @@ void JanelasGtk::evento_de(JanelaGtk& janela, EventoDeJanela& evento) {
   if (tratador_) tratador_(janela, evento);
 }
 
-void JanelasGtk::comando_de(JanelaGtk& janela, std::string nome, std::string argumentos, Responder responder) {
+void JanelasGtk::comando_de(JanelaGtk& janela, std::string nome, base::json::Valor argumentos,
+                            Responder responder) {
   if (!ao_comando_) {
     responder(false, fmt::format("Command {} not found", nome));
     return;

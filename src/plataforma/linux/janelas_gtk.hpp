@@ -76,7 +76,7 @@ class JanelasGtk final : public Janelas {
     if (observador_de_menu_) observador_de_menu_(rotulo, itens);
   }
   void evento_de(JanelaGtk& janela, EventoDeJanela& evento);
-  void comando_de(JanelaGtk& janela, std::string nome, std::string argumentos, Responder responder);
+  void comando_de(JanelaGtk& janela, std::string nome, base::json::Valor argumentos, Responder responder);
   void esquecer(JanelaGtk& janela);
   const FonteDePaginas& fonte() const { return fonte_; }
   // A living view a new one is created related to, so every page shares one web process; none at first.

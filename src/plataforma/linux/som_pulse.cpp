@@ -59,9 +59,9 @@ std::optional<Som> ler_wav(std::span<const std::uint8_t> wav) {
   }
   if (!formato || !achou_dados || !pa_sample_spec_valid(&*formato)) return std::nullopt;
   const std::size_t quadro = pa_frame_size(&*formato);
-  Som som{*formato, std::vector<std::uint8_t>(dados.begin(), dados.begin() + (dados.size() / quadro) * quadro)};
-  if (som.amostras.empty()) return std::nullopt;
-  return som;
+  const std::size_t inteiros = (dados.size() / quadro) * quadro;
+  if (inteiros == 0) return std::nullopt;
+  return Som{*formato, std::vector<std::uint8_t>(dados.begin(), dados.begin() + static_cast<std::ptrdiff_t>(inteiros))};
 }
 
 }  // namespace

@@ -68,6 +68,14 @@ class AplicacaoFalsa final : public Aplicacao {
     std::lock_guard t(trava_);
     idade_ = idade;
   }
+  void devolver_memoria_livre() override {
+    std::lock_guard t(trava_);
+    ++devolucoes_;
+  }
+  int devolucoes() const {
+    std::lock_guard t(trava_);
+    return devolucoes_;
+  }
 
   // Runs posted functions in order until none is left (functions they post run too).
   void rodar_postadas() {
@@ -103,6 +111,7 @@ class AplicacaoFalsa final : public Aplicacao {
   std::optional<int> codigo_;
   std::optional<std::chrono::nanoseconds> idade_;
   int reinicios_ = 0;
+  int devolucoes_ = 0;
 };
 
 }  // namespace vozelo::plataforma::teste

@@ -202,14 +202,16 @@ class JanelasFalsas final : public Janelas {
     if (JanelaFalsa* j = falsa(rotulo); j && tratador) tratador(*j, evento);
     return evento;
   }
-  // A page call, as the bridge would make it.
-  void chamar(std::string nome, std::string args, std::string rotulo, Responder responder) {
+  // A page call, as the bridge would make it: `args` is the JSON text the page put in its message (text that
+  // does not read arrives as a null value).
+  void chamar(std::string nome, std::string_view args, std::string rotulo, Responder responder) {
     AoComando f;
     {
       std::lock_guard t(trava_);
       f = ao_comando_;
     }
-    if (f) f(std::move(nome), std::move(args), std::move(rotulo), std::move(responder));
+    auto lidos = base::json::ler(args);
+    if (f) f(std::move(nome), lidos ? std::move(*lidos) : base::json::Valor(), std::move(rotulo), std::move(responder));
   }
   void definir_monitor(std::optional<Monitor> m) {
     std::lock_guard t(trava_);

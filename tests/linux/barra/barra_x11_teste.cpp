@@ -140,9 +140,9 @@ class BarraX11 : public ::testing::Test {
     estado_->barra = app::montar_barra(app_, *estado_);
     barra::registrar_comandos(despachante_);
     app::registrar_comandos_do_shell(despachante_);
-    janelas_.ao_comando([this](std::string nome, std::string args, std::string rotulo,
+    janelas_.ao_comando([this](std::string nome, base::json::Valor args, std::string rotulo,
                                plataforma::Janelas::Responder r) {
-      if (nome == "plugin:janela|forma") forma_ = args;
+      if (nome == "plugin:janela|forma") forma_ = base::json::compacto(args);
       if (nome == "barra_pintou") ++pinturas_;
       if (nome == "ler_perfil_barra") pagina_pronta_ = true;
       app::despachar_da_pagina(despachante_, std::move(nome), std::move(args), std::move(rotulo), std::move(r));

@@ -20,7 +20,7 @@ JanelasSondadas::JanelasSondadas(plataforma::Janelas& janelas)
 JanelasSondadas::~JanelasSondadas() { leitor_.detach(); }
 
 void JanelasSondadas::ao_comando(AoComando tratador) {
-  janelas_.ao_comando([this, tratador = std::move(tratador)](std::string nome, std::string argumentos,
+  janelas_.ao_comando([this, tratador = std::move(tratador)](std::string nome, base::json::Valor argumentos,
                                                               std::string rotulo, Responder responder) {
     if (nome != "sonda") {
       tratador(std::move(nome), std::move(argumentos), std::move(rotulo), std::move(responder));
@@ -35,7 +35,7 @@ void JanelasSondadas::ao_comando(AoComando tratador) {
       pendentes_.emplace(id, std::move(responder));
     }
     const std::string linha = "sonda " + std::to_string(id) + " {\"rotulo\":" + base::json::literal(rotulo) +
-                              ",\"janela\":" + std::to_string(xid) + ",\"args\":" + argumentos + "}\n";
+                              ",\"janela\":" + std::to_string(xid) + ",\"args\":" + base::json::compacto(argumentos) + "}\n";
     std::fputs(linha.c_str(), stdout);
     std::fflush(stdout);
   });
