@@ -466,3 +466,75 @@ TEST_F(DitadoDePontaAPonta, OTextoDoUsuarioFicaNaAreaDeTransferenciaDepoisDoFim)
 
 }  // namespace
 }  // namespace vozelo
+
+// --- Terminal families, keyboard layouts and nothing in focus ---------------------------------------------
+
+namespace vozelo {
+namespace {
+
+// A dictation into xterm, rxvt-unicode (Shift+Insert from PRIMARY) and st (Ctrl+Shift+V), under a Latin
+// layout and under a Cyrillic one alone: the cleaned text lands once in each, and the user's clipboard and
+// selected text come back.
+TEST_F(DitadoDePontaAPonta, CadaFamiliaDeTerminalRecebeOTextoUmaVezEmDoisLayouts) {
+  iniciar_programa();
+  int n = 0;
+  for (const std::string layout : {"us", "ru"}) {
+    ASSERT_EQ(std::system(("setxkbmap -option '' -layout " + layout).c_str()), 0);
+    for (const std::string programa : {"xterm", "urxvt", "st"}) {
+      SCOPED_TRACE(programa + " em " + layout);
+      servidor_->definir_transcricoes({kTranscricao});
+      auto dono_antigo = clipboard_antigo("texto antigo do usuário");
+      ProcessoFilho selecao({"sh", "-c", "printf 'selecionado antes' | xclip -quiet -selection primary -i"}, false, true);
+      ASSERT_TRUE(aguardar_ate([&] { return saida_de({"xclip", "-o", "-selection", "primary"}) == "selecionado antes"; }));
+      const auto linha = pasta_ / (programa + "-" + layout + ".txt");
+      const std::string titulo = "Terminal " + std::to_string(++n);
+      ProcessoFilho terminal({"env", "LC_ALL=C.UTF-8", programa, programa == "st" ? "-t" : "-title", titulo, "-e", "sh", "-c",
+                              "stty -icanon -echo; exec cat > '" + linha.string() + "'"},
+                             false, true);
+      std::string id;
+      ASSERT_TRUE(aguardar_ate([&] {
+        id = teste::saida_de_comando("xdotool search --name '" + titulo + "' | tail -1");
+        return !id.empty() && std::filesystem::exists(linha);
+      }));
+      xdotool("windowactivate --sync " + id);
+      xdotool("keydown Super_L keydown Alt_L");
+      ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << log();
+      falar();
+      xdotool("keyup Alt_L keyup Super_L");
+      EXPECT_TRUE(aguardar_ate([&] { return ler(linha) == kLimpo; })) << ler(linha) << "\n" << log();
+      EXPECT_TRUE(aguardar_ate([&] { return clipboard() == "texto antigo do usuário"; })) << clipboard();
+      EXPECT_TRUE(aguardar_ate([&] { return saida_de({"xclip", "-o", "-selection", "primary"}) == "selecionado antes"; }));
+      EXPECT_EQ(ler(linha), kLimpo);  // once
+      ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Playing"; }));
+    }
+  }
+  (void)std::system("setxkbmap -option '' -layout us");
+  const std::string historico = ler(dados_ / "historico.json");
+  EXPECT_NE(historico.find(kLimpo), std::string::npos) << historico;
+}
+
+// The focused window closes during the transcription: nothing is typed, the log says the paste did not
+// happen, the text is in the history, and the user's clipboard text comes back.
+TEST_F(DitadoDePontaAPonta, SemNadaEmFocoNadaETecladoEODitadoFicaNoHistorico) {
+  servidor_->definir_transcricoes({kTranscricao});
+  iniciar_programa();
+  auto dono_antigo = clipboard_antigo("texto antigo do usuário");
+  {
+    JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela que fecha");
+    ASSERT_FALSE(alvo.id().empty());
+    xdotool("windowactivate --sync " + alvo.id());
+    xdotool("keydown Super_L keydown Alt_L");
+    ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << log();
+    falar();
+  }  // closed before the keys are let go
+  xdotool("keyup Alt_L keyup Super_L");
+  ASSERT_TRUE(aguardar_ate([&] { return log().find("[ditado] fim:") != std::string::npos; })) << log();
+  const std::string diario = log();
+  EXPECT_NE(diario.find("[colagem] nada em foco pode receber o texto"), std::string::npos) << diario;
+  EXPECT_NE(diario.find("colou=false"), std::string::npos) << diario;
+  EXPECT_NE(ler(dados_ / "historico.json").find(kLimpo), std::string::npos);
+  EXPECT_TRUE(aguardar_ate([&] { return clipboard() == "texto antigo do usuário"; })) << clipboard();
+}
+
+}  // namespace
+}  // namespace vozelo

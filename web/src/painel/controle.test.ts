@@ -104,11 +104,15 @@ describe("events", () => {
     const antes = falsa.chamadasDe("ler_historico").length;
     falsa.emitir("vozelo:estado", { estado: "ocioso", texto: null, erro: null, ms: null, travado: false });
     expect(painel.loja.ler().ditadoConcluido.n).toBe(0);
-    falsa.emitir("vozelo:ditado", { fora_do_app: true, palavras: 3 });
+    falsa.emitir("vozelo:ditado", { fora_do_app: true, palavras: 3, colado: true });
     falsa.emitir("vozelo:estado", { estado: "ocioso", texto: "oi tudo bem", erro: null, ms: 1234, travado: false });
-    expect(painel.loja.ler().ditadoConcluido).toEqual({ n: 1, texto: "oi tudo bem", fora: true });
+    expect(painel.loja.ler().ditadoConcluido).toEqual({ n: 1, texto: "oi tudo bem", fora: true, colado: true });
     expect([painel.loja.ler().ultimoTexto, painel.loja.ler().ultimoMs]).toEqual(["oi tudo bem", 1234]);
     await vi.waitFor(() => expect(falsa.chamadasDe("ler_historico").length).toBe(antes + 1));
+    // One that nothing in focus could take says so.
+    falsa.emitir("vozelo:ditado", { fora_do_app: true, palavras: 3, colado: false });
+    falsa.emitir("vozelo:estado", { estado: "ocioso", texto: "oi tudo bem", erro: null, ms: 10, travado: false });
+    expect(painel.loja.ler().ditadoConcluido).toEqual({ n: 2, texto: "oi tudo bem", fora: true, colado: false });
   });
 
   it("keeps the wave at its length, the pressed keys, the quota and the administrator flag", () => {
