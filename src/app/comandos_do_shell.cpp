@@ -13,6 +13,7 @@
 #include "nucleo/aplicativo.hpp"
 #include "app/facilidades.hpp"
 #include "app/janelas_do_app.hpp"
+#include "app/loja_das_paginas.hpp"
 #include "base/arquivo.hpp"
 #include "base/json.hpp"
 #include "base/tempo.hpp"
@@ -28,7 +29,6 @@ namespace {
 namespace json = base::json;
 using Feito = std::expected<void, std::string>;
 
-constexpr std::string_view kArquivoDaLoja = "loja.json";
 constexpr std::string_view kAindaComecando = "o Vozelo ainda está começando";
 
 // A filter of the save dialog as the page sends it.
@@ -101,52 +101,28 @@ Feito forma(nucleo::Aplicativo& app, lib::Pedido& pedido, std::int32_t x, std::i
   return j->recortar(plataforma::FormaPintada{{x, y, largura, altura}, raio});
 }
 
-// A small key-value store of the pages in "loja.json", read and rewritten whole under one lock. `mudar` edits
-// the store read (or starts it empty) and says whether to write it back.
-class LojaDasPaginas {
- public:
-  template <class Mudar>
-  std::expected<json::Valor, std::string> usar(nucleo::Aplicativo& app, const std::string& chave, Mudar mudar) {
-    const nucleo::AppState* estado = app.ler_estado();
-    if (!estado) return std::unexpected(std::string(kAindaComecando));
-    const auto arquivo = estado->pasta_de_dados / kArquivoDaLoja;
-    std::lock_guard t(trava_);
-    json::Objeto loja;
-    bool le = !base::existe(arquivo);
-    if (auto bytes = base::ler_arquivo(arquivo)) {
-      if (auto lido = json::ler(base::sem_bom(*bytes)); lido && lido->objeto()) {
-        loja = std::move(*lido->objeto());
-        le = true;
-      }
-    }
-    auto achado = std::find_if(loja.begin(), loja.end(), [&](const auto& par) { return par.first == chave; });
-    std::optional<json::Valor> lido = mudar(loja, achado);
-    if (lido) return std::move(*lido);
-    // What the pages kept there is not written over unseen: a file that does not read goes aside first.
-    if (!le) {
-      auto aparte = base::por_de_lado(arquivo, base::agora_em_segundos());
-      if (!aparte) return std::unexpected(fmt::format("{} não lê e não consegui guardá-lo de lado: {}", kArquivoDaLoja, aparte.error()));
-      lib::escrever_no_diario(fmt::format("[loja] {} nao lia; guardei como {}", kArquivoDaLoja, *aparte));
-    }
-    if (auto escrito = base::escrever_atomico(arquivo, json::bonito(json::Valor(std::move(loja)))); !escrito)
-      return std::unexpected(std::move(escrito.error()));
-    return json::Valor();
-  }
-
- private:
-  std::mutex trava_;
-};
+// The pages' store of this program (app/loja_das_paginas.hpp), over the data folder of the state in force.
+template <class Mudar>
+std::expected<json::Valor, std::string> usar_loja(LojaDasPaginas& loja, nucleo::Aplicativo& app,
+                                                  const std::string& chave, Mudar mudar) {
+  const nucleo::AppState* estado = app.ler_estado();
+  if (!estado) return std::unexpected(std::string(kAindaComecando));
+  return loja.usar(estado->pasta_de_dados, [&](json::Objeto& l) {
+    auto achado = std::find_if(l.begin(), l.end(), [&](const auto& par) { return par.first == chave; });
+    return mudar(l, achado);
+  });
+}
 
 void registrar_loja(lib::Despachante& d) {
   auto loja = std::make_shared<LojaDasPaginas>();
   d.registrar_comando("plugin:loja|ler", [loja](nucleo::Aplicativo& app, const std::string& chave) {
-    return loja->usar(app, chave, [](json::Objeto& l, json::Objeto::iterator achado) {
+    return usar_loja(*loja, app, chave, [](json::Objeto& l, json::Objeto::iterator achado) {
       return std::optional(achado == l.end() ? json::Valor() : achado->second);
     });
   });
   d.registrar_comando("plugin:loja|gravar",
                       [loja](nucleo::Aplicativo& app, const std::string& chave, std::optional<json::Valor> valor) {
-                        return loja->usar(app, chave, [&](json::Objeto& l, json::Objeto::iterator achado) {
+                        return usar_loja(*loja, app, chave, [&](json::Objeto& l, json::Objeto::iterator achado) {
                           json::Valor novo = valor ? std::move(*valor) : json::Valor();
                           if (achado == l.end())
                             l.emplace_back(chave, std::move(novo));
@@ -156,7 +132,7 @@ void registrar_loja(lib::Despachante& d) {
                         });
                       });
   d.registrar_comando("plugin:loja|apagar", [loja](nucleo::Aplicativo& app, const std::string& chave) {
-    return loja->usar(app, chave, [](json::Objeto& l, json::Objeto::iterator achado) {
+    return usar_loja(*loja, app, chave, [](json::Objeto& l, json::Objeto::iterator achado) {
       if (achado != l.end()) l.erase(achado);
       return std::optional<json::Valor>();
     });

@@ -1,5 +1,7 @@
 #include "app/resguardo_na_partida.hpp"
 
+#include "app/loja_das_paginas.hpp"
+
 #include <array>
 #include <span>
 #include <utility>
@@ -51,9 +53,10 @@ LidosNaPartida resguardar_na_partida(const fs::path& pasta_de_dados, base::Agend
     lib::escrever_no_diario(fmt::format("[resguardo] a pasta veio vazia, devolvi {} arquivo(s)", devolvidos));
 
   LidosNaPartida lidos;
-  // Every file with a copy in the backup folder, "automatico.json" included (its writer copies it there too);
+  // Every file with a copy in the backup folder, "automatico.json" and the pages' "loja.json" included (their
+  // writers copy them there too);
   // the notes, the largest file and one the first paint does not need, are judged at their first use.
-  const std::array<lib::LeituraDeArquivo, 9> agora = {{
+  const std::array<lib::LeituraDeArquivo, 10> agora = {{
       {"config.json", [&](const fs::path& p) { return guardar(lidos.config, lib::ler_arquivo_de_config(p)); }},
       {"dicionario.json", [&](const fs::path& p) { return guardar(lidos.dicionario, dicionario::carregar_dicionario(p)); }},
       {"estilos.json", [&](const fs::path& p) { return guardar(lidos.estilos, estilos::ler_arquivo_de_estilos(p)); }},
@@ -65,6 +68,7 @@ LidosNaPartida resguardar_na_partida(const fs::path& pasta_de_dados, base::Agend
       {"perfil.png", perfil::foto_le},
       {"automatico.json",
        [&](const fs::path& p) { return guardar(lidos.automatico, automatico::ler_arquivo_do_automatico(p)); }},
+      {kArquivoDaLoja, [](const fs::path& p) { return ler_loja_das_paginas(p).has_value(); }},
   }};
   auto para_copiar = lib::julgar_na_partida(pasta_de_dados, agora, std::span(&kNotas, 1));
   auto atualizar = [pasta_de_dados, para_copiar = std::move(para_copiar), vigia = std::move(vigia)] {

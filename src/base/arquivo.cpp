@@ -28,7 +28,6 @@ Arquivo abrir(const fs::path& caminho, const char* modo) {
 
 std::atomic<unsigned> contador_temporario{0};
 std::atomic<RelatoDoDisco> relato_do_disco{nullptr};
-std::atomic<FalhasDoDisco*> falhas_do_disco{nullptr};
 
 std::string nome_de(const fs::path& caminho) {
   const std::u8string nome = caminho.filename().u8string();
@@ -75,11 +74,7 @@ std::string falha_do_disco(std::string_view o_que, std::error_code erro) {
   return texto_do_disco(erro);
 }
 
-void instalar_falhas_do_disco(FalhasDoDisco* falhas) { falhas_do_disco.store(falhas); }
-
 std::expected<std::string, std::string> ler_arquivo(const fs::path& caminho) {
-  if (const FalhasDoDisco* falhas = falhas_do_disco.load())
-    if (const auto erro = falhas->ao_ler(caminho)) return std::unexpected(falha_do_disco("ler " + nome_de(caminho), *erro));
   errno = 0;
   Arquivo f = abrir(caminho, "rb");
   if (!f) {
@@ -97,6 +92,14 @@ std::expected<std::string, std::string> ler_arquivo(const fs::path& caminho) {
   }
   if (std::ferror(f.get())) return std::unexpected(falha_do_disco("ler " + nome_de(caminho), do_errno(errno ? errno : EIO)));
   return conteudo;
+}
+
+std::expected<void, std::string> abrir_para_ler(const fs::path& caminho) {
+  std::error_code ec;
+  if (fs::is_directory(caminho, ec)) return std::unexpected(falha_do_disco("ler " + nome_de(caminho), do_errno(EISDIR)));
+  errno = 0;
+  if (!abrir(caminho, "rb")) return std::unexpected(falha_do_disco("ler " + nome_de(caminho), do_errno(errno ? errno : ENOENT)));
+  return {};
 }
 
 std::expected<void, std::string> escrever_atomico(const fs::path& caminho, std::string_view conteudo,
@@ -143,8 +146,6 @@ std::expected<std::string, std::string> por_de_lado(const fs::path& caminho, std
                                       : fmt::format("{}.danificado-{}-{}", nome, agora_em_segundos, n);
     bool ja_existe = false;
     std::error_code erro;
-    if (FalhasDoDisco* falhas = falhas_do_disco.load())
-      if (const auto falha = falhas->ao_renomear(caminho)) return std::unexpected(falha_do_disco("por de lado " + nome, *falha));
     if (renomear_sem_substituir(caminho, caminho.parent_path() / fs::path(std::u8string(aparte.begin(), aparte.end())), ja_existe, erro)) return aparte;
     if (!ja_existe) return std::unexpected(falha_do_disco("por de lado " + nome, erro));
   }

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -36,20 +35,12 @@ RelatoDoDisco relatar_falhas_do_disco_em(RelatoDoDisco relato);
 // the system's own text.
 std::string falha_do_disco(std::string_view o_que, std::error_code erro);
 
-// A test's stand-in for what the disk answers: the system code a read of `caminho` reports (EACCES for a file
-// the user may not read, even to the superuser; EIO for a damaged disk), or the code `por_de_lado` meets when
-// it renames `caminho`; nothing lets the system answer. The program never installs one; the double is
-// `plataforma/teste/disco_falho.hpp`. Its calls come from any thread.
-class FalhasDoDisco {
- public:
-  virtual ~FalhasDoDisco() = default;
-  virtual std::optional<std::error_code> ao_ler(const fs::path& caminho) const = 0;
-  virtual std::optional<std::error_code> ao_renomear(const fs::path& caminho) = 0;
-};
-void instalar_falhas_do_disco(FalhasDoDisco* falhas);
-
 // Reads the whole file. Failure: `texto_do_disco` of the system's error.
 std::expected<std::string, std::string> ler_arquivo(const fs::path& caminho);
+
+// Whether the file opens for reading, without reading it (a cheap look at a large file): a folder in its
+// place does not. Failure: `texto_do_disco` of the system's error.
+std::expected<void, std::string> abrir_para_ler(const fs::path& caminho);
 
 // Who may read a written file: the program's own files are the user's alone (0600); a file the user asked
 // for in order to share it (a picture saved where the save dialog said) is made as programs make one (0644

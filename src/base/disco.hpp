@@ -1,7 +1,8 @@
 // The file-system calls that standard C++ cannot make portably: opening a file by a path in the system's own
 // encoding, pushing a written file to the disk and replacing one file by another in a single step. The core
-// declares them; each system's port (`vozelo_disco`: plataforma/linux/disco.cpp, plataforma/windows/disco.cpp)
-// defines them. Any thread; they block on the disk.
+// declares them; the disk port (`vozelo_disco`) defines them with the system's own calls
+// (plataforma/disco_do_programa.cpp over plataforma/linux/disco.cpp or plataforma/windows/disco.cpp), and the
+// tests' failing disk (plataforma/teste/disco_falho.cpp) in its place. Any thread; they block on the disk.
 #pragma once
 
 #include <cstdint>

@@ -10,10 +10,11 @@ namespace vozelo::base {
 
 // The ranks of the locks that may nest, in their one order (a lock is only taken while every ranked lock the
 // thread holds has a lower rank). 0: a lock that never nests with another. Below zero, the file commit
-// mutexes: the history's (`historico::trava_do_historico`), then the stores' (`Arquivado`,
+// mutexes: the pages' store's, the history's (`historico::trava_do_historico`), then the stores' (`Arquivado`,
 // base/arquivado.hpp), each taken before any value's lock; then the values of `AppState`; then the
-// account's (`conta::Conta`).
+// account's (`conta::Conta`); last, the backup's.
 namespace ordem {
+inline constexpr int gravacao_loja_das_paginas = -8;  // "loja.json", the pages' own store
 inline constexpr int gravacao_historico = -7;
 inline constexpr int gravacao_config = -6;
 inline constexpr int gravacao_mapa_automatico = -5;
@@ -35,6 +36,12 @@ inline constexpr int arquivo_da_sessao = 10;
 inline constexpr int sessao = 11;
 inline constexpr int cota = 12;
 inline constexpr int voo_de_renovacao = 13;
+// The backup's own bookkeeping (lib/resguardo.cpp), taken inside any of the above (a save copies its file to
+// the backup under its commit mutex): the files left to their first use, then one copy at a time, then the
+// files held for the run.
+inline constexpr int resguardo_adiados = 14;
+inline constexpr int resguardo_copias = 15;
+inline constexpr int resguardo_retidos = 16;
 }  // namespace ordem
 
 // Debug builds keep, per thread, the ranks of the ranked locks it holds, and end the process with a message

@@ -57,12 +57,9 @@ Dicionario carregar_dicionario_na_partida(const fs::path& pasta, std::optional<D
   const Dicionario semente{termos_do_vocabulario(vocabulario), {}, std::nullopt};
   const fs::path caminho = pasta / kArquivo;
   if (base::existe(caminho)) {
-    const auto aparte = base::por_de_lado(caminho, agora);
-    if (!aparte) {
-      lib::escrever_no_diario(fmt::format(
-          "[dicionario] dicionario.json nao le e nao consegui guardar de lado ({}): fica como esta", aparte.error()));
-      return semente;
-    }
+    // One that cannot be set aside is held for the run, so neither the seed nor a later save replaces it.
+    const auto aparte = lib::por_de_lado_ou_reter(pasta, kArquivo, "nao le", agora);
+    if (!aparte) return semente;
     lib::escrever_no_diario(fmt::format("[dicionario] dicionario.json nao lia; guardei como {}", *aparte));
   }
   if (const fs::path resguardo = lib::pasta_de_resguardo(pasta); !resguardo.empty()) {

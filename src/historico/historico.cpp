@@ -9,6 +9,7 @@
 #include "base/arquivo.hpp"
 #include "lib/diario.hpp"
 #include "lib/loja.hpp"
+#include "lib/resguardo.hpp"
 
 namespace vozelo::historico {
 namespace json = base::json;
@@ -101,8 +102,8 @@ std::expected<void, std::string> alterar_historico(const std::filesystem::path& 
     if (auto lida = ler_historico_de_texto(*texto)) {
       lista = std::move(*lida);
     } else {
-      const auto aparte = base::por_de_lado(arquivo, agora_em_segundos);
-      if (!aparte) return std::unexpected(fmt::format("não consegui pôr de lado o histórico danificado: {}", aparte.error()));
+      const auto aparte = lib::por_de_lado_ou_reter(pasta_de_dados, kArquivoDoHistorico, "nao lia", agora_em_segundos);
+      if (!aparte) return std::unexpected(aparte.error());
       lib::escrever_no_diario(fmt::format("[historico] o arquivo nao lia ({}); guardei como {}",
                                           lib::texto_de_fora(lida.error()), *aparte));
     }

@@ -26,8 +26,7 @@ std::expected<void, std::string> exigir_chaves(const base::json::Valor& valor,
 std::expected<void, std::string> gravar_arquivo_de_dados(const std::filesystem::path& pasta_de_dados,
                                                          std::string_view nome, std::string_view conteudo) {
   if (auto criada = base::criar_pasta(pasta_de_dados); !criada) return criada;
-  if (gravacao_retida(pasta_de_dados / nome))
-    return std::unexpected(fmt::format("não consegui ler {} e não gravo por cima dele, para não perder o que ele guarda", nome));
+  if (auto retido = motivo_da_retencao(pasta_de_dados / nome)) return std::unexpected(std::move(*retido));
   if (auto escrito = base::escrever_atomico(pasta_de_dados / nome, conteudo); !escrito) return escrito;
   lib::copiar_para_resguardo(pasta_de_dados, nome);
   return {};

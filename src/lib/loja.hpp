@@ -29,8 +29,9 @@ std::expected<void, std::string> exigir_chaves(const base::json::Valor& valor,
                                                std::size_t minimo_em_lista);
 
 // Creates the data folder with its parents, writes `nome` in it whole and atomically, then copies it to the
-// backup folder (whose failures are ignored). Failure: the text of the folder or the write, or of a file the
-// start-up could neither read nor set aside (`gravacao_retida`), which is never written over.
+// backup folder (whose failures are ignored). Failure: the text of the folder or the write, or the text of a
+// held file (`motivo_da_retencao`: one that could neither be read nor set aside, or whose backup cannot be
+// read), which is never written over.
 std::expected<void, std::string> gravar_arquivo_de_dados(const std::filesystem::path& pasta_de_dados,
                                                          std::string_view nome, std::string_view conteudo);
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "base/arquivo.hpp"
+#include "base/protegido.hpp"
 #include "base/tempo.hpp"
 #include "lib/diario.hpp"
 
@@ -31,53 +32,125 @@ enum class Situacao {
   fora,       // missing, damaged or unreadable, and no good copy came back
 };
 
-std::mutex trava_dos_retidos;
-std::set<fs::path>& retidos() {
-  static std::set<fs::path> caminhos;
-  return caminhos;
+// What this run holds: the files nothing may write over, each with the text a refused save gives, and the
+// damaged backups to be set aside before the first copy over them.
+struct Retidos {
+  std::map<fs::path, std::string> textos;
+  std::set<fs::path> danificados;
+};
+base::TravaOrdenada trava_dos_retidos{base::ordem::resguardo_retidos};
+Retidos& retidos() {
+  static Retidos r;
+  return r;
 }
 
 // One backup copy at a time, so the start-up's refresh and a writer's copy never cross (the later one
 // always reads the file as it is then).
-std::mutex trava_das_copias;
+base::TravaOrdenada trava_das_copias{base::ordem::resguardo_copias};
 
-std::mutex trava_dos_adiados;
+base::TravaOrdenada trava_dos_adiados{base::ordem::resguardo_adiados};
 std::map<fs::path, LeituraDeArquivo>& adiados_() {
   static std::map<fs::path, LeituraDeArquivo> leituras;
   return leituras;
 }
 
-void reter(const fs::path& caminho) {
+std::string nome_de(const fs::path& caminho) {
+  const std::u8string nome = caminho.filename().u8string();
+  return std::string(reinterpret_cast<const char*>(nome.data()), nome.size());
+}
+
+void reter(const fs::path& caminho, std::string texto) {
   std::lock_guard t(trava_dos_retidos);
-  retidos().insert(caminho.lexically_normal());
+  retidos().textos.try_emplace(caminho.lexically_normal(), std::move(texto));
+}
+
+std::string texto_do_retido(std::string_view nome) {
+  return fmt::format("não consegui ler {} e não gravo por cima dele, para não perder o que ele guarda", nome);
+}
+
+// A save of a file whose good copy is a backup that cannot be read would start from nothing, and its copy
+// would then replace that backup once it reads again.
+std::string texto_da_copia_retida(std::string_view nome) {
+  return fmt::format(
+      "não consegui ler a cópia de {0} no resguardo e a deixei como está; não gravo {0} enquanto não conseguir "
+      "lê-la, para não perder o que ela guarda",
+      nome);
+}
+
+// A backup whose bytes cannot be read (no right to read them, a folder in its place, the disk) stays as it is
+// and nothing writes over it in this run; the next start tries it again. `sem_o_arquivo`: the file in place
+// did not come back either, so its saves are refused too.
+void reter_copia(const fs::path& arquivo, const fs::path& copia, std::string_view erro, bool sem_o_arquivo) {
+  const std::string nome = nome_de(arquivo);
+  reter(copia, texto_da_copia_retida(nome));
+  if (sem_o_arquivo) reter(arquivo, texto_da_copia_retida(nome));
+  escrever_no_diario(fmt::format("[resguardo] a copia de {} no resguardo nao le ({}); fica como esta e nada grava "
+                                 "por cima dela{}",
+                                 nome, erro, sem_o_arquivo ? fmt::format(" nem de {}", nome) : std::string()));
+}
+
+bool retida(const fs::path& caminho) {
+  std::lock_guard t(trava_dos_retidos);
+  return retidos().textos.contains(caminho.lexically_normal());
+}
+
+// Whether a backup may be written over now: a damaged one is set aside first (once); one that cannot be set
+// aside is held. Under the copies' lock.
+bool liberar_copia(const fs::path& copia) {
+  {
+    std::lock_guard t(trava_dos_retidos);
+    if (!retidos().danificados.erase(copia.lexically_normal())) return true;
+  }
+  if (!base::existe(copia)) return true;
+  const auto aparte = base::por_de_lado(copia, base::agora_em_segundos());
+  if (!aparte) {
+    escrever_no_diario(fmt::format("[resguardo] nao consegui guardar de lado a copia danificada de {} ({}); fica "
+                                   "como esta e nada grava por cima dela",
+                                   nome_de(copia), aparte.error()));
+    reter(copia, texto_da_copia_retida(nome_de(copia)));
+    return false;
+  }
+  escrever_no_diario(fmt::format("[resguardo] a copia de {} no resguardo estava danificada; guardei como {}",
+                                 nome_de(copia), *aparte));
+  return true;
 }
 
 // Sets a file that does not read aside, whatever keeps it from reading (damaged bytes, a record that does
 // not read, no right to read it, a folder in its place, the disk), then puts the backup's copy in place of a
 // missing one when that copy reads. What cannot be set aside stays where it is, and neither it nor its backup
-// is written over in this run; a good backup that could not be put back is not written over either.
+// is written over in this run; a good backup that could not be put back is not written over either. A
+// backup that does not read is never written over by what the program starts with instead: one whose bytes
+// cannot be read is held (with the file, when that did not come back), a damaged one goes aside before the
+// first copy over it.
 Situacao devolver_copia_boa(const fs::path& pasta_de_dados, const fs::path& resguardo, const LeituraDeArquivo& l) {
   const fs::path arquivo = pasta_de_dados / l.nome;
+  const fs::path copia = resguardo.empty() ? fs::path() : resguardo / l.nome;
   if (base::existe(arquivo)) {
-    if (l.le(pasta_de_dados)) return Situacao::le;
+    if (l.le(pasta_de_dados)) {
+      if (!copia.empty() && base::existe(copia))
+        if (const auto abre = base::abrir_para_ler(copia); !abre) reter_copia(arquivo, copia, abre.error(), false);
+      return Situacao::le;
+    }
     const auto bytes = base::ler_arquivo(arquivo);
     const std::string como = bytes ? std::string("estava danificado") : fmt::format("nao le ({})", bytes.error());
-    const auto aparte = base::por_de_lado(arquivo, base::agora_em_segundos());
-    if (!aparte) {
-      escrever_no_diario(fmt::format(
-          "[resguardo] {} {} e nao consegui guardar de lado ({}); fica como esta e nada grava por cima dele", l.nome,
-          como, aparte.error()));
-      reter(arquivo);
-      if (!resguardo.empty()) reter(resguardo / l.nome);
-      return Situacao::fora;
-    }
+    const auto aparte = por_de_lado_ou_reter(pasta_de_dados, l.nome, como, base::agora_em_segundos());
+    if (!aparte) return Situacao::fora;
     escrever_no_diario(fmt::format("[resguardo] {} {}; guardei como {}", l.nome, como, *aparte));
   }
-  if (resguardo.empty() || !base::existe(resguardo / l.nome) || !l.le(resguardo)) return Situacao::fora;
-  if (!copiar(resguardo / l.nome, arquivo)) {
+  if (copia.empty() || !base::existe(copia)) return Situacao::fora;
+  if (!l.le(resguardo)) {
+    if (const auto bytes = base::ler_arquivo(copia); !bytes) {
+      reter_copia(arquivo, copia, bytes.error(), true);
+    } else {
+      std::lock_guard t(trava_dos_retidos);
+      retidos().danificados.insert(copia.lexically_normal());
+    }
+    return Situacao::fora;
+  }
+  if (!copiar(copia, arquivo)) {
     escrever_no_diario(
         fmt::format("[resguardo] nao consegui devolver a copia boa de {}; ela fica guardada no resguardo", l.nome));
-    reter(resguardo / l.nome);
+    reter(copia, texto_do_retido(l.nome));
     return Situacao::fora;
   }
   escrever_no_diario(fmt::format("[resguardo] devolvi {} da copia do resguardo", l.nome));
@@ -92,16 +165,34 @@ fs::path pasta_de_resguardo(const fs::path& pasta_de_dados) {
   return pai / "Vozelo";
 }
 
-bool gravacao_retida(const fs::path& caminho) {
+bool gravacao_retida(const fs::path& caminho) { return retida(caminho); }
+
+std::expected<std::string, std::string> por_de_lado_ou_reter(const fs::path& pasta_de_dados, std::string_view nome,
+                                                             std::string_view como, std::uint64_t agora_em_segundos) {
+  const fs::path arquivo = pasta_de_dados / nome;
+  auto aparte = base::por_de_lado(arquivo, agora_em_segundos);
+  if (aparte) return aparte;
+  escrever_no_diario(fmt::format(
+      "[resguardo] {} {} e nao consegui guardar de lado ({}); fica como esta e nada grava por cima dele", nome, como,
+      aparte.error()));
+  reter(arquivo, texto_do_retido(nome));
+  if (const fs::path resguardo = pasta_de_resguardo(pasta_de_dados); !resguardo.empty())
+    reter(resguardo / nome, texto_do_retido(nome));
+  return std::unexpected(texto_do_retido(nome));
+}
+
+std::optional<std::string> motivo_da_retencao(const fs::path& caminho) {
   std::lock_guard t(trava_dos_retidos);
-  return retidos().contains(caminho.lexically_normal());
+  const auto achado = retidos().textos.find(caminho.lexically_normal());
+  if (achado == retidos().textos.end()) return std::nullopt;
+  return achado->second;
 }
 
 void copiar_para_resguardo(const fs::path& pasta_de_dados, std::string_view nome) {
   const fs::path resguardo = pasta_de_resguardo(pasta_de_dados);
-  if (resguardo.empty() || gravacao_retida(resguardo / nome) || !base::criar_pasta(resguardo)) return;
+  if (resguardo.empty() || retida(resguardo / nome) || !base::criar_pasta(resguardo)) return;
   std::lock_guard t(trava_das_copias);
-  copiar(pasta_de_dados / nome, resguardo / nome);
+  if (liberar_copia(resguardo / nome)) copiar(pasta_de_dados / nome, resguardo / nome);
 }
 
 std::vector<LeituraDeArquivo> julgar_na_partida(const fs::path& pasta_de_dados, std::span<const LeituraDeArquivo> agora,
@@ -133,12 +224,18 @@ int atualizar_resguardo(const fs::path& pasta_de_dados, std::span<const LeituraD
     const auto bytes = base::ler_arquivo(pasta_de_dados / l.nome);
     if (!bytes) continue;
     // The same bytes as the backup's: nothing to write (the common case at every start).
-    if (const auto copia = base::ler_arquivo(resguardo / l.nome); copia && *copia == *bytes) {
+    const auto copia = base::ler_arquivo(resguardo / l.nome);
+    if (copia && *copia == *bytes) {
       ++copiados;
       continue;
     }
+    if (retida(resguardo / l.nome)) continue;
+    if (!copia && base::existe(resguardo / l.nome)) {
+      reter_copia(pasta_de_dados / l.nome, resguardo / l.nome, copia.error(), false);
+      continue;
+    }
     if (l.le && !l.le(pasta_de_dados)) continue;
-    if (gravacao_retida(resguardo / l.nome) || !base::criar_pasta(resguardo)) continue;
+    if (!base::criar_pasta(resguardo) || !liberar_copia(resguardo / l.nome)) continue;
     if (base::escrever_atomico(resguardo / l.nome, *bytes)) ++copiados;
   }
   return copiados;

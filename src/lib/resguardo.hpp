@@ -10,7 +10,10 @@
 // copy, when that one reads, is put back in its place; a missing file gets its good backup back the same
 // way. So no loader starts from defaults while a good copy exists, and no save of defaults can overwrite that
 // copy. A file that could not be set aside, and a good backup that could not be put back, are held: nothing
-// writes over them in this run (`gravacao_retida`).
+// writes over them in this run (`gravacao_retida`). A backup that does not read is never written over by what
+// the program starts with instead: one whose bytes cannot be read is held (and its file with it, when that
+// did not come back, so no save of defaults is made that its copy would later carry over the backup); a
+// damaged one whose file is gone is set aside in the backup folder before the first copy over it.
 //
 // `copiar_para_resguardo` runs on the caller's thread under the caller's own file lock; the start-up's
 // judgment runs on the main thread before any loader or writer, and its refresh of the backup on a task
@@ -18,8 +21,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -37,8 +44,21 @@ std::filesystem::path pasta_de_resguardo(const std::filesystem::path& pasta_de_d
 void copiar_para_resguardo(const std::filesystem::path& pasta_de_dados, std::string_view nome);
 
 // True for a file (of the data or the backup folder) that nothing may write over in this run: the start-up
-// could not set it aside, or it is the good backup of a file it could not put back.
+// could not set it aside, it is the good backup of a file it could not put back, or it is a backup whose bytes
+// could not be read (and then its file too, when that did not come back).
 bool gravacao_retida(const std::filesystem::path& caminho);
+
+// For a held file, the Portuguese text a refused save gives: which file could not be read, and that it is
+// kept as it is.
+std::optional<std::string> motivo_da_retencao(const std::filesystem::path& caminho);
+
+// Sets aside a file of the data folder that does not read (`como`: what is wrong with it, for the log), before
+// anything writes over it; returns the name it was given. One that cannot be set aside is held, with its
+// backup, for the rest of the run, as the start-up holds one: the failure is the text every save of it is then
+// refused with. Any thread; under the caller's own file lock.
+std::expected<std::string, std::string> por_de_lado_ou_reter(const std::filesystem::path& pasta_de_dados,
+                                                             std::string_view nome, std::string_view como,
+                                                             std::uint64_t agora_em_segundos);
 
 // How a store tells whether its file reads: its own reader, applied to the file in `pasta` (the data folder
 // or the backup folder). A file without an entry reads when its bytes can be read.

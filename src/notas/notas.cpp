@@ -88,8 +88,8 @@ std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector
   if (auto criada = base::criar_pasta(pasta); !criada) return criada;
   const fs::path caminho = pasta / kNotas;
   if (base::existe(caminho) && !le_como_notas(pasta, conhecidas)) {
-    const auto aparte = base::por_de_lado(caminho, agora);
-    if (!aparte) return std::unexpected(fmt::format("notas.json não lê e não consegui guardá-lo de lado: {}", aparte.error()));
+    const auto aparte = lib::por_de_lado_ou_reter(pasta, kNotas, "nao lia", agora);
+    if (!aparte) return std::unexpected(aparte.error());
     lib::escrever_no_diario(fmt::format("[notas] notas.json nao lia; guardei como {}", *aparte));
   }
   for (Nota& n : lista)

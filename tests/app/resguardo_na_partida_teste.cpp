@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "apoio/mundo_do_app.hpp"
 #include "app/inicio.hpp"
+#include "app/loja_das_paginas.hpp"
 #include "app/resguardo_na_partida.hpp"
 #include "atalhos/atalhos.hpp"
 #include "automatico/mapa.hpp"
@@ -21,6 +23,7 @@
 #include "estilos/estilo.hpp"
 #include "historico/historico.hpp"
 #include "lib/config.hpp"
+#include "lib/loja.hpp"
 #include "lib/resguardo.hpp"
 #include "notas/notas.hpp"
 #include "perfil/decodificador.hpp"
@@ -65,6 +68,7 @@ std::vector<Arquivo> arquivos() {
       {"perfil.png", teste::png(3, 2), "", "\x89PNG\r\n\x1A\n-nao-decodifica"},
       {"automatico.json", json::texto_bonito(automatico::MapaDoUsuario{{{"a", "email"}}, {"gmail"}}), quebrado,
        R"({"meus":[["a"]]})"},
+      {"loja.json", "{\n  \"aba\": 1\n}", quebrado, "[1, 2]"},
   };
 }
 
@@ -73,20 +77,36 @@ enum class Estado { bytes, sem_permissao, pasta, erro_de_disco, ausente };
 struct Caso {
   std::string_view como;
   Estado estado;
-  std::string no_lugar;  // the bytes in the data folder at start (for `bytes` and the unreadable ones)
+  std::string no_lugar;  // the bytes the file is left with (for `bytes` and the unreadable ones)
 };
+
+// Every state a file can be found in: damaged, a record that does not read, no right to read it, a folder in
+// its place, a disk error, missing.
+std::vector<Caso> casos_de(const Arquivo& a) {
+  std::vector<Caso> casos = {{"sintaxe", Estado::bytes, a.sintaxe},
+                             {"sem permissão", Estado::sem_permissao, "o que a pessoa escreveu"},
+                             {"pasta no lugar", Estado::pasta, ""},
+                             {"erro de disco", Estado::erro_de_disco, "o que a pessoa escreveu"},
+                             {"ausente", Estado::ausente, ""}};
+  // A picture is judged by decoding it; a build without a PNG decoder takes any picture that is there.
+  if (a.registro && (a.nome != "perfil.png" || perfil::png_disponivel()))
+    casos.push_back({"registro", Estado::bytes, *a.registro});
+  return casos;
+}
+
+// Leaves `caminho` in the case's state.
+void por_no_estado(teste::MundoDoApp& m, plataforma::teste::DiscoFalho& disco, const fs::path& caminho,
+                   const Caso& c) {
+  if (c.estado == Estado::pasta) fs::create_directories(caminho / "dentro");
+  if (c.estado == Estado::bytes || c.estado == Estado::sem_permissao || c.estado == Estado::erro_de_disco)
+    m.raiz.escrever(caminho, c.no_lugar);
+  if (c.estado == Estado::sem_permissao) disco.falhar_ao_ler(caminho, std::errc::permission_denied);
+  if (c.estado == Estado::erro_de_disco) disco.falhar_ao_ler(caminho, std::errc::io_error);
+}
 
 TEST(ResguardoNaPartida, CadaArquivoQueNaoLeOuFaltaVoltaDaCopiaBoaEOQueEstavaNoLugarFicaDeLado) {
   for (const Arquivo& a : arquivos()) {
-    std::vector<Caso> casos = {{"sintaxe", Estado::bytes, a.sintaxe},
-                               {"sem permissão", Estado::sem_permissao, "o que a pessoa escreveu"},
-                               {"pasta no lugar", Estado::pasta, ""},
-                               {"erro de disco", Estado::erro_de_disco, "o que a pessoa escreveu"},
-                               {"ausente", Estado::ausente, ""}};
-    // A picture is judged by decoding it; a build without a PNG decoder takes any picture that is there.
-    if (a.registro && (a.nome != "perfil.png" || perfil::png_disponivel()))
-      casos.push_back({"registro", Estado::bytes, *a.registro});
-    for (const Caso& c : casos) {
+    for (const Caso& c : casos_de(a)) {
       SCOPED_TRACE(a.nome + ", " + std::string(c.como));
       teste::MundoDoApp m;
       plataforma::teste::DiscoFalho disco;
@@ -95,11 +115,7 @@ TEST(ResguardoNaPartida, CadaArquivoQueNaoLeOuFaltaVoltaDaCopiaBoaEOQueEstavaNoL
       // Another of the nine in place, so the folder does not count as empty and the whole restore stays out.
       const std::string outro = a.nome == "rascunho.md" ? "notas.json" : "rascunho.md";
       m.raiz.escrever(m.pasta / outro, outro == "notas.json" ? "[]" : "um rascunho");
-      if (c.estado == Estado::pasta) fs::create_directories(m.pasta / a.nome / "dentro");
-      if (c.estado == Estado::bytes || c.estado == Estado::sem_permissao || c.estado == Estado::erro_de_disco)
-        m.raiz.escrever(m.pasta / a.nome, c.no_lugar);
-      if (c.estado == Estado::sem_permissao) disco.falhar_ao_ler(m.pasta / a.nome, std::errc::permission_denied);
-      if (c.estado == Estado::erro_de_disco) disco.falhar_ao_ler(m.pasta / a.nome, std::errc::io_error);
+      por_no_estado(m, disco, m.pasta / a.nome, c);
 
       testing::internal::CaptureStderr();
       std::optional<lib::Config> config;
@@ -139,6 +155,151 @@ TEST(ResguardoNaPartida, CadaArquivoQueNaoLeOuFaltaVoltaDaCopiaBoaEOQueEstavaNoL
                                       : std::vector<std::string>{c.no_lugar};
       EXPECT_EQ(de_lado, esperado);
     }
+  }
+}
+
+// The start-up's pass over the folder with its refresh of the backup, then the notes' first listing (where
+// they are judged); returns the log.
+std::string partir(teste::MundoDoApp& m) {
+  testing::internal::CaptureStderr();
+  resguardar_na_partida(m.pasta);
+  notas::carregar_notas(m.pasta);
+  return testing::internal::GetCapturedStderr();
+}
+
+std::string bytes_no_disco(const fs::path& caminho) {  // the real bytes, below the double
+  std::ifstream f(caminho, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<std::string> postos_de_lado(const fs::path& pasta, const std::string& nome) {
+  std::vector<std::string> de_lado;
+  for (const auto& e : fs::directory_iterator(pasta))
+    if (e.path().filename().string().starts_with(nome + ".danificado-")) de_lado.push_back(bytes_no_disco(e.path()));
+  return de_lado;
+}
+
+// A backup that does not read, with its file missing: nothing the program starts with instead ever replaces
+// it. One whose bytes cannot be read stays as it is and no save of the run goes through, saying which file
+// could not be read; a damaged one is set aside before the first copy over it.
+TEST(ResguardoNaPartida, UmaCopiaQueNaoLeNuncaEGravadaPorCimaQuandoOArquivoFalta) {
+  for (const Arquivo& a : arquivos()) {
+    for (const Caso& c : casos_de(a)) {
+      SCOPED_TRACE(a.nome + ", copia: " + std::string(c.como));
+      teste::MundoDoApp m;
+      plataforma::teste::DiscoFalho disco;
+      const fs::path resguardo = lib::pasta_de_resguardo(m.pasta);
+      fs::create_directories(resguardo);
+      const std::string outro = a.nome == "rascunho.md" ? "notas.json" : "rascunho.md";
+      m.raiz.escrever(m.pasta / outro, outro == "notas.json" ? "[]" : "um rascunho");
+      por_no_estado(m, disco, resguardo / a.nome, c);
+
+      const std::string diario = partir(m);
+      const auto gravado = lib::gravar_arquivo_de_dados(m.pasta, a.nome, "o que o programa gravaria");
+      const bool ilegivel =
+          c.estado == Estado::sem_permissao || c.estado == Estado::pasta || c.estado == Estado::erro_de_disco;
+      if (ilegivel) {
+        ASSERT_FALSE(gravado);
+        EXPECT_EQ(gravado.error(), "não consegui ler a cópia de " + a.nome +
+                                       " no resguardo e a deixei como está; não gravo " + a.nome +
+                                       " enquanto não conseguir lê-la, para não perder o que ela guarda");
+        EXPECT_NE(diario.find("[resguardo] a copia de " + a.nome + " no resguardo nao le ("), std::string::npos)
+            << diario;
+        EXPECT_FALSE(fs::exists(m.pasta / a.nome));
+        if (c.estado == Estado::pasta)
+          EXPECT_TRUE(fs::is_directory(resguardo / a.nome / "dentro"));
+        else
+          EXPECT_EQ(bytes_no_disco(resguardo / a.nome), c.no_lugar);
+        continue;
+      }
+      ASSERT_TRUE(gravado) << gravado.error();
+      EXPECT_EQ(m.raiz.ler(resguardo / a.nome), "o que o programa gravaria");
+      EXPECT_EQ(postos_de_lado(resguardo, a.nome),
+                c.estado == Estado::ausente ? std::vector<std::string>{} : std::vector<std::string>{c.no_lugar});
+    }
+  }
+}
+
+// With the file in place reading, a backup whose bytes cannot be read is still never written over (the saves
+// go on); a damaged one is an older copy of the file that reads, and takes the file's copy as before.
+TEST(ResguardoNaPartida, UmaCopiaQueNaoLeNuncaEGravadaPorCimaQuandoOArquivoLe) {
+  for (const Arquivo& a : arquivos()) {
+    for (const Caso& c : casos_de(a)) {
+      if (c.estado == Estado::ausente) continue;
+      SCOPED_TRACE(a.nome + ", copia: " + std::string(c.como));
+      teste::MundoDoApp m;
+      plataforma::teste::DiscoFalho disco;
+      const fs::path resguardo = lib::pasta_de_resguardo(m.pasta);
+      m.raiz.escrever(m.pasta / a.nome, a.bom);
+      por_no_estado(m, disco, resguardo / a.nome, c);
+
+      const std::string diario = partir(m);
+      const auto gravado = lib::gravar_arquivo_de_dados(m.pasta, a.nome, "o que o programa gravaria");
+      ASSERT_TRUE(gravado) << gravado.error();
+      EXPECT_EQ(m.raiz.ler(m.pasta / a.nome), "o que o programa gravaria");
+      if (c.estado == Estado::bytes) {
+        EXPECT_EQ(m.raiz.ler(resguardo / a.nome), "o que o programa gravaria");
+      } else if (c.estado == Estado::pasta) {
+        EXPECT_TRUE(fs::is_directory(resguardo / a.nome / "dentro"));
+      } else {
+        EXPECT_EQ(bytes_no_disco(resguardo / a.nome), c.no_lugar);
+        EXPECT_NE(diario.find("[resguardo] a copia de " + a.nome + " no resguardo nao le ("), std::string::npos)
+            << diario;
+      }
+    }
+  }
+}
+
+// A file found not to read while the program runs, that cannot be set aside: whichever store finds it, the
+// rule is the start-up's. It stays as it is with its backup for the run, and every save of it is refused with
+// the text that says which file could not be read.
+TEST(ResguardoNaPartida, QuemAchaUmArquivoQueNaoLeNemSaiDoLugarORetemComASuaCopia) {
+  using Gravar = std::function<std::expected<void, std::string>(const fs::path&)>;
+  LojaDasPaginas loja;
+  const std::vector<std::pair<std::string, Gravar>> lojas = {
+      {"historico.json",
+       [](const fs::path& p) {
+         return historico::alterar_historico(p, [](historico::Lista& l) { l.push_back({"novo", 1, 2, {}, {}}); return true; }, 9);
+       }},
+      {"notas.json", [](const fs::path& p) { return notas::gravar_notas(p, {}, 9); }},
+      {"dicionario.json",
+       [](const fs::path& p) -> std::expected<void, std::string> {
+         dicionario::carregar_dicionario_na_partida(p, std::nullopt, "semente", 9);
+         return dicionario::gravar_dicionario(p, {}, 9);
+       }},
+      {"loja.json",
+       [&loja](const fs::path& p) -> std::expected<void, std::string> {
+         auto usado = loja.usar(p, [](json::Objeto& l) {
+           l.emplace_back("aba", json::Valor(1));
+           return std::optional<json::Valor>();
+         });
+         if (!usado) return std::unexpected(usado.error());
+         return {};
+       }},
+  };
+  for (const auto& [nome, gravar] : lojas) {
+    SCOPED_TRACE(nome);
+    teste::MundoDoApp m;
+    plataforma::teste::DiscoFalho disco;
+    const fs::path resguardo = lib::pasta_de_resguardo(m.pasta);
+    m.raiz.escrever(m.pasta / nome, "{ o que a pessoa escreveu");
+    m.raiz.escrever(resguardo / nome, "a copia de antes");
+    disco.falhar_ao_renomear(m.pasta / nome, std::errc::permission_denied);
+
+    testing::internal::CaptureStderr();
+    const auto gravado = gravar(m.pasta);
+    const std::string diario = testing::internal::GetCapturedStderr();
+    const std::string retido =
+        "não consegui ler " + nome + " e não gravo por cima dele, para não perder o que ele guarda";
+    ASSERT_FALSE(gravado);
+    EXPECT_EQ(gravado.error(), retido);
+    EXPECT_NE(diario.find("[resguardo] " + nome + " nao l"), std::string::npos) << diario;
+    const auto de_novo = lib::gravar_arquivo_de_dados(m.pasta, nome, "[]");
+    ASSERT_FALSE(de_novo);
+    EXPECT_EQ(de_novo.error(), retido);
+    lib::copiar_para_resguardo(m.pasta, nome);
+    EXPECT_EQ(m.raiz.ler(m.pasta / nome), "{ o que a pessoa escreveu");
+    EXPECT_EQ(m.raiz.ler(resguardo / nome), "a copia de antes");
   }
 }
 

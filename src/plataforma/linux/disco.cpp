@@ -1,4 +1,4 @@
-#include "base/disco.hpp"
+#include "plataforma/disco_do_sistema.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vozelo::base {
+namespace vozelo::plataforma::sistema {
 
 std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo) {
   return std::fopen(caminho.c_str(), modo);
@@ -65,4 +65,4 @@ bool renomear_sem_substituir(const std::filesystem::path& origem, const std::fil
   return false;
 }
 
-}  // namespace vozelo::base
+}  // namespace vozelo::plataforma::sistema

@@ -1,4 +1,4 @@
-#include "base/disco.hpp"
+#include "plataforma/disco_do_sistema.hpp"
 
 #include <cstring>
 #include <string>
@@ -10,7 +10,7 @@
 #include <share.h>
 #include <windows.h>
 
-namespace vozelo::base {
+namespace vozelo::plataforma::sistema {
 
 std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo) {
   const std::wstring m(modo, modo + std::strlen(modo));
@@ -61,4 +61,4 @@ bool renomear_sem_substituir(const std::filesystem::path& origem, const std::fil
   return false;
 }
 
-}  // namespace vozelo::base
+}  // namespace vozelo::plataforma::sistema

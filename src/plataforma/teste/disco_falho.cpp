@@ -1,0 +1,95 @@
+// The failing disk's port: the disk port's calls, answered by the `DiscoFalho` alive for the files it names and
+// by the system's own calls for the rest.
+#include "plataforma/teste/disco_falho.hpp"
+
+#include <atomic>
+#include <cerrno>
+
+#include "base/disco.hpp"
+#include "plataforma/disco_do_sistema.hpp"
+
+namespace vozelo::plataforma::teste {
+namespace {
+
+std::atomic<DiscoFalho*> disco_vivo{nullptr};
+
+std::optional<std::error_code> achar(const std::map<std::filesystem::path, std::error_code>& falhas,
+                                     const std::filesystem::path& caminho) {
+  const auto achado = falhas.find(caminho.lexically_normal());
+  if (achado == falhas.end()) return std::nullopt;
+  return achado->second;
+}
+
+}  // namespace
+
+DiscoFalho::DiscoFalho() { disco_vivo.store(this); }
+DiscoFalho::~DiscoFalho() { disco_vivo.store(nullptr); }
+
+void DiscoFalho::falhar_ao_ler(const std::filesystem::path& caminho, std::errc erro) {
+  std::lock_guard t(trava_);
+  leituras_[caminho.lexically_normal()] = std::make_error_code(erro);
+}
+
+void DiscoFalho::falhar_ao_renomear(const std::filesystem::path& caminho, std::errc erro) {
+  std::lock_guard t(trava_);
+  renomeacoes_[caminho.lexically_normal()] = std::make_error_code(erro);
+}
+
+std::optional<std::error_code> DiscoFalho::ao_ler(const std::filesystem::path& caminho) const {
+  std::lock_guard t(trava_);
+  return achar(leituras_, caminho);
+}
+
+std::optional<std::error_code> DiscoFalho::ao_renomear(const std::filesystem::path& caminho) const {
+  std::lock_guard t(trava_);
+  return achar(renomeacoes_, caminho);
+}
+
+void DiscoFalho::saiu_do_lugar(const std::filesystem::path& caminho) {
+  std::lock_guard t(trava_);
+  leituras_.erase(caminho.lexically_normal());
+}
+
+}  // namespace vozelo::plataforma::teste
+
+namespace vozelo::base {
+
+using plataforma::teste::disco_vivo;
+
+std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo) {
+  if (const auto* disco = disco_vivo.load(); disco && modo[0] == 'r')
+    if (const auto erro = disco->ao_ler(caminho)) {
+      errno = erro->value();
+      return nullptr;
+    }
+  return plataforma::sistema::abrir_arquivo(caminho, modo);
+}
+
+std::FILE* criar_arquivo_novo(const std::filesystem::path& caminho, bool& ja_existe, std::error_code& erro) {
+  return plataforma::sistema::criar_arquivo_novo(caminho, ja_existe, erro);
+}
+
+bool sincronizar_arquivo(std::FILE* arquivo) { return plataforma::sistema::sincronizar_arquivo(arquivo); }
+
+bool substituir_arquivo(const std::filesystem::path& origem, const std::filesystem::path& destino,
+                        std::error_code& erro) {
+  return plataforma::sistema::substituir_arquivo(origem, destino, erro);
+}
+
+bool renomear_sem_substituir(const std::filesystem::path& origem, const std::filesystem::path& destino,
+                             bool& ja_existe, std::error_code& erro) {
+  auto* disco = disco_vivo.load();
+  if (disco)
+    if (const auto falha = disco->ao_renomear(origem)) {
+      ja_existe = false;
+      erro = *falha;
+      return false;
+    }
+  if (!plataforma::sistema::renomear_sem_substituir(origem, destino, ja_existe, erro)) return false;
+  if (disco) disco->saiu_do_lugar(origem);
+  return true;
+}
+
+std::uint64_t id_deste_processo() { return plataforma::sistema::id_deste_processo(); }
+
+}  // namespace vozelo::base
