@@ -316,6 +316,53 @@ TEST_F(PainelDeUmaContaNova, CriaConfirmaDitaSalvaOCartaoSaiEEntra) {
   EXPECT_EQ(servidor_->pedidos_a("POST", "/auth/v1/token?grant_type=password").size(), 1u);
 }
 
+// The last screens at both of the panel's sizes and in both themes, in pictures; the sign-in has nothing to
+// scroll and the Dicionário's "Salvo." moves nothing.
+TEST_F(PainelDeUmaContaNova, AsUltimasTelasNosDoisTamanhosENosDoisTemas) {
+  constexpr const char* kEmail = "telas@exemplo.com";
+  servidor_->definir_transcricoes({kTranscricao});
+  iniciar_com("telas.js");
+  auto inicio = sondado_->esperar("inicio");
+  ASSERT_TRUE(inicio);
+  const std::string janela = fmt::format("{:#x}", inicio->janela);
+  sondado_->responder(inicio->id, fmt::format(R"({{"email":"{}","senha":"senha-boa-1"}})", kEmail));
+  // Each size the probe asks for, set on the window; the first other call is handed back.
+  auto depois_dos_tamanhos = [&]() -> std::optional<ChamadaDaSonda> {
+    for (;;) {
+      auto c = sondado_->proxima(90s);
+      if (!c || c->passo != "tamanho") return c;
+      xdotool(fmt::format("windowsize --sync {} {} {}", janela, c->args.membro("largura")->inteiro()->modulo,
+                          c->args.membro("altura")->inteiro()->modulo));
+      sondado_->responder(c->id);
+    }
+  };
+  auto codigo = depois_dos_tamanhos();
+  ASSERT_TRUE(codigo);
+  ASSERT_EQ(codigo->passo, "codigo") << base::json::compacto(codigo->args);
+  const auto enviado = servidor_->ultimo_codigo(kEmail);
+  ASSERT_TRUE(enviado);
+  sondado_->responder(codigo->id, base::json::literal(*enviado));
+
+  auto ditar_ = sondado_->esperar("ditar");
+  ASSERT_TRUE(ditar_);
+  esperar_programa_pronto();
+  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+  xdotool("windowactivate --sync " + alvo.id());
+  ditar();
+  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  xdotool("windowactivate --sync " + janela);
+  sondado_->responder(ditar_->id);
+
+  auto medidas = depois_dos_tamanhos();
+  ASSERT_TRUE(medidas);
+  ASSERT_EQ(medidas->passo, "medidas") << base::json::compacto(medidas->args);
+  EXPECT_EQ(base::json::compacto(*medidas->args.membro("rolagens")), "[0,0,0,0]");
+  EXPECT_EQ(base::json::compacto(*medidas->args.membro("empurroes")), "[0,0,0,0]");
+  sondado_->responder(medidas->id);
+  ASSERT_TRUE(sondado_->esperar("fim", 90s));
+  EXPECT_EQ(sondado_->fotos().size(), 20u);
+}
+
 }  // namespace
 }  // namespace vozelo
 

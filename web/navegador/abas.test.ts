@@ -157,7 +157,7 @@ describe.each(["escuro", "claro"])("tabs (%s)", (tema) => {
     ];
     const { p, erros, fechar } = await abrir("atalhos", tema, { ler_atalhos: guardados, salvar_atalhos: null }, ".atalho");
     await semXss(p);
-    expect(await p.locator(".contador").textContent()).toBe("1 ligados");
+    expect(await p.locator(".contador").textContent()).toBe("1 ligado");
     const gatilho = p.getByPlaceholder("O que você fala (ex: minha assinatura)");
     const texto = p.getByPlaceholder("O que entra no lugar. Pode ter várias linhas.");
     await gatilho.fill("oi");

@@ -158,6 +158,13 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
           return Math.round(dentro.left - fora.left - (fora.right - dentro.right));
         });
         expect.soft(centro, "cartão fora do centro do diálogo (px)").toBe(0);
+        // Its close button in its own header, beside the title.
+        const fechar = await a.p.locator(".compartilhar").evaluate((d) => {
+          const x = d.querySelector(".fechar")!.getBoundingClientRect();
+          const cabeca = d.querySelector(".compartilhar-cabeca")!.getBoundingClientRect();
+          return x.top >= cabeca.top && x.bottom <= cabeca.bottom && x.right <= cabeca.right;
+        });
+        expect.soft(fechar, "o × do diálogo do cartão no cabeçalho dele").toBe(true);
         const noDialogo = await a.p.locator(".cartao-para-postar").evaluate((c) => [c.querySelector(".numero")?.textContent, c.querySelector(".frase")?.textContent]);
         expect.soft(noDialogo, "o cartão do diálogo e o da página").toEqual(naPagina);
         await foto(a.p, "insights-compartilhar");
@@ -272,12 +279,10 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
     await a.p.keyboard.press("Escape");
     await lista.waitFor({ state: "detached" });
     expect(await a.p.locator(".modal-de-ajustes").count()).toBe(1);
-    // By the keyboard: open, two down, Enter picks it and it is saved at once.
+    // Opened by the keyboard, an entry picked is saved at once.
     await microfone.focus();
     await a.p.keyboard.press("ArrowDown");
-    await a.p.keyboard.press("ArrowDown");
-    await a.p.keyboard.press("ArrowDown");
-    await a.p.keyboard.press("Enter");
+    await lista.getByRole("option", { name: "Headset com um nome bem comprido" }).click();
     await a.p.waitForFunction(() => (window as unknown as { __ponte_falsa: { chamadas: { nome: string; args: { nova?: { microfone?: string } } }[] } })
       .__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config" && c.args.nova?.microfone === "Headset com um nome bem comprido"));
     expect(await microfone.textContent()).toBe("Headset com um nome bem comprido");

@@ -21,8 +21,18 @@ export function ListaDeEscolha({
   aoEscolher(valor: string): void;
   rotulo: string;
 }) {
-  const [aberta, definirAberta] = useState(false);
-  const [ativa, definirAtiva] = useState(0);
+  // Kept in refs as well: keys that come faster than the renders see every key before them.
+  const [aberta, mudarAberta] = useState(false);
+  const [ativa, mudarAtiva] = useState(0);
+  const agora = useRef({ aberta: false, ativa: 0 });
+  const definirAberta = (v: boolean) => {
+    agora.current.aberta = v;
+    mudarAberta(v);
+  };
+  const definirAtiva = (v: number) => {
+    agora.current.ativa = v;
+    mudarAtiva(v);
+  };
   const raiz = useRef<HTMLDivElement>(null);
   const lista = useRef<HTMLUListElement>(null);
   const atual = opcoes.find((o) => o.valor === valor) ?? opcoes[0];
@@ -49,6 +59,7 @@ export function ListaDeEscolha({
     if (o && o.valor !== valor) aoEscolher(o.valor);
   };
   const tecla = (ev: KeyboardEvent) => {
+    const { aberta, ativa } = agora.current;
     if (!aberta) {
       if (ev.key === "ArrowDown" || ev.key === "ArrowUp" || ev.key === "Enter" || ev.key === " ") {
         ev.preventDefault();
