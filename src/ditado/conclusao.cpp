@@ -129,14 +129,17 @@ std::shared_ptr<PendenteDoEnvio> comecar_pendente(nucleo::Aplicativo& app, nucle
     s.pares_sem_desfecho.insert(meta.id);
   }
   auto pendente = std::make_shared<PendenteDoEnvio>(e.pasta_de_dados, std::move(meta), std::move(wav));
-  auto escrever = [pendente, ao_gravar = std::move(ao_gravar), devolver_memoria, &aplicacao = app.aplicacao] {
+  auto escrever = [pendente, ao_gravar = std::move(ao_gravar)] {
     pendente->escrever();  // lets go of its hold on the WAV
-    if (devolver_memoria) aplicacao.devolver_memoria_livre();
     if (!ao_gravar.empty() && pendente->aguardar_gravado()) lib::escrever_no_diario(ao_gravar);
   };
   if (s.lancar_escrita) {
     try {
-      s.lancar_escrita(escrever);
+      // Written inline, the dictation's own end hands the memory back; on the writer, the writer does.
+      s.lancar_escrita([escrever, devolver_memoria, &aplicacao = app.aplicacao] {
+        escrever();
+        if (devolver_memoria) aplicacao.devolver_memoria_livre();
+      });
       return pendente;
     } catch (const std::exception& x) {
       lib::escrever_no_diario(
