@@ -104,8 +104,20 @@ async function digitarComCliqueNoMeio(p: Page, cdp: CDPSession, texto: string, a
     await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...base, timestamp: quando + 0.004 });
   };
   for (const t of teclas.slice(0, antesDoClique)) await enviar(t);
+  // The click lands inside the field's first words: past the end of a short line it would put the caret
+  // where the typing already is, and a change of typeface moves where that end is.
   const caixa = (await p.locator(alvo).boundingBox())!;
-  const clique = { x: caixa.x + caixa.width / 2, y: caixa.y + Math.min(12, caixa.height / 2), button: "left" as const, clickCount: 1 };
+  const palavra = await p.locator(alvo).evaluate((el) => {
+    const no = document.createTreeWalker(el, NodeFilter.SHOW_TEXT).nextNode();
+    if (!no || (no.textContent ?? "").length < 5) return null;
+    const r = document.createRange();
+    r.setStart(no, 2);
+    r.setEnd(no, 4);
+    const q = r.getBoundingClientRect();
+    return { x: q.x + q.width / 2, y: q.y + q.height / 2 };
+  });
+  const ponto = palavra ?? { x: caixa.x + caixa.width / 2, y: caixa.y + Math.min(12, caixa.height / 2) };
+  const clique = { ...ponto, button: "left" as const, clickCount: 1 };
   const quando = inicio + texto.length * 0.01 + 0.005;
   await cdp.send("Input.dispatchMouseEvent", { type: "mousePressed", ...clique, timestamp: quando });
   await cdp.send("Input.dispatchMouseEvent", { type: "mouseReleased", ...clique, timestamp: quando + 0.002 });
