@@ -20,6 +20,10 @@ std::optional<json::Objeto> ler_loja_das_paginas(const std::filesystem::path& pa
   return std::move(*lido->objeto());
 }
 
+lib::DeclaracaoDeLoja declaracao_da_loja_das_paginas() {
+  return {kArquivoDaLoja, lib::julgar_com(&ler_loja_das_paginas)};
+}
+
 bool LojaDasPaginas::ler(const std::filesystem::path& pasta, json::Objeto& loja) {
   if (auto lida = ler_loja_das_paginas(pasta)) {
     loja = std::move(*lida);

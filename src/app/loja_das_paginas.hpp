@@ -11,6 +11,7 @@
 
 #include "base/json.hpp"
 #include "base/protegido.hpp"
+#include "lib/declaracao_de_loja.hpp"
 
 namespace vozelo::app {
 
@@ -18,6 +19,9 @@ inline constexpr std::string_view kArquivoDaLoja = "loja.json";
 
 // The store as the file in `pasta` holds it; nothing when it is missing or does not read as an object.
 std::optional<base::json::Objeto> ler_loja_das_paginas(const std::filesystem::path& pasta);
+
+// The store of "loja.json", judged by that reading.
+lib::DeclaracaoDeLoja declaracao_da_loja_das_paginas();
 
 class LojaDasPaginas {
  public:

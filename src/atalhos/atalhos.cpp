@@ -62,4 +62,8 @@ std::shared_ptr<const texto::Substituicoes> atalhos_de(const base::Protegido<Lis
   return prontos.de(atalhos, preparar_atalhos);
 }
 
+lib::DeclaracaoDeLoja declaracao_dos_atalhos(std::optional<ListaDeAtalhos>* lido) {
+  return {kArquivo, lib::julgar_com(&carregar_atalhos, lido)};
+}
+
 }  // namespace vozelo::atalhos

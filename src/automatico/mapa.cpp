@@ -161,4 +161,8 @@ void anotar_lugar_e_sugerir(const Lugar& lugar, GuardaDeLugares& lugares, std::a
   if (emitir) emitir("sugere-automatico", json::Valor());
 }
 
+lib::DeclaracaoDeLoja declaracao_do_automatico(std::optional<MapaDoUsuario>* lido) {
+  return {kArquivo, lib::julgar_com(&ler_arquivo_do_automatico, lido), lib::ResguardoDaLoja::copia};
+}
+
 }  // namespace vozelo::automatico

@@ -46,6 +46,10 @@ using SalvarConfig = std::function<std::expected<void, std::string>(lib::Config)
 
 // "automatico.json" as its map reads, or nothing when it is absent or does not read.
 std::optional<MapaDoUsuario> ler_arquivo_do_automatico(const std::filesystem::path& pasta_de_dados);
+
+// The store of "automatico.json", judged by that reading (kept in `lido` when given); backed up by its
+// writers, left out of the whole-folder restore.
+lib::DeclaracaoDeLoja declaracao_do_automatico(std::optional<MapaDoUsuario>* lido = nullptr);
 // The same, or an empty map. Never fails.
 MapaDoUsuario carregar_automatico(const std::filesystem::path& pasta_de_dados);
 std::expected<void, std::string> gravar_automatico(const std::filesystem::path& pasta_de_dados,

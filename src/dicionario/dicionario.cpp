@@ -77,4 +77,8 @@ Dicionario carregar_dicionario_na_partida(const fs::path& pasta, std::optional<D
   return semente;
 }
 
+lib::DeclaracaoDeLoja declaracao_do_dicionario(std::optional<Dicionario>* lido) {
+  return {kArquivo, lib::julgar_com(&carregar_dicionario, lido)};
+}
+
 }  // namespace vozelo::dicionario

@@ -34,6 +34,9 @@ struct Dicionario {
 // "dicionario.json" of the folder, or nothing when it is absent, unreadable or not a valid record.
 std::optional<Dicionario> carregar_dicionario(const std::filesystem::path& pasta);
 
+// The store of "dicionario.json", judged by that reading (kept in `lido` when given).
+lib::DeclaracaoDeLoja declaracao_do_dicionario(std::optional<Dicionario>* lido = nullptr);
+
 // Writes "dicionario.json", its backup copy and the "dicionario" mark at `agora`. Failure: the system's text
 // (then neither the copy nor the mark is made).
 std::expected<void, std::string> gravar_dicionario(const std::filesystem::path& pasta, const Dicionario& d,

@@ -92,4 +92,8 @@ EstatisticasLidas estatisticas_lidas(const Estatisticas& e) {
   return lidas;
 }
 
+lib::DeclaracaoDeLoja declaracao_das_estatisticas(std::optional<Estatisticas>* lido) {
+  return {kArquivo, lib::julgar_com(&ler_arquivo_de_estatisticas, lido)};
+}
+
 }  // namespace vozelo::estatisticas

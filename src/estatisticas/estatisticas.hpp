@@ -54,6 +54,9 @@ std::size_t contar_palavras(std::string_view texto);
 
 // "estatisticas.json" as its record reads, or nothing when it is absent or does not read.
 std::optional<Estatisticas> ler_arquivo_de_estatisticas(const std::filesystem::path& pasta_de_dados);
+
+// The store of "estatisticas.json", judged by that reading (kept in `lido` when given).
+lib::DeclaracaoDeLoja declaracao_das_estatisticas(std::optional<Estatisticas>* lido = nullptr);
 // The same, or an empty record. Never fails.
 Estatisticas carregar_estatisticas(const std::filesystem::path& pasta_de_dados);
 // Writes "estatisticas.json" and its backup copy. Failure: the system's text.

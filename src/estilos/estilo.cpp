@@ -150,4 +150,8 @@ std::string gerar_id_de_estilo(std::string_view nome, const ListaDeEstilos& list
   }
 }
 
+lib::DeclaracaoDeLoja declaracao_dos_estilos(std::optional<ListaDeEstilos>* lido) {
+  return {kArquivo, lib::julgar_com(&ler_arquivo_de_estilos, lido)};
+}
+
 }  // namespace vozelo::estilos

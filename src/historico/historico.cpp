@@ -139,4 +139,11 @@ std::expected<bool, std::string> aplicar_correcao_no_historico(const std::filesy
   return corrigido;
 }
 
+lib::DeclaracaoDeLoja declaracao_do_historico() {
+  return {kArquivoDoHistorico, [](const std::filesystem::path& pasta) {
+            const auto texto = base::ler_arquivo(pasta / kArquivoDoHistorico);
+            return texto && ler_historico_de_texto(*texto).has_value();
+          }};
+}
+
 }  // namespace vozelo::historico

@@ -21,6 +21,7 @@
 
 #include "base/protegido.hpp"
 #include "base/registro.hpp"
+#include "lib/declaracao_de_loja.hpp"
 
 namespace vozelo::historico {
 
@@ -45,6 +46,9 @@ Lista carregar_historico(const std::filesystem::path& pasta_de_dados);
 
 // The strict reading: the list (cut as above), or why the text is not a history (a BOM is skipped).
 std::expected<Lista, std::string> ler_historico_de_texto(std::string_view texto);
+
+// The store of the history's file, judged by the strict reading.
+lib::DeclaracaoDeLoja declaracao_do_historico();
 
 // Creates the folder, writes the whole list (two-space indent), copies it to the backup folder. Failure: the
 // system's text. Callers that read first hold `trava_do_historico()` (or use `alterar_historico`).

@@ -13,6 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace json = base::json;
 
+constexpr std::string_view kArquivo = "config.json";
+
 constexpr std::array<std::string_view, 4> modelos_aposentados = {"gemma-7b-it", "llama3-8b-8192",
                                                                  "mixtral-8x7b-32768", "llama-3.1-8b-instant"};
 
@@ -37,11 +39,11 @@ std::string serializar_config(const Config& c) { return json::texto_compacto(c);
 std::string texto_do_arquivo_de_config(const Config& c) { return json::texto_bonito(c); }
 
 std::expected<void, std::string> gravar_config(const fs::path& pasta_de_dados, const Config& c) {
-  return gravar_arquivo_de_dados(pasta_de_dados, "config.json", texto_do_arquivo_de_config(c));
+  return gravar_arquivo_de_dados(pasta_de_dados, kArquivo, texto_do_arquivo_de_config(c));
 }
 
 std::optional<Config> ler_arquivo_de_config(const fs::path& pasta_de_dados) {
-  auto conteudo = base::ler_arquivo(pasta_de_dados / "config.json");
+  auto conteudo = base::ler_arquivo(pasta_de_dados / kArquivo);
   if (!conteudo) return std::nullopt;
   auto lido = ler_config_de_texto(base::sem_bom(*conteudo));
   if (!lido) return std::nullopt;
@@ -53,7 +55,7 @@ Config carregar_config(const fs::path& pasta_de_dados, const AtalhoValido& atalh
 }
 
 Config carregar_config(const fs::path& pasta_de_dados, std::optional<Config> lido, const AtalhoValido& atalho_valido) {
-  const fs::path caminho = pasta_de_dados / "config.json";
+  const fs::path caminho = pasta_de_dados / kArquivo;
   Config c = std::move(lido).value_or(config_padrao());
   bool migrou = false;
   if (std::ranges::find(modelos_aposentados, c.modelo_limpeza) != modelos_aposentados.end() ||
@@ -67,6 +69,10 @@ Config carregar_config(const fs::path& pasta_de_dados, std::optional<Config> lid
   }
   if (migrou && base::existe(caminho)) (void)gravar_config(pasta_de_dados, c);
   return c;
+}
+
+DeclaracaoDeLoja declaracao_da_config(std::optional<Config>* lido) {
+  return {kArquivo, julgar_com(&ler_arquivo_de_config, lido)};
 }
 
 }  // namespace vozelo::lib

@@ -18,6 +18,7 @@
 
 #include "base/arquivado.hpp"
 #include "base/registro.hpp"
+#include "lib/declaracao_de_loja.hpp"
 
 namespace vozelo::lib {
 
@@ -54,6 +55,9 @@ Config config_padrao();
 
 // "config.json" as its record reads by the rules, or nothing when it is absent or does not read.
 std::optional<Config> ler_arquivo_de_config(const std::filesystem::path& pasta_de_dados);
+
+// The store of "config.json", judged by that reading (kept in `lido` when given).
+DeclaracaoDeLoja declaracao_da_config(std::optional<Config>* lido = nullptr);
 
 // The record to use for this run: the file read by the rules, defaults when it is absent or unreadable,
 // then the migrations of `modelo_limpeza` and `atalho` (written back when the file exists). Never fails.

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "base/json.hpp"
+#include "lib/declaracao_de_loja.hpp"
 #include "lib/eventos.hpp"
 
 namespace vozelo::lib {

@@ -49,8 +49,8 @@ Retidos& retidos() {
 base::TravaOrdenada trava_das_copias{base::ordem::resguardo_copias};
 
 base::TravaOrdenada trava_dos_adiados{base::ordem::resguardo_adiados};
-std::map<fs::path, LeituraDeArquivo>& adiados_() {
-  static std::map<fs::path, LeituraDeArquivo> leituras;
+std::map<fs::path, DeclaracaoDeLoja>& adiados_() {
+  static std::map<fs::path, DeclaracaoDeLoja> leituras;
   return leituras;
 }
 
@@ -122,23 +122,24 @@ bool liberar_copia(const fs::path& copia) {
 // backup that does not read is never written over by what the program starts with instead: one whose bytes
 // cannot be read is held (with the file, when that did not come back), a damaged one goes aside before the
 // first copy over it.
-Situacao devolver_copia_boa(const fs::path& pasta_de_dados, const fs::path& resguardo, const LeituraDeArquivo& l) {
-  const fs::path arquivo = pasta_de_dados / l.nome;
-  const fs::path copia = resguardo.empty() ? fs::path() : resguardo / l.nome;
+Situacao devolver_copia_boa(const fs::path& pasta_de_dados, const fs::path& resguardo, const DeclaracaoDeLoja& l) {
+  const std::string_view nome = l.nome_do_arquivo;
+  const fs::path arquivo = pasta_de_dados / nome;
+  const fs::path copia = resguardo.empty() ? fs::path() : resguardo / nome;
   if (base::existe(arquivo)) {
-    if (l.le(pasta_de_dados)) {
+    if (l.julgar(pasta_de_dados)) {
       if (!copia.empty() && base::existe(copia))
         if (const auto abre = base::abrir_para_ler(copia); !abre) reter_copia(arquivo, copia, abre.error(), false);
       return Situacao::le;
     }
     const auto bytes = base::ler_arquivo(arquivo);
     const std::string como = bytes ? std::string("estava danificado") : fmt::format("nao le ({})", bytes.error());
-    const auto aparte = por_de_lado_ou_reter(pasta_de_dados, l.nome, como, base::agora_em_segundos());
+    const auto aparte = por_de_lado_ou_reter(pasta_de_dados, nome, como, base::agora_em_segundos());
     if (!aparte) return Situacao::fora;
-    escrever_no_diario(fmt::format("[resguardo] {} {}; guardei como {}", l.nome, como, *aparte));
+    escrever_no_diario(fmt::format("[resguardo] {} {}; guardei como {}", nome, como, *aparte));
   }
   if (copia.empty() || !base::existe(copia)) return Situacao::fora;
-  if (!l.le(resguardo)) {
+  if (!l.julgar(resguardo)) {
     if (const auto bytes = base::ler_arquivo(copia); !bytes) {
       reter_copia(arquivo, copia, bytes.error(), true);
     } else {
@@ -149,11 +150,11 @@ Situacao devolver_copia_boa(const fs::path& pasta_de_dados, const fs::path& resg
   }
   if (!copiar(copia, arquivo)) {
     escrever_no_diario(
-        fmt::format("[resguardo] nao consegui devolver a copia boa de {}; ela fica guardada no resguardo", l.nome));
-    reter(copia, texto_do_retido(l.nome));
+        fmt::format("[resguardo] nao consegui devolver a copia boa de {}; ela fica guardada no resguardo", nome));
+    reter(copia, texto_do_retido(nome));
     return Situacao::fora;
   }
-  escrever_no_diario(fmt::format("[resguardo] devolvi {} da copia do resguardo", l.nome));
+  escrever_no_diario(fmt::format("[resguardo] devolvi {} da copia do resguardo", nome));
   return Situacao::devolvida;
 }
 
@@ -195,84 +196,92 @@ void copiar_para_resguardo(const fs::path& pasta_de_dados, std::string_view nome
   if (liberar_copia(resguardo / nome)) copiar(pasta_de_dados / nome, resguardo / nome);
 }
 
-std::vector<LeituraDeArquivo> julgar_na_partida(const fs::path& pasta_de_dados, std::span<const LeituraDeArquivo> agora,
-                                                std::span<const LeituraDeArquivo> adiados) {
+namespace {
+
+bool com_a_pasta(const DeclaracaoDeLoja& loja) { return loja.resguardo == ResguardoDaLoja::copia_e_pasta; }
+
+}  // namespace
+
+std::vector<DeclaracaoDeLoja> julgar_na_partida(const fs::path& pasta_de_dados, std::span<const DeclaracaoDeLoja> lojas) {
   const fs::path resguardo = pasta_de_resguardo(pasta_de_dados);
-  std::vector<LeituraDeArquivo> para_copiar;
-  for (const LeituraDeArquivo& l : agora) {
-    // Read in place: the backup takes it, without asking its reader again. Put back: it is the backup's own
+  std::vector<DeclaracaoDeLoja> para_copiar;
+  for (const DeclaracaoDeLoja& l : lojas) {
+    if (l.julgamento != JulgamentoDaLoja::na_partida || !l.julgar) continue;
+    // Read in place: the backup takes it, without asking its judge again. Put back: it is the backup's own
     // copy. Neither: nothing of it may reach the backup.
-    if (devolver_copia_boa(pasta_de_dados, resguardo, l) == Situacao::le) para_copiar.push_back({l.nome, {}});
+    if (devolver_copia_boa(pasta_de_dados, resguardo, l) == Situacao::le)
+      para_copiar.push_back({l.nome_do_arquivo, {}, l.resguardo, l.julgamento});
   }
-  {
-    std::lock_guard t(trava_dos_adiados);
-    for (const LeituraDeArquivo& l : adiados) {
-      adiados_().insert_or_assign((pasta_de_dados / l.nome).lexically_normal(), l);
+  std::lock_guard t(trava_dos_adiados);
+  for (const DeclaracaoDeLoja& l : lojas) {
+    if (!l.julgar) {
+      para_copiar.push_back(l);
+    } else if (l.julgamento == JulgamentoDaLoja::no_primeiro_uso) {
+      adiados_().insert_or_assign((pasta_de_dados / l.nome_do_arquivo).lexically_normal(), l);
       para_copiar.push_back(l);
     }
   }
   return para_copiar;
 }
 
-int atualizar_resguardo(const fs::path& pasta_de_dados, std::span<const LeituraDeArquivo> leituras) {
+int atualizar_resguardo(const fs::path& pasta_de_dados, std::span<const DeclaracaoDeLoja> lojas) {
   const fs::path resguardo = pasta_de_resguardo(pasta_de_dados);
   if (resguardo.empty()) return 0;
   int copiados = 0;
-  for (const LeituraDeArquivo& l : leituras) {
-    if (std::ranges::find(arquivos_resguardados, l.nome) == arquivos_resguardados.end()) continue;
+  for (const DeclaracaoDeLoja& l : lojas) {
+    if (!com_a_pasta(l)) continue;
+    const std::string_view nome = l.nome_do_arquivo;
     std::lock_guard t(trava_das_copias);
-    const auto bytes = base::ler_arquivo(pasta_de_dados / l.nome);
+    const auto bytes = base::ler_arquivo(pasta_de_dados / nome);
     if (!bytes) continue;
     // The same bytes as the backup's: nothing to write (the common case at every start).
-    const auto copia = base::ler_arquivo(resguardo / l.nome);
+    const auto copia = base::ler_arquivo(resguardo / nome);
     if (copia && *copia == *bytes) {
       ++copiados;
       continue;
     }
-    if (retida(resguardo / l.nome)) continue;
-    if (!copia && base::existe(resguardo / l.nome)) {
-      reter_copia(pasta_de_dados / l.nome, resguardo / l.nome, copia.error(), false);
+    if (retida(resguardo / nome)) continue;
+    if (!copia && base::existe(resguardo / nome)) {
+      reter_copia(pasta_de_dados / nome, resguardo / nome, copia.error(), false);
       continue;
     }
-    if (l.le && !l.le(pasta_de_dados)) continue;
-    if (!base::criar_pasta(resguardo) || !liberar_copia(resguardo / l.nome)) continue;
-    if (base::escrever_atomico(resguardo / l.nome, *bytes)) ++copiados;
+    if (l.julgar && !l.julgar(pasta_de_dados)) continue;
+    if (!base::criar_pasta(resguardo) || !liberar_copia(resguardo / nome)) continue;
+    if (base::escrever_atomico(resguardo / nome, *bytes)) ++copiados;
   }
   return copiados;
 }
 
 bool julgar_se_adiado(const fs::path& pasta_de_dados, std::string_view nome) {
-  std::optional<LeituraDeArquivo> leitura;
+  std::optional<DeclaracaoDeLoja> loja;
   {
     std::lock_guard t(trava_dos_adiados);
     const auto achado = adiados_().find((pasta_de_dados / nome).lexically_normal());
     if (achado == adiados_().end()) return false;
-    leitura = std::move(achado->second);
+    loja = std::move(achado->second);
     adiados_().erase(achado);
   }
   std::lock_guard t(trava_das_copias);
-  return devolver_copia_boa(pasta_de_dados, pasta_de_resguardo(pasta_de_dados), *leitura) == Situacao::devolvida;
+  return devolver_copia_boa(pasta_de_dados, pasta_de_resguardo(pasta_de_dados), *loja) == Situacao::devolvida;
 }
 
-int resguardar_tudo(const fs::path& pasta_de_dados, std::span<const LeituraDeArquivo> leituras) {
-  std::vector<LeituraDeArquivo> para_copiar = julgar_na_partida(pasta_de_dados, leituras, {});
-  // The nine without a reader of their own: taken when their bytes can be read.
-  for (const std::string_view nome : arquivos_resguardados)
-    if (std::ranges::find(leituras, nome, &LeituraDeArquivo::nome) == leituras.end())
-      para_copiar.push_back({nome, {}});
-  return atualizar_resguardo(pasta_de_dados, para_copiar);
+int resguardar_tudo(const fs::path& pasta_de_dados, std::span<const DeclaracaoDeLoja> lojas) {
+  std::vector<DeclaracaoDeLoja> agora(lojas.begin(), lojas.end());
+  for (DeclaracaoDeLoja& l : agora) l.julgamento = JulgamentoDaLoja::na_partida;
+  return atualizar_resguardo(pasta_de_dados, julgar_na_partida(pasta_de_dados, agora));
 }
 
-int restaurar_resguardo(const fs::path& pasta_de_dados) {
+int restaurar_resguardo(const fs::path& pasta_de_dados, std::span<const DeclaracaoDeLoja> lojas) {
   const fs::path resguardo = pasta_de_resguardo(pasta_de_dados);
   if (resguardo.empty()) return 0;
-  for (const std::string_view nome : arquivos_resguardados)
-    if (base::existe(pasta_de_dados / nome)) return 0;
+  for (const DeclaracaoDeLoja& l : lojas)
+    if (com_a_pasta(l) && base::existe(pasta_de_dados / l.nome_do_arquivo)) return 0;
   if (!base::criar_pasta(pasta_de_dados)) return 0;
   int restaurados = 0;
-  for (const std::string_view nome : arquivos_resguardados) {
-    const fs::path origem = resguardo / nome;
-    if (base::existe(origem) && copiar(origem, pasta_de_dados / nome)) ++restaurados;
+  for (const DeclaracaoDeLoja& l : lojas) {
+    if (!com_a_pasta(l)) continue;
+    const fs::path origem = resguardo / l.nome_do_arquivo;
+    if (base::existe(origem) && copiar(origem, pasta_de_dados / l.nome_do_arquivo)) ++restaurados;
   }
   return restaurados;
 }

@@ -1,8 +1,9 @@
-// The backup folder ("Vozelo", beside the data folder) keeps a copy of the files that matter most. Every
-// writer of one of them copies it there right after writing; at start the data folder is restored from the
-// backup when it comes up without any of the nine, then the backup is refreshed. Errors of the copies are
-// silent: a backup never makes the caller's own operation fail; what the start-up sets aside or puts back
-// is logged. Copies are atomic (temporary file, then rename).
+// The backup folder ("Vozelo", beside the data folder) keeps a copy of the files that matter most, each a
+// declared store (`lib/declaracao_de_loja`). Every writer of one of them copies it there right after writing;
+// at start the data folder is restored from the backup when it comes up without any of the files restored
+// with the folder, then the backup is refreshed. Errors of the copies are silent: a backup never makes the
+// caller's own operation fail; what the start-up sets aside or puts back is logged. Copies are atomic
+// (temporary file, then rename).
 //
 // A file that no longer reads at start (its store's own reader says so, record included; or its bytes cannot
 // be read: no right to read them, a folder in its place, the disk) is never copied over its good backup: it
@@ -20,22 +21,18 @@
 // afterwards, so the first paint waits for neither the copies nor the largest file's reading.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <span>
 #include <string_view>
 #include <vector>
 
-namespace vozelo::lib {
+#include "lib/declaracao_de_loja.hpp"
 
-inline constexpr std::array<std::string_view, 9> arquivos_resguardados = {
-    "config.json",  "dicionario.json", "estilos.json", "atalhos.json", "estatisticas.json",
-    "historico.json", "notas.json",    "rascunho.md",  "perfil.png"};
+namespace vozelo::lib {
 
 // The parent of the data folder joined with "Vozelo"; empty when the data folder has no parent.
 std::filesystem::path pasta_de_resguardo(const std::filesystem::path& pasta_de_dados);
@@ -60,36 +57,30 @@ std::expected<std::string, std::string> por_de_lado_ou_reter(const std::filesyst
                                                              std::string_view nome, std::string_view como,
                                                              std::uint64_t agora_em_segundos);
 
-// How a store tells whether its file reads: its own reader, applied to the file in `pasta` (the data folder
-// or the backup folder). A file without an entry reads when its bytes can be read.
-struct LeituraDeArquivo {
-  std::string_view nome;
-  std::function<bool(const std::filesystem::path& pasta)> le;
-};
+// The start-up's pass, first half (main thread, before the loaders): each store of `lojas` judged at start
+// whose file does not read is set aside and logged; one that is missing, or was just set aside, gets the
+// backup's copy back when that copy reads, and that is logged. One judged at its first use (a large file the
+// first paint does not need) is left to it (`julgar_se_adiado`). Returns what the second half refreshes: the
+// files that read in place (without a judge: known to read), the deferred ones (with theirs) and those
+// declared without a judge.
+std::vector<DeclaracaoDeLoja> julgar_na_partida(const std::filesystem::path& pasta_de_dados,
+                                                std::span<const DeclaracaoDeLoja> lojas);
 
-// The start-up's pass, first half (main thread, before the loaders): each file of `agora` that does not read
-// is set aside and logged; one that is missing, or was just set aside, gets the backup's copy back when that
-// copy reads, and that is logged. Each of `adiados` (a large file the first paint does not need) is left to
-// its first use (`julgar_se_adiado`). Returns what the second half refreshes: the files that read in place
-// (without a reader: known to read) and the deferred ones (with theirs).
-std::vector<LeituraDeArquivo> julgar_na_partida(const std::filesystem::path& pasta_de_dados,
-                                                std::span<const LeituraDeArquivo> agora,
-                                                std::span<const LeituraDeArquivo> adiados);
-
-// The second half, on any thread: each of the nine in `leituras` is copied to the backup when its bytes differ
-// from the backup's and it reads (its reader, when it has one, is asked only then). One copy at a time with
-// `copiar_para_resguardo`. Returns the count the backup holds as they are.
-int atualizar_resguardo(const std::filesystem::path& pasta_de_dados, std::span<const LeituraDeArquivo> leituras);
+// The second half, on any thread: each of `lojas` restored with the folder is copied to the backup when its
+// bytes differ from the backup's and it reads (its judge, when it has one, is asked only then). One copy at a
+// time with `copiar_para_resguardo`. Returns the count the backup holds as they are.
+int atualizar_resguardo(const std::filesystem::path& pasta_de_dados, std::span<const DeclaracaoDeLoja> lojas);
 
 // For the store of a deferred file whose file did not read at its use: judges it now, once (set aside, the good
 // backup put back, logged), and answers true when the backup's copy came back, so the store reads again.
 // False for a file not deferred or judged already. Any thread.
 bool julgar_se_adiado(const std::filesystem::path& pasta_de_dados, std::string_view nome);
 
-// Both halves at once over `leituras`; the nine without a reader there are copied when their bytes read.
-int resguardar_tudo(const std::filesystem::path& pasta_de_dados, std::span<const LeituraDeArquivo> leituras);
+// Both halves at once over `lojas`, every judge asked now (the deferred ones too).
+int resguardar_tudo(const std::filesystem::path& pasta_de_dados, std::span<const DeclaracaoDeLoja> lojas);
 
-// When none of the nine exists in the data folder, copies back those the backup holds. Returns the count.
-int restaurar_resguardo(const std::filesystem::path& pasta_de_dados);
+// When none of `lojas` restored with the folder exists in the data folder, copies back those the backup holds.
+// Returns the count.
+int restaurar_resguardo(const std::filesystem::path& pasta_de_dados, std::span<const DeclaracaoDeLoja> lojas);
 
 }  // namespace vozelo::lib

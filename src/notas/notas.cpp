@@ -137,4 +137,11 @@ std::string texto_em_html(std::string_view texto) {
   return saida;
 }
 
+lib::DeclaracaoDeLoja declaracao_das_notas() {
+  return {kNotas, lib::julgar_com(&ler_arquivo_de_notas), lib::ResguardoDaLoja::copia_e_pasta,
+          lib::JulgamentoDaLoja::no_primeiro_uso};
+}
+
+lib::DeclaracaoDeLoja declaracao_do_rascunho() { return {kRascunho, lib::julgar_com(&ler_arquivo_do_rascunho)}; }
+
 }  // namespace vozelo::notas

@@ -40,6 +40,10 @@ inline constexpr std::string_view kIdDaSemente = "rascunho-inicial";
 // "notas.json" as its list reads, or nothing when it is absent or does not read.
 std::optional<std::vector<Nota>> ler_arquivo_de_notas(const std::filesystem::path& pasta_de_dados);
 
+// The store of "notas.json", judged by that reading at its first use (the largest file, one the first paint
+// does not need).
+lib::DeclaracaoDeLoja declaracao_das_notas();
+
 // What "notas.json" held when this process last read it as notes or wrote it: the size and a 64-bit hash of
 // its bytes. A save that finds the same bytes knows they read without parsing the whole file again; any
 // other content is parsed (and set aside when it does not read). Any thread (its own lock).
@@ -67,6 +71,9 @@ std::expected<void, std::string> gravar_notas(const std::filesystem::path& pasta
 
 // The scratch text without its byte-order mark, or nothing when it is absent or not UTF-8.
 std::optional<std::string> ler_arquivo_do_rascunho(const std::filesystem::path& pasta_de_dados);
+
+// The store of "rascunho.md", judged by that reading.
+lib::DeclaracaoDeLoja declaracao_do_rascunho();
 // The same, empty on any failure.
 std::string carregar_rascunho(const std::filesystem::path& pasta_de_dados);
 // Writes the text cut to 200,000 bytes on a character boundary, then its backup copy. A text beginning with

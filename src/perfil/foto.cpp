@@ -61,4 +61,6 @@ std::expected<void, std::string> remover_foto(const std::filesystem::path& pasta
   return {};
 }
 
+lib::DeclaracaoDeLoja declaracao_da_foto() { return {kArquivoDaFoto, &foto_le}; }
+
 }  // namespace vozelo::perfil

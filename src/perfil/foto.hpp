@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "lib/declaracao_de_loja.hpp"
+
 namespace vozelo::perfil {
 
 inline constexpr std::size_t kMaiorFoto = 4'194'304;  // decoded bytes
@@ -21,6 +23,9 @@ std::optional<std::string> ler_foto(const std::filesystem::path& pasta_de_dados)
 // Whether "perfil.png" there is a picture: its bytes decode as the PNG the program writes (where the build
 // has no PNG decoder, any non-empty file is taken as one).
 bool foto_le(const std::filesystem::path& pasta);
+
+// The store of the picture, judged by `foto_le`.
+lib::DeclaracaoDeLoja declaracao_da_foto();
 
 // Decodes the data URL (or bare Base64), checks size and content, writes it as PNG, copies it to the backup
 // folder and returns the stored file as a data URL.

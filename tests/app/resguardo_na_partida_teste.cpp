@@ -112,7 +112,7 @@ TEST(ResguardoNaPartida, CadaArquivoQueNaoLeOuFaltaVoltaDaCopiaBoaEOQueEstavaNoL
       plataforma::teste::DiscoFalho disco;
       const fs::path resguardo = lib::pasta_de_resguardo(m.pasta);
       m.raiz.escrever(resguardo / a.nome, a.bom);
-      // Another of the nine in place, so the folder does not count as empty and the whole restore stays out.
+      // Another file of the whole-folder restore in place, so the folder does not count as empty.
       const std::string outro = a.nome == "rascunho.md" ? "notas.json" : "rascunho.md";
       m.raiz.escrever(m.pasta / outro, outro == "notas.json" ? "[]" : "um rascunho");
       por_no_estado(m, disco, m.pasta / a.nome, c);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "apoio/pasta_temporaria.hpp"
+#include "app/lojas.hpp"
 #include "base/json.hpp"
 #include "lib/resguardo.hpp"
 
@@ -16,45 +17,57 @@ class Resguardo : public ::testing::Test {
   teste::PastaTemporaria raiz;
   fs::path dados = raiz / "app.vozelo.desktop";
   fs::path copia = raiz / "Vozelo";
+  // The program's stores by name only: each reads when its bytes do.
+  std::vector<DeclaracaoDeLoja> lojas = [] {
+    std::vector<DeclaracaoDeLoja> nomes = app::lojas_declaradas();
+    for (DeclaracaoDeLoja& l : nomes) l.julgar = {};
+    return nomes;
+  }();
+  std::vector<std::string> com_a_pasta = [this] {
+    std::vector<std::string> nomes;
+    for (const DeclaracaoDeLoja& l : lojas)
+      if (l.resguardo == ResguardoDaLoja::copia_e_pasta) nomes.emplace_back(l.nome_do_arquivo);
+    return nomes;
+  }();
   void SetUp() override { fs::create_directories(dados); }
   void encher_resguardo() {
-    for (const auto nome : arquivos_resguardados) raiz.escrever(copia / std::string(nome), "{\"de\":\"resguardo\"}");
+    for (const auto& nome : com_a_pasta) raiz.escrever(copia / nome, "{\"de\":\"resguardo\"}");
     raiz.escrever(copia / "automatico.json", "{}");
   }
 };
 
-TEST_F(Resguardo, PastaSoComSessaoEDiarioContaComoVaziaERestauraOsNove) {
+TEST_F(Resguardo, PastaSoComSessaoEDiarioContaComoVaziaERestauraOsDaPasta) {
   encher_resguardo();
   raiz.escrever(dados / "sessao.bin", "x");
   raiz.escrever(dados / "vozelo.log", "x");
-  EXPECT_EQ(restaurar_resguardo(dados), 9);
-  for (const auto nome : arquivos_resguardados) EXPECT_EQ(raiz.ler(dados / std::string(nome)), "{\"de\":\"resguardo\"}");
-  EXPECT_FALSE(fs::exists(dados / "automatico.json"));  // outside the nine, never restored
+  EXPECT_EQ(restaurar_resguardo(dados, lojas), 10);
+  for (const auto& nome : com_a_pasta) EXPECT_EQ(raiz.ler(dados / nome), "{\"de\":\"resguardo\"}");
+  EXPECT_FALSE(fs::exists(dados / "automatico.json"));  // left out of the whole-folder restore
 }
 
-TEST_F(Resguardo, UmSoDosNoveImpedeARestauracao) {
+TEST_F(Resguardo, UmSoDosDaPastaImpedeARestauracao) {
   encher_resguardo();
   raiz.escrever(dados / "config.json", "{}");
-  EXPECT_EQ(restaurar_resguardo(dados), 0);
+  EXPECT_EQ(restaurar_resguardo(dados, lojas), 0);
   EXPECT_FALSE(fs::exists(dados / "estilos.json"));
 }
 
 TEST_F(Resguardo, SemPastaDeResguardoNadaRestauraEDepoisCriaEEnche) {
   raiz.escrever(dados / "config.json", "{\"tema\":\"claro\"}");
   fs::remove(dados / "config.json");
-  EXPECT_EQ(restaurar_resguardo(dados), 0);
+  EXPECT_EQ(restaurar_resguardo(dados, lojas), 0);
   EXPECT_FALSE(fs::exists(copia));
   raiz.escrever(dados / "config.json", "{\"tema\":\"claro\"}");
   raiz.escrever(dados / "rascunho.md", "# nota");
-  EXPECT_EQ(resguardar_tudo(dados, {}), 2);
+  EXPECT_EQ(resguardar_tudo(dados, lojas), 2);
   EXPECT_EQ(raiz.ler(copia / "config.json"), "{\"tema\":\"claro\"}");
   EXPECT_EQ(raiz.ler(copia / "rascunho.md"), "# nota");
 }
 
-TEST_F(Resguardo, ResguardoSemNenhumDosNoveRestauraZero) {
+TEST_F(Resguardo, ResguardoSemNenhumDosDaPastaRestauraZero) {
   fs::create_directories(copia);
   raiz.escrever(copia / "automatico.json", "{}");
-  EXPECT_EQ(restaurar_resguardo(dados), 0);
+  EXPECT_EQ(restaurar_resguardo(dados, lojas), 0);
 }
 
 TEST_F(Resguardo, ArquivoQueNaoLeNaoSobrescreveACopiaBoaFicaDeLadoEACopiaVoltaAoLugar) {
@@ -65,14 +78,15 @@ TEST_F(Resguardo, ArquivoQueNaoLeNaoSobrescreveACopiaBoaFicaDeLadoEACopiaVoltaAo
   raiz.escrever(dados / "config.json", "\xEF\xBB\xBF{\"tema\":\"claro\"}");
   raiz.escrever(dados / "rascunho.md", "{ nao e json e tudo bem");
   const auto json_le = [](std::string_view nome) {
-    return LeituraDeArquivo{nome, [nome](const fs::path& pasta) {
-                              auto texto = base::ler_arquivo(pasta / nome);
-                              return texto && base::json::ler(base::sem_bom(*texto)).has_value();
-                            }};
+    return [nome](const fs::path& pasta) {
+      auto texto = base::ler_arquivo(pasta / nome);
+      return texto && base::json::ler(base::sem_bom(*texto)).has_value();
+    };
   };
-  const std::vector<LeituraDeArquivo> leituras = {json_le("config.json"), json_le("estilos.json"),
-                                                  json_le("atalhos.json")};
-  EXPECT_EQ(resguardar_tudo(dados, leituras), 2);
+  for (DeclaracaoDeLoja& l : lojas)
+    if (l.nome_do_arquivo == "config.json" || l.nome_do_arquivo == "estilos.json" || l.nome_do_arquivo == "atalhos.json")
+      l.julgar = json_le(l.nome_do_arquivo);
+  EXPECT_EQ(resguardar_tudo(dados, lojas), 2);
   EXPECT_EQ(raiz.ler(copia / "estilos.json"), "{\"de\":\"resguardo\"}");
   EXPECT_EQ(raiz.ler(dados / "estilos.json"), "{\"de\":\"resguardo\"}");
   EXPECT_EQ(raiz.ler(copia / "config.json"), "\xEF\xBB\xBF{\"tema\":\"claro\"}");

@@ -4,6 +4,7 @@
 
 #include "apoio/imagens.hpp"
 #include "apoio/pasta_temporaria.hpp"
+#include "app/lojas.hpp"
 #include "lib/resguardo.hpp"
 #include "perfil/base64.hpp"
 #include "perfil/foto.hpp"
@@ -109,7 +110,7 @@ TEST(Foto, RemoverApagaTambemACopiaDeResguardo) {
   ASSERT_TRUE(remover_foto(dados));
   EXPECT_FALSE(ler_foto(dados));
   EXPECT_FALSE(std::filesystem::exists(lib::pasta_de_resguardo(dados) / "perfil.png"));
-  EXPECT_EQ(lib::restaurar_resguardo(dados), 0);
+  EXPECT_EQ(lib::restaurar_resguardo(dados, app::lojas_declaradas()), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio/pasta_temporaria.hpp"
+#include "app/lojas.hpp"
 #include "atalhos/comandos.hpp"
 #include "automatico/comandos.hpp"
 #include "base/arquivo.hpp"
@@ -22,8 +23,8 @@ namespace json = base::json;
 TEST(Partida, PrimeiraPartidaNumaPastaVazia) {
   teste::PastaTemporaria pasta;
   const auto dados = pasta / "app.vozelo.desktop";
-  ASSERT_EQ(lib::restaurar_resguardo(dados), 0);
-  lib::resguardar_tudo(dados, {});
+  ASSERT_EQ(lib::restaurar_resguardo(dados, app::lojas_declaradas()), 0);
+  lib::resguardar_tudo(dados, app::lojas_declaradas());
   const lib::Config config = lib::carregar_config(dados, hotkey::validar_atalho);
 
   const estatisticas::Estatisticas est = estatisticas::carregar_estatisticas(dados);
