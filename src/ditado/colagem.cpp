@@ -8,10 +8,12 @@
 namespace vozelo::ditado {
 namespace {
 
-// The user's text comes back once the target has been handed the dictated text, checked first after
-// `kEsperaDoRestauro` and then every `kPassoDoRestauro`; a target that never asks gets it back after
-// `kLimiteDoRestauro`. A slow target (or a slow loop of ours) may ask well after the keystroke: a restore on
-// the clock alone would hand it the user's old text.
+// The user's content comes back once the target itself has been handed the dictated text, checked first
+// after `kEsperaDoRestauro` and then every `kPassoDoRestauro`; a target that never asks gets it back after
+// `kLimiteDoRestauro`. A slow target (or a slow loop of ours) may ask well after the keystroke, and a
+// clipboard manager reads every new content at once: a restore on the clock alone, or on anybody's read,
+// would hand the target the user's old content. When another program has taken the clipboard meanwhile (the
+// user copied something new), that is what stays.
 void agendar_restauro(ServicosDoDitado& servicos, base::Agendador& agendador, std::uint64_t geracao,
                       std::chrono::milliseconds atraso, std::chrono::milliseconds ja_esperado) {
   agendador.depois(atraso, [vivo = servicos.shared_from_this(), &agendador, geracao, esperado = ja_esperado + atraso] {
@@ -19,13 +21,19 @@ void agendar_restauro(ServicosDoDitado& servicos, base::Agendador& agendador, st
     std::lock_guard t(s.colagem.trava);
     auto& c = s.colagem;
     if (c.geracao != geracao || !c.restauro_pendente) return;  // a later paste scheduled its own
-    if (s.area_de_transferencia && !s.area_de_transferencia->texto_ja_servido() && esperado < kLimiteDoRestauro) {
+    const auto entrega = s.area_de_transferencia ? s.area_de_transferencia->entrega_do_ditado(c.alvo)
+                                                 : plataforma::EntregaDoDitado::entregue;
+    if (entrega == plataforma::EntregaDoDitado::esperando && esperado < kLimiteDoRestauro) {
       agendar_restauro(s, agendador, geracao, kPassoDoRestauro, esperado);
       return;
     }
     c.restauro_pendente = false;
-    if (c.do_usuario && s.area_de_transferencia)
-      (void)s.area_de_transferencia->escrever_texto(*c.do_usuario, plataforma::Chamador::outra_linha);
+    if (entrega == plataforma::EntregaDoDitado::substituido)
+      lib::escrever_no_diario("[colagem] outro programa tomou a área de transferência; ela fica como ele deixou");
+    else if (entrega == plataforma::EntregaDoDitado::esperando)
+      lib::escrever_no_diario("[colagem] o programa em foco não pediu o texto a tempo; devolvi a área de transferência");
+    if (c.do_usuario && s.area_de_transferencia && entrega != plataforma::EntregaDoDitado::substituido)
+      (void)s.area_de_transferencia->escrever_conteudo(*c.do_usuario, plataforma::Chamador::outra_linha);
     c.do_usuario.reset();
   });
 }
@@ -81,13 +89,18 @@ std::expected<void, std::string> colar_texto(ServicosDoDitado& s, base::Agendado
   auto& c = s.colagem;
   if (!s.area_de_transferencia) return std::unexpected("nao consegui escrever no clipboard: sem área de transferência");
 
-  std::optional<std::string> salvo;
-  if (c.restauro_pendente)
+  std::optional<plataforma::ConteudoDaArea> salvo;
+  if (c.restauro_pendente) {
     salvo = c.do_usuario;  // the clipboard holds the earlier dictated text now
-  else if (auto lido = s.area_de_transferencia->ler_texto(chamador))
-    salvo = std::move(*lido);
+  } else if (auto lido = s.area_de_transferencia->ler_conteudo(chamador)) {
+    if (lido->so_texto)
+      lib::escrever_no_diario(fmt::format(
+          "[colagem] o que estava na área de transferência passa de {} MiB; só o texto volta depois da colagem",
+          plataforma::kLimiteDoConteudo >> 20));
+    if (!lido->formas.empty()) salvo = std::move(*lido);
+  }
 
-  if (auto escrito = s.area_de_transferencia->escrever_texto(texto, chamador); !escrito)
+  if (auto escrito = s.area_de_transferencia->escrever_ditado(texto, chamador); !escrito)
     return std::unexpected(fmt::format("nao consegui escrever no clipboard: {}", escrito.error()));
   relogio.esperar(kEsperaAntesDeColar);
 
@@ -97,6 +110,7 @@ std::expected<void, std::string> colar_texto(ServicosDoDitado& s, base::Agendado
   if (auto colado = s.injetor->colar(alvo); !colado) return std::unexpected(texto_da_falha(colado.error()));
   if (salvo) {
     c.do_usuario = std::move(salvo);
+    c.alvo = alvo;
     c.restauro_pendente = true;
     agendar_restauro(s, agendador, ++c.geracao, kEsperaDoRestauro, {});
   }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,16 @@ class ProcessoFilho {
     terminou_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Without waiting: the exit status once it has ended (-1 when it did not exit normally), nothing before.
+  std::optional<int> ja_terminou() {
+    if (pid_ <= 0) return -1;
+    if (terminou_) return status_;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+    terminou_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
+  }
   // One line of the standard output, without its line feed (needs `guardar_saida`).
   std::string ler_linha() {
     std::string s;
@@ -86,6 +97,7 @@ class ProcessoFilho {
   pid_t pid_ = -1;
   int saida_ = -1;
   bool terminou_ = false;
+  int status_ = -1;
 };
 
 // The standard output of a shell command, its last line feed removed.

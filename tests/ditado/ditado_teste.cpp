@@ -734,7 +734,7 @@ TEST(Colagem, DuasColagensDevolvemOTextoDoUsuario) {
 }
 
 // A target that asks for the text late gets it: the user's text waits until the dictated one was handed
-// out, and comes back at the latest 2 s after the paste when nobody asks.
+// out, and comes back at the latest `kLimiteDoRestauro` after the paste when nobody asks.
 TEST(Colagem, TextoDoUsuarioEsperaOAlvoPedirOTextoDitado) {
   MundoDoDitado w;
   w.area->por("do usuário");
@@ -747,12 +747,59 @@ TEST(Colagem, TextoDoUsuarioEsperaOAlvoPedirOTextoDitado) {
   EXPECT_EQ(w.area->texto(), "do usuário");
 
   ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "dois", plataforma::Chamador::outra_linha));
-  w.m.tarefas.avancar(std::chrono::milliseconds(1950));
+  w.m.tarefas.avancar(kLimiteDoRestauro - std::chrono::milliseconds(50));
   EXPECT_EQ(w.area->texto(), "dois");
   w.m.tarefas.avancar(std::chrono::milliseconds(50));
   EXPECT_EQ(w.area->texto(), "do usuário");
   EXPECT_EQ(w.m.tarefas.atrasadas(), 0u);
   EXPECT_EQ(w.area->escritas(), (std::vector<std::string>{"um", "do usuário", "dois", "do usuário"}));
+}
+
+// What the user had copied comes back whole (a picture, its markup, a file list), not as its text; the dictated
+// text alone carries the mark that keeps clipboard managers from storing it.
+TEST(Colagem, ConteudoDoUsuarioVoltaEmTodasAsFormasSemAMarca) {
+  MundoDoDitado w;
+  const plataforma::ConteudoDaArea copiado{{{"image/png", "image/png", std::string("\x89PNG\0", 5)},
+                                            {"text/html", "text/html", "<b>negrito</b>"},
+                                            {"UTF8_STRING", "UTF8_STRING", "negrito"},
+                                            {"text/uri-list", "text/uri-list", "file:///tmp/a.txt\r\n"}}};
+  w.area->por_conteudo(copiado);
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha));
+  EXPECT_EQ(w.area->texto(), "ditado");
+  w.m.tarefas.avancar(kEsperaDoRestauro);
+  EXPECT_EQ(w.area->conteudo(), copiado);
+  EXPECT_EQ(w.area->marcadas(), (std::vector<bool>{true, false}));
+}
+
+// A clipboard manager reads the dictated text the moment it appears; that is not the target asking, so the
+// user's content waits for the target's own request.
+TEST(Colagem, LeituraDeOutroProgramaNaoDevolveAntesDoAlvoPedir) {
+  MundoDoDitado w;
+  w.foco->abrir(7, {"Documento", "editor", "Editor", 70, 0, false, false});
+  w.foco->trazer(7);
+  w.area->por("do usuário");
+  w.area->segurar_servico();
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha));
+  w.area->servir(plataforma::IdDeJanela{9});  // the manager's window
+  w.m.tarefas.avancar(std::chrono::milliseconds(2500));
+  EXPECT_EQ(w.area->texto(), "ditado");
+  w.area->servir(plataforma::IdDeJanela{7});
+  w.m.tarefas.avancar(kPassoDoRestauro);
+  EXPECT_EQ(w.area->texto(), "do usuário");
+}
+
+// The user copied something new while the paste waited: that stays, the old content does not come over it.
+TEST(Colagem, OQueOutroProgramaPoeDepoisDaColagemFica) {
+  MundoDoDitado w;
+  w.area->por("antigo");
+  w.area->segurar_servico();
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha));
+  w.m.tarefas.avancar(std::chrono::milliseconds(300));
+  w.area->tomar("copiado agora");
+  w.m.tarefas.avancar(kLimiteDoRestauro);
+  EXPECT_EQ(w.area->texto(), "copiado agora");
+  EXPECT_EQ(w.area->escritas(), std::vector<std::string>{"ditado"});
+  EXPECT_EQ(w.m.tarefas.atrasadas(), 0u);
 }
 
 TEST(Ditado, TesteDoMicrofoneSoltaAntesDaGravacao) {

@@ -55,8 +55,12 @@ class Host : public HostDeDespacho {
 // A GTK text window of its own process; `texto` is what its field holds now.
 class JanelaDeTexto {
  public:
-  JanelaDeTexto(const std::filesystem::path& arquivo, const std::string& titulo)
-      : arquivo_(arquivo), processo_({VOZELO_JANELA_DE_TEXTO, arquivo.string(), titulo}, true) {
+  JanelaDeTexto(const std::filesystem::path& arquivo, const std::string& titulo, std::string atraso_da_colagem = {})
+      : arquivo_(arquivo),
+        processo_(atraso_da_colagem.empty()
+                      ? std::vector<std::string>{VOZELO_JANELA_DE_TEXTO, arquivo.string(), titulo}
+                      : std::vector<std::string>{VOZELO_JANELA_DE_TEXTO, arquivo.string(), titulo, atraso_da_colagem},
+                  true) {
     // The window prints its X id once it is on screen.
     id_ = processo_.ler_linha();
   }
