@@ -39,7 +39,8 @@ inline std::string saida_de(std::vector<std::string> argv) {
   return s;
 }
 
-inline std::string clipboard() { return saida_de({"xclip", "-o", "-selection", "clipboard"}); }
+// Bounded: an owner that ends in the middle of a request never answers it, and xclip would wait for ever.
+inline std::string clipboard() { return saida_de({"timeout", "5", "xclip", "-o", "-selection", "clipboard"}); }
 
 inline void xdotool(const std::string& argumentos) {
   ASSERT_EQ(std::system(("xdotool " + argumentos).c_str()), 0) << argumentos;

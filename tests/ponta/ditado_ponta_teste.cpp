@@ -469,7 +469,7 @@ class CopyQ {
 };
 
 std::string clipboard_como(const std::string& alvo) {
-  return saida_de({"xclip", "-o", "-selection", "clipboard", "-t", alvo});
+  return saida_de({"timeout", "5", "xclip", "-o", "-selection", "clipboard", "-t", alvo});
 }
 
 // A user's copy in several forms (a picture, formatted text with its text, a file list), offered by a small

@@ -97,7 +97,8 @@ class Guarda {
     xcb_flush(c_);
   }
 
-  // Until the selection is lost or the display closes.
+  // Until the selection is lost or the display closes. A request that reaches us just after the loss is
+  // still answered (refused) for a moment: a requestor left without an answer waits for ever.
   void servir() {
     while (xcb_generic_event_t* e = xcb_wait_for_event(c_)) {
       bool fim = false;
@@ -112,7 +113,7 @@ class Guarda {
       }
       std::free(e);
       xcb_flush(c_);
-      if (fim) return;
+      if (fim) return recusar_o_que_chegar();
     }
   }
 
@@ -195,6 +196,21 @@ class Guarda {
       return;
     }
     e.feito += n_bytes;
+  }
+
+  void recusar_o_que_chegar() {
+    formas_.clear();
+    const int fd = xcb_get_file_descriptor(c_);
+    for (int i = 0; i < 5; ++i) {
+      while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        if ((e->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+          responder(*reinterpret_cast<xcb_selection_request_event_t*>(e), XCB_ATOM_NONE);
+        std::free(e);
+      }
+      xcb_flush(c_);
+      pollfd p{fd, POLLIN, 0};
+      (void)::poll(&p, 1, 40);
+    }
   }
 
   // A requestor window that went away takes its transfers with it.
