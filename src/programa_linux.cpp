@@ -15,6 +15,8 @@
 #include "plataforma/linux/aplicacao_gtk.hpp"
 #include "plataforma/linux/atualizacao_linux.hpp"
 #include "plataforma/linux/area_de_transferencia_gtk.hpp"
+#include "plataforma/linux/caminho_do_programa.hpp"
+#include "plataforma/linux/guarda_da_area.hpp"
 #include "plataforma/linux/bandeja_indicador.hpp"
 #include "plataforma/linux/dialogo_gtk.hpp"
 #include "plataforma/linux/http_curl.hpp"
@@ -71,7 +73,15 @@ void rodar_programa_linux(int argc, char** argv, AjustesDoPrograma ajustes) {
   p.sistema_de_atualizacao = plataforma::linux_::criar_sistema_de_atualizacao();
   p.plataforma.janela_em_foco = std::make_shared<plataforma::linux::JanelaEmFocoX11>();
   p.plataforma.injetor = std::make_shared<plataforma::linux::InjetorXTest>();
-  p.plataforma.area_de_transferencia = std::make_shared<plataforma::linux::AreaDeTransferenciaGtk>(aplicacao);
+  auto area = std::make_shared<plataforma::linux::AreaDeTransferenciaGtk>(
+      aplicacao, std::chrono::seconds(2),
+      plataforma::linux_::caminho_do_programa().parent_path() / plataforma::linux::kProgramaDaGuarda);
+  p.plataforma.area_de_transferencia = area;
+  // What the program still serves on the clipboard outlives it.
+  aplicacao.ao_encerrar([area] {
+    if (auto r = area->guardar_ao_sair(); !r)
+      lib::escrever_no_diario("[clipboard] o que estava na área de transferência se perdeu ao sair: " + r.error());
+  });
   p.plataforma.midia = std::make_shared<plataforma::linux::SessoesMpris>();
   p.plataforma.dialogo = std::make_shared<plataforma::DialogoGtk>();
 #ifdef VOZELO_DEMONSTRACAO

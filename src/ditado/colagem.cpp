@@ -10,14 +10,21 @@
 namespace vozelo::ditado {
 namespace {
 
-bool servido(const plataforma::AreaDeTransferencia& a, plataforma::SelecaoDeColar selecao) {
-  return selecao == plataforma::SelecaoDeColar::primaria ? a.primaria_ja_servida() : a.texto_ja_servido();
+using plataforma::EntregaDoDitado;
+
+EntregaDoDitado entrega(const plataforma::AreaDeTransferencia* a, plataforma::SelecaoDeColar selecao,
+                        plataforma::IdDeJanela alvo) {
+  if (!a) return EntregaDoDitado::entregue;
+  return selecao == plataforma::SelecaoDeColar::primaria ? a->entrega_do_ditado_na_primaria(alvo)
+                                                          : a->entrega_do_ditado(alvo);
 }
 
-// The user's text comes back once the target has been handed the dictated text, checked first after
-// `kEsperaDoRestauro` and then every `kPassoDoRestauro`; a target that never asks gets it back after
-// `kLimiteDoRestauro`. A slow target (or a slow loop of ours) may ask well after the keystroke: a restore on
-// the clock alone would hand it the user's old text.
+// The user's content comes back once the target itself has been handed the dictated text from the
+// selection its keystroke pastes, checked first after `kEsperaDoRestauro` and then every `kPassoDoRestauro`;
+// a target that never asks gets it back after `kLimiteDoRestauro`. A slow target (or a slow loop of ours)
+// may ask well after the keystroke, and a clipboard manager reads every new content at once: a restore on
+// the clock alone, or on anybody's read, would hand the target the user's old content. When another program
+// has taken a selection meanwhile (the user copied or selected something new), that is what stays there.
 void agendar_restauro(ServicosDoDitado& servicos, base::Agendador& agendador, std::uint64_t geracao,
                       std::chrono::milliseconds atraso, std::chrono::milliseconds ja_esperado) {
   agendador.depois(atraso, [vivo = servicos.shared_from_this(), &agendador, geracao, esperado = ja_esperado + atraso] {
@@ -25,17 +32,27 @@ void agendar_restauro(ServicosDoDitado& servicos, base::Agendador& agendador, st
     std::lock_guard t(s.colagem.trava);
     auto& c = s.colagem;
     if (c.geracao != geracao || !c.restauro_pendente) return;  // a later paste scheduled its own
-    if (s.area_de_transferencia && !servido(*s.area_de_transferencia, c.selecao_colada) &&
-        esperado < kLimiteDoRestauro) {
+    const plataforma::AreaDeTransferencia* area = s.area_de_transferencia.get();
+    const auto colada = entrega(area, c.selecao_colada, c.alvo);
+    if (colada == EntregaDoDitado::esperando && esperado < kLimiteDoRestauro) {
       agendar_restauro(s, agendador, geracao, kPassoDoRestauro, esperado);
       return;
     }
     c.restauro_pendente = false;
-    if (c.do_usuario && s.area_de_transferencia)
-      (void)s.area_de_transferencia->escrever_texto(*c.do_usuario, plataforma::Chamador::outra_linha);
+    if (colada == EntregaDoDitado::esperando)
+      lib::escrever_no_diario("[colagem] o programa em foco não pediu o texto a tempo; devolvi a área de transferência");
+    const auto na_area = entrega(area, plataforma::SelecaoDeColar::area, c.alvo);
+    if (na_area == EntregaDoDitado::substituido)
+      lib::escrever_no_diario("[colagem] outro programa tomou a área de transferência; ela fica como ele deixou");
+    else if (c.do_usuario && area)
+      (void)s.area_de_transferencia->escrever_conteudo(*c.do_usuario, plataforma::Chamador::outra_linha);
     c.do_usuario.reset();
-    if (c.primaria_do_usuario && s.area_de_transferencia)
-      (void)s.area_de_transferencia->escrever_primaria(*c.primaria_do_usuario, plataforma::Chamador::outra_linha);
+    if (c.primaria_do_usuario && area) {
+      if (entrega(area, plataforma::SelecaoDeColar::primaria, c.alvo) == EntregaDoDitado::substituido)
+        lib::escrever_no_diario("[colagem] outro programa tomou a seleção primária; ela fica como ele deixou");
+      else
+        (void)s.area_de_transferencia->escrever_primaria(*c.primaria_do_usuario, plataforma::Chamador::outra_linha);
+    }
     c.primaria_do_usuario.reset();
   });
 }
@@ -113,13 +130,18 @@ std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agend
   auto& c = s.colagem;
   if (!s.area_de_transferencia) return std::unexpected("nao consegui escrever no clipboard: sem área de transferência");
 
-  std::optional<std::string> salvo;
-  if (c.restauro_pendente)
+  std::optional<plataforma::ConteudoDaArea> salvo;
+  if (c.restauro_pendente) {
     salvo = c.do_usuario;  // the clipboard holds the earlier dictated text now
-  else if (auto lido = s.area_de_transferencia->ler_texto(chamador))
-    salvo = std::move(*lido);
+  } else if (auto lido = s.area_de_transferencia->ler_conteudo(chamador)) {
+    if (lido->so_texto)
+      lib::escrever_no_diario(fmt::format(
+          "[colagem] o que estava na área de transferência passa de {} MiB; só o texto volta depois da colagem",
+          plataforma::kLimiteDoConteudo >> 20));
+    if (!lido->formas.empty()) salvo = std::move(*lido);
+  }
 
-  if (auto escrito = s.area_de_transferencia->escrever_texto(texto, chamador); !escrito)
+  if (auto escrito = s.area_de_transferencia->escrever_ditado(texto, chamador); !escrito)
     return std::unexpected(fmt::format("nao consegui escrever no clipboard: {}", escrito.error()));
   relogio.esperar(kEsperaAntesDeColar);
 
@@ -137,6 +159,7 @@ std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agend
     c.do_usuario = std::move(salvo);
     if (primaria) c.primaria_do_usuario = std::move(primaria);
     c.selecao_colada = selecao;
+    c.alvo = alvo;
     c.restauro_pendente = true;
     agendar_restauro(s, agendador, ++c.geracao, kEsperaDoRestauro, {});
   };
@@ -154,7 +177,7 @@ std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agend
       primaria_salva = c.primaria_do_usuario;
     else if (auto lida = s.area_de_transferencia->ler_primaria(chamador))
       primaria_salva = std::move(*lida);
-    if (auto escrito = s.area_de_transferencia->escrever_primaria(texto, chamador); !escrito)
+    if (auto escrito = s.area_de_transferencia->escrever_ditado_na_primaria(texto, chamador); !escrito)
       return std::unexpected(fmt::format("nao consegui escrever na seleção primária: {}", escrito.error()));
   }
   if (auto colado = s.injetor->colar(alvo); !colado) return std::unexpected(texto_da_falha(colado.error()));

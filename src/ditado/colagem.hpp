@@ -1,7 +1,8 @@
 // The paste: the text goes to the clipboard, the paste keystroke goes to the window with the keyboard focus,
-// and the user's own clipboard text comes back 250 ms later, or as soon as the target has asked for the
-// dictated text when it had not by then (2 s at most); and the single Esc a dictation sends to close
-// the start menu.
+// and the user's own clipboard content (every form it had) comes back 250 ms later, or as soon as the target
+// window has asked for the dictated text when it had not by then (5 s at most); and the single Esc a
+// dictation sends to close the start menu. The dictated text is offered marked for clipboard managers to
+// leave out of their history; the user's content comes back as it was.
 //
 // The keystroke never goes out with a modifier of the hotkeys held (the target would take Super+Ctrl+V,
 // Alt+Ctrl+V: nothing lands): the paste waits for the user to let go, at most `kLimiteDaSoltura` (polled every
@@ -47,7 +48,7 @@ namespace vozelo::ditado {
 inline constexpr std::chrono::milliseconds kEsperaAntesDeColar{40};
 inline constexpr std::chrono::milliseconds kEsperaDoRestauro{250};
 inline constexpr std::chrono::milliseconds kPassoDoRestauro{50};
-inline constexpr std::chrono::milliseconds kLimiteDoRestauro{2000};
+inline constexpr std::chrono::milliseconds kLimiteDoRestauro{5000};
 inline constexpr std::chrono::milliseconds kLimiteDaSoltura{1000};
 inline constexpr std::chrono::milliseconds kPassoDaSoltura{10};
 inline constexpr std::chrono::milliseconds kAssentarDaSoltura{20};

@@ -93,7 +93,8 @@ class LinhasDoDitado {
 // The paste lock and what a pending restore will write back.
 struct EstadoDaColagem {
   std::mutex trava;
-  std::optional<std::string> do_usuario;  // the user's clipboard text, when one was saved
+  std::optional<plataforma::ConteudoDaArea> do_usuario;  // the user's clipboard content, when one was saved
+  plataforma::IdDeJanela alvo = 0;  // the window the pending restore waits on to have asked
   bool restauro_pendente = false;
   std::uint64_t geracao = 0;  // of the latest restore scheduled; only that one writes
   // The user's PRIMARY text, when a paste into the xterm family took it, and the selection the latest

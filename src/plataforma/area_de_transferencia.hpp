@@ -14,9 +14,17 @@
 // system text. A successful `escrever_texto` means the clipboard is ours with that text: another program that
 // asks from then on is answered with it (a paste keystroke sent afterwards must not find the old owner).
 //
-// `texto_ja_servido` (any thread, never waits) tells whether the text of the latest `escrever_texto` has been
-// handed to a program that asked for it; the paste waits for that before it gives the user's text back, as
-// a slow target may ask long after the keystroke. A clipboard that cannot tell says yes.
+// The paste keeps the user's whole content and gives it back afterwards, and offers the dictation apart:
+//   - `ler_conteudo` reads every form the owner offers (`ConteudoDaArea`, bounded; past the bound only its
+//     text, marked `so_texto`); it fails like `ler_texto` when there is nothing or no answer;
+//   - `escrever_conteudo` offers those forms back as they were (no mark added);
+//   - `escrever_ditado` offers a dictated text with the mark that keeps clipboard managers from storing it
+//     (`kAlvoDaDica`), and from then on tells the requests of the paste's target from everybody else's;
+//   - `entrega_do_ditado(alvo)` (any thread, never waits): whether the text of the latest `escrever_ditado`
+//     has been handed to the window `alvo` (a program whose window it is; 0: to any program), or whether
+//     another program has taken the clipboard since (then nothing of ours should be written back over
+//     theirs). A clipboard manager reading the new content is not the target. A clipboard that cannot tell
+//     says "entregue".
 #pragma once
 
 #include <cstdint>
@@ -25,9 +33,14 @@
 #include <string_view>
 #include <vector>
 
+#include "plataforma/conteudo_da_area.hpp"
+#include "plataforma/janela_em_foco.hpp"
+
 namespace vozelo::plataforma {
 
 enum class Chamador { outra_linha, linha_principal };
+
+enum class EntregaDoDitado { esperando, entregue, substituido };
 
 // 8-bit RGBA pixels, rows top down, no padding: `pixels.size() == largura * altura * 4`.
 struct ImagemRgba {
@@ -41,23 +54,43 @@ class AreaDeTransferencia {
   virtual ~AreaDeTransferencia() = default;
   virtual std::expected<std::string, std::string> ler_texto(Chamador chamador) = 0;
   virtual std::expected<void, std::string> escrever_texto(std::string_view texto, Chamador chamador) = 0;
-  virtual bool texto_ja_servido() const { return true; }
+  virtual std::expected<ConteudoDaArea, std::string> ler_conteudo(Chamador chamador) {
+    auto texto = ler_texto(chamador);
+    if (!texto) return std::unexpected(std::move(texto.error()));
+    return conteudo_de_texto(*texto);
+  }
+  virtual std::expected<void, std::string> escrever_conteudo(const ConteudoDaArea& conteudo, Chamador chamador) {
+    const auto texto = conteudo.texto();
+    if (!texto) return std::unexpected(std::string("esta área de transferência só guarda texto"));
+    return escrever_texto(*texto, chamador);
+  }
+  virtual std::expected<void, std::string> escrever_ditado(std::string_view texto, Chamador chamador) {
+    return escrever_texto(texto, chamador);
+  }
+  virtual EntregaDoDitado entrega_do_ditado(IdDeJanela /*alvo*/) const { return EntregaDoDitado::entregue; }
   // Replaces the content with the image (offered as the desktop's image types). A clipboard that cannot
   // hold images says so.
   virtual std::expected<void, std::string> escrever_imagem(const ImagemRgba&, Chamador) {
     return std::unexpected(std::string("esta área de transferência não aceita imagens"));
   }
 
-  // The selected text (X11's PRIMARY selection), which the xterm family pastes with Shift+Insert: read and
-  // replace it, and whether its latest text was handed out, with the contract of the clipboard's text. A
-  // system without it says so.
+  // The selected text (X11's PRIMARY selection), which the xterm family pastes with Shift+Insert, under the
+  // clipboard's rules: `ler_primaria` and `escrever_primaria` read and give back the user's text (text only,
+  // no mark), `escrever_ditado_na_primaria` offers a dictated text with the managers' mark and from then on
+  // tells the target's requests from everybody else's, and `entrega_do_ditado_na_primaria(alvo)` answers as
+  // `entrega_do_ditado` does for that text. A system without it says so.
   virtual std::expected<std::string, std::string> ler_primaria(Chamador) {
     return std::unexpected(std::string(kSemPrimaria));
   }
   virtual std::expected<void, std::string> escrever_primaria(std::string_view, Chamador) {
     return std::unexpected(std::string(kSemPrimaria));
   }
-  virtual bool primaria_ja_servida() const { return true; }
+  virtual std::expected<void, std::string> escrever_ditado_na_primaria(std::string_view texto, Chamador chamador) {
+    return escrever_primaria(texto, chamador);
+  }
+  virtual EntregaDoDitado entrega_do_ditado_na_primaria(IdDeJanela /*alvo*/) const {
+    return EntregaDoDitado::entregue;
+  }
   static constexpr std::string_view kSemPrimaria = "este sistema não tem seleção primária";
 };
 

@@ -76,11 +76,22 @@ class ProcessoFilho {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         terminou_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status_;
       }
       if (std::chrono::steady_clock::now() >= prazo) return std::nullopt;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+  }
+  // Without waiting: the exit status once it has ended (-1 when it did not exit normally), nothing before.
+  std::optional<int> ja_terminou() {
+    if (pid_ <= 0) return -1;
+    if (terminou_) return status_;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+    terminou_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
   }
   // One line of the standard output, without its line feed (needs `guardar_saida`).
   std::string ler_linha() {
@@ -102,6 +113,7 @@ class ProcessoFilho {
   pid_t pid_ = -1;
   int saida_ = -1;
   bool terminou_ = false;
+  int status_ = -1;
 };
 
 // The standard output of a shell command, its last line feed removed.

@@ -776,7 +776,7 @@ TEST(Colagem, DuasColagensDevolvemOTextoDoUsuario) {
 }
 
 // A target that asks for the text late gets it: the user's text waits until the dictated one was handed
-// out, and comes back at the latest 2 s after the paste when nobody asks.
+// out, and comes back at the latest `kLimiteDoRestauro` after the paste when nobody asks.
 TEST(Colagem, TextoDoUsuarioEsperaOAlvoPedirOTextoDitado) {
   MundoDoDitado w;
   w.area->por("do usuário");
@@ -789,12 +789,59 @@ TEST(Colagem, TextoDoUsuarioEsperaOAlvoPedirOTextoDitado) {
   EXPECT_EQ(w.area->texto(), "do usuário");
 
   ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "dois", plataforma::Chamador::outra_linha));
-  w.m.tarefas.avancar(std::chrono::milliseconds(1950));
+  w.m.tarefas.avancar(kLimiteDoRestauro - std::chrono::milliseconds(50));
   EXPECT_EQ(w.area->texto(), "dois");
   w.m.tarefas.avancar(std::chrono::milliseconds(50));
   EXPECT_EQ(w.area->texto(), "do usuário");
   EXPECT_EQ(w.m.tarefas.atrasadas(), 0u);
   EXPECT_EQ(w.area->escritas(), (std::vector<std::string>{"um", "do usuário", "dois", "do usuário"}));
+}
+
+// What the user had copied comes back whole (a picture, its markup, a file list), not as its text; the dictated
+// text alone carries the mark that keeps clipboard managers from storing it.
+TEST(Colagem, ConteudoDoUsuarioVoltaEmTodasAsFormasSemAMarca) {
+  MundoDoDitado w;
+  const plataforma::ConteudoDaArea copiado{{{"image/png", "image/png", std::string("\x89PNG\0", 5)},
+                                            {"text/html", "text/html", "<b>negrito</b>"},
+                                            {"UTF8_STRING", "UTF8_STRING", "negrito"},
+                                            {"text/uri-list", "text/uri-list", "file:///tmp/a.txt\r\n"}}};
+  w.area->por_conteudo(copiado);
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha));
+  EXPECT_EQ(w.area->texto(), "ditado");
+  w.m.tarefas.avancar(kEsperaDoRestauro);
+  EXPECT_EQ(w.area->conteudo(), copiado);
+  EXPECT_EQ(w.area->marcadas(), (std::vector<bool>{true, false}));
+}
+
+// A clipboard manager reads the dictated text the moment it appears; that is not the target asking, so the
+// user's content waits for the target's own request.
+TEST(Colagem, LeituraDeOutroProgramaNaoDevolveAntesDoAlvoPedir) {
+  MundoDoDitado w;
+  w.foco->abrir(7, {"Documento", "editor", "Editor", 70, 0, false, false});
+  w.foco->trazer(7);
+  w.area->por("do usuário");
+  w.area->segurar_servico();
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha));
+  w.area->servir(plataforma::IdDeJanela{9});  // the manager's window
+  w.m.tarefas.avancar(std::chrono::milliseconds(2500));
+  EXPECT_EQ(w.area->texto(), "ditado");
+  w.area->servir(plataforma::IdDeJanela{7});
+  w.m.tarefas.avancar(kPassoDoRestauro);
+  EXPECT_EQ(w.area->texto(), "do usuário");
+}
+
+// The user copied something new while the paste waited: that stays, the old content does not come over it.
+TEST(Colagem, OQueOutroProgramaPoeDepoisDaColagemFica) {
+  MundoDoDitado w;
+  w.area->por("antigo");
+  w.area->segurar_servico();
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha));
+  w.m.tarefas.avancar(std::chrono::milliseconds(300));
+  w.area->tomar("copiado agora");
+  w.m.tarefas.avancar(kLimiteDoRestauro);
+  EXPECT_EQ(w.area->texto(), "copiado agora");
+  EXPECT_EQ(w.area->escritas(), std::vector<std::string>{"ditado"});
+  EXPECT_EQ(w.m.tarefas.atrasadas(), 0u);
 }
 
 TEST(Ditado, TesteDoMicrofoneSoltaAntesDaGravacao) {
@@ -827,6 +874,25 @@ TEST(ColagemPorAlvo, NoXtermOTextoVaiTambemPraPrimariaEAsDuasVoltam) {
   ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "outro", plataforma::Chamador::outra_linha));
   w.m.tarefas.avancar(kEsperaDoRestauro);
   EXPECT_EQ(w.area->escritas_da_primaria(), (std::vector<std::string>{"ditado", "selecionado pelo usuário"}));
+  EXPECT_EQ(w.area->marcadas_da_primaria(), (std::vector<bool>{true, false}));
+}
+
+// Into xterm the restore follows PRIMARY, the selection the keystroke pastes: the clipboard, which the
+// terminal never asks for, comes back on time; and a text another program selects meanwhile stays.
+TEST(ColagemPorAlvo, NoXtermORestauroSegueAPrimariaEOQueOutroSelecionaFica) {
+  MundoDoDitado w;
+  w.foco->abrir(60, {"bash", "xterm.exe", "XTerm", 9, 0, false, false});
+  w.foco->trazer(60);
+  w.area->por("do usuário");
+  w.area->por_primaria("selecionado pelo usuário");
+  w.area->segurar_servico();
+  ASSERT_EQ(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha), Colagem::colada);
+  w.area->tomar_primaria("selecionado depois");
+  w.m.tarefas.avancar(kEsperaDoRestauro);
+  EXPECT_EQ(w.area->texto(), "do usuário");
+  EXPECT_EQ(w.area->primaria(), "selecionado depois");
+  EXPECT_EQ(w.area->escritas_da_primaria(), std::vector<std::string>{"ditado"});
+  EXPECT_EQ(w.m.tarefas.atrasadas(), 0u);
 }
 
 // A Shift (or Alt) the user still holds that the keystroke does not use is waited for like the hotkey's,

@@ -184,24 +184,25 @@ TEST_F(AreaDeTransferenciaGtkTeste, ImagemEscritaEServidaComoPngAOutroPrograma) 
   EXPECT_FALSE(area_.escrever_imagem(torta, Chamador::linha_principal).has_value());
 }
 
-// When the program ends, GTK's application hands every clipboard marked storable to the desktop's manager
-// (the store below is the one its shutdown makes): the text, or the picture, written here is kept by the
-// manager, which serves it from then on, so the user's clipboard does not empty with the program.
+// When the program ends, what it owns on the clipboard goes to its keeper, which hands it to the desktop's
+// manager: the text, or the picture, written here is kept by the manager, which serves it from then on, so
+// the user's clipboard does not empty with the program.
 TEST_F(AreaDeTransferenciaGtkTeste, TextoEImagemPassamAoGerenteDaAreaQuandoOProgramaAcaba) {
   teste::GerenteDaArea gerente;
   ASSERT_TRUE(gerente.pronto());
   auto imagem = sistema::ler_imagem_rgba(teste::bmp(5, 3));
   ASSERT_TRUE(imagem.has_value()) << imagem.error();
 
-  ASSERT_TRUE(area_.escrever_texto("o texto do usuário ✓", Chamador::linha_principal).has_value());
-  gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-  ASSERT_EQ(gerente.guardas(), 1);  // else the read below would wait for this (blocked) loop
+  AreaDeTransferenciaGtk area{laco_, std::chrono::seconds(60), VOZELO_GUARDA_DA_AREA};
+  ASSERT_TRUE(area.escrever_texto("o texto do usuário ✓", Chamador::linha_principal).has_value());
+  ASSERT_EQ(area.guardar_ao_sair(), true);
+  ASSERT_TRUE(teste::aguardar_ate([&] { return gerente.guardas() == 1; }));
   EXPECT_EQ(gerente.guardado("UTF8_STRING"), "o texto do usuário ✓");
   EXPECT_EQ(lido_por_outro_programa(), "o texto do usuário ✓");
 
-  ASSERT_TRUE(area_.escrever_imagem(*imagem, Chamador::linha_principal).has_value());
-  gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-  ASSERT_EQ(gerente.guardas(), 2);
+  ASSERT_TRUE(area.escrever_imagem(*imagem, Chamador::linha_principal).has_value());
+  ASSERT_EQ(area.guardar_ao_sair(), true);
+  ASSERT_TRUE(teste::aguardar_ate([&] { return gerente.guardas() == 2; }));
   const auto png = gerente.guardado("image/png");
   ASSERT_TRUE(png.has_value());
   auto lida = perfil::decodificar_imagem(*png);
@@ -222,8 +223,8 @@ TEST_F(AreaDeTransferenciaGtkTeste, OutroClienteQuePedeLogoAposAEscritaRecebeOTe
       teste::ProcessoFilho dono({"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "antigo.txt").string()},
                                 false, true);
       ASSERT_TRUE(teste::aguardar_ate([&] { return lido_por_outro_cliente(60s) == antigo; }));
-      ASSERT_TRUE(area_.escrever_texto(novo, Chamador::outra_linha).has_value());
-      EXPECT_FALSE(area_.texto_ja_servido());
+      ASSERT_TRUE(area_.escrever_ditado(novo, Chamador::outra_linha).has_value());
+      EXPECT_EQ(area_.entrega_do_ditado(0), EntregaDoDitado::esperando);
       auto pediu = std::make_shared<std::atomic<bool>>(false);
       laco_.postar([pediu] {
         while (!pediu->load()) std::this_thread::yield();  // the loop is busy when the request arrives
@@ -231,14 +232,14 @@ TEST_F(AreaDeTransferenciaGtkTeste, OutroClienteQuePedeLogoAposAEscritaRecebeOTe
       const auto lido = lido_por_outro_cliente(60s, [&] { pediu->store(true); });
       pediu->store(true);
       EXPECT_EQ(lido, novo);
-      EXPECT_TRUE(area_.texto_ja_servido());
+      EXPECT_EQ(area_.entrega_do_ditado(0), EntregaDoDitado::entregue);
     }
   });
 }
 
 // The paste over this clipboard, with the keystroke recorded and time moved by hand: a target that asks only
 // after the restore was due still gets the dictated text, and the user's text comes back right after; when
-// nobody asks, it comes back 2 s after the paste.
+// nobody asks, it comes back `kLimiteDoRestauro` after the paste.
 TEST_F(AreaDeTransferenciaGtkTeste, AlvoQuePedeDepoisDoRestauroDevidoRecebeOTextoDitado) {
   teste::PastaTemporaria pasta;
   pasta.escrever(pasta / "usuario.txt", "texto do usuário");
@@ -258,7 +259,7 @@ TEST_F(AreaDeTransferenciaGtkTeste, AlvoQuePedeDepoisDoRestauroDevidoRecebeOText
     EXPECT_EQ(lido_por_outro_cliente(60s), "texto do usuário");
 
     ASSERT_TRUE(ditado::colar_texto(*servicos, tarefas, relogio, "ninguém pede", Chamador::outra_linha));
-    tarefas.avancar(1950ms);
+    tarefas.avancar(ditado::kLimiteDoRestauro - 50ms);
     EXPECT_EQ(tarefas.atrasadas(), 1u);
     tarefas.avancar(50ms);
     EXPECT_EQ(tarefas.atrasadas(), 0u);
@@ -319,6 +320,151 @@ TEST_F(AreaDeTransferenciaGtkTeste, LacoQueDescartaOuNaoRodaResponde) {
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
   EXPECT_EQ(area_.ler_texto(Chamador::linha_principal), "antes");
+}
+
+
+// A client of its own with one window, that reads CLIPBOARD as a given target like a paste's target does.
+class ClienteX {
+ public:
+  ClienteX() : c_(xcb_connect(nullptr, nullptr)) {
+    const xcb_screen_t* tela = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    janela_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, janela_, tela->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      tela->root_visual, 0, nullptr);
+    xcb_flush(c_);
+  }
+  ~ClienteX() { xcb_disconnect(c_); }
+  xcb_window_t janela() const { return janela_; }
+  // Asks from a second window of the same client, as a program asks from a window other than its top level.
+  std::optional<std::string> ler(const char* alvo, const char* selecao = "CLIPBOARD") {
+    auto atomo = [&](const char* nome) {
+      auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
+                                      nullptr);
+      const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+      std::free(r);
+      return a;
+    };
+    const xcb_screen_t* tela = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    const xcb_window_t outra = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, outra, tela->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      tela->root_visual, 0, nullptr);
+    const xcb_atom_t destino = atomo("VOZELO_LIDO");
+    xcb_convert_selection(c_, outra, atomo(selecao), atomo(alvo), destino, XCB_CURRENT_TIME);
+    xcb_flush(c_);
+    std::optional<std::string> lido;
+    const auto prazo = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < prazo) {
+      xcb_generic_event_t* e = xcb_poll_for_event(c_);
+      if (!e) {
+        pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+        (void)poll(&p, 1, 100);
+        continue;
+      }
+      const bool fim = (e->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
+      if (fim && reinterpret_cast<xcb_selection_notify_event_t*>(e)->property != xcb_atom_t{XCB_ATOM_NONE}) {
+        auto* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 1, outra, destino, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+        if (r) lido = std::string(static_cast<const char*>(xcb_get_property_value(r)),
+                                  static_cast<std::size_t>(xcb_get_property_value_length(r)));
+        std::free(r);
+      }
+      std::free(e);
+      if (fim) break;
+    }
+    xcb_destroy_window(c_, outra);
+    xcb_flush(c_);
+    return lido;
+  }
+
+ private:
+  xcb_connection_t* c_;
+  xcb_window_t janela_ = 0;
+};
+
+// Who asked is told apart: a clipboard manager (another client) reading the dictated text leaves the paste
+// waiting for its target; the target's own program, asking from any of its windows, ends the wait. The
+// managers' mark is offered beside the text. PRIMARY, which the xterm family pastes, keeps its own account
+// by the same rules.
+TEST_F(AreaDeTransferenciaGtkTeste, SoOPedidoDoProgramaAlvoContaComoEntregue) {
+  struct Selecao {
+    const char* nome;
+    const char* do_xclip;
+    std::expected<void, std::string> (AreaDeTransferenciaGtk::*escrever)(std::string_view, Chamador);
+    EntregaDoDitado (AreaDeTransferenciaGtk::*entrega)(IdDeJanela) const;
+  };
+  for (const Selecao& s : {Selecao{"CLIPBOARD", "clipboard", &AreaDeTransferenciaGtk::escrever_ditado,
+                                   &AreaDeTransferenciaGtk::entrega_do_ditado},
+                           Selecao{"PRIMARY", "primary", &AreaDeTransferenciaGtk::escrever_ditado_na_primaria,
+                                   &AreaDeTransferenciaGtk::entrega_do_ditado_na_primaria}}) {
+    SCOPED_TRACE(s.nome);
+    ClienteX alvo, gerente;
+    const auto escrever = [&](std::string_view t) { return (area_.*s.escrever)(t, Chamador::outra_linha); };
+    const auto entrega = [&](IdDeJanela j) { return (area_.*s.entrega)(j); };
+    numa_linha_de_trabalho([&] {
+      ASSERT_TRUE(escrever("ditado").has_value());
+      EXPECT_EQ(gerente.ler("x-kde-passwordManagerHint", s.nome), "secret");
+      EXPECT_EQ(gerente.ler("UTF8_STRING", s.nome), "ditado");
+      EXPECT_EQ(entrega(alvo.janela()), EntregaDoDitado::esperando);
+      EXPECT_EQ(entrega(0), EntregaDoDitado::entregue);
+      EXPECT_EQ(alvo.ler("UTF8_STRING", s.nome), "ditado");
+      EXPECT_EQ(entrega(alvo.janela()), EntregaDoDitado::entregue);
+
+      // Another program taking the selection is said so; our own next write is not that.
+      ASSERT_TRUE(escrever("outro").has_value());
+      ASSERT_TRUE(escrever("mais um").has_value());
+      EXPECT_EQ(entrega(alvo.janela()), EntregaDoDitado::esperando);
+      teste::PastaTemporaria pasta;
+      pasta.escrever(pasta / "novo.txt", "copiado agora");
+      teste::ProcessoFilho dono({"xclip", "-quiet", "-selection", s.do_xclip, "-i", (pasta / "novo.txt").string()},
+                                false, true);
+      EXPECT_TRUE(teste::aguardar_ate([&] { return entrega(0) == EntregaDoDitado::substituido; }));
+    });
+  }
+}
+
+// A picture, its markup, a file list and the text (one form past the size of one X request, sent in
+// increments) are offered back byte for byte, are read back form by form from another program's
+// clipboard, and the program's keeper serves the same after the program is gone.
+TEST_F(AreaDeTransferenciaGtkTeste, TodasAsFormasVoltamEAGuardaAsServeDepoisDoFim) {
+  std::string grande(3u << 20, '\0');
+  for (std::size_t i = 0; i < grande.size(); ++i) grande[i] = static_cast<char>(i * 7 + i / 4096);
+  const ConteudoDaArea copiado{{{"image/png", "image/png", grande},
+                                {"text/html", "text/html", "<b>negrito</b> e <i>itálico</i>"},
+                                {"text/uri-list", "text/uri-list", "file:///tmp/a%20b.txt\r\n"},
+                                {"UTF8_STRING", "UTF8_STRING", "negrito e itálico"}}};
+  AreaDeTransferenciaGtk area{laco_, std::chrono::seconds(60), VOZELO_GUARDA_DA_AREA};
+  auto lido_como = [](const char* alvo) { return lido_por_outro_programa(alvo); };
+  numa_linha_de_trabalho([&] {
+    ASSERT_TRUE(area.escrever_conteudo(copiado, Chamador::outra_linha).has_value());
+    for (const auto& f : copiado.formas) EXPECT_EQ(lido_como(f.alvo.c_str()), f.bytes) << f.alvo;
+    // Read back from another program's clipboard: xclip offers one form at a time.
+    teste::PastaTemporaria pasta;
+    pasta.escrever(pasta / "pagina.html", "<p>de fora</p>");
+    {
+      teste::ProcessoFilho dono({"xclip", "-quiet", "-selection", "clipboard", "-t", "text/html", "-i",
+                                 (pasta / "pagina.html").string()},
+                                false, true);
+      ASSERT_TRUE(teste::aguardar_ate([&] {
+        const auto c = area.ler_conteudo(Chamador::outra_linha);
+        return c && c->forma("text/html") && *c->forma("text/html") == "<p>de fora</p>";
+      }));
+    }
+    ASSERT_TRUE(area.escrever_conteudo(copiado, Chamador::outra_linha).has_value());
+    const auto meu = area.ler_conteudo(Chamador::outra_linha);
+    ASSERT_TRUE(meu.has_value()) << meu.error();
+    for (const auto& f : copiado.formas) {
+      ASSERT_TRUE(meu->forma(f.alvo)) << f.alvo;
+      EXPECT_EQ(*meu->forma(f.alvo), f.bytes) << f.alvo;
+    }
+  });
+  ASSERT_EQ(area.guardar_ao_sair(), true);
+  for (const auto& f : copiado.formas) EXPECT_EQ(lido_como(f.alvo.c_str()), f.bytes) << f.alvo;
+  // A new copy ends the keeper; the clipboard is the new owner's.
+  teste::PastaTemporaria pasta;
+  pasta.escrever(pasta / "novo.txt", "novo");
+  teste::ProcessoFilho dono({"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "novo.txt").string()},
+                            false, true);
+  EXPECT_TRUE(teste::aguardar_ate([&] { return lido_por_outro_cliente(5s) == "novo"; }));
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ inline std::string saida_de(std::vector<std::string> argv) {
   return s;
 }
 
-inline std::string clipboard() { return saida_de({"xclip", "-o", "-selection", "clipboard"}); }
+// Bounded: an owner that ends in the middle of a request never answers it, and xclip would wait for ever.
+inline std::string clipboard() { return saida_de({"timeout", "5", "xclip", "-o", "-selection", "clipboard"}); }
 
 inline void xdotool(const std::string& argumentos) {
   ASSERT_EQ(std::system(("xdotool " + argumentos).c_str()), 0) << argumentos;
@@ -55,8 +56,12 @@ class Host : public HostDeDespacho {
 // A GTK text window of its own process; `texto` is what its field holds now.
 class JanelaDeTexto {
  public:
-  JanelaDeTexto(const std::filesystem::path& arquivo, const std::string& titulo)
-      : arquivo_(arquivo), processo_({VOZELO_JANELA_DE_TEXTO, arquivo.string(), titulo}, true) {
+  JanelaDeTexto(const std::filesystem::path& arquivo, const std::string& titulo, std::string atraso_da_colagem = {})
+      : arquivo_(arquivo),
+        processo_(atraso_da_colagem.empty()
+                      ? std::vector<std::string>{VOZELO_JANELA_DE_TEXTO, arquivo.string(), titulo}
+                      : std::vector<std::string>{VOZELO_JANELA_DE_TEXTO, arquivo.string(), titulo, atraso_da_colagem},
+                  true) {
     // The window prints its X id once it is on screen.
     id_ = processo_.ler_linha();
   }

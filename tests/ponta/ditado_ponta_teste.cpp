@@ -442,7 +442,8 @@ namespace vozelo {
 namespace {
 
 // After a dictation the program serves the user's clipboard text it gave back; when it ends (here by a
-// logout's SIGTERM) that text goes to the desktop's clipboard manager, so the clipboard still holds it.
+// logout's SIGTERM) that text goes, through the program's keeper, to the desktop's clipboard manager, so the
+// clipboard still holds it.
 TEST_F(DitadoDePontaAPonta, OTextoDoUsuarioFicaNaAreaDeTransferenciaDepoisDoFim) {
   GerenteDaArea gerente;
   ASSERT_TRUE(gerente.pronto());
@@ -459,7 +460,8 @@ TEST_F(DitadoDePontaAPonta, OTextoDoUsuarioFicaNaAreaDeTransferenciaDepoisDoFim)
   ASSERT_EQ(kill(programa_->pid(), SIGTERM), 0);
   EXPECT_EQ(programa_->esperar(), 0);
   programa_.reset();
-  EXPECT_EQ(gerente.guardas(), 1);
+  // The program's keeper hands it over once the program is gone.
+  EXPECT_TRUE(aguardar_ate([&] { return gerente.guardas() == 1; }));
   EXPECT_EQ(gerente.guardado("UTF8_STRING"), "texto antigo do usuário");
   EXPECT_EQ(clipboard(), "texto antigo do usuário");
 }
@@ -534,6 +536,125 @@ TEST_F(DitadoDePontaAPonta, SemNadaEmFocoNadaETecladoEODitadoFicaNoHistorico) {
   EXPECT_NE(diario.find("colou=false"), std::string::npos) << diario;
   EXPECT_NE(ler(dados_ / "historico.json").find(kLimpo), std::string::npos);
   EXPECT_TRUE(aguardar_ate([&] { return clipboard() == "texto antigo do usuário"; })) << clipboard();
+}
+
+}  // namespace
+}  // namespace vozelo
+
+#include "plataforma/conteudo_da_area.hpp"
+
+namespace vozelo {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace teste;
+
+// A clipboard manager of Debian in the session, started and ended here by its PID, with its settings in the
+// test's folder. CopyQ answers on its command line: `historico` is every text it keeps.
+class CopyQ {
+ public:
+  explicit CopyQ(const std::filesystem::path& pasta)
+      : processo_((setenv("XDG_CONFIG_HOME", (pasta / "config").c_str(), 1), std::vector<std::string>{"copyq"}),
+                  false, true) {
+    pronto_ = aguardar_ate([] { return !saida_de({"copyq", "count"}).empty(); }, 30s);
+  }
+  bool pronto() const { return pronto_; }
+  std::vector<std::string> historico() const {
+    std::vector<std::string> r;
+    const int n = std::atoi(saida_de({"copyq", "count"}).c_str());
+    for (int i = 0; i < n; ++i) r.push_back(saida_de({"copyq", "read", std::to_string(i)}));
+    return r;
+  }
+  bool guarda(const std::string& texto) const {
+    const auto h = historico();
+    return std::find(h.begin(), h.end(), texto) != h.end();
+  }
+
+ private:
+  ProcessoFilho processo_;
+  bool pronto_ = false;
+};
+
+std::string clipboard_como(const std::string& alvo) {
+  return saida_de({"timeout", "5", "xclip", "-o", "-selection", "clipboard", "-t", alvo});
+}
+
+// A user's copy in several forms (a picture, formatted text with its text, a file list), offered by a small
+// X client that serves them until another program takes the clipboard.
+std::unique_ptr<ProcessoFilho> copia_em_varias_formas(PastaTemporaria& pasta, const plataforma::ConteudoDaArea& c) {
+  pasta.escrever(pasta / "copia.bin", plataforma::serializar(c));
+  auto dono = std::make_unique<ProcessoFilho>(
+      std::vector<std::string>{"sh", "-c",
+                               fmt::format("exec '{}' < '{}'", VOZELO_GUARDA_DA_AREA, (pasta / "copia.bin").string())},
+      false, true);
+  EXPECT_TRUE(aguardar_ate([&] { return clipboard_como("text/html") == *c.forma("text/html"); }));
+  return dono;
+}
+
+plataforma::ConteudoDaArea copia_do_usuario() {
+  const std::string png = saida_de({"convert", "-size", "7x5", "xc:#3366cc", "png:-"});
+  return {{{"image/png", "image/png", png},
+           {"text/html", "text/html", "<p><b>Relatório</b> do mês</p>"},
+           {"UTF8_STRING", "UTF8_STRING", "Relatório do mês"},
+           {"text/uri-list", "text/uri-list", "file:///home/usuario/relatorio.odt\r\n"},
+           {"x-special/gnome-copied-files", "x-special/gnome-copied-files", "copy\nfile:///home/usuario/relatorio.odt"}}};
+}
+
+// With two real clipboard managers reading every new content, a target that asks for the clipboard 1.5 s
+// after the keystroke gets the dictation, once (the managers' reads do not end the paste's wait); and the
+// picture, the markup and the file list the user had copied are all back, form by form.
+TEST_F(DitadoDePontaAPonta, ComGerentesReaisOAlvoLentoRecebeODitadoEACopiaVoltaInteira) {
+  CopyQ copyq(pasta_ / "copyq");
+  ASSERT_TRUE(copyq.pronto());
+  ProcessoFilho parcellite({"parcellite", "-n"}, false, true);
+  servidor_->definir_transcricoes({kTranscricao});
+  iniciar_programa();
+  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela lenta", "1500");
+  const auto copiado = copia_do_usuario();
+  auto dono = copia_em_varias_formas(pasta_, copiado);
+  ASSERT_TRUE(aguardar_ate([&] { return copyq.guarda("Relatório do mês"); })) << "o CopyQ não está lendo";
+  xdotool("windowactivate --sync " + alvo.id());
+  ditar();
+  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  for (const auto& f : copiado.formas)
+    EXPECT_TRUE(aguardar_ate([&] { return clipboard_como(f.alvo) == f.bytes; })) << f.alvo;
+  EXPECT_EQ(alvo.texto(), kLimpo);  // once
+  EXPECT_TRUE(copyq.guarda("Relatório do mês"));
+  EXPECT_NE(log().find(", colou=true"), std::string::npos) << log();
+}
+
+// The exit never waits on a clipboard manager: one that owns the hand-over and is stopped does not hold the
+// program past its own bound. With CopyQ only (it takes no hand-over), what the user had copied is still on
+// the clipboard after the program is gone, served by the program's keeper, until the next copy.
+TEST_F(DitadoDePontaAPonta, ASaidaNaoEsperaOGerenteEACopiaDoUsuarioSobrevive) {
+  CopyQ copyq(pasta_ / "copyq");
+  ASSERT_TRUE(copyq.pronto());
+  servidor_->definir_transcricoes({kTranscricao});
+  iniciar_programa();
+  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
+  const auto copiado = copia_do_usuario();
+  auto dono = copia_em_varias_formas(pasta_, copiado);
+  xdotool("windowactivate --sync " + alvo.id());
+  ditar();
+  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  ASSERT_TRUE(aguardar_ate([&] { return clipboard_como("text/html") == *copiado.forma("text/html"); }));
+
+  ProcessoFilho parado({VOZELO_GERENTE_DE_TESTE}, true);
+  ASSERT_EQ(parado.ler_linha(), "pronto");
+  ASSERT_EQ(kill(parado.pid(), SIGSTOP), 0);
+  ASSERT_EQ(kill(programa_->pid(), SIGTERM), 0);
+  // The exit's own wait is 2 s; GTK's hand-over alone would have waited 10 s on the stopped manager.
+  std::optional<int> saida;
+  const bool saiu = aguardar_ate([&] { return (saida = programa_->ja_terminou()).has_value(); }, 5s);
+  kill(parado.pid(), SIGCONT);
+  ASSERT_TRUE(saiu) << log();
+  EXPECT_EQ(saida, 0);
+  programa_.reset();
+  parado.encerrar();
+
+  for (const auto& f : copiado.formas) EXPECT_EQ(clipboard_como(f.alvo), f.bytes) << f.alvo;
+  auto novo = clipboard_antigo("cópia nova");  // the keeper gives way to the next copy
+  EXPECT_EQ(clipboard_como("TARGETS").find("text/uri-list"), std::string::npos);
 }
 
 }  // namespace

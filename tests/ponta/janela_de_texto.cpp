@@ -1,7 +1,8 @@
-// vozelo-janela-de-texto FILE TITLE: the target window of the end-to-end test, a GTK window with one text
-// field. It prints its X window id on standard output once it is on screen, and writes the field's whole
-// text to FILE (a temporary file renamed over it) after every change, so the test reads what was pasted.
-// Ends on SIGTERM.
+// vozelo-janela-de-texto FILE TITLE [DELAY_MS]: the target window of the end-to-end test, a GTK window with
+// one text field. It prints its X window id on standard output once it is on screen, and writes the field's
+// whole text to FILE (a temporary file renamed over it) after every change, so the test reads what was
+// pasted. With DELAY_MS, a paste asks for the clipboard only that long after the keystroke, as a busy
+// program does. Ends on SIGTERM.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -34,6 +35,17 @@ gboolean ao_mostrar(GtkWidget* janela, GdkEvent*, gpointer) {
   return FALSE;
 }
 
+// The paste keystroke, answered late: the clipboard is asked for `atraso` ms afterwards.
+void colar_tarde(GtkTextView* campo, gpointer atraso) {
+  g_signal_stop_emission_by_name(campo, "paste-clipboard");
+  g_timeout_add(GPOINTER_TO_UINT(atraso), [](gpointer c) -> gboolean {
+    gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), [](GtkClipboard*, const gchar* texto, gpointer v) {
+      if (texto) gtk_text_buffer_insert_at_cursor(gtk_text_view_get_buffer(GTK_TEXT_VIEW(v)), texto, -1);
+    }, c);
+    return G_SOURCE_REMOVE;
+  }, campo);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +59,7 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(janela), campo);
   g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(campo)), "changed", G_CALLBACK(gravar), &alvo);
   g_signal_connect(janela, "map-event", G_CALLBACK(ao_mostrar), nullptr);
+  if (argc > 3) g_signal_connect(campo, "paste-clipboard", G_CALLBACK(colar_tarde), GUINT_TO_POINTER(std::stoul(argv[3])));
   g_signal_connect(janela, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(janela);
   gtk_widget_grab_focus(campo);

@@ -85,7 +85,16 @@ AplicacaoGtk::AplicacaoGtk(int argc, char** argv)
                      });
                    }),
                    this);
+  // Before the class's own shutdown, which runs last.
+  g_signal_connect(app_.get(), "shutdown", G_CALLBACK(+[](GApplication*, gpointer eu) {
+                     pela_porta("app", [&] {
+                       if (auto& f = static_cast<AplicacaoGtk*>(eu)->ao_encerrar_) f();
+                     });
+                   }),
+                   this);
 }
+
+void AplicacaoGtk::ao_encerrar(std::function<void()> tarefa) { ao_encerrar_ = std::move(tarefa); }
 
 AplicacaoGtk::~AplicacaoGtk() {
   for (const auto& s : sinais_) g_source_remove(s->fonte);

@@ -40,6 +40,8 @@ class AplicacaoGtk final : public Aplicacao, public InstanciaUnica {
   std::uint64_t id_do_processo() const override;
   std::optional<std::chrono::nanoseconds> idade_do_processo() const override;
   void devolver_memoria_livre() override;
+  // Runs on the main thread once the loop has ended, before GTK's own shutdown (its clipboard hand-over).
+  void ao_encerrar(std::function<void()> tarefa);
 
  private:
   static int linha_de_comando(void* aplicacao, void* linha, void* eu);
@@ -54,6 +56,7 @@ class AplicacaoGtk final : public Aplicacao, public InstanciaUnica {
   AoAbrirDeNovo ao_abrir_de_novo_;
   std::function<std::expected<void, std::string>()> ao_ficar_pronta_;
   std::function<void(std::string_view)> ao_pedido_de_saida_;
+  std::function<void()> ao_encerrar_;
   std::vector<std::unique_ptr<SinalDeSaida>> sinais_;
   bool iniciou_ = false;
   bool reiniciar_ = false;

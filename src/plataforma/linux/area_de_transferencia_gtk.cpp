@@ -1,6 +1,11 @@
 #include "plataforma/linux/area_de_transferencia_gtk.hpp"
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
 
 #include <condition_variable>
 #include <cstdint>
@@ -8,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+#include "plataforma/linux/guarda_da_area.hpp"
 #include "plataforma/linux/objeto_g.hpp"
 #include "plataforma/linux/porta_c.hpp"
 
@@ -19,6 +25,7 @@ constexpr const char* kLacoEncerrado = "o laço principal já terminou";
 constexpr const char* kSemResposta = "o laço principal não respondeu a tempo";
 constexpr const char* kRecusada = "não consegui tomar a área de transferência";
 constexpr const char* kImagemMalFormada = "a imagem não tem o tamanho que diz ter";
+constexpr const char* kSemConteudo = "a área de transferência está vazia";
 
 // The answer of one posted operation; the first one given counts. A write is claimed by the loop before it
 // acts: a caller whose limit passes gives up only a write the loop has not started (which then never
@@ -74,12 +81,55 @@ struct Pedido {
 
 using Leitura = std::expected<std::string, std::string>;
 using Escrita = std::expected<void, std::string>;
+using LeituraDoConteudo = std::expected<ConteudoDaArea, std::string>;
 
 GtkClipboard* area(GdkAtom selecao = GDK_SELECTION_CLIPBOARD) { return gtk_clipboard_get(selecao); }
 
 bool na_linha_principal() { return g_main_context_is_owner(g_main_context_default()) != FALSE; }
 
+// Main thread only. The requestor window of the selection request GTK is answering now: the filter sees the
+// X event just before GTK handles it, and GTK calls the offer's answer while handling it. Taken by the first
+// answer (a request for several targets at once keeps it for all of them); a read of our own selection is
+// answered in the process, without a request, and finds none.
+struct Requerente {
+  std::uint32_t janela = 0;
+  bool varios = false;
+};
+Requerente g_requerente;
+bool g_escrevendo = false;  // our own write is replacing our own offer
+
+std::uint32_t tomar_requerente() {
+  const std::uint32_t j = g_requerente.janela;
+  if (!g_requerente.varios) g_requerente.janela = 0;
+  return j;
+}
+
+GdkFilterReturn ao_evento_x(GdkXEvent* xev, GdkEvent*, gpointer) {
+  const auto* e = static_cast<const XEvent*>(xev);
+  if (e->type == SelectionRequest) {
+    static const Atom multiplo = XInternAtom(e->xselectionrequest.display, "MULTIPLE", False);
+    g_requerente = {static_cast<std::uint32_t>(e->xselectionrequest.requestor), e->xselectionrequest.target == multiplo};
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+// On the main thread, before an offer: the filter, added once, and the id mask of the server's clients (the
+// same for every client; read once from a connection's setup).
+void preparar(EntregasDoDitado& entregas) {
+  static const std::uint32_t mascara = [] {
+    gdk_window_add_filter(nullptr, ao_evento_x, nullptr);
+    GdkDisplay* display = gdk_display_get_default();
+    xcb_connection_t* c = xcb_connect(display ? gdk_display_get_name(display) : nullptr, nullptr);
+    const std::uint32_t m = xcb_connection_has_error(c) == 0 ? xcb_get_setup(c)->resource_id_mask : 0;
+    xcb_disconnect(c);
+    return m;
+  }();
+  std::lock_guard t(entregas.m);
+  entregas.mascara = mascara;
+}
+
 Leitura ler_agora(GdkAtom selecao = GDK_SELECTION_CLIPBOARD) {
+  g_requerente = {};
   gchar* texto = gtk_clipboard_wait_for_text(area(selecao));
   if (!texto) return std::unexpected(std::string(kSemTexto));
   std::string s(texto);
@@ -87,31 +137,168 @@ Leitura ler_agora(GdkAtom selecao = GDK_SELECTION_CLIPBOARD) {
   return s;
 }
 
-// What GTK serves for one write: the text, and which write it is, so that a request answered for it can be
-// told from one answered for an earlier or a later write.
-struct Oferta {
-  std::string texto;
-  std::uint64_t numero;
-  std::shared_ptr<EntregasDoTexto> entregas;
+std::string nome_do_atomo(GdkAtom a) {
+  gchar* n = gdk_atom_name(a);
+  std::string s = n ? n : "";
+  g_free(n);
+  return s;
+}
+
+// One answer of the owner for one target; a refusal, or a form that is not bytes, adds nothing.
+void juntar_resposta(ConteudoDaArea& c, const std::string& alvo, GtkSelectionData* dados) {
+  if (!dados || gtk_selection_data_get_length(dados) < 0 || gtk_selection_data_get_format(dados) != 8) return;
+  const auto* bytes = reinterpret_cast<const char*>(gtk_selection_data_get_data(dados));
+  const auto n = static_cast<std::size_t>(gtk_selection_data_get_length(dados));
+  juntar_forma(c, FormaDoConteudo{alvo, nome_do_atomo(gtk_selection_data_get_data_type(dados)),
+                                  std::string(bytes ? bytes : "", bytes ? n : 0)});
+}
+
+std::vector<GdkAtom> alvos_a_ler(const GdkAtom* alvos, gint n) {
+  std::vector<GdkAtom> r;
+  for (gint i = 0; i < n; ++i)
+    if (alvo_de_conteudo(nome_do_atomo(alvos[i]))) r.push_back(alvos[i]);
+  return r;
+}
+
+// Whether the next target is still worth asking for (past the bound only text is kept).
+bool vale_ler(const ConteudoDaArea& c, GdkAtom alvo) { return !c.so_texto || alvo_de_texto(nome_do_atomo(alvo)); }
+
+LeituraDoConteudo fim_da_leitura(ConteudoDaArea c) {
+  if (c.formas.empty()) return std::unexpected(std::string(kSemConteudo));
+  return c;
+}
+
+LeituraDoConteudo ler_conteudo_agora() {
+  g_requerente = {};
+  GdkAtom* alvos = nullptr;
+  gint n = 0;
+  if (!gtk_clipboard_wait_for_targets(area(), &alvos, &n)) {
+    // An owner that lists nothing may still answer for text.
+    auto texto = ler_agora();
+    if (!texto) return std::unexpected(std::string(kSemConteudo));
+    return conteudo_de_texto(*texto);
+  }
+  const std::vector<GdkAtom> lista = alvos_a_ler(alvos, n);
+  g_free(alvos);
+  ConteudoDaArea c;
+  for (GdkAtom a : lista) {
+    if (!vale_ler(c, a)) continue;
+    GtkSelectionData* dados = gtk_clipboard_wait_for_contents(area(), a);
+    juntar_resposta(c, nome_do_atomo(a), dados);
+    if (dados) gtk_selection_data_free(dados);
+  }
+  return fim_da_leitura(std::move(c));
+}
+
+// A read from another thread, one target after the other through GTK's asynchronous requests.
+struct LeituraEmCurso {
+  std::shared_ptr<Pedido<LeituraDoConteudo>> pedido;
+  std::vector<GdkAtom> faltam;
+  std::size_t proximo = 0;
+  ConteudoDaArea conteudo;
 };
 
-void ao_obter(GtkClipboard*, GtkSelectionData* dados, guint, gpointer p) {
+void ler_proximo(std::unique_ptr<LeituraEmCurso> l) {
+  while (l->proximo < l->faltam.size() && !vale_ler(l->conteudo, l->faltam[l->proximo])) ++l->proximo;
+  if (l->proximo == l->faltam.size()) {
+    l->pedido->resposta->dar(fim_da_leitura(std::move(l->conteudo)));
+    return;
+  }
+  const GdkAtom alvo = l->faltam[l->proximo++];
+  gtk_clipboard_request_contents(
+      area(), alvo,
+      [](GtkClipboard*, GtkSelectionData* dados, gpointer p) {
+        std::unique_ptr<LeituraEmCurso> leitura(static_cast<LeituraEmCurso*>(p));
+        pela_porta("clipboard", [&] {
+          juntar_resposta(leitura->conteudo, nome_do_atomo(leitura->faltam[leitura->proximo - 1]), dados);
+          ler_proximo(std::move(leitura));
+        });
+      },
+      l.release());
+}
+
+void comecar_leitura(std::shared_ptr<Pedido<LeituraDoConteudo>> pedido) {
+  auto* nova = new LeituraEmCurso{std::move(pedido), {}, 0, {}};
+  gtk_clipboard_request_targets(
+      area(),
+      [](GtkClipboard*, GdkAtom* alvos, gint n, gpointer p) {
+        std::unique_ptr<LeituraEmCurso> l(static_cast<LeituraEmCurso*>(p));
+        pela_porta("clipboard", [&] {
+          if (!alvos || n <= 0) {
+            // An owner that lists nothing may still answer for text.
+            auto* so_texto = new std::shared_ptr<Pedido<LeituraDoConteudo>>(std::move(l->pedido));
+            gtk_clipboard_request_text(
+                area(),
+                [](GtkClipboard*, const gchar* texto, gpointer d) {
+                  std::unique_ptr<std::shared_ptr<Pedido<LeituraDoConteudo>>> dono(
+                      static_cast<std::shared_ptr<Pedido<LeituraDoConteudo>>*>(d));
+                  pela_porta("clipboard", [&] {
+                    (*dono)->resposta->dar(texto ? LeituraDoConteudo(conteudo_de_texto(texto))
+                                              : LeituraDoConteudo(std::unexpected(std::string(kSemConteudo))));
+                  });
+                },
+                so_texto);
+            return;
+          }
+          l->faltam = alvos_a_ler(alvos, n);
+          ler_proximo(std::move(l));
+        });
+      },
+      nova);
+}
+
+// What GTK serves for one write: a text (the dictated one with the managers' mark) or the forms of a
+// content, and, for a dictated text, which one it is, so a request answered for it can be told from one
+// answered for an earlier or a later write.
+constexpr guint kInfoTexto = G_MAXUINT - 1;
+constexpr guint kInfoDica = G_MAXUINT - 2;
+
+struct Oferta {
+  std::string texto;
+  ConteudoDaArea conteudo;
+  std::uint64_t ditado = 0;  // 0: not a dictated text
+  std::shared_ptr<EntregasDoDitado> entregas;
+};
+
+void contar_entrega(const Oferta& oferta, std::uint32_t requerente) {
+  auto& e = *oferta.entregas;
+  std::lock_guard t(e.m);
+  if (e.numero != oferta.ditado) return;
+  const std::uint32_t cliente = requerente & ~e.mascara;
+  if (std::find(e.clientes.begin(), e.clientes.end(), cliente) == e.clientes.end()) e.clientes.push_back(cliente);
+}
+
+void ao_obter(GtkClipboard*, GtkSelectionData* dados, guint info, gpointer p) {
   pela_porta("clipboard", [&] {
     const auto* oferta = static_cast<const Oferta*>(p);
-    gtk_selection_data_set_text(dados, oferta->texto.data(), static_cast<gint>(oferta->texto.size()));
-    // GTK sends the answer as soon as this returns, before the loop runs anything posted after it.
-    oferta->entregas->servida.store(oferta->numero);
+    const std::uint32_t requerente = tomar_requerente();
+    if (info == kInfoDica) {
+      gtk_selection_data_set(dados, gtk_selection_data_get_target(dados), 8,
+                             reinterpret_cast<const guchar*>(kValorDaDica.data()), static_cast<gint>(kValorDaDica.size()));
+      return;
+    }
+    if (info == kInfoTexto) {
+      gtk_selection_data_set_text(dados, oferta->texto.data(), static_cast<gint>(oferta->texto.size()));
+      // GTK sends the answer as soon as this returns, before the loop runs anything posted after it. A
+      // read of our own (no requestor) is nobody's paste.
+      if (oferta->ditado != 0 && requerente != 0) contar_entrega(*oferta, requerente);
+      return;
+    }
+    if (info >= oferta->conteudo.formas.size()) return;
+    const FormaDoConteudo& f = oferta->conteudo.formas[info];
+    gtk_selection_data_set(dados, gdk_atom_intern(f.tipo.c_str(), FALSE), 8,
+                           reinterpret_cast<const guchar*>(f.bytes.data()), static_cast<gint>(f.bytes.size()));
   });
 }
 
 void ao_limpar(GtkClipboard*, gpointer p) {
-  pela_porta("clipboard", [&] { delete static_cast<Oferta*>(p); });
+  pela_porta("clipboard", [&] {
+    std::unique_ptr<Oferta> oferta(static_cast<Oferta*>(p));
+    if (oferta->ditado == 0 || g_escrevendo) return;
+    std::lock_guard t(oferta->entregas->m);
+    if (oferta->entregas->numero == oferta->ditado) oferta->entregas->substituido = true;
+  });
 }
-
-// What the program serves (the user's text given back after a paste, a copied note or picture) would go with
-// it; marked storable, it is handed to the desktop's clipboard manager when GTK's application shuts down, so
-// it outlives the program where a manager runs. Every new content clears the mark, so each write sets it.
-void deixar_guardar() { gtk_clipboard_set_can_store(area(), nullptr, 0); }
 
 // The CLIPBOARD selection is ours when the X server names one of this program's windows as its owner. The
 // question is a round trip on GTK's own connection, so the server has also processed the ownership change
@@ -122,25 +309,46 @@ bool somos_o_dono(GdkAtom selecao = GDK_SELECTION_CLIPBOARD) {
   return display && gdk_selection_owner_get_for_display(display, selecao) != nullptr;
 }
 
-Escrita escrever_agora(std::string_view texto, const std::shared_ptr<EntregasDoTexto>& entregas,
-                       GdkAtom selecao = GDK_SELECTION_CLIPBOARD) {
-  GtkTargetList* lista = gtk_target_list_new(nullptr, 0);
-  gtk_target_list_add_text_targets(lista, 0);
+Escrita oferecer(GtkTargetList* lista, std::unique_ptr<Oferta> oferta, GdkAtom selecao) {
   gint n = 0;
   GtkTargetEntry* alvos = gtk_target_table_new_from_list(lista, &n);
   gtk_target_list_unref(lista);
-  auto* oferta = new Oferta{std::string(texto), entregas->escrita.fetch_add(1) + 1, entregas};
-  const gboolean tomou = gtk_clipboard_set_with_data(area(selecao), alvos, static_cast<guint>(n), ao_obter, ao_limpar, oferta);
+  g_escrevendo = true;
+  const gboolean tomou =
+      gtk_clipboard_set_with_data(area(selecao), alvos, static_cast<guint>(n), ao_obter, ao_limpar, oferta.get());
+  g_escrevendo = false;
   gtk_target_table_free(alvos, n);
-  if (!tomou) {
-    delete oferta;  // GTK keeps the data only when it took the selection
-    return std::unexpected(std::string(kRecusada));
-  }
-  // Another program may have taken the selection between GTK's claim and now; then our text is not what a
-  // paste would find.
+  if (!tomou) return std::unexpected(std::string(kRecusada));  // GTK keeps the data only when it took the selection
+  (void)oferta.release();
+  // Another program may have taken the selection between GTK's claim and now; then our content is not what
+  // a paste would find.
   if (!somos_o_dono(selecao)) return std::unexpected(std::string(kRecusada));
-  if (selecao == GDK_SELECTION_CLIPBOARD) deixar_guardar();
   return {};
+}
+
+Escrita escrever_agora(std::string_view texto, const std::shared_ptr<EntregasDoDitado>& entregas, bool ditado,
+                       GdkAtom selecao = GDK_SELECTION_CLIPBOARD) {
+  preparar(*entregas);
+  GtkTargetList* lista = gtk_target_list_new(nullptr, 0);
+  gtk_target_list_add_text_targets(lista, kInfoTexto);
+  auto oferta = std::make_unique<Oferta>(Oferta{std::string(texto), {}, 0, entregas});
+  if (ditado) {
+    gtk_target_list_add(lista, gdk_atom_intern_static_string(kAlvoDaDica.data()), 0, kInfoDica);
+    std::lock_guard t(entregas->m);
+    oferta->ditado = ++entregas->numero;
+    entregas->clientes.clear();
+    entregas->substituido = false;
+  }
+  return oferecer(lista, std::move(oferta), selecao);
+}
+
+Escrita escrever_conteudo_agora(const ConteudoDaArea& conteudo, const std::shared_ptr<EntregasDoDitado>& entregas) {
+  if (conteudo.formas.empty()) return std::unexpected(std::string(kSemConteudo));
+  preparar(*entregas);
+  GtkTargetList* lista = gtk_target_list_new(nullptr, 0);
+  for (std::size_t i = 0; i < conteudo.formas.size(); ++i)
+    gtk_target_list_add(lista, gdk_atom_intern(conteudo.formas[i].alvo.c_str(), FALSE), 0, static_cast<guint>(i));
+  return oferecer(lista, std::make_unique<Oferta>(Oferta{{}, conteudo, 0, entregas}), GDK_SELECTION_CLIPBOARD);
 }
 
 Escrita escrever_imagem_agora(const ImagemRgba& imagem) {
@@ -155,31 +363,47 @@ Escrita escrever_imagem_agora(const ImagemRgba& imagem) {
                                                             static_cast<int>(imagem.altura), static_cast<int>(linha)));
   g_bytes_unref(bytes);
   if (!pixbuf) return std::unexpected(std::string(kImagemMalFormada));
+  g_escrevendo = true;
   gtk_clipboard_set_image(area(), pixbuf.get());
-  deixar_guardar();
+  g_escrevendo = false;
   return {};
 }
 
-}  // namespace
-
-AreaDeTransferenciaGtk::AreaDeTransferenciaGtk(Aplicacao& laco, std::chrono::milliseconds limite)
-    : laco_(laco), limite_(limite), entregas_(std::make_shared<EntregasDoTexto>()) {}
-
-bool AreaDeTransferenciaGtk::texto_ja_servido() const {
-  // Read in this order: a write that lands in between makes the comparison fail, never pass.
-  const std::uint64_t servida = entregas_->servida.load();
-  return servida != 0 && servida == entregas_->escrita.load();
+// Whether the latest dictated text of one selection reached the program of the window `alvo`.
+EntregaDoDitado entrega(const EntregasDoDitado& e, IdDeJanela alvo) {
+  std::lock_guard t(e.m);
+  if (e.substituido) return EntregaDoDitado::substituido;
+  if (e.clientes.empty()) return EntregaDoDitado::esperando;
+  if (alvo == 0 || e.mascara == 0) return EntregaDoDitado::entregue;
+  const auto cliente = static_cast<std::uint32_t>(alvo) & ~e.mascara;
+  return std::find(e.clientes.begin(), e.clientes.end(), cliente) != e.clientes.end() ? EntregaDoDitado::entregue
+                                                                                      : EntregaDoDitado::esperando;
 }
 
-std::expected<std::string, std::string> AreaDeTransferenciaGtk::ler_texto(Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal()) return ler_agora();
+// Runs `agora` on the main loop for a caller on another thread, waiting at most `limite` (see the header).
+template <class T, class F>
+T no_laco(Aplicacao& laco, std::chrono::milliseconds limite, F agora) {
+  auto pedido = std::make_shared<Pedido<T>>(std::unexpected(std::string(kLacoEncerrado)));
+  auto resposta = pedido->resposta;
+  laco.postar([pedido, agora = std::move(agora)] {
+    if (pedido->resposta->tomar()) pedido->resposta->dar(agora());
+  });
+  pedido.reset();
+  if (auto r = resposta->esperar(limite)) return std::move(*r);
+  return std::unexpected(std::string(kSemResposta));
+}
+
+// The text of a selection, for a caller on any thread (see the header).
+Leitura ler_texto_de(GdkAtom selecao, Aplicacao& laco, std::chrono::milliseconds limite, Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal()) return ler_agora(selecao);
   auto pedido = std::make_shared<Pedido<Leitura>>(std::unexpected(std::string(kLacoEncerrado)));
   auto resposta = pedido->resposta;
-  laco_.postar([pedido] {
+  laco.postar([pedido, selecao] {
     // GTK holds the request (and so the answer) until the owner of the selection replies.
+    g_requerente = {};
     auto* dados = new std::shared_ptr<Pedido<Leitura>>(pedido);
     gtk_clipboard_request_text(
-        area(),
+        area(selecao),
         [](GtkClipboard*, const gchar* texto, gpointer d) {
           pela_porta("clipboard", [&] {
             std::unique_ptr<std::shared_ptr<Pedido<Leitura>>> p(static_cast<std::shared_ptr<Pedido<Leitura>>*>(d));
@@ -187,6 +411,35 @@ std::expected<std::string, std::string> AreaDeTransferenciaGtk::ler_texto(Chamad
           });
         },
         dados);
+  });
+  pedido.reset();
+  if (auto r = resposta->esperar(limite)) return std::move(*r);
+  return std::unexpected(std::string(kSemResposta));
+}
+
+}  // namespace
+
+AreaDeTransferenciaGtk::AreaDeTransferenciaGtk(Aplicacao& laco, std::chrono::milliseconds limite,
+                                               std::filesystem::path guarda)
+    : laco_(laco),
+      limite_(limite),
+      guarda_(std::move(guarda)),
+      entregas_(std::make_shared<EntregasDoDitado>()),
+      entregas_da_primaria_(std::make_shared<EntregasDoDitado>()) {}
+
+EntregaDoDitado AreaDeTransferenciaGtk::entrega_do_ditado(IdDeJanela alvo) const { return entrega(*entregas_, alvo); }
+
+std::expected<std::string, std::string> AreaDeTransferenciaGtk::ler_texto(Chamador chamador) {
+  return ler_texto_de(GDK_SELECTION_CLIPBOARD, laco_, limite_, chamador);
+}
+
+std::expected<ConteudoDaArea, std::string> AreaDeTransferenciaGtk::ler_conteudo(Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal()) return ler_conteudo_agora();
+  auto pedido = std::make_shared<Pedido<LeituraDoConteudo>>(std::unexpected(std::string(kLacoEncerrado)));
+  auto resposta = pedido->resposta;
+  laco_.postar([pedido] {
+    g_requerente = {};
+    comecar_leitura(pedido);
   });
   pedido.reset();
   if (auto r = resposta->esperar(limite_)) return std::move(*r);
@@ -194,76 +447,73 @@ std::expected<std::string, std::string> AreaDeTransferenciaGtk::ler_texto(Chamad
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_texto(std::string_view texto, Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_agora(texto, entregas_);
-  auto pedido = std::make_shared<Pedido<Escrita>>(std::unexpected(std::string(kLacoEncerrado)));
-  auto resposta = pedido->resposta;
-  laco_.postar([pedido, copia = std::string(texto), entregas = entregas_] {
-    if (pedido->resposta->tomar()) pedido->resposta->dar(escrever_agora(copia, entregas));
+  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_agora(texto, entregas_, false);
+  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_] {
+    return escrever_agora(copia, e, false);
   });
-  pedido.reset();
-  if (auto r = resposta->esperar(limite_)) return std::move(*r);
-  return std::unexpected(std::string(kSemResposta));
 }
 
-}  // namespace vozelo::plataforma::linux
+std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_ditado(std::string_view texto, Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_agora(texto, entregas_, true);
+  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_] {
+    return escrever_agora(copia, e, true);
+  });
+}
 
-namespace vozelo::plataforma::linux {
+std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_conteudo(const ConteudoDaArea& conteudo,
+                                                                          Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_conteudo_agora(conteudo, entregas_);
+  return no_laco<Escrita>(laco_, limite_, [copia = conteudo, e = entregas_] { return escrever_conteudo_agora(copia, e); });
+}
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_imagem(const ImagemRgba& imagem, Chamador chamador) {
   if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_imagem_agora(imagem);
-  auto pedido = std::make_shared<Pedido<Escrita>>(std::unexpected(std::string(kLacoEncerrado)));
-  auto resposta = pedido->resposta;
-  laco_.postar([pedido, copia = imagem] {
-    if (pedido->resposta->tomar()) pedido->resposta->dar(escrever_imagem_agora(copia));
-  });
-  pedido.reset();
-  if (auto r = resposta->esperar(limite_)) return std::move(*r);
-  return std::unexpected(std::string(kSemResposta));
+  return no_laco<Escrita>(laco_, limite_, [copia = imagem] { return escrever_imagem_agora(copia); });
+}
+
+std::expected<bool, std::string> AreaDeTransferenciaGtk::guardar_ao_sair() {
+  if (!somos_o_dono()) return false;
+  auto conteudo = ler_conteudo_agora();  // our own: answered in the process
+  if (!conteudo) return false;
+  if (auto entregue = entregar_a_guarda(guarda_, serializar(*conteudo), kEsperaDaGuarda); !entregue)
+    return std::unexpected(std::move(entregue.error()));
+  // The keeper owns the clipboard now; let GTK see it lose the selection, so that nothing of it is left for
+  // GTK's own hand-over at shutdown to wait on.
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+  for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+  return true;
 }
 
 }  // namespace vozelo::plataforma::linux
 
 namespace vozelo::plataforma::linux {
 
-// The PRIMARY selection, for the terminals that paste it: the text as for CLIPBOARD, never handed to a
-// clipboard manager (managers keep CLIPBOARD only).
+// The PRIMARY selection, for the terminals that paste it: the user's text read and given back as text, the
+// dictated one offered and counted as for CLIPBOARD. Never handed to the keeper (managers keep CLIPBOARD).
 std::expected<std::string, std::string> AreaDeTransferenciaGtk::ler_primaria(Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal()) return ler_agora(GDK_SELECTION_PRIMARY);
-  auto pedido = std::make_shared<Pedido<Leitura>>(std::unexpected(std::string(kLacoEncerrado)));
-  auto resposta = pedido->resposta;
-  laco_.postar([pedido] {
-    auto* dados = new std::shared_ptr<Pedido<Leitura>>(pedido);
-    gtk_clipboard_request_text(
-        area(GDK_SELECTION_PRIMARY),
-        [](GtkClipboard*, const gchar* texto, gpointer d) {
-          pela_porta("clipboard", [&] {
-            std::unique_ptr<std::shared_ptr<Pedido<Leitura>>> p(static_cast<std::shared_ptr<Pedido<Leitura>>*>(d));
-            (*p)->resposta->dar(texto ? Leitura(texto) : Leitura(std::unexpected(std::string(kSemTexto))));
-          });
-        },
-        dados);
-  });
-  pedido.reset();
-  if (auto r = resposta->esperar(limite_)) return std::move(*r);
-  return std::unexpected(std::string(kSemResposta));
+  return ler_texto_de(GDK_SELECTION_PRIMARY, laco_, limite_, chamador);
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_primaria(std::string_view texto, Chamador chamador) {
   if (chamador == Chamador::linha_principal || na_linha_principal())
-    return escrever_agora(texto, entregas_da_primaria_, GDK_SELECTION_PRIMARY);
-  auto pedido = std::make_shared<Pedido<Escrita>>(std::unexpected(std::string(kLacoEncerrado)));
-  auto resposta = pedido->resposta;
-  laco_.postar([pedido, copia = std::string(texto), entregas = entregas_da_primaria_] {
-    if (pedido->resposta->tomar()) pedido->resposta->dar(escrever_agora(copia, entregas, GDK_SELECTION_PRIMARY));
+    return escrever_agora(texto, entregas_da_primaria_, false, GDK_SELECTION_PRIMARY);
+  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_da_primaria_] {
+    return escrever_agora(copia, e, false, GDK_SELECTION_PRIMARY);
   });
-  pedido.reset();
-  if (auto r = resposta->esperar(limite_)) return std::move(*r);
-  return std::unexpected(std::string(kSemResposta));
 }
 
-bool AreaDeTransferenciaGtk::primaria_ja_servida() const {
-  const std::uint64_t servida = entregas_da_primaria_->servida.load();
-  return servida != 0 && servida == entregas_da_primaria_->escrita.load();
+std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_ditado_na_primaria(std::string_view texto,
+                                                                                    Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal())
+    return escrever_agora(texto, entregas_da_primaria_, true, GDK_SELECTION_PRIMARY);
+  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_da_primaria_] {
+    return escrever_agora(copia, e, true, GDK_SELECTION_PRIMARY);
+  });
+}
+
+EntregaDoDitado AreaDeTransferenciaGtk::entrega_do_ditado_na_primaria(IdDeJanela alvo) const {
+  return entrega(*entregas_da_primaria_, alvo);
 }
 
 }  // namespace vozelo::plataforma::linux
