@@ -205,10 +205,11 @@ using namespace teste;
 
 TEST_F(PaginasReais, BarraMostraAsFasesDeUmDitadoDeVerdade) {
   servidor_->definir_transcricoes({kTranscricao});
-  // A reply that takes a moment, so the transcribing phase lasts long enough to be seen.
+  // A reply that takes a moment, so the transcribing phase lasts long enough to be seen: its picture waits
+  // for the recording's, which a busy machine may take a second or more to settle.
   RespostaProgramada lenta;
   lenta.status = 0;
-  lenta.atraso = 1500ms;
+  lenta.atraso = 3000ms;
   servidor_->programar("POST", "/functions/v1/transcrever", lenta, 1);
   ASSERT_NO_FATAL_FAILURE(ditar_com_a_barra("barra.js"));
   auto fases = sondado_->esperar("fases");
