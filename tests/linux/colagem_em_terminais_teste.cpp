@@ -63,7 +63,7 @@ std::string saida_de(const std::string& comando) {
   return r;
 }
 
-std::string ler(const std::filesystem::path& p) {
+std::string conteudo_de(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
@@ -177,13 +177,13 @@ TEST_F(ColagemEmTerminais, OTextoChegaUmaVezEmCadaFamiliaEmQualquerLayout) {
         const auto r = colar(texto);
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(*r, ditado::Colagem::colada);
-        EXPECT_TRUE(teste::aguardar_ate([&] { return ler(arquivo) == texto; }, 10s)) << "chegou: " << ler(arquivo);
+        EXPECT_TRUE(teste::aguardar_ate([&] { return conteudo_de(arquivo) == texto; }, 10s)) << "chegou: " << conteudo_de(arquivo);
         restaurar();
         EXPECT_EQ(saida_de("xclip -o -selection clipboard 2>/dev/null"), "do usuário");
         // The xterm family took PRIMARY; st pastes CLIPBOARD and leaves it alone: both end as the user had them.
         EXPECT_EQ(saida_de("xclip -o -selection primary 2>/dev/null"), "selecionado pelo usuário");
         std::this_thread::sleep_for(200ms);  // a second paste would have landed by now
-        EXPECT_EQ(ler(arquivo), texto);
+        EXPECT_EQ(conteudo_de(arquivo), texto);
       }
     }
   });
@@ -209,7 +209,7 @@ TEST_F(ColagemEmTerminais, SemFocoNadaETeclado) {
     // Given the focus back, the terminal shows what it got meanwhile: nothing.
     ASSERT_TRUE(terminal.focar());
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(ler(arquivo), "");
+    EXPECT_EQ(conteudo_de(arquivo), "");
     restaurar();
     xcb_disconnect(c);
   });
