@@ -85,6 +85,9 @@ TEST(SessaoProtegida, ArquivoEstranhoDeixaForaEFicaNoLugar) {
       {R"({"access_token":"a","refresh_token":"r","expira_em":1,"email":"e","user_id":"u"})",
        "arquivo de sessão desconhecido"},
   };
+  // The keyring holds this user's key, as after any earlier sign-in, so a foreign seal is judged against it
+  // whichever test ran first.
+  ASSERT_TRUE(plataforma::linux_::criar_protecao_de_sessao()->proteger("outra sessão"));
   for (const auto& [estranho, motivo] : casos) {
     pasta.escrever(pasta / "sessao.bin", estranho);
     Programa p(servidor, pasta.caminho());
