@@ -63,7 +63,9 @@ std::shared_ptr<const texto::Substituicoes> atalhos_de(const base::Protegido<Lis
 }
 
 lib::DeclaracaoDeLoja declaracao_dos_atalhos(std::optional<ListaDeAtalhos>* lido) {
-  return {kArquivo, lib::julgar_com(&carregar_atalhos, lido)};
+  return {.nome_do_arquivo = kArquivo,
+          .julgar = lib::julgar_com(&carregar_atalhos, lido),
+          .sincronia = lib::SincroniaDaLoja{"atalhos", &lib::conferir_como<ListaDeAtalhos>}};
 }
 
 }  // namespace vozelo::atalhos

@@ -38,7 +38,7 @@ inline constexpr std::size_t kLimiteDaExpansao = 1024 * 1024;
 
 std::optional<ListaDeAtalhos> carregar_atalhos(const std::filesystem::path& pasta_de_dados);
 
-// The store of "atalhos.json", judged by that reading (kept in `lido` when given).
+// The store of "atalhos.json", judged by that reading (kept in `lido` when given); synced with the account.
 lib::DeclaracaoDeLoja declaracao_dos_atalhos(std::optional<ListaDeAtalhos>* lido = nullptr);
 std::expected<void, std::string> gravar_atalhos(const std::filesystem::path& pasta_de_dados,
                                                 const ListaDeAtalhos& lista, std::uint64_t agora);

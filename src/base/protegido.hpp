@@ -9,39 +9,43 @@
 namespace vozelo::base {
 
 // The ranks of the locks that may nest, in their one order (a lock is only taken while every ranked lock the
-// thread holds has a lower rank). 0: a lock that never nests with another. Below zero, the file commit
-// mutexes: the pages' store's, the history's (`historico::trava_do_historico`), then the stores' (`Arquivado`,
-// base/arquivado.hpp), each taken before any value's lock; then the values of `AppState`; then the
-// account's (`conta::Conta`); last, the backup's.
+// thread holds has a lower rank): each lock's rank is its place in this list. `nenhuma`: a lock that never
+// nests with another. Before it, the file commit mutexes: the pages' store's, the history's
+// (`historico::trava_do_historico`), then the stores' (`Arquivado`, base/arquivado.hpp), each taken before any
+// value's lock; then the values of `AppState`; then the account's (`conta::Conta`); last, the backup's.
 namespace ordem {
-inline constexpr int gravacao_loja_das_paginas = -8;  // "loja.json", the pages' own store
-inline constexpr int gravacao_historico = -7;
-inline constexpr int gravacao_config = -6;
-inline constexpr int gravacao_mapa_automatico = -5;
-inline constexpr int gravacao_estilos = -4;
-inline constexpr int gravacao_dicionario = -3;
-inline constexpr int gravacao_atalhos = -2;
-inline constexpr int gravacao_marcas = -1;  // inside a kind's commit: a save marks its change
-inline constexpr int nenhuma = 0;
-inline constexpr int lugares_visitados = 1;
-inline constexpr int config = 2;
-inline constexpr int ultimo_app = 3;
-inline constexpr int excecao_manual = 4;
-inline constexpr int mapa_automatico = 5;
-inline constexpr int estilos = 6;
-inline constexpr int dicionario = 7;
-inline constexpr int atalhos = 8;
-inline constexpr int estatisticas = 9;
-inline constexpr int arquivo_da_sessao = 10;
-inline constexpr int sessao = 11;
-inline constexpr int cota = 12;
-inline constexpr int voo_de_renovacao = 13;
-// The backup's own bookkeeping (lib/resguardo.cpp), taken inside any of the above (a save copies its file to
-// the backup under its commit mutex): the files left to their first use, then one copy at a time, then the
-// files held for the run.
-inline constexpr int resguardo_adiados = 14;
-inline constexpr int resguardo_copias = 15;
-inline constexpr int resguardo_retidos = 16;
+enum Posto : int {
+  gravacao_loja_das_paginas = -8,  // "loja.json", the pages' own store
+  gravacao_historico,
+  gravacao_config,
+  gravacao_mapa_automatico,
+  gravacao_estilos,
+  gravacao_dicionario,
+  gravacao_atalhos,
+  gravacao_marcas,  // inside a kind's commit: a save marks its change
+  nenhuma,
+  lugares_visitados,
+  config,
+  ultimo_app,
+  excecao_manual,
+  mapa_automatico,
+  estilos,
+  dicionario,
+  atalhos,
+  estatisticas,
+  arquivo_da_sessao,
+  sessao,
+  cota,
+  voo_de_renovacao,
+  // The backup's own bookkeeping (lib/resguardo.cpp), taken inside any of the above (a save copies its file to
+  // the backup under its commit mutex): the files left to their first use, then one copy at a time, then the
+  // files held for the run.
+  resguardo_adiados,
+  resguardo_copias,
+  resguardo_retidos,
+};
+// A lock added before `nenhuma` moves the list's first rank down by one, so the unranked locks stay at zero.
+static_assert(nenhuma == 0, "a primeira ordem da lista deve descer uma casa para cada trava de gravação nova");
 }  // namespace ordem
 
 // Debug builds keep, per thread, the ranks of the ranked locks it holds, and end the process with a message

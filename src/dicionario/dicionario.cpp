@@ -78,7 +78,9 @@ Dicionario carregar_dicionario_na_partida(const fs::path& pasta, std::optional<D
 }
 
 lib::DeclaracaoDeLoja declaracao_do_dicionario(std::optional<Dicionario>* lido) {
-  return {kArquivo, lib::julgar_com(&carregar_dicionario, lido)};
+  return {.nome_do_arquivo = kArquivo,
+          .julgar = lib::julgar_com(&carregar_dicionario, lido),
+          .sincronia = lib::SincroniaDaLoja{"dicionario", &lib::conferir_como<Dicionario>}};
 }
 
 }  // namespace vozelo::dicionario

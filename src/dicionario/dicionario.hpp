@@ -34,7 +34,7 @@ struct Dicionario {
 // "dicionario.json" of the folder, or nothing when it is absent, unreadable or not a valid record.
 std::optional<Dicionario> carregar_dicionario(const std::filesystem::path& pasta);
 
-// The store of "dicionario.json", judged by that reading (kept in `lido` when given).
+// The store of "dicionario.json", judged by that reading (kept in `lido` when given); synced with the account.
 lib::DeclaracaoDeLoja declaracao_do_dicionario(std::optional<Dicionario>* lido = nullptr);
 
 // Writes "dicionario.json", its backup copy and the "dicionario" mark at `agora`. Failure: the system's text

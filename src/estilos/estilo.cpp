@@ -151,7 +151,9 @@ std::string gerar_id_de_estilo(std::string_view nome, const ListaDeEstilos& list
 }
 
 lib::DeclaracaoDeLoja declaracao_dos_estilos(std::optional<ListaDeEstilos>* lido) {
-  return {kArquivo, lib::julgar_com(&ler_arquivo_de_estilos, lido)};
+  return {.nome_do_arquivo = kArquivo,
+          .julgar = lib::julgar_com(&ler_arquivo_de_estilos, lido),
+          .sincronia = lib::SincroniaDaLoja{"estilos", &lib::conferir_como<ListaDeEstilos>}};
 }
 
 }  // namespace vozelo::estilos

@@ -39,7 +39,7 @@ ListaDeEstilos mesclar_estilos_padrao(ListaDeEstilos lista);
 // "estilos.json" as its list reads, or nothing when it is absent or does not read.
 std::optional<ListaDeEstilos> ler_arquivo_de_estilos(const std::filesystem::path& pasta_de_dados);
 
-// The store of "estilos.json", judged by that reading (kept in `lido` when given).
+// The store of "estilos.json", judged by that reading (kept in `lido` when given); synced with the account.
 lib::DeclaracaoDeLoja declaracao_dos_estilos(std::optional<ListaDeEstilos>* lido = nullptr);
 
 // "estilos.json" read and merged; the five built-in styles when it is absent or unreadable. Never fails.

@@ -5,10 +5,10 @@
 // own, the flags are atomics. The members kept in a file (settings, automatic-mode map, styles, dictionary,
 // text shortcuts) are stores (`base::Arquivado<T>`): a `Protegido<T>` plus the file's commit mutex, held
 // around "write the file, then install the value" and taken before any value's lock. Locks are taken one at
-// a time; where two are nested the order is: the commit mutexes, then places seen, settings, last
-// application, manual exception, automatic-mode map, styles, dictionary, text shortcuts, statistics, then the
-// account's (in `conta::Conta`): the ranks of `base::ordem`, checked in debug builds. No value's lock is held
-// across a file write, a backend request or a wait.
+// a time; where two are nested the order is the one list of `base::ordem` (the commit mutexes, then these
+// values, then the account's in `conta::Conta`), checked in debug builds. The synced stores are bound to the
+// synchronisation in `nucleo/lojas_sincronizadas`. No value's lock is held across a file write, a backend
+// request or a wait.
 #pragma once
 
 #include <algorithm>

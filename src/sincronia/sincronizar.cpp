@@ -7,18 +7,16 @@
 
 #include <fmt/format.h>
 
-#include "nucleo/estado.hpp"
-#include "atalhos/comandos.hpp"
 #include "base/arquivo.hpp"
 #include "base/utf8.hpp"
 #include "conta/conta.hpp"
 #include "conta/token.hpp"
-#include "dicionario/comandos.hpp"
 #include "estatisticas/comandos.hpp"
 #include "estatisticas/mescla.hpp"
-#include "estilos/comandos.hpp"
 #include "lib/diario.hpp"
 #include "lib/loja.hpp"
+#include "nucleo/estado.hpp"
+#include "nucleo/lojas_sincronizadas.hpp"
 #include "sincronia/decisao.hpp"
 #include "sincronia/rpc.hpp"
 
@@ -36,42 +34,16 @@ namespace {
 namespace json = base::json;
 using nucleo::AppState;
 
-// What the run needs of one kind: its file, its store's commit mutex, its own reader (a check of a value)
-// and its reload into the state (the store's load, which takes the commit mutex itself).
+// What the exchange needs of one kind: its name, its file and its check (a value read as the store reads it),
+// from the store's declaration; its store's commit mutex, from the state's binding.
 struct Tipo {
+  explicit Tipo(const nucleo::LojaSincronizada& loja)
+      : nome(loja.declaracao.sincronia.value().tipo), arquivo(loja.declaracao.nome_do_arquivo),
+        conferir(loja.declaracao.sincronia.value().conferir), trava(loja.trava) {}
   std::string_view nome;
   std::string_view arquivo;
-  base::TravaOrdenada& (*trava)(nucleo::AppState&);
   std::expected<void, std::string> (*conferir)(const json::Valor&);
-  void (*recarregar)(nucleo::AppState&);
-};
-
-template <class T>
-std::expected<void, std::string> conferir_como(const json::Valor& v) {
-  auto lido = json::Conversor<T>::ler(v);
-  if (!lido) return std::unexpected(std::move(lido.error()));
-  return {};
-}
-
-const Tipo kTipos[] = {
-    {"dicionario", "dicionario.json",
-     [](nucleo::AppState& e) -> base::TravaOrdenada& { return e.dicionario.trava_de_gravacao(); },
-     &conferir_como<dicionario::Dicionario>,
-     [](nucleo::AppState& e) {
-       e.dicionario.carregar([&] { return dicionario::carregar_dicionario(e.pasta_de_dados); });
-       dicionario::correcoes_de(e.dicionario, e.correcoes_prontas);
-     }},
-    {"estilos", "estilos.json",
-     [](nucleo::AppState& e) -> base::TravaOrdenada& { return e.estilos.trava_de_gravacao(); },
-     &conferir_como<estilos::ListaDeEstilos>,
-     [](nucleo::AppState& e) { e.estilos.carregar([&] { return estilos::carregar_estilos(e.pasta_de_dados); }); }},
-    {"atalhos", "atalhos.json",
-     [](nucleo::AppState& e) -> base::TravaOrdenada& { return e.atalhos.trava_de_gravacao(); },
-     &conferir_como<atalhos::ListaDeAtalhos>,
-     [](nucleo::AppState& e) {
-       e.atalhos.carregar([&] { return atalhos::carregar_atalhos(e.pasta_de_dados); });
-       atalhos::atalhos_de(e.atalhos, e.atalhos_prontos);
-     }},
+  base::TravaOrdenada& (*trava)(nucleo::AppState&);
 };
 
 // The file as read, a byte-order mark included (it counts in the fingerprint); none when it cannot be read
@@ -116,7 +88,8 @@ class Rodada {
       log(fmt::format("[sincronia] nao li os ajustes da conta, sigo pros insights: {}", de_fora(linhas.error())));
       return;
     }
-    for (const Tipo& tipo : kTipos) {
+    for (const nucleo::LojaSincronizada& loja : nucleo::lojas_sincronizadas()) {
+      const Tipo tipo(loja);
       const auto linha = std::find_if(linhas->begin(), linhas->end(), [&](const Remoto& r) { return r.tipo == tipo.nome; });
       trocar(tipo, linha == linhas->end() ? nullptr : &*linha);
     }
@@ -221,7 +194,7 @@ class Rodada {
   }
 
   void recarregar() {
-    for (const Tipo& tipo : kTipos) tipo.recarregar(estado_);
+    for (const nucleo::LojaSincronizada& loja : nucleo::lojas_sincronizadas()) loja.recarregar(estado_);
     conta_.emitir("vozelo:sincronizou", json::Valor());
   }
 

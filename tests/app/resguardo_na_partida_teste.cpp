@@ -4,6 +4,7 @@
 // still holds the good copy afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "apoio/mundo_do_app.hpp"
 #include "app/inicio.hpp"
 #include "app/loja_das_paginas.hpp"
+#include "app/lojas.hpp"
 #include "app/resguardo_na_partida.hpp"
 #include "atalhos/atalhos.hpp"
 #include "automatico/mapa.hpp"
@@ -41,9 +43,11 @@ struct Arquivo {
   std::string bom;                      // what the backup holds
   std::string sintaxe;                  // not even what the file's format asks (JSON, UTF-8, a picture)
   std::optional<std::string> registro;  // JSON whose record does not read
+  lib::DeclaracaoDeLoja loja{};         // as its area declares it
 };
 
-std::vector<Arquivo> arquivos() {
+// What each store's file holds in the matrix, by its name.
+std::vector<Arquivo> amostras() {
   lib::Config config;
   config.tema = "claro";
   config.onboarding_visto = true;
@@ -72,6 +76,25 @@ std::vector<Arquivo> arquivos() {
   };
 }
 
+// Every declared store, in the order the start-up judges them, with its samples: a store declared without
+// them fails here rather than being left out of the matrix.
+std::vector<Arquivo> arquivos() {
+  std::vector<Arquivo> todas = amostras();
+  std::vector<Arquivo> declarados;
+  for (const lib::DeclaracaoDeLoja& d : lojas_declaradas()) {
+    const auto achada = std::find_if(todas.begin(), todas.end(), [&](const Arquivo& a) { return a.nome == d.nome_do_arquivo; });
+    if (achada == todas.end()) {
+      ADD_FAILURE() << d.nome_do_arquivo << " é uma loja declarada sem amostras em `amostras()`";
+      continue;
+    }
+    declarados.push_back(std::move(*achada));
+    declarados.back().loja = d;
+    todas.erase(achada);
+  }
+  for (const Arquivo& a : todas) ADD_FAILURE() << a.nome << " tem amostras mas não é uma loja declarada";
+  return declarados;
+}
+
 enum class Estado { bytes, sem_permissao, pasta, erro_de_disco, ausente };
 
 struct Caso {
@@ -92,6 +115,24 @@ std::vector<Caso> casos_de(const Arquivo& a) {
   if (a.registro && (a.nome != "perfil.png" || perfil::png_disponivel()))
     casos.push_back({"registro", Estado::bytes, *a.registro});
   return casos;
+}
+
+// The samples are what their store makes of them: the good copy reads by the store's own judge, the damaged
+// bytes and the record do not.
+TEST(ResguardoNaPartida, AsAmostrasDeCadaLojaSaoJulgadasPeloSeuLeitor) {
+  for (const Arquivo& a : arquivos()) {
+    SCOPED_TRACE(a.nome);
+    ASSERT_TRUE(a.loja.julgar);
+    teste::MundoDoApp m;
+    m.raiz.escrever(m.pasta / a.nome, a.bom);
+    EXPECT_TRUE(a.loja.julgar(m.pasta));
+    for (const Caso& c : casos_de(a)) {
+      if (c.estado != Estado::bytes) continue;
+      SCOPED_TRACE(c.como);
+      m.raiz.escrever(m.pasta / a.nome, c.no_lugar);
+      EXPECT_FALSE(a.loja.julgar(m.pasta));
+    }
+  }
 }
 
 // Leaves `caminho` in the case's state.

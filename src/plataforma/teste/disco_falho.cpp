@@ -1,5 +1,5 @@
-// The failing disk's port: the disk port's calls, answered by the `DiscoFalho` alive for the files it names and
-// by the system's own calls for the rest.
+// The failing disk's port: the reads and the settings aside, answered by the `DiscoFalho` alive for the files it
+// names and by the system's own calls for the rest (the port's other calls are plataforma/disco_direto.cpp's).
 #include "plataforma/teste/disco_falho.hpp"
 
 #include <atomic>
@@ -65,17 +65,6 @@ std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo)
   return plataforma::sistema::abrir_arquivo(caminho, modo);
 }
 
-std::FILE* criar_arquivo_novo(const std::filesystem::path& caminho, bool& ja_existe, std::error_code& erro) {
-  return plataforma::sistema::criar_arquivo_novo(caminho, ja_existe, erro);
-}
-
-bool sincronizar_arquivo(std::FILE* arquivo) { return plataforma::sistema::sincronizar_arquivo(arquivo); }
-
-bool substituir_arquivo(const std::filesystem::path& origem, const std::filesystem::path& destino,
-                        std::error_code& erro) {
-  return plataforma::sistema::substituir_arquivo(origem, destino, erro);
-}
-
 bool renomear_sem_substituir(const std::filesystem::path& origem, const std::filesystem::path& destino,
                              bool& ja_existe, std::error_code& erro) {
   auto* disco = disco_vivo.load();
@@ -89,7 +78,5 @@ bool renomear_sem_substituir(const std::filesystem::path& origem, const std::fil
   if (disco) disco->saiu_do_lugar(origem);
   return true;
 }
-
-std::uint64_t id_deste_processo() { return plataforma::sistema::id_deste_processo(); }
 
 }  // namespace vozelo::base
