@@ -917,8 +917,9 @@ TEST(ColagemPorAlvo, ModificadorAlheioSeguradoNaoEntraNoAtalho) {
             (std::vector<std::uint32_t>{kAltEsquerdo, kAltDireito, kWinEsquerdo, kWinDireito}));
 }
 
-// No window, a window gone, or one of the program's own windows outside a text field: no keystroke; the text
-// is on the clipboard for the user's own paste and the user's text comes back as after a paste.
+// No window, a window gone, the bare desktop, or one of the program's own windows outside a text field: no
+// keystroke; the text is on the clipboard for the user's own paste and the user's text comes back as after a
+// paste.
 TEST(ColagemPorAlvo, NadaEmFocoQuePossaReceberNaoTecla) {
   struct Caso {
     const char* nome;
@@ -929,6 +930,7 @@ TEST(ColagemPorAlvo, NadaEmFocoQuePossaReceberNaoTecla) {
   const Caso casos[] = {
       {"nenhuma", 0, false, Colagem::sem_destino},
       {"fechada", 77, false, Colagem::sem_destino},
+      {"area_de_trabalho", 62, false, Colagem::sem_destino},
       {"nossa_sem_campo", 61, false, Colagem::sem_destino},
       {"nossa_com_campo", 61, true, Colagem::colada},
       {"a_do_usuario", MundoDoDitado::kJanelaDoUsuario, false, Colagem::colada},
@@ -936,6 +938,7 @@ TEST(ColagemPorAlvo, NadaEmFocoQuePossaReceberNaoTecla) {
   for (const Caso& c : casos) {
     MundoDoDitado w;
     w.foco->abrir(61, {"Vozelo", "vozelo.exe", "Vozelo", 7, 0, true, false});
+    w.foco->abrir(62, {"pcmanfm", "pcmanfm", "Pcmanfm", 8, 0, false, false, true});
     w.foco->trazer(c.ativa);
     w.s->campo_nosso_em_foco = [&c] { return c.campo_nosso; };
     w.area->por("do usuário");
