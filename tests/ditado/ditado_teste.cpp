@@ -360,6 +360,7 @@ TEST_F(Conclusao, SucessoColaGuardaConta) {
   EXPECT_EQ(w.eventos("vozelo:ditado"), std::vector<std::string>{R"({"fora_do_app":false,"palavras":2,"colado":true})"});
   ASSERT_EQ(historico().size(), 1u);
   EXPECT_EQ(historico()[0].texto, final);
+  EXPECT_EQ(historico()[0].colado, std::nullopt);
   EXPECT_EQ(w.e.estatisticas.copia().ditados, 1u);
   // The user's text comes back 250 ms later.
   w.m.tarefas.avancar(std::chrono::milliseconds(249));
@@ -953,8 +954,8 @@ TEST(ColagemPorAlvo, NadaEmFocoQuePossaReceberNaoTecla) {
   }
 }
 
-// The dictation is done all the same: in the history, idle with its text; the windows are told it was not
-// pasted, and the panel's paste test says why.
+// The dictation is done all the same: in the history (marked not pasted), idle with its text; the windows are
+// told it was not pasted, and the panel's paste test says why.
 TEST_F(Conclusao, SemNadaEmFocoODitadoTerminaDizendoQueNaoColou) {
   w.foco->trazer(0);
   w.e.sinais.fora_do_app = true;
@@ -966,7 +967,9 @@ TEST_F(Conclusao, SemNadaEmFocoODitadoTerminaDizendoQueNaoColou) {
   EXPECT_NE(log.find("[ditado] fim: 2 palavras, fora=true, colou=false"), std::string::npos) << log;
   EXPECT_EQ(w.eventos("vozelo:ditado"), std::vector<std::string>{R"({"fora_do_app":true,"palavras":2,"colado":false})"});
   EXPECT_EQ(w.estados().back(), estado_json("ocioso", "olá mundo", {}, 0));
-  EXPECT_EQ(historico().size(), 1u);
+  ASSERT_EQ(historico().size(), 1u);
+  EXPECT_EQ(historico()[0].texto, "olá mundo");
+  EXPECT_EQ(historico()[0].colado, false);
   EXPECT_EQ(testar_colagem(w.m.app, w.e, "x").error(), kNadaEmFoco);
 }
 
