@@ -110,7 +110,9 @@ std::vector<std::uint32_t> modificadores_alheios(plataforma::AtalhoDeColar atalh
 
 bool pode_receber(ServicosDoDitado& s, plataforma::IdDeJanela alvo, plataforma::Chamador chamador) {
   if (!s.foco) return true;  // nothing to ask: the keystroke goes out as it always did
-  if (alvo == 0 || !s.foco->existe(alvo)) return false;
+  // The bare desktop (a file manager's, or the root) holds the focus after a click on it: nothing there
+  // takes text, and its key bindings would take the keystroke.
+  if (alvo == 0 || !s.foco->existe(alvo) || s.foco->e_area_de_trabalho(alvo)) return false;
   // The main thread cannot wait for its own pages' answer; its callers paste into their own window.
   if (chamador == plataforma::Chamador::linha_principal || !s.campo_nosso_em_foco) return true;
   return !s.foco->e_nossa(alvo) || s.campo_nosso_em_foco();
@@ -166,7 +168,9 @@ std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agend
   if (!pode_receber(s, alvo, chamador)) {
     // No keystroke where nothing could take it: the text stays on the clipboard for the user's own paste,
     // and the user's content comes back as after any paste.
-    lib::escrever_no_diario(fmt::format("[colagem] nada em foco pode receber o texto ({})", alvo == 0 ? "nenhuma janela" : "janela sem campo"));
+    const bool desktop = alvo != 0 && s.foco && s.foco->e_area_de_trabalho(alvo);
+    lib::escrever_no_diario(fmt::format("[colagem] nada em foco pode receber o texto ({})",
+                                        alvo == 0 ? "nenhuma janela" : desktop ? "área de trabalho" : "janela sem campo"));
     agendar(plataforma::SelecaoDeColar::area, std::nullopt);
     return Colagem::sem_destino;
   }

@@ -72,8 +72,8 @@ std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agend
 // The modifiers that would change the keystroke if held as it goes out: every one it does not use itself.
 std::vector<std::uint32_t> modificadores_alheios(plataforma::AtalhoDeColar atalho);
 
-// Whether a window can take a paste: there is one, it still exists, and it is not one of the program's own
-// windows without a text field in focus (asked only of a worker: the main thread cannot wait for its pages).
+// Whether a window can take a paste: there is one, it still exists, it is not the desktop itself, and it is
+// not one of the program's own windows without a text field in focus (asked only of a worker: the main thread cannot wait for its pages).
 bool pode_receber(ServicosDoDitado& s, plataforma::IdDeJanela alvo, plataforma::Chamador chamador);
 
 std::expected<void, std::string> tocar_esc(ServicosDoDitado& s);

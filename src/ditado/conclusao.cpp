@@ -1,5 +1,6 @@
 #include "ditado/conclusao.hpp"
 
+#include <algorithm>
 #include <exception>
 
 #include <fmt/format.h>
@@ -169,6 +170,21 @@ class SemDesfecho {
   const std::string id_;
 };
 
+// The entry this completion stored, found as it was written (newer dictations may stand in front of it by
+// now, a correction may have changed it: then it is left as it is).
+void marcar_nao_colado(const std::filesystem::path& pasta, const historico::Item& entrada, std::uint64_t agora) {
+  auto marcado = historico::alterar_historico(
+      pasta,
+      [&](historico::Lista& l) {
+        const auto it = std::ranges::find(l, entrada);
+        if (it == l.end()) return false;
+        it->colado = false;
+        return true;
+      },
+      agora);
+  if (!marcado) lib::escrever_no_diario(fmt::format("[historico] nao consegui salvar: {}", marcado.error()));
+}
+
 bool sem_conexao(const audio::ErroDeTranscricao& erro) {
   const auto* m = std::get_if<e_t::Mensagem>(&erro);
   return m && m->texto.starts_with(kSemConexao);
@@ -231,10 +247,11 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   const std::uint64_t ms = ms_desde(app, inicio);
   const std::uint64_t agora = segundos_agora(app);
 
+  const historico::Item entrada{final, ms, agora, std::nullopt, std::nullopt};
   if (auto salvo = historico::alterar_historico(
           e.pasta_de_dados,
           [&](historico::Lista& l) {
-            l = historico::empilhar_no_historico(std::move(l), {final, ms, agora, std::nullopt, std::nullopt});
+            l = historico::empilhar_no_historico(std::move(l), entrada);
             return true;
           },
           agora);
@@ -267,7 +284,8 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   if (!colado) return desfecho.erro(fmt::format("colagem: {}", colado.error()), final);
 
   // Nothing in focus could take the text: the dictation is done all the same (it is in the history and on
-  // the clipboard), and the windows are told it was not pasted.
+  // the clipboard), its entry and the windows say it was not pasted.
+  if (*colado == Colagem::sem_destino) marcar_nao_colado(e.pasta_de_dados, entrada, segundos_agora(app));
   nucleo::emitir(app, "vozelo:ditado",
                  json::para_valor(DitadoConcluido{e.sinais.fora_do_app.load(), palavras, foi_colado}));
   desfecho.encerrar({Estado::ocioso, final, std::nullopt, ms, false});

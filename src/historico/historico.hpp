@@ -28,13 +28,16 @@ namespace vozelo::historico {
 inline constexpr std::size_t kMaximoDoHistorico = 40;
 inline constexpr std::string_view kArquivoDoHistorico = "historico.json";
 
-// One dictation; a kept recording that still waits for its text has `pendente` (its id) and `falha`.
+// One dictation; a kept recording that still waits for its text has `pendente` (its id) and `falha`. A text
+// that no program could take when it was done (nothing in focus) has `colado` false; the key is written only
+// then, so an entry without it (every entry of an older file) was pasted.
 struct Item {
   std::string texto;
   std::uint64_t ms = 0;
   std::uint64_t em = 0;  // Unix seconds
   std::optional<std::string> pendente;
   std::optional<std::string> falha;
+  std::optional<bool> colado = std::nullopt;
   bool operator==(const Item&) const = default;
 };
 
@@ -83,5 +86,6 @@ struct vozelo::base::json::Descricao<vozelo::historico::Item> {
   static constexpr auto campos = std::tuple{
       campo("texto", &R::texto), campo("ms", &R::ms), campo("em", &R::em),
       campo_omissivel("pendente", &R::pendente), campo_omissivel("falha", &R::falha),
+      campo_omissivel("colado", &R::colado),
   };
 };

@@ -59,6 +59,11 @@ class JanelaEmFoco {
   // True when the window is the system's start menu surface, which must be closed (Esc) before a dictation
   // records. A desktop without one answers false.
   virtual bool e_menu_iniciar(IdDeJanela janela) = 0;
+
+  // True when the window is the desktop itself: the root, or the surface a file manager draws its icons on
+  // under every other window (a click on the bare desktop gives it the focus). No program's text field
+  // lives there. False for 0 and a gone window.
+  virtual bool e_area_de_trabalho(IdDeJanela janela) = 0;
 };
 
 }  // namespace vozelo::plataforma

@@ -360,6 +360,7 @@ TEST_F(Conclusao, SucessoColaGuardaConta) {
   EXPECT_EQ(w.eventos("vozelo:ditado"), std::vector<std::string>{R"({"fora_do_app":false,"palavras":2,"colado":true})"});
   ASSERT_EQ(historico().size(), 1u);
   EXPECT_EQ(historico()[0].texto, final);
+  EXPECT_EQ(historico()[0].colado, std::nullopt);
   EXPECT_EQ(w.e.estatisticas.copia().ditados, 1u);
   // The user's text comes back 250 ms later.
   w.m.tarefas.avancar(std::chrono::milliseconds(249));
@@ -917,8 +918,9 @@ TEST(ColagemPorAlvo, ModificadorAlheioSeguradoNaoEntraNoAtalho) {
             (std::vector<std::uint32_t>{kAltEsquerdo, kAltDireito, kWinEsquerdo, kWinDireito}));
 }
 
-// No window, a window gone, or one of the program's own windows outside a text field: no keystroke; the text
-// is on the clipboard for the user's own paste and the user's text comes back as after a paste.
+// No window, a window gone, the bare desktop, or one of the program's own windows outside a text field: no
+// keystroke; the text is on the clipboard for the user's own paste and the user's text comes back as after a
+// paste.
 TEST(ColagemPorAlvo, NadaEmFocoQuePossaReceberNaoTecla) {
   struct Caso {
     const char* nome;
@@ -929,6 +931,7 @@ TEST(ColagemPorAlvo, NadaEmFocoQuePossaReceberNaoTecla) {
   const Caso casos[] = {
       {"nenhuma", 0, false, Colagem::sem_destino},
       {"fechada", 77, false, Colagem::sem_destino},
+      {"area_de_trabalho", 62, false, Colagem::sem_destino},
       {"nossa_sem_campo", 61, false, Colagem::sem_destino},
       {"nossa_com_campo", 61, true, Colagem::colada},
       {"a_do_usuario", MundoDoDitado::kJanelaDoUsuario, false, Colagem::colada},
@@ -936,6 +939,7 @@ TEST(ColagemPorAlvo, NadaEmFocoQuePossaReceberNaoTecla) {
   for (const Caso& c : casos) {
     MundoDoDitado w;
     w.foco->abrir(61, {"Vozelo", "vozelo.exe", "Vozelo", 7, 0, true, false});
+    w.foco->abrir(62, {"pcmanfm", "pcmanfm", "Pcmanfm", 8, 0, false, false, true});
     w.foco->trazer(c.ativa);
     w.s->campo_nosso_em_foco = [&c] { return c.campo_nosso; };
     w.area->por("do usuário");
@@ -950,8 +954,8 @@ TEST(ColagemPorAlvo, NadaEmFocoQuePossaReceberNaoTecla) {
   }
 }
 
-// The dictation is done all the same: in the history, idle with its text; the windows are told it was not
-// pasted, and the panel's paste test says why.
+// The dictation is done all the same: in the history (marked not pasted), idle with its text; the windows are
+// told it was not pasted, and the panel's paste test says why.
 TEST_F(Conclusao, SemNadaEmFocoODitadoTerminaDizendoQueNaoColou) {
   w.foco->trazer(0);
   w.e.sinais.fora_do_app = true;
@@ -963,7 +967,9 @@ TEST_F(Conclusao, SemNadaEmFocoODitadoTerminaDizendoQueNaoColou) {
   EXPECT_NE(log.find("[ditado] fim: 2 palavras, fora=true, colou=false"), std::string::npos) << log;
   EXPECT_EQ(w.eventos("vozelo:ditado"), std::vector<std::string>{R"({"fora_do_app":true,"palavras":2,"colado":false})"});
   EXPECT_EQ(w.estados().back(), estado_json("ocioso", "olá mundo", {}, 0));
-  EXPECT_EQ(historico().size(), 1u);
+  ASSERT_EQ(historico().size(), 1u);
+  EXPECT_EQ(historico()[0].texto, "olá mundo");
+  EXPECT_EQ(historico()[0].colado, false);
   EXPECT_EQ(testar_colagem(w.m.app, w.e, "x").error(), kNadaEmFoco);
 }
 

@@ -114,6 +114,21 @@ TEST_F(Historico, ArquivoAlemDoLimiteLidoJaCortadoMasCadaItemPrecisaLer) {
   EXPECT_FALSE(ler_historico_de_texto(texto));
 }
 
+// An entry of a file written before the mark existed reads as pasted; the mark, once written, reads back and
+// outlives a correction of the text.
+TEST_F(Historico, NaoColadoEscritoSoQuandoNaoColouEACorrecaoOMantem) {
+  escrever(arquivo, R"([{"texto":"antigo","ms":1,"em":2}])");
+  ASSERT_EQ(carregar_historico(pasta), (Lista{{"antigo", 1, 2, {}, {}, {}}}));
+  const Lista l{{"sem foco", 3, 4, {}, {}, false}, {"antigo", 1, 2, {}, {}, {}}};
+  ASSERT_TRUE(salvar_historico(pasta, l));
+  const std::string texto = *base::ler_arquivo(arquivo);
+  EXPECT_NE(texto.find("\"em\": 4,\n    \"colado\": false\n"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("colado"), texto.rfind("colado")) << texto;
+  EXPECT_EQ(carregar_historico(pasta), l);
+  EXPECT_EQ(aplicar_correcao_no_historico(pasta, 0, "sem foco", "sem foco algum", 9), true);
+  EXPECT_EQ(carregar_historico(pasta)[0], (Item{"sem foco algum", 3, 4, {}, {}, false}));
+}
+
 TEST_F(Historico, ResolverPendenteMantemMsEmEOrdem) {
   Lista l{{"", 5, 6, "id-1", "falhou"}, {"x", 1, 2, {}, {}}};
   EXPECT_EQ(resolver_pendente_no_historico(l, "id-1", "ok"), (Lista{{"ok", 5, 6, {}, {}}, {"x", 1, 2, {}, {}}}));

@@ -1,7 +1,8 @@
 // The whole paste into real terminals on the test display: the GTK clipboard (and PRIMARY), the focus probe
 // and the XTEST keys, into xterm, rxvt-unicode and st, each running `cat` into a file that is read back byte
 // for byte; under a Latin layout and under a Cyrillic one alone (no key types "v"); and no key at all where
-// nothing has the focus. The layout is set with setxkbmap and put back to "us" at the end.
+// nothing has the focus or the bare desktop of a file manager has it. The layout is set with setxkbmap and put
+// back to "us" at the end.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <xcb/xcb.h>
@@ -21,6 +22,7 @@
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/processo_filho.hpp"
 #include "apoio/relogio_manual.hpp"
+#include "apoio/x11.hpp"
 #include "ditado/colagem.hpp"
 #include "plataforma/linux/area_de_transferencia_gtk.hpp"
 #include "plataforma/linux/injetor_xtest.hpp"
@@ -210,6 +212,68 @@ TEST_F(ColagemEmTerminais, SemFocoNadaETeclado) {
     ASSERT_TRUE(terminal.focar());
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(conteudo_de(arquivo), "");
+    restaurar();
+    xcb_disconnect(c);
+  });
+}
+
+// A click on the desktop pcmanfm draws gives the focus to it under openbox: nothing goes out, the text waits
+// on the clipboard. What the desktop window receives is watched until a lone Shift, sent after the paste,
+// arrives: no key comes before it.
+TEST_F(ColagemEmTerminais, NaAreaDeTrabalhoNadaETeclado) {
+  if (!tem("pcmanfm") || !tem("openbox") || !tem("xmodmap")) GTEST_SKIP() << "sem pcmanfm, openbox ou xmodmap";
+  teste::PastaTemporaria pasta;
+  numa_linha_de_trabalho([&] {
+    teste::ProcessoFilho gerenciador({"openbox", "--sm-disable"}, false, true);
+    ASSERT_TRUE(teste::aguardar_ate([] { return teste::ha_gerenciador_de_janelas(); }));
+    teste::ProcessoFilho desktop({"env", "XDG_CONFIG_HOME=" + (pasta / "config").string(), "pcmanfm", "--desktop"},
+                                 false, true);
+    std::string janela;
+    ASSERT_TRUE(teste::aguardar_ate([&] {
+      janela = saida_de("xdotool search --onlyvisible --pid " + std::to_string(desktop.pid()) + " 2>/dev/null | tail -1");
+      return !janela.empty();
+    }));
+    // Where no icon is: the bare desktop.
+    ASSERT_EQ(std::system("xdotool mousemove 1100 700 click 1"), 0);
+    ASSERT_TRUE(teste::aguardar_ate([&] { return saida_de("xdotool getactivewindow 2>/dev/null") == janela; }));
+
+    // A key goes to the window under the pointer inside the focus window: each of the desktop's windows is
+    // watched.
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const std::uint32_t teclas = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+    std::vector<xcb_window_t> vigiar{static_cast<xcb_window_t>(std::stoul(janela))};
+    for (std::size_t i = 0; i < vigiar.size(); ++i) {
+      xcb_change_window_attributes(c, vigiar[i], XCB_CW_EVENT_MASK, &teclas);
+      if (auto* arvore = xcb_query_tree_reply(c, xcb_query_tree(c, vigiar[i]), nullptr)) {
+        const xcb_window_t* filhas = xcb_query_tree_children(arvore);
+        vigiar.insert(vigiar.end(), filhas, filhas + xcb_query_tree_children_length(arvore));
+        std::free(arvore);
+      }
+    }
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // the selection is in place
+
+    const auto r = colar("não vai");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, ditado::Colagem::sem_destino);
+    EXPECT_EQ(saida_de("xclip -o -selection clipboard 2>/dev/null"), "não vai");
+
+    // "keycode  50 = Shift_L NoSymbol Shift_L"
+    const std::string linha = saida_de("xmodmap -pke | grep -m1 '= Shift_L'");
+    const unsigned shift = static_cast<unsigned>(std::atoi(linha.substr(linha.find_first_of("0123456789")).c_str()));
+    ASSERT_EQ(std::system("xdotool key Shift_L"), 0);
+    std::vector<unsigned> antes;
+    bool chegou = false;
+    EXPECT_TRUE(teste::aguardar_ate([&] {
+      while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) {
+        const auto tipo = ev->response_type & 0x7f;
+        const unsigned codigo = reinterpret_cast<xcb_key_press_event_t*>(ev)->detail;
+        if (tipo == XCB_KEY_PRESS && codigo == shift) chegou = true;
+        else if (tipo == XCB_KEY_PRESS && !chegou) antes.push_back(codigo);
+        std::free(ev);
+      }
+      return chegou;
+    })) << "o Shift não chegou à área de trabalho";
+    EXPECT_EQ(antes, std::vector<unsigned>{});
     restaurar();
     xcb_disconnect(c);
   });

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/processo_filho.hpp"
@@ -118,6 +119,37 @@ TEST(JanelaEmFocoX11, TituloClasseEProcessoDasPropriedades) {
   EXPECT_EQ(foco.processo(sem_nada.id()), std::nullopt);
   EXPECT_EQ(foco.executavel(sem_nada.id()), std::nullopt);
   EXPECT_FALSE(foco.e_nossa(sem_nada.id()));
+}
+
+// The desktop is the type a window names first, on itself or on its top-level (the focus may sit on a child
+// of the desktop window); the root is the desktop too; a gone window is not.
+TEST(JanelaEmFocoX11, AreaDeTrabalhoPeloTipoDaJanelaOuDoTopo) {
+  X x;
+  JanelaEmFocoX11 foco;
+  const xcb_atom_t tipo = x.atomo("_NET_WM_WINDOW_TYPE");
+  const auto com_tipos = [&](Janela& j, std::initializer_list<const char*> nomes) {
+    std::vector<xcb_atom_t> atomos;
+    for (const char* n : nomes) atomos.push_back(x.atomo(n));
+    xcb_change_property(x.c(), XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(j.id()), tipo, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(atomos.size()), atomos.data());
+    x.sincronizar();
+  };
+  Janela desktop(x);
+  com_tipos(desktop, {"_NET_WM_WINDOW_TYPE_DESKTOP"});
+  Janela filha(x, static_cast<xcb_window_t>(desktop.id()));
+  Janela normal(x);
+  com_tipos(normal, {"_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DESKTOP"});
+  Janela sem_tipo(x);
+  EXPECT_TRUE(foco.e_area_de_trabalho(desktop.id()));
+  EXPECT_TRUE(foco.e_area_de_trabalho(filha.id()));
+  EXPECT_TRUE(foco.e_area_de_trabalho(x.raiz()));
+  EXPECT_FALSE(foco.e_area_de_trabalho(normal.id()));
+  EXPECT_FALSE(foco.e_area_de_trabalho(sem_tipo.id()));
+  EXPECT_FALSE(foco.e_area_de_trabalho(0));
+  const IdDeJanela fechada = desktop.id();
+  filha.destruir();
+  desktop.destruir();
+  EXPECT_FALSE(foco.e_area_de_trabalho(fechada));
 }
 
 TEST(JanelaEmFocoX11, ExecutavelComApelidoMesmoDepoisDeApagado) {

@@ -304,6 +304,38 @@ describe("Ditado", () => {
     await a.fechar();
   });
 
+  it.each(["escuro", "claro"])("a dictation nothing in focus could take is marked in the history, and its copy button copies it (%s)", async (tema) => {
+    const a = await abrir(basicas({ ler_config: config({ tema }) as never }));
+    await noPainel(a);
+    await a.p.waitForSelector(".linha .texto-do-ditado");
+    expect(await a.p.locator(".nao-colado").count()).toBe(0);
+    // The dictation ends with no window to take it: its entry comes marked in the history read afterwards.
+    const texto = "Manda o relatório pra equipe até amanhã cedo.";
+    await a.p.evaluate(
+      ([t, h]) => {
+        const ponte = (window as unknown as Janela).__ponte_falsa;
+        ponte.responder("ler_historico", [{ texto: t, ms: 1300, em: Math.floor(Date.now() / 1000), colado: false }, ...h]);
+        ponte.emitir("vozelo:ditado", { fora_do_app: true, palavras: 8, colado: false });
+        ponte.emitir("vozelo:estado", { estado: "ocioso", texto: t, erro: null, ms: 1300, travado: false });
+      },
+      [texto, historico] as const,
+    );
+    const linha = a.p.locator(".linha", { hasText: texto });
+    await linha.locator(".nao-colado").waitFor();
+    expect(await linha.locator(".nao-colado").textContent()).toBe("Não colado: nada estava em foco");
+    expect(await a.p.locator(".nao-colado").count()).toBe(1);
+    await linha.getByTitle("Copiar de novo").click();
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "copiar"));
+    expect((await a.chamadas("copiar")).map((c) => c.args)).toEqual([{ t: texto }]);
+    expect(await linha.locator(".botao-icone").textContent()).toBe("Copiado");
+    await a.p.locator(".grupo-do-dia").first().screenshot({ path: join(artefatos, `historico-nao-colado-${tema}.png`) });
+    // Its text still opens the correction like any other.
+    await linha.locator(".texto-do-ditado").click();
+    expect(await a.p.locator("textarea.correcao").inputValue()).toBe(texto);
+    semErros(a);
+    await a.fechar();
+  });
+
   it("a correction saves, asks what was learned, and Guardar keeps the rule", async () => {
     const a = await abrir(basicas({ corrigir_ditado: true, o_que_aprendi: "Escrever 'às dez' com crase.", aprender_regra: true }));
     await noPainel(a);

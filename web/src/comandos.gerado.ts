@@ -283,6 +283,7 @@ export interface Item {
   em: number;
   pendente?: string | null;
   falha?: string | null;
+  colado?: boolean | null;
 }
 export interface LugarVisto {
   chave: string;

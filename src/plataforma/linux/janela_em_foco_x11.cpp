@@ -250,4 +250,22 @@ bool JanelaEmFocoX11::ativar(IdDeJanela janela) {
 
 bool JanelaEmFocoX11::e_menu_iniciar(IdDeJanela) { return false; }
 
+bool JanelaEmFocoX11::e_area_de_trabalho(IdDeJanela janela) {
+  const auto w = janela_x(janela);
+  if (!w) return false;
+  std::lock_guard t(trava_);
+  ConexaoXcb& x = *x_;
+  if (!x.conexao()) return false;
+  if (*w == x.raiz()) return true;
+  const xcb_atom_t tipo = x.atomo("_NET_WM_WINDOW_TYPE");
+  const xcb_atom_t desktop = x.atomo("_NET_WM_WINDOW_TYPE_DESKTOP");
+  if (desktop == XCB_ATOM_NONE) return false;
+  // The types are listed by preference: the first is the one the window is. A window manager that frames
+  // it leaves the type on the client, which the active window names; without one the focus is walked up.
+  const auto e_desktop = [&](xcb_window_t j) { return x.valor_32(j, tipo, XCB_ATOM_ATOM) == desktop; };
+  if (e_desktop(*w)) return true;
+  const auto alto = topo(x, *w);
+  return alto && *alto != *w && e_desktop(*alto);
+}
+
 }  // namespace vozelo::plataforma::linux

@@ -6,7 +6,8 @@
 // message) or, without one, sets the input focus, then polls until the window is the active one.
 //
 // A window that is gone answers the failure value of each query: XCB reports each request's error with its
-// reply. There is no start menu on X11.
+// reply. There is no start menu on X11. The desktop is the root, or a window whose `_NET_WM_WINDOW_TYPE`
+// (on itself or on its top-level) names `_NET_WM_WINDOW_TYPE_DESKTOP` first.
 //
 // Threads: any thread; one lock around the connection, released between the polls of `ativar`.
 #pragma once
@@ -44,6 +45,7 @@ class JanelaEmFocoX11 final : public JanelaEmFoco {
   bool existe(IdDeJanela janela) override;
   bool ativar(IdDeJanela janela) override;
   bool e_menu_iniciar(IdDeJanela janela) override;
+  bool e_area_de_trabalho(IdDeJanela janela) override;
 
  private:
   IdDeJanela ativa_sob_trava();

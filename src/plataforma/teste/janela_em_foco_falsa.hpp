@@ -22,6 +22,7 @@ struct JanelaDescrita {
   IdDeJanela dono = 0;  // 0: its own root owner
   bool nossa = false;
   bool menu_iniciar = false;
+  bool area_de_trabalho = false;
 };
 
 class JanelaEmFocoFalsa final : public JanelaEmFoco {
@@ -83,6 +84,11 @@ class JanelaEmFocoFalsa final : public JanelaEmFoco {
     std::lock_guard t(m_);
     const auto* j = achar(id);
     return j && j->menu_iniciar;
+  }
+  bool e_area_de_trabalho(IdDeJanela id) override {
+    std::lock_guard t(m_);
+    const auto* j = achar(id);
+    return j && j->area_de_trabalho;
   }
 
  private:

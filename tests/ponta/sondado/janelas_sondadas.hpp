@@ -32,6 +32,9 @@ class JanelasSondadas final : public plataforma::Janelas {
   std::vector<plataforma::Retangulo> monitores() override { return janelas_.monitores(); }
   void ao_mudar_monitores(std::function<void()> aviso) override { janelas_.ao_mudar_monitores(std::move(aviso)); }
   void entregar(std::string_view evento, std::string_view dados) override { janelas_.entregar(evento, dados); }
+  void campo_de_texto_em_foco(std::function<void(bool)> resposta) override {
+    janelas_.campo_de_texto_em_foco(std::move(resposta));
+  }
 
  private:
   void ler_respostas();

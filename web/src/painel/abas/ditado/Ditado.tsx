@@ -217,21 +217,35 @@ function Linha({
     );
   }
 
+  const texto = (
+    <button
+      type="button"
+      class="texto-do-ditado"
+      data-guia="texto-do-historico"
+      title="Clique pra corrigir. O app aprende com o que você muda."
+      onClick={() => {
+        definirErro("");
+        definirEdicao({ indice, texto: item.texto });
+      }}
+    >
+      {item.texto}
+    </button>
+  );
   return (
-    <li class="linha">
+    <li class={item.colado === false ? "linha nao-colada" : "linha"}>
       {hora}
-      <button
-        type="button"
-        class="texto-do-ditado"
-        data-guia="texto-do-historico"
-        title="Clique pra corrigir. O app aprende com o que você muda."
-        onClick={() => {
-          definirErro("");
-          definirEdicao({ indice, texto: item.texto });
-        }}
-      >
-        {item.texto}
-      </button>
+      {item.colado === false ? (
+        // No program could take the text when it was ready: the user's own clipboard is back by now, so the
+        // way to use it is the copy button.
+        <div class="linha-corpo">
+          {texto}
+          <p class="nao-colado" title="Nenhum programa podia receber o texto quando ele ficou pronto. Copie de novo pra colar onde quiser.">
+            Não colado: nada estava em foco
+          </p>
+        </div>
+      ) : (
+        texto
+      )}
       <span class="tempo">{segundosComPonto(item.ms)}s</span>
       <button type="button" class="botao-icone" title="Copiar de novo" onClick={() => aoCopiar(indice, item.texto)}>
         {copiado ? "Copiado" : <Icone nome="copiar" />}
