@@ -107,6 +107,8 @@ class Terminal {
     return !janela_.empty() && std::system(("xdotool windowfocus --sync " + janela_ + " >/dev/null 2>&1").c_str()) == 0;
   }
   const std::string& janela() const { return janela_; }
+  // A Return into the focused terminal: `cat` writes it after whatever reached the terminal before it.
+  bool marcar_o_fim() const { return std::system("xdotool key Return") == 0; }
 
  private:
   teste::ProcessoFilho processo_;
@@ -184,8 +186,11 @@ TEST_F(ColagemEmTerminais, OTextoChegaUmaVezEmCadaFamiliaEmQualquerLayout) {
         EXPECT_EQ(saida_de("xclip -o -selection clipboard 2>/dev/null"), "do usuário");
         // The xterm family took PRIMARY; st pastes CLIPBOARD and leaves it alone: both end as the user had them.
         EXPECT_EQ(saida_de("xclip -o -selection primary 2>/dev/null"), "selecionado pelo usuário");
-        std::this_thread::sleep_for(200ms);  // a second paste would have landed by now
-        EXPECT_EQ(conteudo_de(arquivo), texto);
+        // A Return typed after it lands behind anything the terminal still had to take: a second paste would
+        // show before it.
+        ASSERT_TRUE(terminal.marcar_o_fim());
+        EXPECT_TRUE(teste::aguardar_ate([&] { return conteudo_de(arquivo).ends_with('\n'); }, 10s));
+        EXPECT_EQ(conteudo_de(arquivo), texto + "\n");
       }
     }
   });
@@ -210,8 +215,9 @@ TEST_F(ColagemEmTerminais, SemFocoNadaETeclado) {
     EXPECT_EQ(saida_de("xclip -o -selection clipboard 2>/dev/null"), "não vai");
     // Given the focus back, the terminal shows what it got meanwhile: nothing.
     ASSERT_TRUE(terminal.focar());
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(conteudo_de(arquivo), "");
+    ASSERT_TRUE(terminal.marcar_o_fim());
+    EXPECT_TRUE(teste::aguardar_ate([&] { return conteudo_de(arquivo).ends_with('\n'); }, 10s));
+    EXPECT_EQ(conteudo_de(arquivo), "\n");
     restaurar();
     xcb_disconnect(c);
   });
