@@ -383,7 +383,7 @@ class ClienteX {
 
 // Who asked is told apart: a clipboard manager (another client) reading the dictated text leaves the paste
 // waiting for its target; the target's own program, asking from any of its windows, ends the wait. The
-// managers' mark is offered beside the text. PRIMARY, which the xterm family pastes, keeps its own account
+// managers' marks (the common one and CopyQ 6's) are offered beside the text. PRIMARY, which the xterm family pastes, keeps its own account
 // by the same rules.
 TEST_F(AreaDeTransferenciaGtkTeste, SoOPedidoDoProgramaAlvoContaComoEntregue) {
   struct Selecao {
@@ -402,7 +402,9 @@ TEST_F(AreaDeTransferenciaGtkTeste, SoOPedidoDoProgramaAlvoContaComoEntregue) {
     const auto entrega = [&](IdDeJanela j) { return (area_.*s.entrega)(j); };
     numa_linha_de_trabalho([&] {
       ASSERT_TRUE(escrever("ditado").has_value());
-      EXPECT_EQ(gerente.ler("x-kde-passwordManagerHint", s.nome), "secret");
+      for (const auto& [marca, valor] : {std::pair{"x-kde-passwordManagerHint", "secret"},
+                                         std::pair{"application/x-copyq-hidden", "1"}})
+        EXPECT_EQ(gerente.ler(marca, s.nome), valor) << marca;
       EXPECT_EQ(gerente.ler("UTF8_STRING", s.nome), "ditado");
       EXPECT_EQ(entrega(alvo.janela()), EntregaDoDitado::esperando);
       EXPECT_EQ(entrega(0), EntregaDoDitado::entregue);

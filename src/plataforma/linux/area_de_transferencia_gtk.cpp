@@ -9,9 +9,11 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "plataforma/linux/guarda_da_area.hpp"
 #include "plataforma/linux/objeto_g.hpp"
@@ -247,11 +249,13 @@ void comecar_leitura(std::shared_ptr<Pedido<LeituraDoConteudo>> pedido) {
       nova);
 }
 
-// What GTK serves for one write: a text (the dictated one with the managers' mark) or the forms of a
+// What GTK serves for one write: a text (the dictated one with the managers' marks) or the forms of a
 // content, and, for a dictated text, which one it is, so a request answered for it can be told from one
 // answered for an earlier or a later write.
 constexpr guint kInfoTexto = G_MAXUINT - 1;
+// The managers' marks, counting down from here: the mark i is `kInfoDica - i`.
 constexpr guint kInfoDica = G_MAXUINT - 2;
+constexpr guint kDicas = static_cast<guint>(std::size(kDicasDoDitado));
 
 struct Oferta {
   std::string texto;
@@ -272,9 +276,10 @@ void ao_obter(GtkClipboard*, GtkSelectionData* dados, guint info, gpointer p) {
   pela_porta("clipboard", [&] {
     const auto* oferta = static_cast<const Oferta*>(p);
     const std::uint32_t requerente = tomar_requerente();
-    if (info == kInfoDica) {
+    if (info <= kInfoDica && info > kInfoDica - kDicas) {
+      const std::string_view valor = kDicasDoDitado[kInfoDica - info].valor;
       gtk_selection_data_set(dados, gtk_selection_data_get_target(dados), 8,
-                             reinterpret_cast<const guchar*>(kValorDaDica.data()), static_cast<gint>(kValorDaDica.size()));
+                             reinterpret_cast<const guchar*>(valor.data()), static_cast<gint>(valor.size()));
       return;
     }
     if (info == kInfoTexto) {
@@ -333,7 +338,8 @@ Escrita escrever_agora(std::string_view texto, const std::shared_ptr<EntregasDoD
   gtk_target_list_add_text_targets(lista, kInfoTexto);
   auto oferta = std::make_unique<Oferta>(Oferta{std::string(texto), {}, 0, entregas});
   if (ditado) {
-    gtk_target_list_add(lista, gdk_atom_intern_static_string(kAlvoDaDica.data()), 0, kInfoDica);
+    for (guint i = 0; i < kDicas; ++i)
+      gtk_target_list_add(lista, gdk_atom_intern_static_string(kDicasDoDitado[i].alvo.data()), 0, kInfoDica - i);
     std::lock_guard t(entregas->m);
     oferta->ditado = ++entregas->numero;
     entregas->clientes.clear();
