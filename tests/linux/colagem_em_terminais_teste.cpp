@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "apoio/laco_glib.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/processo_filho.hpp"
 #include "apoio/relogio_manual.hpp"
@@ -33,24 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace teste = vozelo::teste;
 
-// The main loop as the program's `postar` sees it: an idle source on the default context.
-class LacoDoTeste final : public Aplicacao {
- public:
-  int rodar(std::function<std::expected<void, std::string>()>) override { return 0; }
-  void postar(std::function<void()> tarefa) override {
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer p) -> gboolean {
-          (*static_cast<std::function<void()>*>(p))();
-          return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(tarefa)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
-  }
-  void sair(int) override {}
-  void reiniciar() override {}
-  std::expected<std::filesystem::path, std::string> pasta_de_dados() override { return std::filesystem::path(); }
-  std::uint64_t id_do_processo() const override { return 0; }
-};
+using teste::numa_linha_de_trabalho;
 
 std::string saida_de(const std::string& comando) {
   std::string r;
@@ -71,23 +55,6 @@ std::string conteudo_de(const std::filesystem::path& p) {
 }
 
 bool tem(const char* programa) { return !saida_de(std::string("command -v ") + programa).empty(); }
-
-// Runs `corpo` on a worker while this (the main) thread runs the loop, until the body returns.
-void numa_linha_de_trabalho(const std::function<void()>& corpo) {
-  GMainLoop* laco = g_main_loop_new(nullptr, FALSE);
-  std::jthread linha([&] {
-    corpo();
-    g_idle_add(
-        [](gpointer l) -> gboolean {
-          g_main_loop_quit(static_cast<GMainLoop*>(l));
-          return G_SOURCE_REMOVE;
-        },
-        laco);
-  });
-  g_main_loop_run(laco);
-  linha.join();
-  g_main_loop_unref(laco);
-}
 
 // A terminal running `cat` into `arquivo`, raw and without echo, its window in focus.
 class Terminal {
@@ -129,7 +96,7 @@ class ColagemEmTerminais : public ::testing::Test {
   }
   void restaurar() { tarefas_.avancar(ditado::kLimiteDoRestauro); }
 
-  LacoDoTeste laco_;
+  teste::LacoGlib laco_;
   std::shared_ptr<AreaDeTransferenciaGtk> area_ = std::make_shared<AreaDeTransferenciaGtk>(laco_, 60s);
   std::shared_ptr<ditado::ServicosDoDitado> servicos_ = std::make_shared<ditado::ServicosDoDitado>();
   plataforma::teste::AgendadorManual tarefas_;
