@@ -332,7 +332,7 @@ Escrita oferecer(GtkTargetList* lista, std::unique_ptr<Oferta> oferta, GdkAtom s
 }
 
 Escrita escrever_agora(std::string_view texto, const std::shared_ptr<EntregasDoDitado>& entregas, bool ditado,
-                       GdkAtom selecao = GDK_SELECTION_CLIPBOARD) {
+                       GdkAtom selecao) {
   preparar(*entregas);
   GtkTargetList* lista = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add_text_targets(lista, kInfoTexto);
@@ -423,6 +423,17 @@ Leitura ler_texto_de(GdkAtom selecao, Aplicacao& laco, std::chrono::milliseconds
   return std::unexpected(std::string(kSemResposta));
 }
 
+// A text offered on a selection, for a caller on any thread (see the header).
+Escrita escrever_texto_em(GdkAtom selecao, const std::shared_ptr<EntregasDoDitado>& entregas, bool ditado,
+                          std::string_view texto, Aplicacao& laco, std::chrono::milliseconds limite,
+                          Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal())
+    return escrever_agora(texto, entregas, ditado, selecao);
+  return no_laco<Escrita>(laco, limite, [copia = std::string(texto), entregas, ditado, selecao] {
+    return escrever_agora(copia, entregas, ditado, selecao);
+  });
+}
+
 }  // namespace
 
 AreaDeTransferenciaGtk::AreaDeTransferenciaGtk(Aplicacao& laco, std::chrono::milliseconds limite,
@@ -453,17 +464,11 @@ std::expected<ConteudoDaArea, std::string> AreaDeTransferenciaGtk::ler_conteudo(
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_texto(std::string_view texto, Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_agora(texto, entregas_, false);
-  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_] {
-    return escrever_agora(copia, e, false);
-  });
+  return escrever_texto_em(GDK_SELECTION_CLIPBOARD, entregas_, false, texto, laco_, limite_, chamador);
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_ditado(std::string_view texto, Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_agora(texto, entregas_, true);
-  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_] {
-    return escrever_agora(copia, e, true);
-  });
+  return escrever_texto_em(GDK_SELECTION_CLIPBOARD, entregas_, true, texto, laco_, limite_, chamador);
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_conteudo(const ConteudoDaArea& conteudo,
@@ -502,20 +507,12 @@ std::expected<std::string, std::string> AreaDeTransferenciaGtk::ler_primaria(Cha
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_primaria(std::string_view texto, Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal())
-    return escrever_agora(texto, entregas_da_primaria_, false, GDK_SELECTION_PRIMARY);
-  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_da_primaria_] {
-    return escrever_agora(copia, e, false, GDK_SELECTION_PRIMARY);
-  });
+  return escrever_texto_em(GDK_SELECTION_PRIMARY, entregas_da_primaria_, false, texto, laco_, limite_, chamador);
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_ditado_na_primaria(std::string_view texto,
                                                                                     Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal())
-    return escrever_agora(texto, entregas_da_primaria_, true, GDK_SELECTION_PRIMARY);
-  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_da_primaria_] {
-    return escrever_agora(copia, e, true, GDK_SELECTION_PRIMARY);
-  });
+  return escrever_texto_em(GDK_SELECTION_PRIMARY, entregas_da_primaria_, true, texto, laco_, limite_, chamador);
 }
 
 EntregaDoDitado AreaDeTransferenciaGtk::entrega_do_ditado_na_primaria(IdDeJanela alvo) const {
