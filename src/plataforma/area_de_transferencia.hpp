@@ -18,8 +18,8 @@
 //   - `ler_conteudo` reads every form the owner offers (`ConteudoDaArea`, bounded; past the bound only its
 //     text, marked `so_texto`); it fails like `ler_texto` when there is nothing or no answer;
 //   - `escrever_conteudo` offers those forms back as they were (no mark added);
-//   - `escrever_ditado` offers a dictated text with the mark that keeps clipboard managers from storing it
-//     (`kAlvoDaDica`), and from then on tells the requests of the paste's target from everybody else's;
+//   - `escrever_ditado` offers a dictated text with the marks that keep clipboard managers from storing it
+//     (`kDicasDoDitado`), and from then on tells the requests of the paste's target from everybody else's;
 //   - `entrega_do_ditado(alvo)` (any thread, never waits): whether the text of the latest `escrever_ditado`
 //     has been handed to the window `alvo` (a program whose window it is; 0: to any program), or whether
 //     another program has taken the clipboard since (then nothing of ours should be written back over

@@ -26,9 +26,15 @@ namespace vozelo::plataforma {
 
 inline constexpr std::uint64_t kLimiteDoConteudo = 64ull << 20;
 inline constexpr std::string_view kAlvoUtf8 = "UTF8_STRING";
-// The mark that clipboard managers honour to keep a content out of their history.
-inline constexpr std::string_view kAlvoDaDica = "x-kde-passwordManagerHint";
-inline constexpr std::string_view kValorDaDica = "secret";
+// The marks that clipboard managers honour to keep a content out of their history, each a target and the
+// bytes it answers: the common one (Klipper's) and the one CopyQ 6 reads instead (it stores everything else,
+// the common mark included, and passes content marked hidden by).
+struct DicaAosGerentes {
+  std::string_view alvo;
+  std::string_view valor;
+};
+inline constexpr DicaAosGerentes kDicasDoDitado[] = {{"x-kde-passwordManagerHint", "secret"},
+                                                     {"application/x-copyq-hidden", "1"}};
 
 struct FormaDoConteudo {
   std::string alvo;

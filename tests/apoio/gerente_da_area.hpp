@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "plataforma/linux/selecao_xcb.hpp"
+
 namespace vozelo::teste {
 
 class GerenteDaArea {
@@ -32,22 +34,17 @@ class GerenteDaArea {
     c_ = xcb_connect(nullptr, nullptr);
     parar_ = eventfd(0, EFD_CLOEXEC);
     if (xcb_connection_has_error(c_) != 0 || parar_ < 0) return;
-    gerente_ = atomo("CLIPBOARD_MANAGER");
-    salvar_ = atomo("SAVE_TARGETS");
-    clipboard_ = atomo("CLIPBOARD");
-    alvos_ = atomo("TARGETS");
-    utf8_ = atomo("UTF8_STRING");
-    png_ = atomo("image/png");
-    copia_ = atomo("VOZELO_COPIA");
-    const xcb_screen_t* tela = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-    janela_ = xcb_generate_id(c_);
-    const std::uint32_t mascara = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, janela_, tela->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      tela->root_visual, XCB_CW_EVENT_MASK, &mascara);
+    using namespace plataforma::linux;
+    gerente_ = atomo_de(c_, "CLIPBOARD_MANAGER");
+    salvar_ = atomo_de(c_, "SAVE_TARGETS");
+    clipboard_ = atomo_de(c_, "CLIPBOARD");
+    alvos_ = atomo_de(c_, "TARGETS");
+    utf8_ = atomo_de(c_, "UTF8_STRING");
+    png_ = atomo_de(c_, "image/png");
+    copia_ = atomo_de(c_, "VOZELO_COPIA");
+    janela_ = janela_de_selecao(c_);
     xcb_set_selection_owner(c_, janela_, gerente_, XCB_CURRENT_TIME);
-    auto* dono = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, gerente_), nullptr);
-    pronto_ = dono && dono->owner == janela_;
-    std::free(dono);
+    pronto_ = dono_da_selecao(c_, gerente_) == janela_;
     if (pronto_) linha_ = std::thread([this] { laco(); });
   }
   ~GerenteDaArea() {
@@ -74,23 +71,8 @@ class GerenteDaArea {
   }
 
  private:
-  xcb_atom_t atomo(const char* nome) {
-    auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
-                                    nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return a;
-  }
-
   void responder(const xcb_selection_request_event_t& p, xcb_atom_t propriedade) {
-    xcb_selection_notify_event_t n{};
-    n.response_type = XCB_SELECTION_NOTIFY;
-    n.time = p.time;
-    n.requestor = p.requestor;
-    n.selection = p.selection;
-    n.target = p.target;
-    n.property = propriedade;
-    xcb_send_event(c_, 0, p.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+    plataforma::linux::responder_ao_pedido(c_, p, propriedade);
     xcb_flush(c_);
   }
 

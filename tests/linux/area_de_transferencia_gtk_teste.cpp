@@ -20,6 +20,7 @@
 
 #include "apoio/gerente_da_area.hpp"
 #include "apoio/imagens.hpp"
+#include "apoio/laco_glib.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/processo_filho.hpp"
 #include "apoio/relogio_manual.hpp"
@@ -36,26 +37,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace teste = vozelo::teste;  // the test helpers; the platform's doubles are named in full
 
-// The main loop as the program's `postar` sees it: an idle source on the default context.
-class LacoGlib final : public Aplicacao {
- public:
-  int rodar(std::function<std::expected<void, std::string>()>) override { return 0; }
-  void postar(std::function<void()> tarefa) override {
-    if (descartar) return;
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer p) -> gboolean {
-          (*static_cast<std::function<void()>*>(p))();
-          return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(tarefa)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
-  }
-  void sair(int) override {}
-  void reiniciar() override {}
-  std::expected<std::filesystem::path, std::string> pasta_de_dados() override { return std::filesystem::path(); }
-  std::uint64_t id_do_processo() const override { return 0; }
-  bool descartar = false;  // as a loop that has ended
-};
+using teste::LacoGlib;
+using teste::numa_linha_de_trabalho;
 
 // What another program reads from the clipboard, through xclip (as text, or as the given type).
 std::string lido_por_outro_programa(const char* tipo = nullptr) {
@@ -124,20 +107,6 @@ class AreaDeTransferenciaGtkTeste : public ::testing::Test {
   void SetUp() override {
     static const bool gtk = gtk_init_check(nullptr, nullptr);
     if (!gtk) GTEST_SKIP() << "sem display";
-  }
-  // Runs `corpo` on a worker while this (the main) thread runs the loop, until the body returns.
-  static void numa_linha_de_trabalho(const std::function<void()>& corpo) {
-    GMainLoop* laco = g_main_loop_new(nullptr, FALSE);
-    std::jthread linha([&] {
-      corpo();
-      g_idle_add([](gpointer l) -> gboolean {
-        g_main_loop_quit(static_cast<GMainLoop*>(l));
-        return G_SOURCE_REMOVE;
-      }, laco);
-    });
-    g_main_loop_run(laco);
-    linha.join();
-    g_main_loop_unref(laco);
   }
   LacoGlib laco_;
   // A deadline only a hung main loop reaches: a loaded machine under the sanitizers may take seconds.
@@ -383,7 +352,7 @@ class ClienteX {
 
 // Who asked is told apart: a clipboard manager (another client) reading the dictated text leaves the paste
 // waiting for its target; the target's own program, asking from any of its windows, ends the wait. The
-// managers' mark is offered beside the text. PRIMARY, which the xterm family pastes, keeps its own account
+// managers' marks (the common one and CopyQ 6's) are offered beside the text. PRIMARY, which the xterm family pastes, keeps its own account
 // by the same rules.
 TEST_F(AreaDeTransferenciaGtkTeste, SoOPedidoDoProgramaAlvoContaComoEntregue) {
   struct Selecao {
@@ -402,7 +371,9 @@ TEST_F(AreaDeTransferenciaGtkTeste, SoOPedidoDoProgramaAlvoContaComoEntregue) {
     const auto entrega = [&](IdDeJanela j) { return (area_.*s.entrega)(j); };
     numa_linha_de_trabalho([&] {
       ASSERT_TRUE(escrever("ditado").has_value());
-      EXPECT_EQ(gerente.ler("x-kde-passwordManagerHint", s.nome), "secret");
+      for (const auto& [marca, valor] : {std::pair{"x-kde-passwordManagerHint", "secret"},
+                                         std::pair{"application/x-copyq-hidden", "1"}})
+        EXPECT_EQ(gerente.ler(marca, s.nome), valor) << marca;
       EXPECT_EQ(gerente.ler("UTF8_STRING", s.nome), "ditado");
       EXPECT_EQ(entrega(alvo.janela()), EntregaDoDitado::esperando);
       EXPECT_EQ(entrega(0), EntregaDoDitado::entregue);

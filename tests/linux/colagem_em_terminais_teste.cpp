@@ -1,8 +1,8 @@
 // The whole paste into real terminals on the test display: the GTK clipboard (and PRIMARY), the focus probe
 // and the XTEST keys, into xterm, rxvt-unicode and st, each running `cat` into a file that is read back byte
-// for byte; under a Latin layout and under a Cyrillic one alone (no key types "v"); and no key at all where
-// nothing has the focus or the bare desktop of a file manager has it. The layout is set with setxkbmap and put
-// back to "us" at the end.
+// for byte; under a Latin layout and under a Cyrillic one alone (no key types "v"); into Terminology under a
+// window manager; and no key at all where nothing has the focus or the bare desktop of a file manager has it.
+// The layout is set with setxkbmap and put back to "us" at the end.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <xcb/xcb.h>
@@ -14,11 +14,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "apoio/laco_glib.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "apoio/processo_filho.hpp"
 #include "apoio/relogio_manual.hpp"
@@ -35,24 +37,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace teste = vozelo::teste;
 
-// The main loop as the program's `postar` sees it: an idle source on the default context.
-class LacoDoTeste final : public Aplicacao {
- public:
-  int rodar(std::function<std::expected<void, std::string>()>) override { return 0; }
-  void postar(std::function<void()> tarefa) override {
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer p) -> gboolean {
-          (*static_cast<std::function<void()>*>(p))();
-          return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(tarefa)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
-  }
-  void sair(int) override {}
-  void reiniciar() override {}
-  std::expected<std::filesystem::path, std::string> pasta_de_dados() override { return std::filesystem::path(); }
-  std::uint64_t id_do_processo() const override { return 0; }
-};
+using teste::numa_linha_de_trabalho;
 
 std::string saida_de(const std::string& comando) {
   std::string r;
@@ -74,37 +59,25 @@ std::string conteudo_de(const std::filesystem::path& p) {
 
 bool tem(const char* programa) { return !saida_de(std::string("command -v ") + programa).empty(); }
 
-// Runs `corpo` on a worker while this (the main) thread runs the loop, until the body returns.
-void numa_linha_de_trabalho(const std::function<void()>& corpo) {
-  GMainLoop* laco = g_main_loop_new(nullptr, FALSE);
-  std::jthread linha([&] {
-    corpo();
-    g_idle_add(
-        [](gpointer l) -> gboolean {
-          g_main_loop_quit(static_cast<GMainLoop*>(l));
-          return G_SOURCE_REMOVE;
-        },
-        laco);
-  });
-  g_main_loop_run(laco);
-  linha.join();
-  g_main_loop_unref(laco);
+// The shell line that copies the terminal's input into `arquivo` byte for byte: raw and without echo.
+std::string copiar_a_entrada_para(const std::filesystem::path& arquivo) {
+  return "stty -icanon -echo; exec cat > '" + arquivo.string() + "'";
 }
 
 // A terminal running `cat` into `arquivo`, raw and without echo, its window in focus.
 class Terminal {
  public:
   Terminal(const std::string& programa, const std::filesystem::path& arquivo)
-      : processo_({"env", "LC_ALL=C.UTF-8", programa, "-e", "sh", "-c",
-                   "stty -icanon -echo; exec cat > '" + arquivo.string() + "'"},
-                  false, true) {
+      : Terminal({"env", "LC_ALL=C.UTF-8", programa, "-e", "sh", "-c", copiar_a_entrada_para(arquivo)}) {}
+  explicit Terminal(std::vector<std::string> argv) : processo_(std::move(argv), false, true) {
     teste::aguardar_ate([&] {
       janela_ = saida_de("xdotool search --onlyvisible --pid " + std::to_string(processo_.pid()) + " 2>/dev/null | tail -1");
       return !janela_.empty();
     });
   }
-  bool focar() const {
-    return !janela_.empty() && std::system(("xdotool windowfocus --sync " + janela_ + " >/dev/null 2>&1").c_str()) == 0;
+  bool focar(const char* como = "windowfocus") const {
+    return !janela_.empty() &&
+           std::system(("xdotool " + std::string(como) + " --sync " + janela_ + " >/dev/null 2>&1").c_str()) == 0;
   }
   const std::string& janela() const { return janela_; }
   // A Return into the focused terminal: `cat` writes it after whatever reached the terminal before it.
@@ -132,8 +105,22 @@ class ColagemEmTerminais : public ::testing::Test {
     return ditado::colar_texto(*servicos_, tarefas_, relogio_, texto, Chamador::outra_linha);
   }
   void restaurar() { tarefas_.avancar(ditado::kLimiteDoRestauro); }
+  // Pastes `texto` into the terminal whose `cat` writes `arquivo`, once that runs and the window has the
+  // focus: the bytes land in the file, and the user's clipboard is back after the restore.
+  void colar_no_terminal(const Terminal& terminal, const std::filesystem::path& arquivo, const std::string& texto,
+                         const char* foco = "windowfocus") {
+    ASSERT_FALSE(terminal.janela().empty()) << "a janela não abriu";
+    ASSERT_TRUE(teste::aguardar_ate([&] { return std::filesystem::exists(arquivo); }));
+    ASSERT_TRUE(terminal.focar(foco));
+    const auto r = colar(texto);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, ditado::Colagem::colada);
+    EXPECT_TRUE(teste::aguardar_ate([&] { return conteudo_de(arquivo) == texto; }, 10s)) << "chegou: " << conteudo_de(arquivo);
+    restaurar();
+    EXPECT_EQ(saida_de("xclip -o -selection clipboard 2>/dev/null"), "do usuário");
+  }
 
-  LacoDoTeste laco_;
+  teste::LacoGlib laco_;
   std::shared_ptr<AreaDeTransferenciaGtk> area_ = std::make_shared<AreaDeTransferenciaGtk>(laco_, 60s);
   std::shared_ptr<ditado::ServicosDoDitado> servicos_ = std::make_shared<ditado::ServicosDoDitado>();
   plataforma::teste::AgendadorManual tarefas_;
@@ -174,16 +161,9 @@ TEST_F(ColagemEmTerminais, OTextoChegaUmaVezEmCadaFamiliaEmQualquerLayout) {
                  saida_de("xclip -o -selection primary 2>/dev/null") == "selecionado pelo usuário";
         }));
         Terminal terminal(programa, arquivo);
-        ASSERT_FALSE(terminal.janela().empty()) << "a janela não abriu";
-        ASSERT_TRUE(teste::aguardar_ate([&] { return std::filesystem::exists(arquivo); }));
-        ASSERT_TRUE(terminal.focar());
         const std::string texto = "ditado " + layout + " ção";
-        const auto r = colar(texto);
-        ASSERT_TRUE(r) << r.error();
-        EXPECT_EQ(*r, ditado::Colagem::colada);
-        EXPECT_TRUE(teste::aguardar_ate([&] { return conteudo_de(arquivo) == texto; }, 10s)) << "chegou: " << conteudo_de(arquivo);
-        restaurar();
-        EXPECT_EQ(saida_de("xclip -o -selection clipboard 2>/dev/null"), "do usuário");
+        colar_no_terminal(terminal, arquivo, texto);
+        if (HasFatalFailure()) return;
         // The xterm family took PRIMARY; st pastes CLIPBOARD and leaves it alone: both end as the user had them.
         EXPECT_EQ(saida_de("xclip -o -selection primary 2>/dev/null"), "selecionado pelo usuário");
         // A Return typed after it lands behind anything the terminal still had to take: a second paste would
@@ -193,6 +173,47 @@ TEST_F(ColagemEmTerminais, OTextoChegaUmaVezEmCadaFamiliaEmQualquerLayout) {
         EXPECT_EQ(conteudo_de(arquivo), texto + "\n");
       }
     }
+  });
+}
+
+// Terminology draws nothing and takes no key without a window manager, and the first time it runs in a
+// session it shows a scale dialog whose focused button takes the first Return. So under openbox, with that
+// dialog closed in a first run, the second run gets the dictated bytes by Ctrl+Shift+V from CLIPBOARD, and
+// the user's clipboard comes back.
+TEST_F(ColagemEmTerminais, TerminologyRecebeOTextoPeloCtrlShiftV) {
+  if (!tem("terminology") || !tem("openbox")) GTEST_SKIP() << "sem terminology ou openbox";
+  teste::ProcessoFilho gerenciador({"openbox", "--sm-disable"}, false, true);
+  ASSERT_TRUE(teste::aguardar_ate([] { return teste::ha_gerenciador_de_janelas(); }));
+  teste::PastaTemporaria pasta;
+  pasta.escrever(pasta / "area.txt", "do usuário");
+  const auto config = pasta / "config";
+  const auto terminology = [&](const std::filesystem::path& arquivo) {
+    return std::make_unique<Terminal>(std::vector<std::string>{
+        "env", "LC_ALL=C.UTF-8", "XDG_CONFIG_HOME=" + config.string(), "terminology", "-e",
+        copiar_a_entrada_para(arquivo)});  // one shell line: it runs the rest of its words itself
+  };
+  numa_linha_de_trabalho([&] {
+    {
+      auto primeira = terminology(pasta / "primeira.txt");
+      ASSERT_FALSE(primeira->janela().empty()) << "a janela não abriu";
+      // Returns go on until one reaches the first run's `cat` (the dialog is gone, or never came) or the
+      // dialog has written the configuration; that run is thrown away.
+      const auto fechado = config / "terminology" / "config" / "standard" / "base.cfg";
+      ASSERT_TRUE(teste::aguardar_ate(
+          [&] {
+            (void)primeira->focar("windowactivate");
+            (void)std::system("xdotool key Return >/dev/null 2>&1");
+            return std::filesystem::exists(fechado) || !conteudo_de(pasta / "primeira.txt").empty();
+          },
+          30s))
+          << "o terminology não passa as teclas adiante";
+    }
+    const auto arquivo = pasta / "terminology.txt";
+    teste::ProcessoFilho area({"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "area.txt").string()},
+                              false, true);
+    ASSERT_TRUE(teste::aguardar_ate([&] { return saida_de("xclip -o -selection clipboard 2>/dev/null") == "do usuário"; }));
+    const std::string texto = "ditado no terminology ção";
+    colar_no_terminal(*terminology(arquivo), arquivo, texto, "windowactivate");
   });
 }
 

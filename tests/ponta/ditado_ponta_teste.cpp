@@ -601,8 +601,9 @@ plataforma::ConteudoDaArea copia_do_usuario() {
 }
 
 // With two real clipboard managers reading every new content, a target that asks for the clipboard 1.5 s
-// after the keystroke gets the dictation, once (the managers' reads do not end the paste's wait); and the
-// picture, the markup and the file list the user had copied are all back, form by form.
+// after the keystroke gets the dictation, once (the managers' reads do not end the paste's wait); the
+// picture, the markup and the file list the user had copied are all back, form by form; and CopyQ's history
+// holds the user's text, never the dictation.
 TEST_F(DitadoDePontaAPonta, ComGerentesReaisOAlvoLentoRecebeODitadoEACopiaVoltaInteira) {
   CopyQ copyq(pasta_ / "copyq");
   ASSERT_TRUE(copyq.pronto());
@@ -619,8 +620,12 @@ TEST_F(DitadoDePontaAPonta, ComGerentesReaisOAlvoLentoRecebeODitadoEACopiaVoltaI
   for (const auto& f : copiado.formas)
     EXPECT_TRUE(aguardar_ate([&] { return clipboard_como(f.alvo) == f.bytes; })) << f.alvo;
   EXPECT_EQ(alvo.texto(), kLimpo);  // once
-  EXPECT_TRUE(copyq.guarda("Relatório do mês"));
   EXPECT_NE(log().find(", colou=true"), std::string::npos) << log();
+  // CopyQ takes the clipboard's changes in order: once it holds a later copy, it has seen the dictation go by.
+  auto depois = clipboard_antigo("copiado depois");
+  ASSERT_TRUE(aguardar_ate([&] { return copyq.guarda("copiado depois"); }));
+  EXPECT_TRUE(copyq.guarda("Relatório do mês"));
+  EXPECT_FALSE(copyq.guarda(kLimpo)) << "o CopyQ guardou o ditado";
 }
 
 // The exit never waits on a clipboard manager: one that owns the hand-over and is stopped does not hold the

@@ -9,9 +9,11 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "plataforma/linux/guarda_da_area.hpp"
 #include "plataforma/linux/objeto_g.hpp"
@@ -247,11 +249,13 @@ void comecar_leitura(std::shared_ptr<Pedido<LeituraDoConteudo>> pedido) {
       nova);
 }
 
-// What GTK serves for one write: a text (the dictated one with the managers' mark) or the forms of a
+// What GTK serves for one write: a text (the dictated one with the managers' marks) or the forms of a
 // content, and, for a dictated text, which one it is, so a request answered for it can be told from one
 // answered for an earlier or a later write.
 constexpr guint kInfoTexto = G_MAXUINT - 1;
+// The managers' marks, counting down from here: the mark i is `kInfoDica - i`.
 constexpr guint kInfoDica = G_MAXUINT - 2;
+constexpr guint kDicas = static_cast<guint>(std::size(kDicasDoDitado));
 
 struct Oferta {
   std::string texto;
@@ -272,9 +276,10 @@ void ao_obter(GtkClipboard*, GtkSelectionData* dados, guint info, gpointer p) {
   pela_porta("clipboard", [&] {
     const auto* oferta = static_cast<const Oferta*>(p);
     const std::uint32_t requerente = tomar_requerente();
-    if (info == kInfoDica) {
+    if (info <= kInfoDica && info > kInfoDica - kDicas) {
+      const std::string_view valor = kDicasDoDitado[kInfoDica - info].valor;
       gtk_selection_data_set(dados, gtk_selection_data_get_target(dados), 8,
-                             reinterpret_cast<const guchar*>(kValorDaDica.data()), static_cast<gint>(kValorDaDica.size()));
+                             reinterpret_cast<const guchar*>(valor.data()), static_cast<gint>(valor.size()));
       return;
     }
     if (info == kInfoTexto) {
@@ -327,13 +332,14 @@ Escrita oferecer(GtkTargetList* lista, std::unique_ptr<Oferta> oferta, GdkAtom s
 }
 
 Escrita escrever_agora(std::string_view texto, const std::shared_ptr<EntregasDoDitado>& entregas, bool ditado,
-                       GdkAtom selecao = GDK_SELECTION_CLIPBOARD) {
+                       GdkAtom selecao) {
   preparar(*entregas);
   GtkTargetList* lista = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add_text_targets(lista, kInfoTexto);
   auto oferta = std::make_unique<Oferta>(Oferta{std::string(texto), {}, 0, entregas});
   if (ditado) {
-    gtk_target_list_add(lista, gdk_atom_intern_static_string(kAlvoDaDica.data()), 0, kInfoDica);
+    for (guint i = 0; i < kDicas; ++i)
+      gtk_target_list_add(lista, gdk_atom_intern_static_string(kDicasDoDitado[i].alvo.data()), 0, kInfoDica - i);
     std::lock_guard t(entregas->m);
     oferta->ditado = ++entregas->numero;
     entregas->clientes.clear();
@@ -417,6 +423,17 @@ Leitura ler_texto_de(GdkAtom selecao, Aplicacao& laco, std::chrono::milliseconds
   return std::unexpected(std::string(kSemResposta));
 }
 
+// A text offered on a selection, for a caller on any thread (see the header).
+Escrita escrever_texto_em(GdkAtom selecao, const std::shared_ptr<EntregasDoDitado>& entregas, bool ditado,
+                          std::string_view texto, Aplicacao& laco, std::chrono::milliseconds limite,
+                          Chamador chamador) {
+  if (chamador == Chamador::linha_principal || na_linha_principal())
+    return escrever_agora(texto, entregas, ditado, selecao);
+  return no_laco<Escrita>(laco, limite, [copia = std::string(texto), entregas, ditado, selecao] {
+    return escrever_agora(copia, entregas, ditado, selecao);
+  });
+}
+
 }  // namespace
 
 AreaDeTransferenciaGtk::AreaDeTransferenciaGtk(Aplicacao& laco, std::chrono::milliseconds limite,
@@ -447,17 +464,11 @@ std::expected<ConteudoDaArea, std::string> AreaDeTransferenciaGtk::ler_conteudo(
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_texto(std::string_view texto, Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_agora(texto, entregas_, false);
-  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_] {
-    return escrever_agora(copia, e, false);
-  });
+  return escrever_texto_em(GDK_SELECTION_CLIPBOARD, entregas_, false, texto, laco_, limite_, chamador);
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_ditado(std::string_view texto, Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal()) return escrever_agora(texto, entregas_, true);
-  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_] {
-    return escrever_agora(copia, e, true);
-  });
+  return escrever_texto_em(GDK_SELECTION_CLIPBOARD, entregas_, true, texto, laco_, limite_, chamador);
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_conteudo(const ConteudoDaArea& conteudo,
@@ -496,20 +507,12 @@ std::expected<std::string, std::string> AreaDeTransferenciaGtk::ler_primaria(Cha
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_primaria(std::string_view texto, Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal())
-    return escrever_agora(texto, entregas_da_primaria_, false, GDK_SELECTION_PRIMARY);
-  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_da_primaria_] {
-    return escrever_agora(copia, e, false, GDK_SELECTION_PRIMARY);
-  });
+  return escrever_texto_em(GDK_SELECTION_PRIMARY, entregas_da_primaria_, false, texto, laco_, limite_, chamador);
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_ditado_na_primaria(std::string_view texto,
                                                                                     Chamador chamador) {
-  if (chamador == Chamador::linha_principal || na_linha_principal())
-    return escrever_agora(texto, entregas_da_primaria_, true, GDK_SELECTION_PRIMARY);
-  return no_laco<Escrita>(laco_, limite_, [copia = std::string(texto), e = entregas_da_primaria_] {
-    return escrever_agora(copia, e, true, GDK_SELECTION_PRIMARY);
-  });
+  return escrever_texto_em(GDK_SELECTION_PRIMARY, entregas_da_primaria_, true, texto, laco_, limite_, chamador);
 }
 
 EntregaDoDitado AreaDeTransferenciaGtk::entrega_do_ditado_na_primaria(IdDeJanela alvo) const {

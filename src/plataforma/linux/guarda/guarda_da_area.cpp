@@ -16,17 +16,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "plataforma/conteudo_da_area.hpp"
+#include "plataforma/linux/selecao_xcb.hpp"
 
 namespace {
 
 using vozelo::plataforma::ConteudoDaArea;
+using vozelo::plataforma::linux::atomo_de;
+using vozelo::plataforma::linux::dono_da_selecao;
 
 constexpr std::size_t kMaiorEntrada = vozelo::plataforma::kLimiteDoConteudo + (1u << 20);
 
@@ -47,25 +49,21 @@ bool ler_entrada(std::string& entrada) {
 class Guarda {
  public:
   Guarda(xcb_connection_t* c, ConteudoDaArea conteudo) : c_(c), conteudo_(std::move(conteudo)) {
-    clipboard_ = atomo("CLIPBOARD");
-    alvos_ = atomo("TARGETS");
-    carimbo_ = atomo("TIMESTAMP");
-    incr_ = atomo("INCR");
-    gerente_ = atomo("CLIPBOARD_MANAGER");
-    salvar_ = atomo("SAVE_TARGETS");
-    propria_ = atomo("VOZELO_GUARDA");
-    for (const auto& f : conteudo_.formas) formas_.push_back({atomo(f.alvo.c_str()), atomo(f.tipo.c_str())});
+    clipboard_ = atomo_de(c_, "CLIPBOARD");
+    alvos_ = atomo_de(c_, "TARGETS");
+    carimbo_ = atomo_de(c_, "TIMESTAMP");
+    incr_ = atomo_de(c_, "INCR");
+    gerente_ = atomo_de(c_, "CLIPBOARD_MANAGER");
+    salvar_ = atomo_de(c_, "SAVE_TARGETS");
+    propria_ = atomo_de(c_, "VOZELO_GUARDA");
+    for (const auto& f : conteudo_.formas) formas_.push_back({atomo_de(c_, f.alvo), atomo_de(c_, f.tipo)});
     const std::uint32_t maximo = xcb_get_maximum_request_length(c_) * 4u;
     pedaco_ = std::min<std::size_t>(256u << 10, maximo > 1024 ? maximo - 512 : 512);
   }
 
   // Takes the selection; false when it could not be had.
   bool assumir() {
-    const xcb_screen_t* tela = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-    janela_ = xcb_generate_id(c_);
-    const std::uint32_t mascara = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, janela_, tela->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      tela->root_visual, XCB_CW_EVENT_MASK, &mascara);
+    janela_ = vozelo::plataforma::linux::janela_de_selecao(c_);
     // The server's time, from the notification of a change to our own window.
     xcb_change_property(c_, XCB_PROP_MODE_APPEND, janela_, propria_, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(c_);
@@ -77,18 +75,12 @@ class Guarda {
     }
     if (tempo_ == 0) return false;
     xcb_set_selection_owner(c_, janela_, clipboard_, tempo_);
-    auto* dono = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr);
-    const bool nosso = dono && dono->owner == janela_;
-    std::free(dono);
-    return nosso;
+    return dono_da_selecao(c_, clipboard_) == janela_;
   }
 
   // Asks the clipboard manager, when there is one, to take the content over.
   void oferecer_ao_gerente() {
-    auto* dono = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, gerente_), nullptr);
-    const bool ha = dono && dono->owner != XCB_WINDOW_NONE;
-    std::free(dono);
-    if (!ha) return;
+    if (dono_da_selecao(c_, gerente_) == XCB_WINDOW_NONE) return;
     std::vector<xcb_atom_t> lista;
     for (const auto& f : formas_) lista.push_back(f.alvo);
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, janela_, propria_, XCB_ATOM_ATOM, 32,
@@ -126,23 +118,8 @@ class Guarda {
     std::size_t feito;
   };
 
-  xcb_atom_t atomo(const char* nome) {
-    auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
-                                    nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return a;
-  }
-
   void responder(const xcb_selection_request_event_t& p, xcb_atom_t propriedade) {
-    xcb_selection_notify_event_t n{};
-    n.response_type = XCB_SELECTION_NOTIFY;
-    n.time = p.time;
-    n.requestor = p.requestor;
-    n.selection = p.selection;
-    n.target = p.target;
-    n.property = propriedade;
-    xcb_send_event(c_, 0, p.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+    vozelo::plataforma::linux::responder_ao_pedido(c_, p, propriedade);
   }
 
   void pedido(const xcb_selection_request_event_t& p) {
