@@ -10,7 +10,8 @@
 
 namespace vozelo::teste {
 
-// Whether an EWMH window manager runs: the root names a check window (that names itself).
+// Whether an EWMH window manager runs: the root names a check window that names itself. A manager that was
+// killed leaves the root's property behind, naming a window that is gone: that is no manager.
 inline bool ha_gerenciador_de_janelas() {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   bool ha = false;
@@ -19,10 +20,16 @@ inline bool ha_gerenciador_de_janelas() {
     const char* nome = "_NET_SUPPORTING_WM_CHECK";
     auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
                                     nullptr);
-    if (a) {
-      auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, raiz, a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-      ha = r && xcb_get_property_value_length(r) == 4;
+    const auto nomeada_por = [&](xcb_window_t janela) -> xcb_window_t {
+      auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, janela, a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      xcb_window_t nomeada = XCB_WINDOW_NONE;
+      if (r && xcb_get_property_value_length(r) == 4) std::memcpy(&nomeada, xcb_get_property_value(r), 4);
       std::free(r);
+      return nomeada;
+    };
+    if (a) {
+      const xcb_window_t verificacao = nomeada_por(raiz);
+      ha = verificacao != XCB_WINDOW_NONE && nomeada_por(verificacao) == verificacao;
       std::free(a);
     }
   }
