@@ -15,6 +15,7 @@ import { comoFrase } from "../frase";
 import type { ArgumentosDaChamada, NomeDeComando, NomeDeEvento, Ouvinte, Ponte, ResultadoDe } from "../ponte";
 import type { Config, EstadoDaConta, Nota } from "../comandos.gerado";
 import { criarGravacaoDeNotas } from "../editor/gravacao";
+import { mesmasNotas } from "../editor/notas";
 import { criarCasca, type Casca } from "./casca";
 import { criarLojaDoPainel, TRACOS_DA_ONDA, type LojaDoPainel } from "./estado";
 import { novaInstalacao } from "./inicio";
@@ -159,9 +160,9 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
   const encher = <N extends NomeDeComando>(nome: N, aplicar: (v: ResultadoDe<N>) => void): Promise<void> =>
     (chamar as (n: N) => Promise<ResultadoDe<N>>)(nome).then(aplicar, () => {});
 
-  let ultimoJsonDasNotas = "";
+  let ultimasNotas: readonly Nota[] | null = null;
   const aceitarNotas = (lista: Nota[]) => {
-    ultimoJsonDasNotas = JSON.stringify(lista);
+    ultimasNotas = lista;
     loja.definir({ notas: lista });
   };
   const gravacaoDasNotas = criarGravacaoDeNotas((lista, base) => chamar("salvar_notas", { lista, base }));
@@ -322,7 +323,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     },
     "vozelo:notas": (dados) => {
       if (!Array.isArray(dados)) return;
-      if (JSON.stringify(dados) === ultimoJsonDasNotas) return;
+      if (ultimasNotas && mesmasNotas(ultimasNotas, dados)) return;
       if (guardaDasNotas?.(dados)) return;
       aceitarNotas(dados);
       gravacaoDasNotas.aceitou();
