@@ -48,7 +48,8 @@ std::string em_ascii(std::string texto) {
 }
 
 std::string envelope(bool ok, std::string texto) {
-  // A reply can be the whole notes list: the envelope is wrapped round the value's own buffer, never a second copy.
+  // A reply can be the whole notes list: the envelope goes round it in its own buffer (grown once at most),
+  // not in a copy.
   std::string s = ok ? std::move(texto) : base::json::literal(texto);
   constexpr std::string_view kOk = "{\"ok\":", kErro = "{\"erro\":";
   const std::string_view abre = ok ? kOk : kErro;
