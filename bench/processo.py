@@ -28,6 +28,8 @@ off), so the program is held against a window like it and the setting's own effe
 import json, os, re, shutil, signal, statistics, subprocess, sys, tempfile, time
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(RAIZ, "bench"))
+from arvore_de_processos import arvore, rollup  # noqa: E402
 
 if not os.environ.get("VOZELO_BENCH_NA_SESSAO"):
     os.environ["VOZELO_BENCH_NA_SESSAO"] = "1"
@@ -47,35 +49,6 @@ def janela_nua():
         flags = subprocess.check_output(["pkg-config", "--cflags", "--libs", "gtk+-3.0", "webkit2gtk-4.1"], text=True).split()
         subprocess.check_call(["c++", "-O2", "-std=c++20", "-o", exe, fonte, *flags])
     return exe
-
-
-def arvore(raiz):
-    filhos = {}
-    for d in os.listdir("/proc"):
-        if not d.isdigit():
-            continue
-        try:
-            s = open(f"/proc/{d}/stat").read()
-        except OSError:
-            continue
-        filhos.setdefault(int(s[s.rfind(")") + 2:].split()[1]), []).append(int(d))
-    todos, pendentes = [], [raiz]
-    while pendentes:
-        p = pendentes.pop()
-        todos.append(p)
-        pendentes += filhos.get(p, [])
-    return todos
-
-
-def rollup(p):
-    """A process's smaps_rollup as field -> KiB."""
-    campos = {}
-    with open(f"/proc/{p}/smaps_rollup") as f:
-        for linha in f:
-            partes = linha.split()
-            if len(partes) == 3 and partes[2] == "kB":
-                campos[partes[0].rstrip(":")] = int(partes[1])
-    return campos
 
 
 def pss_mib(raiz):

@@ -1,6 +1,9 @@
 #include "plataforma/ponte_das_paginas.hpp"
 
+#include <string_view>
 #include <utility>
+
+#include "base/utf8.hpp"
 
 namespace vozelo::plataforma::ponte {
 
@@ -16,9 +19,42 @@ std::expected<Pedido, std::string> ler_pedido(std::string_view mensagem) {
   return pedido;
 }
 
-std::string envelope(bool ok, std::string_view texto) {
-  std::string s = ok ? "{\"ok\":" : "{\"erro\":";
-  s += ok ? std::string(texto) : base::json::literal(texto);
+std::string em_ascii(std::string texto) {
+  const auto alto = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  std::size_t altos = 0;
+  for (const char c : texto) altos += alto(c);
+  if (altos == 0) return texto;
+  std::string s;
+  s.reserve(texto.size() + altos * 2);  // at most two more bytes for each byte of a sequence
+  const auto escapar = [&s](unsigned unidade) {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    s += "\\u";
+    for (int d = 12; d >= 0; d -= 4) s += kHex[(unidade >> d) & 0xF];
+  };
+  for (std::size_t i = 0; i < texto.size();) {
+    if (!alto(texto[i])) {
+      s += texto[i++];
+      continue;
+    }
+    const char32_t p = *base::proximo_ponto(texto, i);
+    if (p < 0x10000) {
+      escapar(static_cast<unsigned>(p));
+    } else {
+      escapar(0xD800 + ((static_cast<unsigned>(p) - 0x10000) >> 10));
+      escapar(0xDC00 + ((static_cast<unsigned>(p) - 0x10000) & 0x3FF));
+    }
+  }
+  return s;
+}
+
+std::string envelope(bool ok, std::string texto) {
+  // A reply can be the whole notes list: the envelope goes round it in its own buffer (grown once at most),
+  // not in a copy.
+  std::string s = ok ? std::move(texto) : base::json::literal(texto);
+  constexpr std::string_view kOk = "{\"ok\":", kErro = "{\"erro\":";
+  const std::string_view abre = ok ? kOk : kErro;
+  s.reserve(s.size() + abre.size() + 1);
+  s.insert(0, abre);
   s += '}';
   return s;
 }

@@ -43,8 +43,15 @@ struct Pedido {
 // a message longer than `kMaiorMensagem` is refused before it is read.
 std::expected<Pedido, std::string> ler_pedido(std::string_view mensagem);
 
-// The reply envelope: with `ok`, `texto` is the compact JSON of the value; otherwise the rejection text.
-std::string envelope(bool ok, std::string_view texto);
+// The JSON text (or script) in ASCII: every other character as its \u escape (a pair of them beyond U+FFFF),
+// which means the same wherever a JSON or JavaScript string may hold it. What a page is handed goes so: the
+// engine keeps an ASCII text at one byte a character, and one with a single accent at two, in each copy it
+// makes on the way (the program's, the message's, the page's, the strings the page reads out of it).
+std::string em_ascii(std::string texto);
+
+// The reply envelope: with `ok`, `texto` is the compact JSON of the value (the envelope is built in its buffer);
+// otherwise the rejection text.
+std::string envelope(bool ok, std::string texto);
 
 // The script that hands one event to a page; `dados_json` is the compact JSON of the payload.
 std::string script_de_evento(std::string_view evento, std::string_view dados_json);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json.hpp"
+#include "base/utf8.hpp"
 #include "plataforma/ponte_das_paginas.hpp"
 
 namespace vozelo::plataforma::ponte {
@@ -56,6 +57,30 @@ TEST(PonteDasPaginas, EnvelopeDaResposta) {
   ASSERT_TRUE(lido) << e;
   ASSERT_NE(lido->membro("erro"), nullptr);
   EXPECT_EQ(*lido->membro("erro")->texto(), texto);
+}
+
+// What a page is handed is ASCII and reads back as the same value, whatever characters it carried.
+TEST(PonteDasPaginas, EmAsciiLeOMesmoValor) {
+  struct Caso {
+    std::string json, esperado;
+  };
+  const Caso casos[] = {
+      {R"({"ok":{"tema":"claro"}})", R"({"ok":{"tema":"claro"}})"},
+      {R"({"ok":"ação"})", R"({"ok":"a\u00e7\u00e3o"})"},
+      {R"({"ok":"“Olá” — fim"})", R"({"ok":"\u201cOl\u00e1\u201d \u2014 fim"})"},
+      {R"({"ok":"😀!"})", R"({"ok":"\ud83d\ude00!"})"},
+      {"{\"erro\":\"a\xC3\"}", R"({"erro":"a\ufffd"})"},
+  };
+  for (const Caso& c : casos) {
+    const std::string ascii = em_ascii(c.json);
+    EXPECT_EQ(ascii, c.esperado) << c.json;
+    const auto lido = base::json::ler(ascii);
+    const auto original = base::json::ler(base::utf8_saneado(c.json));
+    ASSERT_TRUE(lido && original) << ascii;
+    EXPECT_EQ(base::json::compacto(*lido), base::json::compacto(*original)) << c.json;
+  }
+  const std::string script = em_ascii(script_de_evento("vozelo:notas", R"([{"corpo":"<p>você</p>"}])"));
+  EXPECT_EQ(script, R"(window.__vozelo_evento&&window.__vozelo_evento("vozelo:notas",[{"corpo":"<p>voc\u00ea</p>"}]);)");
 }
 
 TEST(PonteDasPaginas, ScriptDoEvento) {

@@ -40,6 +40,8 @@ constexpr Sinal kSinaisDeSaida[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {S
 constexpr auto kEsperaPelaOutra = std::chrono::seconds(3);
 constexpr auto kIntervaloDaEspera = std::chrono::milliseconds(100);
 
+constexpr int kLimiarDoMmap = 4 << 20;
+
 // Asks the instance on that bus to show its window; true once it answered.
 bool ativar_em(const std::string& endereco, const char* caminho_do_objeto) {
   if (endereco.empty() || !g_dbus_is_address(endereco.c_str())) return false;
@@ -71,6 +73,12 @@ AplicacaoGtk::AplicacaoGtk(int argc, char** argv)
     : argc_(argc),
       argv_(argv),
       app_(gtk_application_new(kIdentificador, G_APPLICATION_HANDLES_COMMAND_LINE)) {
+  // glibc raises its mmap threshold to the size of the largest block freed (up to 32 MiB), so after one big
+  // reply or file read every later block of that size lands in a heap and its room stays with the process.
+  // A fixed threshold keeps blocks of a few MiB (a short dictation's WAV and its copy) reused in the heaps
+  // and gives anything larger (the notes list as it goes to a page, a long recording) back when it is freed.
+  mallopt(M_MMAP_THRESHOLD, kLimiarDoMmap);
+  mallopt(M_TRIM_THRESHOLD, kLimiarDoMmap);
   (void)linux_::caminho_do_programa();  // taken now, before an update can rename the running image away
   g_signal_connect(app_.get(), "command-line",
                    G_CALLBACK(+[](GApplication* a, GApplicationCommandLine* l, gpointer eu) {

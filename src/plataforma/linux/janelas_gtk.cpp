@@ -484,7 +484,7 @@ gboolean JanelaGtk::ao_mensagem(WebKitUserContentManager*, JSCValue* valor, WebK
     webkit_script_message_reply_ref(resposta);
     // Answers once, on the main loop, whatever thread the answer comes from.
     auto responder = [contexto, resposta](bool ok, std::string texto) {
-      no_laco([contexto, resposta, texto = ponte::envelope(ok, texto)] {
+      no_laco([contexto, resposta, texto = ponte::em_ascii(ponte::envelope(ok, std::move(texto)))] {
         JSCValue* s = jsc_value_new_string(contexto, texto.c_str());
         webkit_script_message_reply_return_value(resposta, s);
         g_object_unref(s);
@@ -666,7 +666,7 @@ std::vector<Retangulo> JanelasGtk::monitores() {
 }
 
 void JanelasGtk::entregar(std::string_view evento, std::string_view dados_json) {
-  std::string script = ponte::script_de_evento(evento, dados_json);
+  std::string script = ponte::em_ascii(ponte::script_de_evento(evento, dados_json));
   no_laco([this, viva = viva_, script = std::move(script)] {
     if (!*viva) return;
     for (auto& [_, j] : janelas_) (void)j->rodar_script(script);

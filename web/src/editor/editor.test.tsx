@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Nota } from "../comandos.gerado";
 import { Editor } from "./Editor";
 import { normalizarLink } from "./link";
-import { ordenarNotas, tituloDaNota, previaDaNota } from "./notas";
+import { mesmasNotas, ordenarNotas, tituloDaNota, previaDaNota } from "./notas";
 import { sanitizarHtml } from "./sanitizar";
 
 const nota = (p: Partial<Nota>): Nota => ({ id: "x", titulo: "", corpo: "", fixada: false, criada_em: "", atualizada_em: "", ...p });
@@ -53,6 +53,23 @@ describe("normalizarLink", () => {
     ["   ", null],
   ])("%j → %j", (entrada, saida) => {
     expect(normalizarLink(entrada)).toBe(saida);
+  });
+});
+
+describe("mesmasNotas", () => {
+  const a = nota({ id: "a", corpo: "<p>ação</p>" });
+  it.each([
+    ["the same notes, other objects", [{ ...a }], true],
+    ["a body changed", [{ ...a, corpo: "<p>acao</p>" }], false],
+    ["pinned changed", [{ ...a, fixada: !a.fixada }], false],
+    ["one note more", [a, nota({ id: "b" })], false],
+    ["no note", [], false],
+    ["a field more", [{ ...a, cor: "azul" }], false],
+    ["a field missing", [Object.fromEntries(Object.entries(a).filter(([k]) => k !== "titulo"))], false],
+    ["not a list", { 0: a, length: 1 }, false],
+    ["nothing", null, false],
+  ])("%s", (_, outra, igual) => {
+    expect(mesmasNotas([a], outra)).toBe(igual);
   });
 });
 

@@ -14,6 +14,27 @@ export function ordenarNotas(notas: readonly Nota[]): Nota[] {
   });
 }
 
+// Whether a list the program sent holds the same notes as one the page has, field by field: what the page
+// compares an arriving list with, instead of keeping the text of a list that may run to megabytes.
+export function mesmasNotas(a: readonly Nota[], b: unknown): boolean {
+  return mesmoValor(a, b);
+}
+
+function mesmoValor(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
+  if (Array.isArray(a)) {
+    const l = b as unknown[];
+    return a.length === l.length && a.every((x, i) => mesmoValor(x, l[i]));
+  }
+  const ca = Object.keys(a), cb = Object.keys(b);
+  return (
+    ca.length === cb.length &&
+    ca.every((k) => Object.prototype.hasOwnProperty.call(b, k) && mesmoValor((a as Record<string, unknown>)[k], (b as Record<string, unknown>)[k]))
+  );
+}
+
 // Read in an inert document, so a body is never loaded into the live page just to count its words.
 export function textoPlano(html: string): string {
   if (!html) return "";

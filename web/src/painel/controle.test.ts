@@ -38,7 +38,7 @@ describe("start", () => {
     const nomes = falsa.chamadas.map((c) => c.nome);
     expect(nomes.slice(0, 5)).toEqual(["front_montou", "plugin:app|versao", "perfil_foto", "listar_microfones", "ler_config"]);
     expect(nomes).toEqual(expect.arrayContaining(["listar_ancoras", "ler_dicionario", "ler_pacotes", "ler_estilos", "apps_dos_modos",
-      "ler_atalhos", "listar_notas", "plugin:inicio_automatico|ligado", "conta_estado", "ler_historico", "ler_estatisticas"]));
+      "ler_atalhos", "plugin:inicio_automatico|ligado", "conta_estado", "ler_historico", "ler_estatisticas"]));
     // The shell's own facilities are not answered here: version unknown, start with the system off.
     expect([painel.loja.ler().versao, painel.loja.ler().inicioAutomatico]).toEqual([null, false]);
   });
@@ -155,6 +155,22 @@ describe("events", () => {
     expect(painel.loja.ler().bandeja).toBe(true);
     falsa.emitir("vozelo:bandeja", false);
     expect(painel.loja.ler().bandeja).toBe(false);
+  });
+
+  it("notes: not asked at start; read once, when a part of the panel first shows them", async () => {
+    const nota = { id: "a", titulo: "", corpo: "<p>ação</p>", fixada: false, criada_em: "", atualizada_em: "" };
+    falsa.responder("listar_notas", [nota]);
+    await vi.waitFor(() => expect(falsa.chamadasDe("ler_estatisticas")).toHaveLength(1));
+    expect([falsa.chamadasDe("listar_notas"), painel.loja.ler().notasLidas]).toEqual([[], false]);
+    await Promise.all([painel.lerNotas(), painel.lerNotas()]);
+    await painel.lerNotas();
+    expect([falsa.chamadasDe("listar_notas").length, painel.loja.ler().notas, painel.loja.ler().notasLidas]).toEqual([1, [nota], true]);
+  });
+
+  it("notes: a reading that fails shows the empty list", async () => {
+    falsa.recusar("listar_notas", "falhou");
+    await painel.lerNotas();
+    expect([painel.loja.ler().notas, painel.loja.ler().notasLidas]).toEqual([[], true]);
   });
 
   it("notes: the page's own save echoed back is dropped, another list replaces", () => {

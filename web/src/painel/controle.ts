@@ -15,6 +15,7 @@ import { comoFrase } from "../frase";
 import type { ArgumentosDaChamada, NomeDeComando, NomeDeEvento, Ouvinte, Ponte, ResultadoDe } from "../ponte";
 import type { Config, EstadoDaConta, Nota } from "../comandos.gerado";
 import { criarGravacaoDeNotas } from "../editor/gravacao";
+import { mesmasNotas } from "../editor/notas";
 import { criarCasca, type Casca } from "./casca";
 import { criarLojaDoPainel, TRACOS_DA_ONDA, type LojaDoPainel } from "./estado";
 import { novaInstalacao } from "./inicio";
@@ -54,6 +55,10 @@ export interface ControleDoPainel {
   sair(): Promise<void>;
   // Resolves true once the program stored the list. Sent with the list it changes (editor/gravacao.ts).
   salvarNotas(lista: Nota[]): Promise<boolean>;
+  // The notes list, asked of the program the first time a part of the panel shows it (the Rascunho tab), not
+  // at start: a long-time user's thousands of notes stay out of the page until then. Later calls wait for the
+  // same reading; the lists that arrive afterwards come by "vozelo:notas".
+  lerNotas(): Promise<void>;
   // The Rascunho tab's say on a list from the other page: true when it saved its waiting typing instead,
   // over the list it typed on, and the arriving list is to be dropped (the joined one follows).
   guardarNotas(guarda: ((lista: Nota[]) => boolean) | null): void;
@@ -159,10 +164,10 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
   const encher = <N extends NomeDeComando>(nome: N, aplicar: (v: ResultadoDe<N>) => void): Promise<void> =>
     (chamar as (n: N) => Promise<ResultadoDe<N>>)(nome).then(aplicar, () => {});
 
-  let ultimoJsonDasNotas = "";
+  let ultimasNotas: readonly Nota[] | null = null;
   const aceitarNotas = (lista: Nota[]) => {
-    ultimoJsonDasNotas = JSON.stringify(lista);
-    loja.definir({ notas: lista });
+    ultimasNotas = lista;
+    loja.definir({ notas: lista, notasLidas: true });
   };
   const gravacaoDasNotas = criarGravacaoDeNotas((lista, base) => chamar("salvar_notas", { lista, base }));
   let guardaDasNotas: ((lista: Nota[]) => boolean) | null = null;
@@ -322,7 +327,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     },
     "vozelo:notas": (dados) => {
       if (!Array.isArray(dados)) return;
-      if (JSON.stringify(dados) === ultimoJsonDasNotas) return;
+      if (ultimasNotas && mesmasNotas(ultimasNotas, dados)) return;
       if (guardaDasNotas?.(dados)) return;
       aceitarNotas(dados);
       gravacaoDasNotas.aceitou();
@@ -355,7 +360,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     });
     void encher("listar_ancoras", (v) => Array.isArray(v) && loja.definir({ ancoras: v }));
     void encher("bandeja_presente", (v) => typeof v === "boolean" && loja.definir({ bandeja: v }));
-    void recarregar("dicionario", "pacotes", "estilos", "appsDosModos", "atalhos", "notas");
+    void recarregar("dicionario", "pacotes", "estilos", "appsDosModos", "atalhos");
     void casca.inicioAutomaticoLigado().then(
       (inicioAutomatico) => loja.definir({ inicioAutomatico }),
       () => loja.definir({ inicioAutomatico: false }),
@@ -382,6 +387,9 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     aceitarNotas(lista);
     return gravacaoDasNotas.enviar(lista, base);
   };
+  let lendoNotas: Promise<void> | null = null;
+  // A reading that fails shows the list as it is (empty), as a failed reading at start did.
+  const lerNotas = () => (lendoNotas ??= RECARGAS.notas().then(() => void (loja.ler().notasLidas || loja.definir({ notasLidas: true }))));
   const guardarNotas = (guarda: ((lista: Nota[]) => boolean) | null) => {
     guardaDasNotas = guarda;
   };
@@ -401,6 +409,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     definirConta,
     sair,
     salvarNotas,
+    lerNotas,
     guardarNotas,
     medir,
     esquecerErro,

@@ -66,6 +66,8 @@ export interface EstadoDoPainel {
   lugares: readonly LugarVisto[];
   atalhos: readonly Atalho[];
   notas: readonly Nota[];
+  // Whether `notas` holds the program's list yet: it is read when the Rascunho tab first opens.
+  notasLidas: boolean;
   ancoras: readonly [string, string][];
   microfones: readonly string[];
   // other
@@ -113,6 +115,7 @@ export const estadoInicial = (): EstadoDoPainel => ({
   lugares: [],
   atalhos: [],
   notas: [],
+  notasLidas: false,
   ancoras: [],
   microfones: [],
   versao: null,

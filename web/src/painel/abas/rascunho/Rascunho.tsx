@@ -27,6 +27,7 @@ const notaMudou = (n: Nota) => `A nota "${tituloDaNota(n, TITULO_NA_LISTA)}" mud
 export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   const painel = usePainel();
   const notas = useLoja(loja, (e) => e.notas);
+  const lidas = useLoja(loja, (e) => e.notasLidas);
   const atalho = useLoja(loja, (e) => e.config?.atalho ?? "");
   useLoja(loja, (e) => e.minuto);
   const [selecionada, definirSelecionada] = useState<string | null>(() => notasDaBusca(loja.ler().notas, "")[0]?.id ?? null);
@@ -46,6 +47,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   const timers = useRef<ReturnType<typeof setTimeout>[]>([]);
   const depois = (fn: () => void, ms: number) => timers.current.push(setTimeout(fn, ms));
   useEffect(() => () => timers.current.forEach(clearTimeout), []);
+  useEffect(() => void painel.lerNotas(), []);
 
   const atual = notas.find((n) => n.id === selecionada) ?? null;
   // The note on screen now, for an answer that arrives after the user moved on.
@@ -184,11 +186,11 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
             <h2>Notas</h2>
             <button type="button" class="botao-icone" title="Abrir num post-it flutuante" data-guia="bloquinho"
               onClick={() => painel.chamar("notepad_abrir").catch(() => {})}><Icone nome="post" /></button>
-            <button type="button" class="botao-icone" title="Nova nota" onClick={criar}>+</button>
+            <button type="button" class="botao-icone" title="Nova nota" disabled={!lidas} onClick={criar}>+</button>
           </div>
           <input type="search" class="busca" placeholder="Buscar nas notas…" spellcheck={false} value={busca}
             onInput={(e) => definirBusca((e.currentTarget as HTMLInputElement).value)} />
-          {lista.length === 0 ? (
+          {!lidas ? null : lista.length === 0 ? (
             <p class="vazio">{busca.trim() ? "Nada com esse termo." : "Nenhuma nota ainda. Crie a primeira."}</p>
           ) : (
             <ul>
@@ -254,7 +256,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
               </div>
             </footer>
           </div>
-        ) : (
+        ) : !lidas ? null : (
           <div class="sem-nota">
             <p>Escolha uma nota, ou crie uma nova.</p>
             <button type="button" class="botao primario" onClick={criar}>Nova nota</button>
