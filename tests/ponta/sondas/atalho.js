@@ -13,7 +13,7 @@ if (__sonda.pagina === "/index.html")
     await s.clicar(".botao-ajustes");
     const botao = '.botao-atalho[data-alvo="fala"]';
     for (;;) {
-      const antes = s.texto(s.achar(botao));
+      const antes = s.texto(await s.esperar(() => s.achar(botao), "o botão do atalho"));
       await s.clicar(botao);
       await s.esperar(() => s.achar(`${botao}.capturando`), "a captura");
       vistas.length = 0;
