@@ -1,15 +1,21 @@
 // The tray on the test session's bus, which has no StatusNotifier host: `criar` says so, and a watcher that
-// takes its name later (a tray extension turned on) and lets it go again is told, once per change.
+// takes its name later (a tray extension turned on) and lets it go again is told, once per change. Without a
+// host the library falls back to a status icon, whose search for the icon folder stays inside the theme's
+// list only when the folder is already on it.
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "plataforma/linux/bandeja_indicador.hpp"
+#include "plataforma/pastas.hpp"
 
 namespace vozelo::plataforma {
 namespace {
@@ -54,6 +60,43 @@ TEST(BandejaIndicador, SemHospedeiroDizQueNaoTemEContaQuandoUmChegaEVai) {
   EXPECT_TRUE(rodar_ate([&] { return mudancas.size() == 2; }));
   EXPECT_EQ(mudancas, (std::vector<bool>{true, false}));
   g_object_unref(outra);
+}
+
+// The default icon theme's search path, as a list.
+std::vector<std::string> caminho_do_tema() {
+  gchar** caminho = nullptr;
+  gint n = 0;
+  gtk_icon_theme_get_search_path(gtk_icon_theme_get_default(), &caminho, &n);
+  std::vector<std::string> lista(caminho, caminho + n);
+  g_strfreev(caminho);
+  return lista;
+}
+
+// The status icon's first look for the folder happens in the fallback a moment after `criar`; the folder must
+// be on the path before it, even when an earlier tray of this process had already put it there and it was
+// taken away again.
+TEST(BandejaIndicador, SemHospedeiroAPastaDoIconeJaEstaNoCaminhoDoTemaAntesDoIconeDeReserva) {
+  static const bool gtk = gtk_init_check(nullptr, nullptr);
+  ASSERT_TRUE(gtk);
+  const std::string pasta =
+      (std::filesystem::canonical(g_get_user_runtime_dir()) / std::string(kIdentificadorDoApp) / "icones").string();
+  std::vector<std::string> antes = caminho_do_tema();
+  std::erase(antes, pasta);
+  std::vector<const gchar*> sem;
+  for (const auto& p : antes) sem.push_back(p.c_str());
+  sem.push_back(nullptr);
+  gtk_icon_theme_set_search_path(gtk_icon_theme_get_default(), sem.data(), static_cast<gint>(antes.size()));
+
+  BandejaIndicador bandeja;
+  AtributosDaBandeja a;
+  a.id = "bandeja-de-reserva";
+  a.dica = "Vozelo";
+  a.menu = {{"abrir", "Abrir o Vozelo", true}};
+  const auto criada = bandeja.criar(std::move(a));
+  ASSERT_TRUE(criada.has_value()) << criada.error();
+  ASSERT_FALSE(*criada);
+  const auto depois = caminho_do_tema();
+  EXPECT_EQ(std::count(depois.begin(), depois.end(), pasta), 1) << pasta;
 }
 
 }  // namespace

@@ -151,12 +151,21 @@ class CenaDePonta : public ::testing::Test {
     ASSERT_EQ(host.pedir("salvar_config", "{\"nova\":" + base::json::compacto(nova) + "}"), R"({"ok":null})");
   }
 
-  // Holds the hotkey (Super+Alt) while the speech plays, once the player is paused, then lets go.
-  void ditar() {
+  // Holds the hotkey (Super+Alt) while the speech plays, once the player is paused, then lets go (after
+  // `antes_de_soltar`, when given).
+  void ditar(const std::function<void()>& antes_de_soltar = {}) {
     xdotool("keydown Super_L keydown Alt_L");
     ASSERT_TRUE(aguardar_ate([&] { return reprodutor_->estado() == "Paused"; })) << log();
     falar();
+    if (antes_de_soltar) antes_de_soltar();
     xdotool("keyup Alt_L keyup Super_L");
+  }
+
+  // Puts `alvo` in front and dictates into it; the cleaned text must land there.
+  void ditar_em(const JanelaDeTexto& alvo) {
+    xdotool("windowactivate --sync " + alvo.id());
+    ditar();
+    ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
   }
 
   // Waits until the program's key sources are up (the log says so).

@@ -451,9 +451,7 @@ TEST_F(DitadoDePontaAPonta, OTextoDoUsuarioFicaNaAreaDeTransferenciaDepoisDoFim)
   iniciar_programa();
   JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
   auto dono_antigo = clipboard_antigo("texto antigo do usuário");
-  xdotool("windowactivate --sync " + alvo.id());
-  ditar();
-  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  ASSERT_NO_FATAL_FAILURE(ditar_em(alvo));
   ASSERT_TRUE(aguardar_ate([&] { return clipboard() == "texto antigo do usuário"; })) << clipboard();
   dono_antigo.reset();  // it lost the selection to the paste: the program serves the text now
 
@@ -614,9 +612,7 @@ TEST_F(DitadoDePontaAPonta, ComGerentesReaisOAlvoLentoRecebeODitadoEACopiaVoltaI
   const auto copiado = copia_do_usuario();
   auto dono = copia_em_varias_formas(pasta_, copiado);
   ASSERT_TRUE(aguardar_ate([&] { return copyq.guarda("Relatório do mês"); })) << "o CopyQ não está lendo";
-  xdotool("windowactivate --sync " + alvo.id());
-  ditar();
-  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  ASSERT_NO_FATAL_FAILURE(ditar_em(alvo));
   for (const auto& f : copiado.formas)
     EXPECT_TRUE(aguardar_ate([&] { return clipboard_como(f.alvo) == f.bytes; })) << f.alvo;
   EXPECT_EQ(alvo.texto(), kLimpo);  // once
@@ -639,9 +635,7 @@ TEST_F(DitadoDePontaAPonta, ASaidaNaoEsperaOGerenteEACopiaDoUsuarioSobrevive) {
   JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
   const auto copiado = copia_do_usuario();
   auto dono = copia_em_varias_formas(pasta_, copiado);
-  xdotool("windowactivate --sync " + alvo.id());
-  ditar();
-  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  ASSERT_NO_FATAL_FAILURE(ditar_em(alvo));
   ASSERT_TRUE(aguardar_ate([&] { return clipboard_como("text/html") == *copiado.forma("text/html"); }));
 
   ProcessoFilho parado({VOZELO_GERENTE_DE_TESTE}, true);

@@ -4,8 +4,10 @@
 // window). Each scenario is a script in sondas/ after sondas/comum.js.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,8 +34,8 @@ class PaginasReais : public CenaDePonta {
     ASSERT_TRUE(sondado_->iniciou());
   }
   // Starts the program with a probe of the bar (`cenario`), which says "pronta" once the bar's page is up;
-  // then puts a text window in front and dictates into it.
-  void ditar_com_a_barra(const std::string& cenario) {
+  // then puts a text window in front and dictates into it (`antes_de_soltar` runs with the keys still held).
+  void ditar_com_a_barra(const std::string& cenario, const std::function<void()>& antes_de_soltar = {}) {
     iniciar_com(cenario);
     auto pronta = sondado_->esperar("pronta");
     ASSERT_TRUE(pronta);
@@ -42,12 +44,33 @@ class PaginasReais : public CenaDePonta {
     alvo_ = std::make_unique<JanelaDeTexto>(pasta_ / "alvo.txt", "Janela de ditado");
     xdotool("windowactivate --sync " + alvo_->id());
     sondado_->responder(pronta->id);
-    ditar();
+    ditar(antes_de_soltar);
+  }
+  // Whether the window's picture `nome` has been taken, within a minute.
+  bool fotografou(const std::string& nome) {
+    return aguardar_ate([&] {
+      const auto fotos = sondado_->fotos();
+      return std::ranges::any_of(fotos, [&](const std::filesystem::path& f) { return f.stem() == nome; });
+    }, 60s);
   }
   void TearDown() override {
     sondado_.reset();
     alvo_.reset();
     CenaDePonta::TearDown();
+  }
+
+  // The end of a sign-up in the panel: the code the stand-in e-mailed to `email` answers the probe's
+  // "codigo", then at its "ditar" a real dictation lands in a text window put in front (kept in `alvo_`).
+  // That "ditar" call is handed back unanswered.
+  void confirmar_e_ditar(const ChamadaDaSonda& codigo, const std::string& email, std::optional<ChamadaDaSonda>& ditar_) {
+    const auto enviado = servidor_->ultimo_codigo(email);
+    ASSERT_TRUE(enviado);
+    sondado_->responder(codigo.id, base::json::literal(*enviado));
+    ditar_ = sondado_->esperar("ditar");
+    ASSERT_TRUE(ditar_);
+    esperar_programa_pronto();
+    alvo_ = std::make_unique<JanelaDeTexto>(pasta_ / "alvo.txt", "Janela de ditado");
+    ASSERT_NO_FATAL_FAILURE(ditar_em(*alvo_));
   }
 
   // The admin probe started and told whether the signed-in account may see the dashboard.
@@ -59,7 +82,7 @@ class PaginasReais : public CenaDePonta {
   }
 
   std::unique_ptr<ProgramaSondado> sondado_;
-  std::unique_ptr<JanelaDeTexto> alvo_;  // the window dictated into by `ditar_com_a_barra`
+  std::unique_ptr<JanelaDeTexto> alvo_;  // the window dictated into by `ditar_com_a_barra` or `confirmar_e_ditar`
 };
 
 class PainelDoAdmin : public PaginasReais {
@@ -205,13 +228,16 @@ using namespace teste;
 
 TEST_F(PaginasReais, BarraMostraAsFasesDeUmDitadoDeVerdade) {
   servidor_->definir_transcricoes({kTranscricao});
-  // A reply that takes a moment, so the transcribing phase lasts long enough to be seen: its picture waits
-  // for the recording's, which a busy machine may take a second or more to settle.
-  RespostaProgramada lenta;
-  lenta.status = 0;
-  lenta.atraso = 3000ms;
-  servidor_->programar("POST", "/functions/v1/transcrever", lenta, 1);
-  ASSERT_NO_FATAL_FAILURE(ditar_com_a_barra("barra.js"));
+  // The recording and the transcribing last until their pictures are taken (the keys held, the stand-in's
+  // reply held back): a picture of the moving level trace takes several captures, which a busy machine
+  // makes slow.
+  RespostaProgramada presa;
+  presa.status = 0;
+  presa.comporta = "transcricao";
+  servidor_->programar("POST", "/functions/v1/transcrever", presa, 1);
+  ASSERT_NO_FATAL_FAILURE(ditar_com_a_barra("barra.js", [&] { EXPECT_TRUE(fotografou("barra-gravando")); }));
+  EXPECT_TRUE(fotografou("barra-transcrevendo"));
+  servidor_->abrir_comporta("transcricao");
   auto fases = sondado_->esperar("fases");
   ASSERT_TRUE(fases);
   EXPECT_EQ(base::json::compacto(*fases->args.membro("vistas")), R"(["gravando","transcrevendo","pronto"])");
@@ -275,17 +301,8 @@ TEST_F(PainelDeUmaContaNova, CriaConfirmaDitaSalvaOCartaoSaiEEntra) {
                                               kLimpo));
   auto codigo = sondado_->esperar("codigo");
   ASSERT_TRUE(codigo);
-  const auto enviado = servidor_->ultimo_codigo(kEmail);
-  ASSERT_TRUE(enviado);
-  sondado_->responder(codigo->id, base::json::literal(*enviado));
-
-  auto ditar_ = sondado_->esperar("ditar");
-  ASSERT_TRUE(ditar_);
-  esperar_programa_pronto();
-  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
-  xdotool("windowactivate --sync " + alvo.id());
-  ditar();
-  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  std::optional<ChamadaDaSonda> ditar_;
+  ASSERT_NO_FATAL_FAILURE(confirmar_e_ditar(*codigo, kEmail, ditar_));
   sondado_->responder(ditar_->id);
 
   auto url = sondado_->esperar("abrir_url");
@@ -340,17 +357,8 @@ TEST_F(PainelDeUmaContaNova, AsUltimasTelasNosDoisTamanhosENosDoisTemas) {
   auto codigo = depois_dos_tamanhos();
   ASSERT_TRUE(codigo);
   ASSERT_EQ(codigo->passo, "codigo") << base::json::compacto(codigo->args);
-  const auto enviado = servidor_->ultimo_codigo(kEmail);
-  ASSERT_TRUE(enviado);
-  sondado_->responder(codigo->id, base::json::literal(*enviado));
-
-  auto ditar_ = sondado_->esperar("ditar");
-  ASSERT_TRUE(ditar_);
-  esperar_programa_pronto();
-  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela de ditado");
-  xdotool("windowactivate --sync " + alvo.id());
-  ditar();
-  ASSERT_TRUE(aguardar_ate([&] { return alvo.texto() == kLimpo; })) << alvo.texto() << "\n" << log();
+  std::optional<ChamadaDaSonda> ditar_;
+  ASSERT_NO_FATAL_FAILURE(confirmar_e_ditar(*codigo, kEmail, ditar_));
   xdotool("windowactivate --sync " + janela);
   sondado_->responder(ditar_->id);
 

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "base/arquivo.hpp"
 #include "plataforma/linux/icone_do_app.hpp"
@@ -53,7 +55,27 @@ std::optional<std::string> pasta_do_icone() {
   const auto arquivo = pasta / (std::string(kIdentificadorDoApp) + ".svg");
   const std::string_view svg = linux_::icone_do_app_svg();
   if (base::ler_arquivo(arquivo).value_or("") != svg && !base::escrever_atomico(arquivo, svg)) return std::nullopt;
-  return pasta.string();
+  // By its real name: inside a snap the library names the folder that way to the icon theme.
+  std::error_code erro;
+  const std::filesystem::path real = std::filesystem::canonical(pasta, erro);
+  return erro ? pasta.string() : real.string();
+}
+
+// libayatana-appindicator's status icon (its stand-in when no host watches the bus) looks for the icon folder
+// in the default icon theme's search path with a scan that, when the folder is not there, runs on past the
+// list's end into whatever memory follows it (a crash where that memory is unmapped, as under
+// AddressSanitizer). With the folder already on the path the scan stops at it. Adding it is what the library
+// does next anyway.
+void pasta_no_caminho_do_tema(const std::string& pasta) {
+  GtkIconTheme* tema = gtk_icon_theme_get_default();
+  if (!tema) return;
+  gchar** caminho = nullptr;
+  gint n = 0;
+  gtk_icon_theme_get_search_path(tema, &caminho, &n);
+  bool tem = false;
+  for (gint i = 0; i < n && !tem; ++i) tem = g_strcmp0(caminho[i], pasta.c_str()) == 0;
+  g_strfreev(caminho);
+  if (!tem) gtk_icon_theme_append_search_path(tema, pasta.c_str());
 }
 
 // True when some StatusNotifier host watches the session bus.
@@ -106,12 +128,14 @@ std::expected<bool, std::string> BandejaIndicador::criar(AtributosDaBandeja a) {
   }
   in->menu = menu;
 
-  if (const auto pasta = pasta_do_icone())
+  if (const auto pasta = pasta_do_icone()) {
+    pasta_no_caminho_do_tema(*pasta);
     in->indicador.trocar(app_indicator_new_with_path(in->atributos.id.c_str(), kIdentificadorDoApp.data(),
                                                      APP_INDICATOR_CATEGORY_APPLICATION_STATUS, pasta->c_str()));
-  else
+  } else {
     in->indicador.trocar(
         app_indicator_new(in->atributos.id.c_str(), kIconeDoTema, APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+  }
   if (!in->indicador) return std::unexpected("não consegui criar o ícone da bandeja");
   app_indicator_set_title(in->indicador.get(), in->atributos.dica.c_str());
   app_indicator_set_menu(in->indicador.get(), GTK_MENU(menu));

@@ -76,10 +76,24 @@
     fechar.click();
     await esperar(() => !document.querySelector(".balao-do-tour, .veu-do-tour, .destaque-do-tour"), "o fim do tour");
   };
+  // The panel's Rascunho tab, open with its tour closed.
+  const abrirORascunho = async () => {
+    await esperar(() => achar(".painel"), "o painel");
+    await clicar(".item-da-aba[data-aba=rascunho]");
+    await semTour();
+  };
+  // Where the test clicks to reach a field: inside its first line, a little past its start (window coordinates).
+  const pontoDe = (el) => {
+    const r = el.getBoundingClientRect();
+    return { x: Math.round(r.left + 40), y: Math.round(r.top + Math.min(20, r.height / 2)) };
+  };
   const rodar = (cenario) =>
     cenario().then(
       () => sonda("fim"),
       (e) => sonda("falhou", { erro: `${(e && e.message) || e}\n${(e && e.stack) || ""}` }),
     );
-  window.__sonda = { chamar, sonda, esperar, achar, clicar, preencher, foto, semTour, rodar, texto, pagina: location.pathname };
+  window.__sonda = {
+    chamar, sonda, esperar, achar, clicar, preencher, foto, semTour, abrirORascunho, pontoDe, rodar, texto,
+    pagina: location.pathname,
+  };
 })();

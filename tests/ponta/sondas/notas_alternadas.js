@@ -2,10 +2,6 @@
 // with real keys, and each page reports once its editor shows every piece, its own and the other's.
 "use strict";
 const FINAL = "Começo. aba1 bloco1 aba2 bloco2";
-const pontoDoCorpo = (el) => {
-  const r = el.getBoundingClientRect();
-  return { x: Math.round(r.left + 40), y: Math.round(r.top + Math.min(20, r.height / 2)) };
-};
 const relatar = async (s, editor, foto) => {
   await s.esperar(() => s.texto(editor) === FINAL, `"${FINAL}" no editor (tem "${s.texto(editor)}")`);
   await s.foto(foto);
@@ -14,15 +10,13 @@ const relatar = async (s, editor, foto) => {
 if (__sonda.pagina === "/index.html")
   __sonda.rodar(async () => {
     const s = __sonda;
-    await s.esperar(() => s.achar(".painel"), "o painel");
-    await s.clicar(".item-da-aba[data-aba=rascunho]");
-    await s.semTour();
+    await s.abrirORascunho();
     const editor = await s.esperar(() => {
       const e = s.achar(".editor-da-nota .editavel");
       return e && s.texto(e) === "Começo." && e;
     }, "a nota no Rascunho");
     await s.clicar('button[title="Abrir num post-it flutuante"]');
-    await s.sonda("painel", { corpo: pontoDoCorpo(editor) });
+    await s.sonda("painel", { corpo: s.pontoDe(editor) });
     await relatar(s, editor, "rascunho-alternado");
   });
 if (__sonda.pagina === "/notepad.html")
@@ -32,6 +26,6 @@ if (__sonda.pagina === "/notepad.html")
       const e = s.achar(".notepad .editavel");
       return e && s.texto(e) === "Começo." && e;
     }, "a nota no notepad");
-    await s.sonda("notepad", { corpo: pontoDoCorpo(editor) });
+    await s.sonda("notepad", { corpo: s.pontoDe(editor) });
     await relatar(s, editor, "notepad-alternado");
   });

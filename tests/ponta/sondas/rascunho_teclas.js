@@ -4,19 +4,13 @@
 if (__sonda.pagina === "/index.html")
   __sonda.rodar(async () => {
     const s = __sonda;
-    await s.esperar(() => s.achar(".painel"), "o painel");
-    await s.clicar(".item-da-aba[data-aba=rascunho]");
-    await s.semTour();
+    await s.abrirORascunho();
     await s.clicar('.lista-topo button[title="Nova nota"]');
     const titulo = await s.esperar(() => s.achar(".editor-da-nota .titulo-da-nota"), "o título");
     const corpo = s.achar(".editor-da-nota .editavel");
     // A new note puts the focus in its body 60 ms after it is made: the test's click on the title, which
     // follows this call's round trip, comes after that.
-    const centro = (el) => {
-      const r = el.getBoundingClientRect();
-      return { x: Math.round(r.left + 40), y: Math.round(r.top + Math.min(20, r.height / 2)) };
-    };
-    await s.sonda("digitar", { titulo: centro(titulo), corpo: centro(corpo) });
+    await s.sonda("digitar", { titulo: s.pontoDe(titulo), corpo: s.pontoDe(corpo) });
     // The body is saved 600 ms after its last key, and says so.
     await s.esperar(() => s.texto(corpo).includes("ok") && s.achar(".rodape-da-nota .salvo"), "o corpo digitado e salvo");
     await s.foto("rascunho-digitado");
