@@ -19,7 +19,10 @@
 namespace vozelo::ditado {
 namespace {
 
-constexpr std::chrono::milliseconds kLimiteDoCampoEmFoco{500};
+// Asked only when one of our own windows has the focus at the paste, so the wait costs the usual dictation
+// nothing; a page busy with a long list, or the main loop behind a burst of work, can take more than half a
+// second to answer, and an answer missed means a keystroke sent where no field may take it.
+constexpr std::chrono::milliseconds kLimiteDoCampoEmFoco{2000};
 
 }  // namespace
 
