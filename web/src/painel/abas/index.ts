@@ -8,7 +8,8 @@
 // - Shared state: read it from `loja` with `useLoja(loja, (e) => e.estilos)`; the members are in
 //   ../estado.ts (settings `config`, account `conta`, the lists `dicionario`, `pacotes`, `estilos`,
 //   `appsDosModos`, `lugares`, `atalhos`, `estatisticas`, `historico`, `notas`, ...). The frame fills them at
-//   start and on "vozelo:sincronizou"; a tab does not write them directly except after its own save.
+//   start and on "vozelo:sincronizou", but `notas` only once a tab asks for it (`painel.lerNotas()`, which the
+//   Rascunho tab calls when it first opens); a tab does not write them directly except after its own save.
 // - The bridge and the frame's operations: `const painel = usePainel()` (../contexto.ts) gives
 //   `painel.chamar(nome, args)` (typed like ponte.ts, with the sample answer outside the program in
 //   development builds), `painel.salvarAgora({chave: valor})` for settings (resolves true only once saved;
