@@ -26,6 +26,7 @@
 #include "plataforma/linux/janelas_gtk.hpp"
 #include "plataforma/linux/midia_mpris.hpp"
 #include "plataforma/linux/protecao_secret.hpp"
+#include "plataforma/linux/sessao_x11.hpp"
 #include "plataforma/linux/captura_pulse.hpp"
 #include "plataforma/linux/flac.hpp"
 #include "plataforma/linux/som_pulse.hpp"
@@ -53,6 +54,11 @@ class TecladoNaPrimeiraVez final : public vozelo::plataforma::TecladoSimulado {
 namespace vozelo {
 
 void rodar_programa_linux(int argc, char** argv, AjustesDoPrograma ajustes) {
+  if (auto sessao = plataforma::linux_::abrir_sessao_x11(); !sessao) {
+    std::fprintf(stderr, "%s\n", sessao.error().c_str());
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
   plataforma::AplicacaoGtk aplicacao(argc, argv);
   plataforma::JanelasGtk janelas(ajustes.paginas ? std::move(ajustes.paginas)
                                                  : plataforma::FonteDePaginas(plataforma::procurar_pagina));

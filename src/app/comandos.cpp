@@ -9,6 +9,7 @@
 #include "nucleo/aplicar_config.hpp"
 #include "app/montagem_da_barra.hpp"
 #include "lib/diario.hpp"
+#include "lib/resguardo.hpp"
 #include "lib/sons.hpp"
 
 namespace vozelo::app {
@@ -55,6 +56,12 @@ void anota_no_diario(const std::string& texto) {
 
 bool bandeja_presente(nucleo::Aplicativo& app) { return app.processo.bandeja_presente.load(); }
 
+std::vector<std::string> arquivos_retidos(nucleo::Aplicativo& app) {
+  const auto estado = app.ler_estado();
+  if (!estado) return {};
+  return lib::motivos_retidos_em(estado->pasta_de_dados);
+}
+
 std::vector<std::pair<std::string, std::string>> listar_ancoras() {
   return {{"rodape", "Rodapé, no centro"},
           {"topo", "Topo, no centro"},
@@ -71,6 +78,7 @@ void registrar_comandos_do_nucleo(Despachante& d) {
   d.registrar_comando("tocar_som", tocar_som);
   d.registrar_comando("front_montou", front_montou);
   d.registrar_comando("bandeja_presente", bandeja_presente);
+  d.registrar_comando("arquivos_retidos", arquivos_retidos);
   d.registrar_comando("anota_no_diario", anota_no_diario);
   d.registrar_comando("listar_ancoras", listar_ancoras);
 }

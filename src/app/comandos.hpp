@@ -22,6 +22,9 @@ void front_montou(nucleo::Aplicativo& app);
 void anota_no_diario(const std::string& texto);
 // Whether a tray host shows the icon now (the panel then speaks of the tray; otherwise it offers the way out).
 bool bandeja_presente(nucleo::Aplicativo& app);
+// The files of the data folder this run holds (they did not read, nor did their backup), each with the text a
+// save of it is refused with; empty while nothing is held.
+std::vector<std::string> arquivos_retidos(nucleo::Aplicativo& app);
 // The bar positions a page can choose, as [key, label] pairs in their fixed order.
 std::vector<std::pair<std::string, std::string>> listar_ancoras();
 

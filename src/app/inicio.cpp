@@ -242,10 +242,11 @@ int rodar_app(Partida& p, base::Agendador& tarefas, std::function<void(nucleo::A
         [&app](const std::vector<std::string>& args, const std::filesystem::path& pasta) {
           ao_abrir_de_novo(app, args, pasta);
         });
-    if (!primeira)
-      escrever_no_erro(fmt::format("[app] sem instancia unica: {}", primeira.error()));
-    else if (!*primeira)
-      return 0;
+    if (!primeira) {
+      escrever_no_erro(fmt::format("O Vozelo não vai abrir: {}", primeira.error()));
+      return 1;
+    }
+    if (!*primeira) return 0;
   }
 
   p.aplicacao.ao_pedido_de_saida([&app](std::string_view nome) { ao_pedido_de_saida(app, nome); });

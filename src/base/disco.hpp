@@ -13,7 +13,7 @@
 namespace vozelo::base {
 
 // `std::fopen` with a stdio mode ("rb", "wb", "ab"), the path taken whole (wide on Windows); other processes
-// may read the file while it is open. Null on failure.
+// may read the file while it is open, and no child process inherits it (close-on-exec). Null on failure.
 std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo);
 
 // Creates `caminho` and opens it for binary writing only when nothing of that name exists (one step, so a

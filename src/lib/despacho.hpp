@@ -73,7 +73,7 @@ struct Comando {
   std::span<const Parametro> parametros;
 };
 
-inline constexpr std::size_t kTotalDeComandos = 95;
+inline constexpr std::size_t kTotalDeComandos = 96;
 
 // The whole table, in a fixed order.
 std::span<const Comando, kTotalDeComandos> tabela_de_comandos();

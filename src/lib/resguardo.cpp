@@ -168,6 +168,15 @@ fs::path pasta_de_resguardo(const fs::path& pasta_de_dados) {
 
 bool gravacao_retida(const fs::path& caminho) { return retida(caminho); }
 
+std::vector<std::string> motivos_retidos_em(const fs::path& pasta) {
+  const fs::path aqui = pasta.lexically_normal();
+  std::vector<std::string> motivos;
+  std::lock_guard t(trava_dos_retidos);
+  for (const auto& [caminho, texto] : retidos().textos)
+    if (caminho.parent_path() == aqui) motivos.push_back(texto);  // the map's order: by name
+  return motivos;
+}
+
 std::expected<std::string, std::string> por_de_lado_ou_reter(const fs::path& pasta_de_dados, std::string_view nome,
                                                              std::string_view como, std::uint64_t agora_em_segundos) {
   const fs::path arquivo = pasta_de_dados / nome;

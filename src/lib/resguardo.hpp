@@ -49,6 +49,10 @@ bool gravacao_retida(const std::filesystem::path& caminho);
 // kept as it is.
 std::optional<std::string> motivo_da_retencao(const std::filesystem::path& caminho);
 
+// The texts of the held files directly in `pasta` (the data folder), by name: what the panel shows at start,
+// since until they read its pages show defaults and every save of them is refused.
+std::vector<std::string> motivos_retidos_em(const std::filesystem::path& pasta);
+
 // Sets aside a file of the data folder that does not read (`como`: what is wrong with it, for the log), before
 // anything writes over it; returns the name it was given. One that cannot be set aside is held, with its
 // backup, for the rest of the run, as the start-up holds one: the failure is the text every save of it is then

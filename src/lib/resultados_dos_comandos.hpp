@@ -34,7 +34,7 @@ inline constexpr std::array<TipoDeArgumento, 1> kFiltrosDoDialogo{{{"filtros", "
 
 inline constexpr std::string_view kAppsDosModos = "Record<string, AppDoModo[]>";
 
-inline constexpr std::array<ResultadoDoComando, 95> kResultados{{
+inline constexpr std::array<ResultadoDoComando, 96> kResultados{{
     {"ler_config", "Config"},
     {"salvar_config", "null", kNovaConfig},
     {"tocar_som", "null"},
@@ -46,6 +46,7 @@ inline constexpr std::array<ResultadoDoComando, 95> kResultados{{
     {"anota_no_diario", "null"},
     {"front_montou", "null"},
     {"bandeja_presente", "boolean"},
+    {"arquivos_retidos", "string[]"},
     {"listar_microfones", "string[]"},
     {"listar_ancoras", "[string, string][]"},
     {"aplicar_atalho", "boolean"},

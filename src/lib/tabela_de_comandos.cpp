@@ -67,6 +67,7 @@ constexpr std::array<Comando, kTotalDeComandos> kTabela{{
     {"anota_no_diario", S, kTexto},
     {"front_montou", S, kNada},
     {"bandeja_presente", S, kNada},
+    {"arquivos_retidos", S, kNada},
     {"listar_microfones", S, kNada},
     {"listar_ancoras", S, kNada},
     {"aplicar_atalho", S, kCombo},

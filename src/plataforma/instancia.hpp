@@ -1,8 +1,9 @@
 // Single instance with hand-over. `reivindicar` is called once, on the main thread, before anything else of
 // the program: true when this process is the one instance (later launches then reach `ao_abrir_de_novo` on
 // its main thread, with their arguments and working folder); false when another instance runs, which has
-// been handed this launch, and this process should end with status 0. Error: the system's text when the
-// instance cannot be told apart (the program then runs as the only instance).
+// been handed this launch, and this process should end with status 0. Error: why, in Portuguese, when this
+// process cannot tell whether another instance runs; the program then does not run (two copies would write
+// over each other's files).
 #pragma once
 
 #include <expected>

@@ -40,7 +40,8 @@ bool e_travessao(char32_t c) { return c == U'\u2013' || c == U'\u2014'; }
 
 bool e_controle_indesejado(char32_t c) {
   if (c == U'\n' || c == U'\t') return false;
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
 }  // namespace

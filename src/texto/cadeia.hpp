@@ -15,9 +15,10 @@ namespace vozelo::texto {
 std::string limpar_texto_ditado(std::string_view texto);
 
 // What a reply must not bring into a stored or pasted text: the C0 and C1 control characters other than the
-// line feed and the tab (NUL, BEL, ESC and the escape sequences' introducers, the carriage return), and the
-// bidirectional embeddings, overrides and isolates (U+202A to U+202E, U+2066 to U+2069), which would show
-// the text in another order than it reads. Everything else is kept as it is.
+// line feed and the tab (NUL, BEL, ESC and the escape sequences' introducers, the carriage return), the
+// bidirectional marks, embeddings, overrides and isolates (U+200E, U+200F, U+061C, U+202A to U+202E, U+2066
+// to U+2069), which would show the text in another order than it reads, and the byte-order mark U+FEFF, which
+// a paste would carry unseen into the target. Everything else (the zero-width space included) is kept.
 std::string tirar_controles(std::string_view texto);
 
 // Trims, then removes one pair of quotes ("", “”, '', ``) that wraps the whole text when the inside holds

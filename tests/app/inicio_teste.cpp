@@ -136,6 +136,21 @@ TEST_F(InicioTeste, PrimeiraExecucaoPreparaTudoEmOrdem) {
   EXPECT_EQ(j->atributos().altura_minima, 560);
 }
 
+// A backup that cannot be read, its file missing: the pages would show defaults until a save is refused, so
+// the panel asks at mount which files are held and why.
+TEST_F(InicioTeste, CopiaIlegivelSemOArquivoEhDitaAoPainelNaPartida) {
+  const auto resguardo = pasta_de_resguardo(m_.pasta);
+  std::filesystem::create_directories(resguardo / "config.json" / "dentro");
+  m_.raiz.escrever(m_.pasta / "historico.json", "[]");
+  std::vector<std::string> retidos;
+  testing::internal::CaptureStderr();
+  rodar([&](nucleo::Aplicativo& app) { retidos = arquivos_retidos(app); });
+  (void)testing::internal::GetCapturedStderr();
+  EXPECT_EQ(retidos, std::vector<std::string>{
+                         "não consegui ler a cópia de config.json no resguardo e a deixei como está; não gravo "
+                         "config.json enquanto não conseguir lê-la, para não perder o que ela guarda"});
+}
+
 TEST_F(InicioTeste, PastaVaziaEhRestauradaDoResguardo) {
   const auto resguardo = pasta_de_resguardo(m_.pasta);
   Config salva;
@@ -154,6 +169,17 @@ TEST_F(InicioTeste, PastaVaziaEhRestauradaDoResguardo) {
 TEST_F(InicioTeste, SegundaExecucaoEntregaESaiComZero) {
   instancia_.primeira = false;
   EXPECT_EQ(rodar(), 0);
+  EXPECT_EQ(m_.janelas.falsa("main"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(m_.pasta));
+}
+
+// A copy that cannot tell whether another runs stays out, and says why: two would write over each other's files.
+TEST_F(InicioTeste, SemSaberSeOutraCopiaRodaNaoAbreEDizPorQue) {
+  instancia_.recusa = "não consegui travar a pasta de dados";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(rodar(), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("O Vozelo não vai abrir: não consegui travar a pasta de dados"),
+            std::string::npos);
   EXPECT_EQ(m_.janelas.falsa("main"), nullptr);
   EXPECT_FALSE(std::filesystem::exists(m_.pasta));
 }

@@ -247,6 +247,8 @@ TEST(ResguardoNaPartida, UmaCopiaQueNaoLeNuncaEGravadaPorCimaQuandoOArquivoFalta
         EXPECT_NE(diario.find("[resguardo] a copia de " + a.nome + " no resguardo nao le ("), std::string::npos)
             << diario;
         EXPECT_FALSE(fs::exists(m.pasta / a.nome));
+        // What the panel says at start, before any save is refused.
+        EXPECT_EQ(lib::motivos_retidos_em(m.pasta), std::vector<std::string>{gravado.error()});
         if (c.estado == Estado::pasta)
           EXPECT_TRUE(fs::is_directory(resguardo / a.nome / "dentro"));
         else
@@ -254,6 +256,7 @@ TEST(ResguardoNaPartida, UmaCopiaQueNaoLeNuncaEGravadaPorCimaQuandoOArquivoFalta
         continue;
       }
       ASSERT_TRUE(gravado) << gravado.error();
+      EXPECT_EQ(lib::motivos_retidos_em(m.pasta), std::vector<std::string>{});
       EXPECT_EQ(m.raiz.ler(resguardo / a.nome), "o que o programa gravaria");
       EXPECT_EQ(postos_de_lado(resguardo, a.nome),
                 c.estado == Estado::ausente ? std::vector<std::string>{} : std::vector<std::string>{c.no_lugar});

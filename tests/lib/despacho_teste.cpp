@@ -105,7 +105,7 @@ TEST_F(DespachoTeste, CasosCompartilhados) {
   }
 }
 
-TEST_F(DespachoTeste, TabelaTemNoventaECincoNomesDistintos) {
+TEST_F(DespachoTeste, TabelaTemNoventaESeisNomesDistintos) {
   std::set<std::string_view> nomes;
   std::size_t tarefas = 0;
   for (const Comando& c : tabela_de_comandos()) {
@@ -113,7 +113,7 @@ TEST_F(DespachoTeste, TabelaTemNoventaECincoNomesDistintos) {
     EXPECT_EQ(indice_do_comando(c.nome), static_cast<std::size_t>(&c - tabela_de_comandos().data()));
     tarefas += c.execucao == Execucao::tarefa;
   }
-  EXPECT_EQ(nomes.size(), 95u);
+  EXPECT_EQ(nomes.size(), 96u);
   EXPECT_EQ(tarefas, 25u);
 }
 

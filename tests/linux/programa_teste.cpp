@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -25,7 +27,13 @@
 #include "apoio/arquivos.hpp"
 #include "apoio/pasta_temporaria.hpp"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include "plataforma/linux/icone_do_app.hpp"
+
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>  // last: its macros would reach the headers after it
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -101,6 +109,25 @@ class Programa {
   bool terminou_ = false;
 };
 
+// The descriptors of a process past the standard three that a program it starts would inherit ("N TARGET"),
+// but for those numbers in `fora`.
+std::vector<std::string> herdaveis(pid_t pid, const std::vector<std::string>& fora = {}) {
+  std::vector<std::string> lista;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(fmt::format("/proc/{}/fdinfo", pid), ec)) {
+    const std::string n = e.path().filename().string();
+    if (std::stoi(n) <= 2) continue;
+    std::ifstream info(e.path());
+    for (std::string linha; std::getline(info, linha);)
+      if (linha.starts_with("flags:") && (std::stoul(linha.substr(6), nullptr, 8) & 02000000) == 0) {
+        const auto alvo = std::filesystem::read_symlink(fmt::format("/proc/{}/fd/{}", pid, n), ec).string();
+        if (std::none_of(fora.begin(), fora.end(), [&](const std::string& f) { return f.starts_with(n + " "); }))
+          lista.push_back(n + " " + alvo);
+      }
+  }
+  return lista;
+}
+
 TEST(Programa, IniciaMontaOPainelEUmaSegundaAberturaEntrega) {
   teste::PastaTemporaria raiz;
   const auto diario = raiz / "app.vozelo.desktop" / "vozelo.log";
@@ -118,6 +145,13 @@ TEST(Programa, IniciaMontaOPainelEUmaSegundaAberturaEntrega) {
   // The first instance is still the only one, with one start line, and still running.
   EXPECT_EQ(contar(ler(diario), "[app] iniciou"), 1u) << ler(diario);
   EXPECT_EQ(waitpid(primeiro.pid(), nullptr, WNOHANG), 0);
+  // Nothing it holds of its own, the log, its lock and its connections included, would pass to a program it
+  // starts. Left out: what it inherited from this test, and the web engine's and toolkit's handles on the
+  // system's random source (theirs, opened without close-on-exec; the keeper and a restart drop them too).
+  std::vector<std::string> proprios;
+  for (const std::string& d : herdaveis(primeiro.pid(), herdaveis(getpid())))
+    if (!d.ends_with(" /dev/urandom")) proprios.push_back(d);
+  EXPECT_EQ(proprios, std::vector<std::string>{});
 }
 
 // A session bus of its own, as another login's, for the life of the object. `ambiente`: what the programs it
@@ -192,6 +226,203 @@ TEST(Programa, UmaCopiaEmOutroBarramentoComAMesmaPastaMostraAJanelaDaPrimeiraESa
   EXPECT_TRUE(aguardar([&] { return !janelas_visiveis(primeiro.pid()).empty(); }));
   EXPECT_EQ(contar(ler(diario), "[app] iniciou"), 1u) << ler(diario);
   EXPECT_EQ(waitpid(primeiro.pid(), nullptr, WNOHANG), 0);
+}
+
+// Whatever state the lock file is in, a copy started on another bus with the same data folder never runs beside
+// the first: it ends by itself, and the first one is still the only one. As root, both copies run without
+// the power to ignore file permissions, so that a read-only file or folder binds them as it binds a user.
+TEST(Programa, UmaSoCopiaQualquerQueSejaOEstadoDaTrava) {
+  namespace fs = std::filesystem;
+  const bool raiz_do_sistema = geteuid() == 0;
+  std::vector<std::string> programa{VOZELO_PROGRAMA};
+  if (raiz_do_sistema)
+    programa.insert(programa.begin(), {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search"});
+  const std::pair<const char*, std::function<void(const fs::path&)>> casos[] = {
+      {"uma pasta", [](const fs::path& p) { fs::create_directory(p / "instancia.trava"); }},
+      {"um link", [](const fs::path& p) { fs::create_symlink(p / "config.json", p / "instancia.trava"); }},
+      {"só de leitura",
+       [](const fs::path& p) {
+         std::ofstream(p / "instancia.trava") << "1\n\n";
+         fs::permissions(p / "instancia.trava", fs::perms::owner_read, fs::perm_options::replace);
+       }},
+      {"de outro usuário",
+       [](const fs::path& p) {
+         std::ofstream(p / "instancia.trava") << "";
+         fs::permissions(p / "instancia.trava", fs::perms::owner_read | fs::perms::owner_write,
+                         fs::perm_options::replace);
+         ASSERT_EQ(chown((p / "instancia.trava").c_str(), 65534, 65534), 0);
+       }},
+      {"numa pasta de dados só de leitura",
+       [](const fs::path& p) {
+         fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+       }},
+  };
+  for (const auto& [estado, preparar] : casos) {
+    SCOPED_TRACE(estado);
+    if (!raiz_do_sistema && std::string_view(estado) == "de outro usuário") continue;  // only root gives files away
+    teste::PastaTemporaria raiz;
+    const fs::path dados = raiz / "app.vozelo.desktop";
+    fs::create_directories(dados);
+    preparar(dados);
+    Programa primeiro(raiz.caminho(), {}, programa);
+    ASSERT_GT(primeiro.pid(), 0);
+    ASSERT_TRUE(aguardar([&] { return !janelas_visiveis(primeiro.pid()).empty(); }));
+
+    OutroBarramento outro;
+    ASSERT_FALSE(outro.endereco().empty());
+    Programa segundo(raiz.caminho(), {"DBUS_SESSION_BUS_ADDRESS=" + outro.endereco()}, programa);
+    ASSERT_GT(segundo.pid(), 0);
+    EXPECT_EQ(segundo.terminar_sozinho(), std::optional<int>(0));
+    EXPECT_EQ(waitpid(primeiro.pid(), nullptr, WNOHANG), 0);
+    fs::permissions(dados, fs::perms::owner_all, fs::perm_options::add);  // for the clean-up
+  }
+}
+
+// The windows of a process, by X id, from the window manager's view (_NET_WM_PID), hidden ones too.
+std::vector<Window> janelas_do_processo(pid_t pid) {
+  std::vector<Window> ids;
+  if (FILE* f = popen(fmt::format("xdotool search --pid {} 2>/dev/null", pid).c_str(), "r")) {
+    char linha[64];
+    while (std::fgets(linha, sizeof linha, f)) ids.push_back(std::stoul(linha));
+    pclose(f);
+  }
+  return ids;
+}
+
+// A window's _NET_WM_ICON: each picture by its side (square ones only), as ARGB words.
+std::map<unsigned long, std::vector<unsigned long>> icones_da_janela(Display* d, Window w) {
+  std::map<unsigned long, std::vector<unsigned long>> icones;
+  Atom tipo = 0;
+  int formato = 0;
+  unsigned long n = 0, resto = 0;
+  unsigned char* dados = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 24, False, XA_CARDINAL, &tipo,
+                         &formato, &n, &resto, &dados) != Success || !dados)
+    return icones;
+  const auto* v = reinterpret_cast<const unsigned long*>(dados);  // format 32 comes as longs
+  for (unsigned long i = 0; i + 2 <= n;) {
+    const unsigned long largura = v[i], altura = v[i + 1];
+    if (i + 2 + largura * altura > n) break;
+    if (largura == altura) icones[largura].assign(v + i + 2, v + i + 2 + largura * altura);
+    i += 2 + largura * altura;
+  }
+  XFree(dados);
+  return icones;
+}
+
+// The program's own picture drawn at that side, as _NET_WM_ICON carries it.
+std::vector<unsigned long> icone_do_programa(int lado) {
+  std::vector<unsigned long> argb;
+  const std::string_view svg = plataforma::linux_::icone_do_app_svg();
+  GdkPixbufLoader* leitor = gdk_pixbuf_loader_new_with_type("svg", nullptr);
+  if (!leitor) return argb;
+  gdk_pixbuf_loader_set_size(leitor, lado, lado);
+  gdk_pixbuf_loader_write(leitor, reinterpret_cast<const guchar*>(svg.data()), svg.size(), nullptr);
+  gdk_pixbuf_loader_close(leitor, nullptr);
+  if (GdkPixbuf* p = gdk_pixbuf_loader_get_pixbuf(leitor)) {
+    const int canais = gdk_pixbuf_get_n_channels(p), passo = gdk_pixbuf_get_rowstride(p);
+    const guchar* px = gdk_pixbuf_get_pixels(p);
+    for (int y = 0; y < gdk_pixbuf_get_height(p); ++y)
+      for (int x = 0; x < gdk_pixbuf_get_width(p); ++x) {
+        const guchar* c = px + y * passo + x * canais;
+        const unsigned long a = canais == 4 ? c[3] : 255;
+        argb.push_back(a << 24 | static_cast<unsigned long>(c[0]) << 16 | static_cast<unsigned long>(c[1]) << 8 | c[2]);
+      }
+  }
+  g_object_unref(leitor);
+  return argb;
+}
+
+// Every window of the program is the program's: one WM_CLASS, instance and class both the name the menu entry's
+// StartupWMClass gives (so taskbars group the windows under the entry), and the program's own icon in
+// _NET_WM_ICON, not the toolkit's.
+TEST(Programa, CadaJanelaTemOIconeDoProgramaEAClasseQueAEntradaDoMenuNomeia) {
+  std::string classe;
+  {
+    std::ifstream entrada(VOZELO_ENTRADA_DO_MENU);
+    for (std::string linha; std::getline(entrada, linha);)
+      if (linha.starts_with("StartupWMClass=")) classe = linha.substr(15);
+  }
+  ASSERT_FALSE(classe.empty());
+  teste::PastaTemporaria raiz;
+  const auto diario = raiz / "app.vozelo.desktop" / "vozelo.log";
+  Programa programa(raiz.caminho());
+  ASSERT_GT(programa.pid(), 0);
+  ASSERT_TRUE(aguardar([&] { return ler(diario).find("[tela] o front montou em ") != std::string::npos; })) << ler(diario);
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  const auto esperado = icone_do_programa(48);
+  ASSERT_EQ(esperado.size(), 48u * 48u);
+  // The panel and the bar, each titled.
+  std::vector<std::string> titulos;
+  ASSERT_TRUE(aguardar([&] {
+    titulos.clear();
+    for (Window w : janelas_do_processo(programa.pid())) {
+      char* nome = nullptr;
+      if (XFetchName(d, w, &nome) && nome) {
+        titulos.emplace_back(nome);
+        XFree(nome);
+      }
+    }
+    return titulos.size() >= 2;
+  }));
+  for (Window w : janelas_do_processo(programa.pid())) {
+    XWindowAttributes atributos{};
+    XGetWindowAttributes(d, w, &atributos);
+    // The tray icon's stand-in, when no host watches the bus, is an icon embedded in a tray (XEmbed), named by
+    // the indicator's id: no taskbar lists it.
+    Atom tipo = 0;
+    int formato = 0;
+    unsigned long n = 0, resto = 0;
+    unsigned char* xembed = nullptr;
+    XGetWindowProperty(d, w, XInternAtom(d, "_XEMBED_INFO", False), 0, 2, False, AnyPropertyType, &tipo, &formato,
+                       &n, &resto, &xembed);
+    if (xembed) XFree(xembed);
+    if (tipo != None) continue;
+    XClassHint dica{};
+    if (!XGetClassHint(d, w, &dica)) continue;
+    char* nome = nullptr;
+    const bool com_titulo = XFetchName(d, w, &nome) && nome;
+    const std::string titulo = com_titulo ? nome : "";
+    if (nome) XFree(nome);
+    SCOPED_TRACE(fmt::format("janela {:#x} \"{}\"", w, titulo));
+    EXPECT_EQ(std::string(dica.res_name ? dica.res_name : ""), classe);
+    EXPECT_EQ(std::string(dica.res_class ? dica.res_class : ""), classe);
+    if (dica.res_name) XFree(dica.res_name);
+    if (dica.res_class) XFree(dica.res_class);
+    if (!com_titulo || atributos.map_state != IsViewable) continue;  // the toolkit's hidden leader: the class only
+    const auto icones = icones_da_janela(d, w);
+    ASSERT_TRUE(icones.contains(48)) << icones.size();
+    EXPECT_TRUE(icones.contains(16) && icones.contains(32) && icones.contains(256));
+    const auto& tem = icones.at(48);
+    ASSERT_EQ(tem.size(), esperado.size());
+    int diferentes = 0;
+    for (std::size_t i = 0; i < tem.size(); ++i)
+      for (int canal = 0; canal < 32; canal += 8)
+        if (std::abs(static_cast<int>((tem[i] >> canal) & 0xFF) - static_cast<int>((esperado[i] >> canal) & 0xFF)) > 2) {
+          ++diferentes;
+          break;
+        }
+    EXPECT_EQ(diferentes, 0);
+  }
+  XCloseDisplay(d);
+}
+
+// Without a display the program says, in Portuguese, that it needs an X11 session, and ends with 1.
+TEST(Programa, SemTelaDizQuePrecisaDeUmaSessaoX11) {
+  teste::PastaTemporaria raiz;
+  const std::string comando = fmt::format("env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='{}' '{}' 2>&1",
+                                          raiz.caminho().string(), VOZELO_PROGRAMA);
+  FILE* f = popen(comando.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string saida;
+  char bloco[512];
+  while (std::fgets(bloco, sizeof bloco, f)) saida += bloco;
+  const int status = pclose(f);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(saida,
+            "O Vozelo precisa de uma sessão gráfica X11 e não conseguiu abrir a tela (a variável DISPLAY está vazia). "
+            "Abra o Vozelo de dentro da sua sessão gráfica (num Wayland, com o XWayland ligado).\n");
 }
 
 // A call on a bus; its reply, or null.

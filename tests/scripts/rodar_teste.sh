@@ -66,6 +66,9 @@ sumiram() {
 if subir fim-do-programa; then
   kill -TERM "$programa"
   sumiram fim-do-programa && echo "ok: o programa saiu, o servidor foi junto"
+  # The stand-in's accounts stay beside the program's data, for the next start.
+  [ -s "$pasta/dados-fim-do-programa/app.vozelo.desktop-demonstracao/contas.json" ] ||
+    falha "fim-do-programa: o servidor não guardou as contas ao lado dos dados"
 fi
 
 # scripts/rodar is stopped (Ctrl+C in its terminal, a stop from the desktop): the program and the stand-in go.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "apoio/escuta_exclusiva.hpp"
 #include "apoio/pasta_temporaria.hpp"
 #include "base/json.hpp"
+#include "conta/cota_atual.hpp"
 #include "conta/entrada.hpp"
 #include "plataforma/linux/http_curl.hpp"
 #include "plataforma/teste/protecao_de_teste.hpp"
@@ -120,6 +122,61 @@ TEST(ServidorAutonomo, CadastroConfirmacaoEEntradaNaPortaQueEleMesmoEscolheu) {
   EXPECT_NE(diario.find("[servidor] código enviado por e-mail para ze@exemplo.com: " + codigo_lido), std::string::npos);
   EXPECT_NE(diario.find("[servidor] POST /auth/v1/verify -> 200"), std::string::npos);
   EXPECT_NE(diario.find("[servidor] POST /auth/v1/token?grant_type=password -> 200"), std::string::npos);
+}
+
+// The demonstration keeps its accounts in a file beside the program's data: a stand-in started again over it
+// (another port, as each start of the menu entry gets) still knows the account and the session the program
+// kept, so the program is signed in as it looks, and a password sign-in works without signing up again.
+TEST(ServidorAutonomo, UmSubstitutoNovoSobreOArquivoDasContasConheceAContaEASessao) {
+  teste::PastaTemporaria pasta;
+  const auto arquivo = pasta / "app.vozelo.desktop-demonstracao" / "contas.json";
+  auto cliente = plataforma::linux_::criar_cliente_http();
+  auto protecao = std::make_shared<plataforma::teste::ProtecaoDeTeste>();
+  const auto conta_em = [&](const teste::ServidorDeTeste& s) {
+    conta::Dependencias d;
+    d.backend = {s.endereco(), s.chave(), cliente};
+    d.pasta_de_dados = pasta / "dados";
+    d.protecao = protecao;
+    d.diario = [](std::string_view) {};
+    return std::make_unique<conta::Conta>(std::move(d));
+  };
+  {
+    teste::ServidorDeTeste primeiro;
+    primeiro.modo_de_demonstracao(true);
+    ASSERT_TRUE(primeiro.guardar_contas_em(arquivo));
+    auto c = conta_em(primeiro);
+    ASSERT_TRUE(conta::conta_cadastrar(*c, "ze@exemplo.com", "12345678"));
+    const auto codigo = primeiro.ultimo_codigo("ze@exemplo.com");
+    ASSERT_TRUE(codigo);
+    auto confirmado = conta::conta_confirmar_email(*c, "ze@exemplo.com", *codigo);
+    ASSERT_TRUE(confirmado && confirmado->entrou) << (confirmado ? "" : confirmado.error());
+  }
+  ASSERT_TRUE(std::filesystem::exists(arquivo));
+
+  teste::ServidorDeTeste segundo;
+  segundo.modo_de_demonstracao(true);
+  ASSERT_TRUE(segundo.guardar_contas_em(arquivo));
+  auto c = conta_em(segundo);
+  c->carregar_do_arquivo();  // as the program's next start does
+  ASSERT_TRUE(c->sessao());
+  // The session the program kept still opens the account's quota (no "session expired").
+  conta::atualizar_cota(*c);
+  const auto cotas = segundo.pedidos_a("GET", "/functions/v1/transcrever");
+  ASSERT_FALSE(cotas.empty());
+  EXPECT_EQ(cotas.back().status, 200);
+  (void)conta::conta_sair(*c);
+  auto entrou = conta::conta_entrar_senha(*c, "ze@exemplo.com", "12345678");
+  ASSERT_TRUE(entrou) << entrou.error();
+  EXPECT_TRUE(entrou->entrou);
+  EXPECT_TRUE(segundo.pedidos_a("POST", "/auth/v1/signup").empty());
+
+  // A file that does not read is left as it is, and the stand-in starts without it.
+  teste::PastaTemporaria outra;
+  { std::ofstream(outra / "contas.json") << "{ não é json"; }
+  teste::ServidorDeTeste terceiro;
+  EXPECT_FALSE(terceiro.guardar_contas_em(outra / "contas.json"));
+  std::ifstream f(outra / "contas.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "{ não é json");
 }
 
 }  // namespace

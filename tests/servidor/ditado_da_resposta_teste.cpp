@@ -97,6 +97,7 @@ TEST(DitadoDaResposta, CaracteresDeControleEDeDirecaoNaoChegamAoHistoricoNemACol
       {"ol\x07\xC3\xA1 \x1B[31mmundo\x1B[0m", "olá [31mmundo[0m"},
       {std::string("a\0b", 3) + "\r\nc\td", "ab\nc\td"},
       {"pago \u202Etxt.exe\u202C \u2066x\u2069 fim\u0085\u009B", "pago txt.exe x fim"},
+      {"\uFEFFa\u200Eb\u200Fc \u061Cd\uFEFF", "abc d"},
       {"\u200Bzero largura e acentuação ficam", "\u200Bzero largura e acentuação ficam"},
   };
   for (const auto& c : casos) {
@@ -115,7 +116,7 @@ TEST(DitadoDaResposta, CaracteresDeControleEDeDirecaoNaoChegamAoHistoricoNemACol
 // Only controls: blank, as a blank transcript is (nothing stored, nothing pasted).
 TEST(DitadoDaResposta, SoControlesTerminaComoEmBranco) {
   Ditado d;
-  d.a.servidor.definir_transcricoes({"\x07\x1B\u202E"});
+  d.a.servidor.definir_transcricoes({"\x07\x1B\u202E\u200E\u200F\u061C\uFEFF"});
   EXPECT_EQ(campo(d.concluir(), "estado"), "ocioso");
   EXPECT_TRUE(historico::carregar_historico(d.w.m.pasta).empty());
   EXPECT_EQ(d.w.injetor->colagens(), 0);

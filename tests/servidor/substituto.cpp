@@ -8,6 +8,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <expected>
+#include <filesystem>
 #include <map>
 #include <fstream>
 #include <mutex>
@@ -112,6 +114,13 @@ struct ServidorDeTeste::Interno {
     std::int64_t usadas = 0, virada = 0;
   };
   std::map<std::string, SemanaDaConta> semanas;  // e-mail -> this week's words
+
+  // --- the accounts' file (under m) ---
+  std::optional<std::filesystem::path> arquivo_das_contas;
+  std::string contas_gravadas;  // what the file holds now
+  std::string contas_em_json() const;
+  std::expected<void, std::string> ler_contas(const std::string& texto);
+  void guardar_contas();
 
   // The quota the account sees: the one `definir_cota` set, or in the demonstration its own week, which
   // starts again from zero once its renewal has passed; with the administrator flag as the account has it.
@@ -252,6 +261,7 @@ void ServidorDeTeste::Interno::tratar(const httplib::Request& req, httplib::Resp
     if (programada->status == 0 && !programada->derrubar) {
       std::lock_guard t(m);
       embutido(req, res);
+      guardar_contas();
       p.status = res.status;
     } else if (programada->derrubar) {
       const std::size_t tamanho = 64;
@@ -267,6 +277,7 @@ void ServidorDeTeste::Interno::tratar(const httplib::Request& req, httplib::Resp
   } else {
     std::lock_guard t(m);
     embutido(req, res);
+    guardar_contas();
     p.status = res.status;
   }
 
@@ -285,6 +296,7 @@ void ServidorDeTeste::Interno::aos_poucos(const httplib::Request& req, httplib::
   {
     std::lock_guard t(m);
     embutido(req, pronta);
+    guardar_contas();
   }
   res.status = pronta.status;
   const std::string tipo = pronta.has_header("Content-Type") ? pronta.get_header_value("Content-Type") : "application/json";
@@ -760,6 +772,165 @@ void ServidorDeTeste::definir_transcricoes(std::vector<std::string> textos) {
   std::lock_guard t(interno_->m);
   interno_->transcricoes_programadas.assign(textos.begin(), textos.end());
 }
+namespace {
+
+json::Valor mapa_de_textos(const std::map<std::string, std::string>& m) {
+  json::Objeto o;
+  for (const auto& [k, v] : m) o.emplace_back(k, json::Valor(v));
+  return json::Valor(std::move(o));
+}
+
+std::map<std::string, std::string> textos_do_mapa(const json::Valor* v) {
+  std::map<std::string, std::string> m;
+  if (const json::Objeto* o = v ? v->objeto() : nullptr)
+    for (const auto& [k, x] : *o)
+      if (const std::string* t = x.texto()) m[k] = *t;
+  return m;
+}
+
+std::int64_t numero_de(const json::Valor& v, std::string_view chave) {
+  const json::Valor* m = v.membro(chave);
+  const json::Inteiro* i = m ? m->inteiro() : nullptr;
+  return i ? i->como_i64().value_or(0) : 0;
+}
+
+std::string texto_ou_vazio(const json::Valor& v, std::string_view chave) {
+  const std::string* t = texto_de(v, chave);
+  return t ? *t : std::string();
+}
+
+}  // namespace
+
+std::string ServidorDeTeste::Interno::contas_em_json() const {
+  json::Objeto us;
+  for (const auto& [email, u] : usuarios) {
+    json::Valor x{json::Objeto{}};
+    x.por("id", u.id).por("email", u.email).por("senha", u.senha).por("nome", u.nome).por("criado_em", u.criado_em)
+        .por("confirmado", u.confirmado);
+    us.emplace_back(email, std::move(x));
+  }
+  json::Objeto cs;
+  for (const auto& [email, c] : codigos) {
+    json::Valor x{json::Objeto{}};
+    x.por("valor", c.valor).por("tipo", c.tipo);
+    cs.emplace_back(email, std::move(x));
+  }
+  json::Objeto ss;
+  for (const auto& [email, w] : semanas) {
+    json::Valor x{json::Objeto{}};
+    x.por("usadas", static_cast<long long>(w.usadas)).por("virada", static_cast<long long>(w.virada));
+    ss.emplace_back(email, std::move(x));
+  }
+  json::Objeto as;
+  for (const auto& [email, tipos] : ajustes) {
+    json::Objeto porTipo;
+    for (const auto& [tipo, a] : tipos) {
+      json::Valor x{json::Objeto{}};
+      x.por("dados", a.dados).por("em", static_cast<long long>(a.em));
+      porTipo.emplace_back(tipo, std::move(x));
+    }
+    as.emplace_back(email, json::Valor(std::move(porTipo)));
+  }
+  json::Lista adm;
+  for (const auto& a : admins) adm.emplace_back(a);
+  json::Valor tudo{json::Objeto{}};
+  tudo.por("usuarios", json::Valor(std::move(us)))
+      .por("codigos", json::Valor(std::move(cs)))
+      .por("acessos", mapa_de_textos(acessos))
+      .por("renovacoes", mapa_de_textos(renovacoes))
+      .por("renovacoes_usadas", mapa_de_textos(renovacoes_usadas))
+      .por("semanas", json::Valor(std::move(ss)))
+      .por("ajustes", json::Valor(std::move(as)))
+      .por("insights", mapa_de_textos(insights))
+      .por("admins", json::Valor(std::move(adm)))
+      .por("contador", static_cast<unsigned long long>(contador))
+      .por("semente", static_cast<unsigned long long>(semente));
+  return json::bonito(tudo);
+}
+
+std::expected<void, std::string> ServidorDeTeste::Interno::ler_contas(const std::string& texto) {
+  auto lido = json::ler(texto);
+  if (!lido) return std::unexpected(lido.error());
+  if (!lido->objeto()) return std::unexpected(std::string("não é um objeto"));
+  const json::Valor& v = *lido;
+  if (const json::Objeto* us = v.membro("usuarios") ? v.membro("usuarios")->objeto() : nullptr)
+    for (const auto& [email, x] : *us) {
+      Usuario u;
+      u.id = texto_ou_vazio(x, "id");
+      u.email = email;
+      u.senha = texto_ou_vazio(x, "senha");
+      u.nome = texto_ou_vazio(x, "nome");
+      u.criado_em = texto_ou_vazio(x, "criado_em");
+      const json::Valor* c = x.membro("confirmado");
+      u.confirmado = c && c->booleano() && *c->booleano();
+      usuarios[email] = std::move(u);
+    }
+  if (const json::Objeto* cs = v.membro("codigos") ? v.membro("codigos")->objeto() : nullptr)
+    for (const auto& [email, x] : *cs) codigos[email] = Codigo{texto_ou_vazio(x, "valor"), texto_ou_vazio(x, "tipo")};
+  acessos = textos_do_mapa(v.membro("acessos"));
+  renovacoes = textos_do_mapa(v.membro("renovacoes"));
+  renovacoes_usadas = textos_do_mapa(v.membro("renovacoes_usadas"));
+  insights = textos_do_mapa(v.membro("insights"));
+  if (const json::Objeto* ss = v.membro("semanas") ? v.membro("semanas")->objeto() : nullptr)
+    for (const auto& [email, x] : *ss) semanas[email] = {numero_de(x, "usadas"), numero_de(x, "virada")};
+  if (const json::Objeto* as = v.membro("ajustes") ? v.membro("ajustes")->objeto() : nullptr)
+    for (const auto& [email, tipos] : *as)
+      if (const json::Objeto* t = tipos.objeto())
+        for (const auto& [tipo, x] : *t) ajustes[email][tipo] = {texto_ou_vazio(x, "dados"), numero_de(x, "em")};
+  if (const json::Lista* adm = v.membro("admins") ? v.membro("admins")->lista() : nullptr)
+    for (const auto& a : *adm)
+      if (const std::string* t = a.texto()) admins.insert(*t);
+  contador = std::max<std::uint64_t>(contador, static_cast<std::uint64_t>(std::max<std::int64_t>(0, numero_de(v, "contador"))));
+  if (const std::int64_t s = numero_de(v, "semente"); s != 0) semente = static_cast<std::uint64_t>(s);
+  return {};
+}
+
+void ServidorDeTeste::Interno::guardar_contas() {
+  if (!arquivo_das_contas) return;
+  std::string agora = contas_em_json();
+  if (agora == contas_gravadas) return;
+  const std::filesystem::path temporario = arquivo_das_contas->string() + ".novo";
+  {
+    std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
+    f << agora;
+    if (!f.flush()) {
+      std::fprintf(stderr, "[servidor] não consegui gravar as contas em %s\n", temporario.c_str());
+      return;
+    }
+  }
+  std::error_code erro;
+  std::filesystem::rename(temporario, *arquivo_das_contas, erro);
+  if (erro) {
+    std::fprintf(stderr, "[servidor] não consegui gravar as contas em %s: %s\n", arquivo_das_contas->c_str(),
+                 erro.message().c_str());
+    return;
+  }
+  contas_gravadas = std::move(agora);
+}
+
+std::expected<void, std::string> ServidorDeTeste::guardar_contas_em(std::filesystem::path arquivo) {
+  std::lock_guard t(interno_->m);
+  std::error_code erro;
+  if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path(), erro);
+  std::string texto;
+  if (std::ifstream f{arquivo, std::ios::binary}) {
+    std::stringstream todo;
+    todo << f.rdbuf();
+    texto = todo.str();
+  }
+  std::expected<void, std::string> lido;
+  if (!texto.empty()) {
+    lido = interno_->ler_contas(texto);
+    if (!lido) {
+      // Left as it is: a later write would replace what someone may still want to look at.
+      return std::unexpected(fmt::format("as contas em {} não leem ({}); começo sem elas", arquivo.string(), lido.error()));
+    }
+  }
+  interno_->contas_gravadas = texto;
+  interno_->arquivo_das_contas = std::move(arquivo);
+  return {};
+}
+
 void ServidorDeTeste::modo_de_demonstracao(bool sim) {
   std::lock_guard t(interno_->m);
   interno_->demonstrando = sim;

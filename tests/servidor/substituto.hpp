@@ -23,6 +23,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -146,6 +148,12 @@ class ServidorDeTeste {
   // `definir_novidades`); and a rewrite is the text lightly tidied under a line saying so
   // (tests/servidor/demonstracao.hpp). Off, the fixed answers above hold.
   void modo_de_demonstracao(bool sim);
+  // Keeps the accounts in `arquivo` (JSON), so a stand-in started again over it signs in as before: the users,
+  // their pending codes, the sessions issued, the week's words, the synchronised copies and the figures. What
+  // the file holds is taken now (a file that does not read is left as it is and the server starts empty);
+  // every request that changes any of it rewrites the file (a whole new file renamed over it). For the
+  // demonstration, where the program keeps its session from one start to the next.
+  std::expected<void, std::string> guardar_contas_em(std::filesystem::path arquivo);
   // The clock of the demonstration's dates, in Unix seconds (the system's by default).
   void definir_relogio(std::function<std::int64_t()> agora_s);
   std::vector<TranscricaoRecebida> transcricoes() const;

@@ -20,7 +20,7 @@ export interface DescricaoDeComando {
   readonly argumentos: readonly DescricaoDeArgumento[];
 }
 
-export const TOTAL_DE_COMANDOS = 95;
+export const TOTAL_DE_COMANDOS = 96;
 
 // Every command, in the table's order, with its arguments in declared order.
 export const COMANDOS = {
@@ -35,6 +35,7 @@ export const COMANDOS = {
   anota_no_diario: { execucao: "sincrono", argumentos: [{ chave: "texto", tipo: "texto", opcional: false }] },
   front_montou: { execucao: "sincrono", argumentos: [] },
   bandeja_presente: { execucao: "sincrono", argumentos: [] },
+  arquivos_retidos: { execucao: "sincrono", argumentos: [] },
   listar_microfones: { execucao: "sincrono", argumentos: [] },
   listar_ancoras: { execucao: "sincrono", argumentos: [] },
   aplicar_atalho: { execucao: "sincrono", argumentos: [{ chave: "combo", tipo: "texto", opcional: false }] },
@@ -454,6 +455,7 @@ export interface Comandos {
   anota_no_diario: { argumentos: { texto: string }; resultado: null };
   front_montou: { argumentos: Record<string, never>; resultado: null };
   bandeja_presente: { argumentos: Record<string, never>; resultado: boolean };
+  arquivos_retidos: { argumentos: Record<string, never>; resultado: string[] };
   listar_microfones: { argumentos: Record<string, never>; resultado: string[] };
   listar_ancoras: { argumentos: Record<string, never>; resultado: [string, string][] };
   aplicar_atalho: { argumentos: { combo: string }; resultado: boolean };

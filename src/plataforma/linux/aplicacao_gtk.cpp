@@ -142,8 +142,11 @@ void AplicacaoGtk::pedido_de_saida(const char* nome) {
 std::expected<bool, std::string> AplicacaoGtk::reivindicar(AoAbrirDeNovo ao_abrir_de_novo) {
   GError* erro = nullptr;
   if (!g_application_register(G_APPLICATION(app_.get()), nullptr, &erro)) {
-    std::string texto = erro ? erro->message : "sem barramento de sessão";
-    if (erro) g_error_free(erro);
+    std::string texto = "não consegui me registrar no barramento de sessão";
+    if (erro) {
+      texto += fmt::format(" ({})", erro->message);
+      g_error_free(erro);
+    }
     return std::unexpected(std::move(texto));
   }
   if (g_application_get_is_remote(G_APPLICATION(app_.get()))) {
@@ -161,14 +164,16 @@ std::expected<bool, std::string> AplicacaoGtk::travar_a_pasta() {
   if (auto criada = base::criar_pasta(*pasta); !criada)
     return std::unexpected("não consegui travar a pasta de dados: " + criada.error());
   auto tomada = linux_::TravaDaInstancia::tomar(*pasta);
-  if (!tomada) return std::unexpected("não consegui travar a pasta de dados: " + tomada.error());
+  if (!tomada) return std::unexpected(tomada.error());
   if (auto* trava = std::get_if<linux_::TravaDaInstancia>(&*tomada)) {
     gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     const auto anotado = trava->anotar(static_cast<std::int64_t>(getpid()), endereco ? endereco : "");
     g_free(endereco);
     trava_.emplace(std::move(*trava));
-    // Held all the same: a copy that cannot read where this one is still stays out.
-    if (!anotado) return std::unexpected("não consegui anotar esta instância na pasta de dados: " + anotado.error());
+    // Held all the same: a copy that cannot read where this one is still stays out, only without the window.
+    if (!anotado)
+      std::fprintf(stderr, "%s\n",
+                   fmt::format("[app] não consegui anotar esta instância na pasta de dados: {}", anotado.error()).c_str());
     return true;
   }
   // Another copy of this user runs on another bus: its window, on its bus.
@@ -225,6 +230,9 @@ int AplicacaoGtk::rodar(std::function<std::expected<void, std::string>()> ao_fic
     // The path the program started from, which an update may have filled with the new version since;
     // /proc/self/exe would run the old image again.
     const std::string programa = linux_::caminho_do_programa().string();
+    // Ours are all close-on-exec; the libraries' own (the web engine's, the toolkit's) may not be, and the new
+    // image must not start holding them.
+    (void)close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     execv(programa.empty() ? "/proc/self/exe" : programa.c_str(), argv_);
     std::perror("[app] reinicio falhou");
   }

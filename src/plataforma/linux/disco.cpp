@@ -6,10 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 namespace vozelo::plataforma::sistema {
 
 std::FILE* abrir_arquivo(const std::filesystem::path& caminho, const char* modo) {
-  return std::fopen(caminho.c_str(), modo);
+  // "e": close-on-exec, so that no child (the clipboard keeper, a restart's new image) keeps one of our files
+  // open, the log among them, holding the data folder's file system busy.
+  const std::string com_fechar_no_exec = std::string(modo) + "e";
+  return std::fopen(caminho.c_str(), com_fechar_no_exec.c_str());
 }
 
 namespace {

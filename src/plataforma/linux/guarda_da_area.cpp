@@ -41,6 +41,8 @@ std::expected<void, std::string> entregar_a_guarda(const std::filesystem::path& 
   posix_spawn_file_actions_init(&acoes);
   posix_spawn_file_actions_adddup2(&acoes, e_ler.fd, 0);
   posix_spawn_file_actions_adddup2(&acoes, s_escrever.fd, 1);
+  // Ours are all close-on-exec; this also keeps out one a library opened without it.
+  posix_spawn_file_actions_addclosefrom_np(&acoes, 3);
   posix_spawnattr_t atributos;
   posix_spawnattr_init(&atributos);
   sigset_t padrao, nenhum;

@@ -1,6 +1,8 @@
 // Starts the clipboard keeper (`vozelo-guarda-area`) as the program ends and hands it the serialized content
 // on its standard input; waits at most `limite` for its word that it owns the clipboard. The keeper runs in a
-// session of its own (a signal to the program's group does not reach it) with no other descriptor of ours.
+// session of its own (a signal to the program's group does not reach it) holding nothing of ours but the two
+// pipes (its standard input and output) and the program's error output: every other descriptor is closed
+// before its image starts, so it keeps no file of the data folder open (an unmount waits for nothing).
 //
 // Threads: any; blocks for the write and at most `limite` for the answer.
 #pragma once

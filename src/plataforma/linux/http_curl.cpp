@@ -1,6 +1,7 @@
 #include "plataforma/linux/http_curl.hpp"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -152,6 +153,12 @@ std::string destino_sem_consulta(const std::string& url) {
   return url.substr(0, url.find_first_of("?#"));
 }
 
+// curl's own sockets are inheritable; ours are not, so that no child (the clipboard keeper, a restart's new
+// image) holds a connection of this process.
+curl_socket_t abrir_soquete(void*, curlsocktype, curl_sockaddr* endereco) {
+  return ::socket(endereco->family, endereco->socktype | SOCK_CLOEXEC, endereco->protocol);
+}
+
 struct Facil {
   CURL* h = curl_easy_init();
   ~Facil() {
@@ -199,6 +206,7 @@ class Transferencia {
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro_);
     curl_easy_setopt(h, CURLOPT_URL, pedido.url.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &abrir_soquete);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 namespace vozelo::plataforma::linux_ {
@@ -32,9 +32,14 @@ std::optional<std::uint64_t> tiques_de_inicio(std::string_view linha) {
 }
 
 std::optional<std::chrono::nanoseconds> idade_do_processo() {
-  std::ifstream f("/proc/self/stat");
-  std::string linha;
-  if (!std::getline(f, linha)) return std::nullopt;
+  // Not an ifstream: its descriptor would be inheritable while it is open.
+  std::FILE* f = std::fopen("/proc/self/stat", "re");
+  if (!f) return std::nullopt;
+  char bloco[1024];
+  const bool leu = std::fgets(bloco, sizeof bloco, f) != nullptr;
+  std::fclose(f);
+  if (!leu) return std::nullopt;
+  const std::string linha(bloco);
   const auto tiques = tiques_de_inicio(linha);
   const long por_segundo = sysconf(_SC_CLK_TCK);
   timespec agora{};

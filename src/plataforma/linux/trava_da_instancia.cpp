@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "base/arquivo.hpp"
 
 namespace vozelo::plataforma::linux_ {
@@ -35,6 +37,14 @@ std::string ler_tudo(int fd) {
   return texto;
 }
 
+// Takes the lock without waiting: 0, or why not (EWOULDBLOCK: another open file holds it).
+int travar(int fd) {
+  int r = 0;
+  do r = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  return r == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 std::string texto_da_trava(std::int64_t pid, std::string_view endereco) {
@@ -57,21 +67,41 @@ OutraInstancia ler_texto_da_trava(std::string_view texto) {
 
 std::expected<std::variant<TravaDaInstancia, OutraInstancia>, std::string> TravaDaInstancia::tomar(
     const fs::path& pasta) {
-  const fs::path caminho = pasta / kArquivoDaTrava;
-  const int fd = ::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return std::unexpected(base::falha_do_disco("abrir " + std::string(kArquivoDaTrava), erro_do_sistema(errno)));
-  int r = 0;
-  do r = ::flock(fd, LOCK_EX | LOCK_NB);
-  while (r != 0 && errno == EINTR);
-  if (r == 0) return TravaDaInstancia(fd);
-  const int e = errno;
-  if (e != EWOULDBLOCK) {
-    ::close(fd);
-    return std::unexpected(base::falha_do_disco("travar " + std::string(kArquivoDaTrava), erro_do_sistema(e)));
+  // The folder first: it is there whatever became of the file, so every copy meets every other on it.
+  int erro_da_pasta = 0;
+  int fd_da_pasta = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_da_pasta < 0) erro_da_pasta = errno;
+  else if (const int e = travar(fd_da_pasta); e != 0) {
+    ::close(fd_da_pasta);
+    fd_da_pasta = -1;
+    if (e == EWOULDBLOCK) return reler(pasta);
+    erro_da_pasta = e;
   }
-  OutraInstancia outra = ler_texto_da_trava(ler_tudo(fd));
-  ::close(fd);
-  return outra;
+
+  const fs::path caminho = pasta / kArquivoDaTrava;
+  std::string sem_arquivo;
+  int fd = ::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) sem_arquivo = base::falha_do_disco("abrir " + std::string(kArquivoDaTrava), erro_do_sistema(errno));
+  else if (const int e = travar(fd); e != 0) {
+    if (e == EWOULDBLOCK) {
+      // A copy that locks only the file holds it.
+      OutraInstancia outra = ler_texto_da_trava(ler_tudo(fd));
+      ::close(fd);
+      if (fd_da_pasta >= 0) ::close(fd_da_pasta);
+      return outra;
+    }
+    ::close(fd);
+    fd = -1;
+    sem_arquivo = base::falha_do_disco("travar " + std::string(kArquivoDaTrava), erro_do_sistema(e));
+  }
+  if (fd < 0 && fd_da_pasta < 0) {
+    base::falha_do_disco("travar a pasta de dados", erro_do_sistema(erro_da_pasta));
+    return std::unexpected(fmt::format(
+        "não consegui travar a pasta de dados {} nem o arquivo {} dentro dela ({}). Sem essa trava, outra cópia do "
+        "Vozelo aberta ao mesmo tempo gravaria por cima desta; confira se a pasta existe e é sua.",
+        pasta.string(), kArquivoDaTrava, sem_arquivo));
+  }
+  return TravaDaInstancia(fd, fd_da_pasta, std::move(sem_arquivo));
 }
 
 OutraInstancia TravaDaInstancia::reler(const fs::path& pasta) {
@@ -82,21 +112,32 @@ OutraInstancia TravaDaInstancia::reler(const fs::path& pasta) {
   return outra;
 }
 
-TravaDaInstancia::TravaDaInstancia(TravaDaInstancia&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+TravaDaInstancia::TravaDaInstancia(TravaDaInstancia&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)),
+      fd_da_pasta_(std::exchange(o.fd_da_pasta_, -1)),
+      sem_arquivo_(std::move(o.sem_arquivo_)) {}
 
 TravaDaInstancia& TravaDaInstancia::operator=(TravaDaInstancia&& o) noexcept {
   if (this != &o) {
-    if (fd_ >= 0) ::close(fd_);
+    soltar();
     fd_ = std::exchange(o.fd_, -1);
+    fd_da_pasta_ = std::exchange(o.fd_da_pasta_, -1);
+    sem_arquivo_ = std::move(o.sem_arquivo_);
   }
   return *this;
 }
 
-TravaDaInstancia::~TravaDaInstancia() {
-  if (fd_ >= 0) ::close(fd_);  // the lock goes with the last descriptor of its open file
+TravaDaInstancia::~TravaDaInstancia() { soltar(); }
+
+void TravaDaInstancia::soltar() {
+  // Each lock goes with the last descriptor of its open file.
+  if (fd_ >= 0) ::close(fd_);
+  if (fd_da_pasta_ >= 0) ::close(fd_da_pasta_);
+  fd_ = fd_da_pasta_ = -1;
 }
 
 std::expected<void, std::string> TravaDaInstancia::anotar(std::int64_t pid, std::string_view endereco) {
+  if (fd_ < 0) return std::unexpected(sem_arquivo_);
   const std::string texto = texto_da_trava(pid, endereco);
   // Written in place (a rename would put another file, unlocked, under the name); a reader that meets it
   // half-written reads again.

@@ -1,9 +1,13 @@
-// One program per user, whatever the session bus: the running instance holds an exclusive lock (flock) on
-// "instancia.trava" in its data folder for its whole life, and writes into that file its process id and the
-// address of its session bus, so that a copy started on another bus (another login, a remote shell) with the
-// same data folder finds it and hands over to it there. The descriptor is close-on-exec, so a restart's exec
-// lets go of the lock and the new image takes it again; the kernel lets go of it when the process ends, a crash
-// included. Any thread; every call blocks on the disk, none waits for the lock.
+// One program per user, whatever the session bus: the running instance holds, for its whole life, an exclusive
+// lock (flock) on its data folder itself and one on "instancia.trava" inside it, and writes into that file its
+// process id and the address of its session bus, so that a copy started on another bus (another login, a
+// remote shell) with the same data folder finds it and hands over to it there. Every copy tries the folder
+// first, so whatever state the file is in (a folder, a link, read-only, another user's, a read-only data
+// folder), two copies meet on one lock; the file's lock also keeps out a copy that locks only the file. Where
+// the file cannot be used the holder cannot say where it is, and a second copy only learns that one runs.
+// Both descriptors are close-on-exec, so a restart's exec lets go of the locks and the new image takes them
+// again; the kernel lets go of them when the process ends, a crash included. Any thread; every call blocks on
+// the disk, none waits for the lock.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +35,8 @@ OutraInstancia ler_texto_da_trava(std::string_view texto);
 
 class TravaDaInstancia {
  public:
-  // The lock taken (the folder must exist), or what the process that holds it wrote. Failure: the disk's
-  // text in Portuguese (the system's wording goes to the log).
+  // The lock taken (the folder must exist), or what the process that holds it wrote. Failure, when neither
+  // the folder nor the file could be locked: why, in Portuguese (the system's wording goes to the log).
   static std::expected<std::variant<TravaDaInstancia, OutraInstancia>, std::string> tomar(
       const std::filesystem::path& pasta);
   // What the holder that kept the lock in `pasta` wrote, read again (it may have been still writing).
@@ -44,12 +48,17 @@ class TravaDaInstancia {
   TravaDaInstancia& operator=(const TravaDaInstancia&) = delete;
   ~TravaDaInstancia();
 
-  // Replaces what the file says with this process's id and bus address.
+  // Replaces what the file says with this process's id and bus address; when only the folder is locked, why
+  // the file could not be used.
   std::expected<void, std::string> anotar(std::int64_t pid, std::string_view endereco);
 
  private:
-  explicit TravaDaInstancia(int fd) : fd_(fd) {}
+  TravaDaInstancia(int fd, int fd_da_pasta, std::string sem_arquivo)
+      : fd_(fd), fd_da_pasta_(fd_da_pasta), sem_arquivo_(std::move(sem_arquivo)) {}
+  void soltar();
   int fd_ = -1;
+  int fd_da_pasta_ = -1;
+  std::string sem_arquivo_;
 };
 
 }  // namespace vozelo::plataforma::linux_

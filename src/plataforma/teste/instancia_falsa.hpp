@@ -1,5 +1,5 @@
-// Double of the single-instance facility: the test says whether this process is the first, and can play a
-// later launch with `abrir_de_novo`.
+// Double of the single-instance facility: the test says whether this process is the first (or why it cannot
+// tell), and can play a later launch with `abrir_de_novo`.
 #pragma once
 
 #include "plataforma/instancia.hpp"
@@ -10,6 +10,7 @@ class InstanciaFalsa final : public InstanciaUnica {
  public:
   std::expected<bool, std::string> reivindicar(AoAbrirDeNovo f) override {
     ao_abrir_de_novo = std::move(f);
+    if (!recusa.empty()) return std::unexpected(recusa);
     return primeira;
   }
   void abrir_de_novo(const std::vector<std::string>& args = {}, const std::filesystem::path& pasta = {}) {
@@ -17,6 +18,7 @@ class InstanciaFalsa final : public InstanciaUnica {
   }
 
   bool primeira = true;
+  std::string recusa;  // not empty: the instance cannot be told apart, for this reason
   AoAbrirDeNovo ao_abrir_de_novo;
 };
 

@@ -47,6 +47,35 @@ describe("Painel", () => {
     expect(titulo()).toBe("Ditado");
   });
 
+  it("says at mount which files could not be read, before any save is refused, until dismissed", async () => {
+    const retido =
+      "não consegui ler a cópia de config.json no resguardo e a deixei como está; não gravo config.json enquanto não conseguir lê-la, para não perder o que ela guarda";
+    falsa.responder("arquivos_retidos", [retido]);
+    const p = criarControleDoPainel({ ponte: criarPonte(janela, false), desenvolvimento: false, definirIntervalo: () => 0 });
+    await p.iniciar();
+    await vi.waitFor(() => expect(p.loja.ler().retidos).toEqual([retido]));
+    p.loja.definir({ config: { ...CONFIG_PADRAO, onboarding_visto: true }, conta });
+    act(() => render(<Painel painel={p} />, raiz));
+    const aviso = raiz.querySelector(".banners .arquivos-retidos")!;
+    expect(aviso.getAttribute("role")).toBe("alert");
+    expect(aviso.querySelector(".banner-titulo")!.textContent).toBe("Não consegui ler um arquivo seu.");
+    expect([...aviso.querySelectorAll("li")].map((l) => l.textContent)).toEqual([
+      "Não consegui ler a cópia de config.json no resguardo e a deixei como está; não gravo config.json enquanto não conseguir lê-la, para não perder o que ela guarda.",
+    ]);
+    expect(falsa.chamadasDe("salvar_config")).toEqual([]);
+    act(() => aviso.querySelector<HTMLButtonElement>("button")!.click());
+    expect(raiz.querySelector(".arquivos-retidos")).toBeNull();
+  });
+
+  it("with nothing held, or a program that does not answer, no such banner", async () => {
+    const p = criarControleDoPainel({ ponte: criarPonte(janela, false), desenvolvimento: false, definirIntervalo: () => 0 });
+    await p.iniciar();
+    p.loja.definir({ config: { ...CONFIG_PADRAO, onboarding_visto: true }, conta });
+    act(() => render(<Painel painel={p} />, raiz));
+    expect(p.loja.ler().retidos).toEqual([]);
+    expect(raiz.querySelector(".arquivos-retidos")).toBeNull();
+  });
+
   it("a click and a change of the store both switch the tab", () => {
     const p = painelPronto();
     act(() => render(<Painel painel={p} />, raiz));

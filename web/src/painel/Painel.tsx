@@ -1,10 +1,12 @@
 // The main panel page's frame: picks the screen on every render (opening animation, sign-in, onboarding or
 // the panel) and, for the panel, lays out the side bar, the header, the banners, the current tab and the
-// settings modal, with the guidance's slots where it belongs.
+// settings modal, with the guidance's slots where it belongs; the files that could not be read are said
+// over every screen.
 import { useState } from "preact/hooks";
 import { useLoja } from "../loja";
 import { ABAS } from "./abas";
 import { Abertura } from "./Abertura";
+import { ArquivosRetidos } from "./ArquivosRetidos";
 import { ModalDeAjustes } from "./ajustes/ModalDeAjustes";
 import { Cabecalho } from "./Cabecalho";
 import { ContextoDoPainel } from "./contexto";
@@ -29,6 +31,7 @@ function Conteudo({ painel }: { painel: ControleDoPainel }) {
       <main class="conteudo">
         <Cabecalho loja={loja} aba={atual} />
         <div class="banners">
+          <ArquivosRetidos loja={loja} />
           {erroDeAjustes && !ajustes && (
             <div class="banner erro-de-ajustes" role="alert">
               <p>Não salvei o ajuste: {erroDeAjustes}</p>
@@ -65,6 +68,7 @@ export function Painel({ painel }: { painel: ControleDoPainel }) {
   return (
     <ContextoDoPainel.Provider value={painel}>
       {corpo}
+      {tela !== "painel" && !aberturaRodando && <ArquivosRetidos loja={loja} solto />}
       {abertura}
     </ContextoDoPainel.Provider>
   );

@@ -360,6 +360,10 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     });
     void encher("listar_ancoras", (v) => Array.isArray(v) && loja.definir({ ancoras: v }));
     void encher("bandeja_presente", (v) => typeof v === "boolean" && loja.definir({ bandeja: v }));
+    void encher(
+      "arquivos_retidos",
+      (v) => Array.isArray(v) && loja.definir({ retidos: v.filter((t): t is string => typeof t === "string") }),
+    );
     void recarregar("dicionario", "pacotes", "estilos", "appsDosModos", "atalhos");
     void casca.inicioAutomaticoLigado().then(
       (inicioAutomatico) => loja.definir({ inicioAutomatico }),

@@ -86,6 +86,9 @@ export interface EstadoDoPainel {
   novidades: "novas" | "todas" | null;
   // The last failed save of the settings, shown until the next one succeeds.
   erroDeAjustes: string | null;
+  // The files the program could read neither in place nor from its backup, as it says each at start: until
+  // they read, what the pages show of them is the defaults and every save of them is refused.
+  retidos: readonly string[];
   // Bumped every minute so relative times on screen move.
   minuto: number;
 }
@@ -128,6 +131,7 @@ export const estadoInicial = (): EstadoDoPainel => ({
   excecaoAutomatica: false,
   novidades: null,
   erroDeAjustes: null,
+  retidos: [],
   minuto: 0,
 });
 
