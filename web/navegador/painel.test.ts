@@ -240,6 +240,45 @@ describe("sign-in", () => {
   });
 });
 
+// Files the program could read neither in place nor from their backup: said at start, before any save is
+// refused, over the panel and over the sign-in screen alike.
+describe("files that could not be read", () => {
+  const retidos = [
+    "não consegui ler a cópia de config.json no resguardo e a deixei como está; não gravo config.json enquanto não conseguir lê-la, para não perder o que ela guarda",
+    "não consegui ler dicionario.json e não gravo por cima dele, para não perder o que ele guarda",
+  ];
+
+  it.each(["escuro", "claro"])("a banner over the panel says which and why, until dismissed (%s)", async (tema) => {
+    const a = await abrir(basicas({ ler_config: config({ tema }) as never, arquivos_retidos: retidos }));
+    await noPainel(a);
+    const aviso = a.p.locator(".banners .arquivos-retidos");
+    await aviso.waitFor();
+    expect(await aviso.getAttribute("role")).toBe("alert");
+    expect(await aviso.locator(".banner-titulo").textContent()).toBe("Não consegui ler alguns arquivos seus.");
+    expect(await aviso.locator("li").allTextContents()).toEqual([
+      "Não consegui ler a cópia de config.json no resguardo e a deixei como está; não gravo config.json enquanto não conseguir lê-la, para não perder o que ela guarda.",
+      "Não consegui ler dicionario.json e não gravo por cima dele, para não perder o que ele guarda.",
+    ]);
+    expect(await a.chamadas("salvar_config")).toEqual([]);
+    await a.p.screenshot({ path: join(artefatos, `arquivos-retidos-${tema}.png`) });
+    await aviso.getByRole("button", { name: "Entendi" }).click();
+    await aviso.waitFor({ state: "detached" });
+    semErros(a);
+    await a.fechar();
+  });
+
+  it("over the sign-in screen too", async () => {
+    const a = await abrir(basicas({ conta_estado: fora as never, arquivos_retidos: retidos.slice(0, 1) }));
+    await a.p.waitForSelector(".entrada");
+    const aviso = a.p.locator(".arquivos-retidos.solto");
+    await aviso.waitFor();
+    expect(await aviso.locator(".banner-titulo").textContent()).toBe("Não consegui ler um arquivo seu.");
+    await a.p.screenshot({ path: join(artefatos, "arquivos-retidos-entrada.png") });
+    semErros(a);
+    await a.fechar();
+  });
+});
+
 describe("Ditado", () => {
   it("recovers a kept recording and copies the returned text; the stage shows it alone, and nothing once the history is cleared", async () => {
     const a = await abrir(basicas({ recupera_pendente: "Texto recuperado da gravação.", limpar_historico: null }));
