@@ -604,7 +604,11 @@ TEST_F(TeclasListasELetra, OTourOuveOTecladoAColagemDizOQueHouveEAsListasEALetra
   while (!fim_do_painel) {
     auto c = sondado_->proxima(120s);
     ASSERT_TRUE(c) << "painel=" << painel.has_value() << " notepad=" << notepad.has_value() << "\n" << log();
-    ASSERT_NE(c->passo, "falhou") << c->rotulo << ": " << *c->texto("erro");
+    if (c->passo == "falhou") {
+      // What the other pages reported is still checked below.
+      ADD_FAILURE() << c->rotulo << ": " << *c->texto("erro");
+      break;
+    }
     const std::string janela = fmt::format("{:#x}", c->janela);
     if (c->passo == "teclas") {
       xdotool("windowactivate --sync " + janela);
@@ -629,13 +633,26 @@ TEST_F(TeclasListasELetra, OTourOuveOTecladoAColagemDizOQueHouveEAsListasEALetra
     }
     sondado_->responder(c->id);
   }
-  ASSERT_TRUE(painel && notepad && barra);
   const auto json = [](const ChamadaDaSonda& c, std::string_view chave) {
     const base::json::Valor* v = c.args.membro(chave);
     return v ? base::json::compacto(*v) : std::string("?");
   };
-  const std::string letra = *painel->texto("fonte");
-  EXPECT_TRUE(letra.starts_with("\"Vozelo Sans\"")) << letra;
+  // The panel's typeface, as its stylesheet names it.
+  const std::string letra = R"("Vozelo Sans", system-ui, sans-serif)";
+
+  // The notepad at its default width: one row of toolbar in both themes, the panel's typeface, loaded.
+  ASSERT_TRUE(notepad);
+  EXPECT_EQ(json(*notepad, "largura"), "400");
+  EXPECT_EQ(json(*notepad, "linhas"), R"({"escuro":1,"claro":1})");
+  EXPECT_EQ(*notepad->texto("fonte"), letra);
+  EXPECT_EQ(json(*notepad, "fontes"), "[" + base::json::literal(letra) + "]");
+  EXPECT_EQ(json(*notepad, "carregada"), "true");
+  ASSERT_TRUE(barra);
+  EXPECT_EQ(*barra->texto("fonte"), letra);
+  EXPECT_EQ(json(*barra, "carregada"), "true");
+
+  ASSERT_TRUE(painel);
+  EXPECT_EQ(*painel->texto("fonte"), letra);
 
   // The tour: Enter moved it on; no Tab took the focus out of the balloon.
   EXPECT_EQ(json(*painel, "tour"),
@@ -659,13 +676,6 @@ TEST_F(TeclasListasELetra, OTourOuveOTecladoAColagemDizOQueHouveEAsListasEALetra
   EXPECT_TRUE(mic.starts_with(R"(["Padrão do sistema",)")) << mic;
   EXPECT_GE(listas->membro("lista-onde-claro")->membro("opcoes")->lista()->size(), 2u);
 
-  // The notepad at its default width: one row of toolbar in both themes, the panel's typeface, loaded.
-  EXPECT_EQ(json(*notepad, "largura"), "400");
-  EXPECT_EQ(json(*notepad, "linhas"), R"({"escuro":1,"claro":1})");
-  EXPECT_EQ(*notepad->texto("fonte"), letra);
-  EXPECT_EQ(json(*notepad, "fontes"), "[" + base::json::literal(letra) + "]");
-  EXPECT_EQ(json(*notepad, "carregada"), "true");
-  EXPECT_EQ(*barra->texto("fonte"), letra);
   EXPECT_EQ(sondado_->fotos().size(), 12u);
 }
 

@@ -698,7 +698,7 @@ describe("settings", () => {
       { nome: "pasted", resposta: "colar", diz: 'Colou: "Vozelo funcionando." chegou no campo, do jeito que chega nos outros apps.', campo: "Vozelo funcionando." },
       { nome: "sent, nothing arrived", resposta: "true", espera: 2000, diz: "Mandei colar, mas o texto não chegou no campo. Tenta de novo; se continuar, conta pra gente aqui embaixo.", campo: "" },
       { nome: "nothing in focus", resposta: "false", diz: "Não colei: nada em foco pra receber o texto. Clica no campo e tenta de novo.", campo: "" },
-      { nome: "failed", resposta: "recusar", diz: "Não consegui colar: outra colagem está em andamento; tenta de novo", campo: "" },
+      { nome: "failed", resposta: "recusar", diz: "Não consegui colar. Outra colagem está em andamento; tenta de novo", campo: "" },
     ];
     for (const c of casos) {
       await a.p.evaluate((r) => {

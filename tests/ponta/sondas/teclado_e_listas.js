@@ -9,9 +9,9 @@ const quadro = () => new Promise((pronto) => requestAnimationFrame(() => request
 if (__sonda.pagina === "/barra.html")
   __sonda.rodar(async () => {
     const s = __sonda;
-    await document.fonts.ready;
-    await s.esperar(() => document.fonts.check('11px "Vozelo Sans"'), "a letra da barra carregada");
-    await s.sonda("barra", { fonte: familia(document.body) });
+    await s.esperar(() => document.querySelector("#barra > *"), "a barra montada");
+    const carregada = await s.esperar(() => document.fonts.check('11px "Vozelo Sans"'), "a letra da barra", 10000).catch(() => false);
+    await s.sonda("barra", { fonte: familia(document.body), carregada });
   });
 
 if (__sonda.pagina === "/notepad.html")
@@ -48,8 +48,16 @@ if (__sonda.pagina === "/index.html")
     await s.esperar(() => !document.querySelector(".abertura"), "o fim da abertura");
     const relatorio = { fonte: familia(document.body), listas: {}, colagens: {} };
 
-    // The Ditado tab's tour, the first thing on screen, moved by the keyboard alone.
+    // The notepad at its default size first, hidden again once it has reported.
+    await s.abrirORascunho();
+    await s.clicar('button[title="Abrir num post-it flutuante"]');
+    await s.sonda("esperar_notepad");
+
+    // The Ditado tab's tour, from the header's "?", moved by the keyboard alone.
     const titulo = () => s.texto(document.querySelector(".balao-do-tour h3") || document.createElement("i"));
+    await s.clicar(".item-da-aba[data-aba=ditado]");
+    await s.semTour();
+    await s.clicar(".botao-do-tour");
     await s.esperar(() => document.querySelector(".balao-do-tour"), "o tour");
     const primeiro = titulo();
     await s.sonda("teclas", { teclas: ["Return"] });
@@ -68,10 +76,6 @@ if (__sonda.pagina === "/index.html")
     await s.esperar(() => !document.querySelector(".balao-do-tour"), "o fim do tour", 5000);
     relatorio.tour = { primeiro, segundo, fora, focado };
 
-    // The notepad at its default size, hidden again once it has reported.
-    await s.abrirORascunho();
-    await s.clicar('button[title="Abrir num post-it flutuante"]');
-    await s.sonda("esperar_notepad");
 
     // The settings: the paste test pasting into its field, the lists open, in both themes.
     const ajustes = async () => {

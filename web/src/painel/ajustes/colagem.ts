@@ -23,7 +23,7 @@ export function textoDaColagem(r: ResultadoDaColagem): string {
     case "sem_destino":
       return "Não colei: nada em foco pra receber o texto. Clica no campo e tenta de novo.";
     case "falhou":
-      return `Não consegui colar: ${r.erro}`;
+      return `Não consegui colar. ${r.erro}`;
   }
 }
 
