@@ -593,8 +593,8 @@ class TeclasListasELetra : public PaginasReais {
   }
 };
 
-// The tour moved with real keys (Enter on, Tab and Shift+Tab kept in the balloon, Escape out), the settings'
-// paste test pasting for real into its own field, the three lists the page's own, the notepad's toolbar on one
+// The tour moved with real keys (Enter on, Tab and Shift+Tab kept in the balloon, Escape out; Shift+Tab kept
+// in the settings too), the settings' paste test pasting for real into its own field, the three lists the page's own, the notepad's toolbar on one
 // row at its default 400 px, and the notepad and the bar in the panel's typeface; pictures in both themes.
 TEST_F(TeclasListasELetra, OTourOuveOTecladoAColagemDizOQueHouveEAsListasEALetraSaoDoPainel) {
   iniciar_com("teclado_e_listas.js");
@@ -657,6 +657,9 @@ TEST_F(TeclasListasELetra, OTourOuveOTecladoAColagemDizOQueHouveEAsListasEALetra
   // The tour: Enter moved it on; no Tab took the focus out of the balloon.
   EXPECT_EQ(json(*painel, "tour"),
             R"({"primeiro":"A tela que você mais vai ver","segundo":"Dois jeitos de ditar","fora":[],"focado":"balão"})");
+
+  // The settings, the same with the keyboard as the engine names it.
+  EXPECT_EQ(json(*painel, "modal"), R"({"fora":[],"dentro":true})");
 
   // The paste test said what happened, and the text is in its field, in both themes.
   const std::string colou = R"({"texto":"Colou: \"Vozelo funcionando.\" chegou no campo, do jeito que chega nos outros apps.",)"

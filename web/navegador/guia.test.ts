@@ -214,6 +214,15 @@ describe("guided tour's keys", () => {
     await a.p.waitForSelector(".balao-do-tour", { state: "detached" });
     await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config"));
     expect((await a.chamadas("salvar_config")).map((c) => (c.args.nova as { abas_vistas: string[] }).abas_vistas)).toEqual([["rascunho", "ditado"]]);
+    // Replayed from the header's "?", the tour gives the focus back to it when it ends.
+    const ajuda = a.p.locator(".botao-do-tour");
+    await ajuda.focus();
+    await a.p.keyboard.press("Enter");
+    await a.p.waitForSelector(".balao-do-tour");
+    expect(await a.p.evaluate(() => document.activeElement?.classList.contains("balao-do-tour"))).toBe(true);
+    await a.p.keyboard.press("Escape");
+    await a.p.waitForSelector(".balao-do-tour", { state: "detached" });
+    expect(await ajuda.evaluate((b) => b === document.activeElement)).toBe(true);
     expect(a.erros).toEqual([]);
     await a.fechar();
   });

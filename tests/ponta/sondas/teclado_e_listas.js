@@ -148,6 +148,19 @@ if (__sonda.pagina === "/index.html")
     };
 
     await colar("escuro");
+    // The settings keep Shift+Tab too: from their first control it goes round to their last.
+    {
+      const modal = document.querySelector(".modal-de-ajustes");
+      const fora = [];
+      const anotar = (ev) => {
+        if (!ev.target.closest?.(".modal-de-ajustes")) fora.push(`${ev.target.tagName}.${ev.target.className}`);
+      };
+      modal.querySelector("button").focus();
+      document.addEventListener("focusin", anotar, true);
+      await s.sonda("teclas", { teclas: ["shift+Tab", "shift+Tab", "Tab", "Tab"] });
+      document.removeEventListener("focusin", anotar, true);
+      relatorio.modal = { fora, dentro: modal.contains(document.activeElement) };
+    }
     await fecharLista((await abrirLista("Tema", "lista-tema-escuro")).botao);
     await fecharLista((await abrirLista("Onde ela fica", "lista-onde-escuro")).botao);
     await microfone("escuro", true);

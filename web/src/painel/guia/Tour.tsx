@@ -112,6 +112,7 @@ export function TourPorCima() {
   const [caixa, definirCaixa] = useState<Caixa | null>(null);
   const [altura, definirAltura] = useState(0);
   const balao = useRef<HTMLDivElement>(null);
+  const antesDoTour = useRef<HTMLElement | null>(null);
 
   useEffect(() => {
     if (!passo) return;
@@ -136,7 +137,6 @@ export function TourPorCima() {
 
   useEffect(() => {
     if (estado.aba === null) return;
-    const antes = document.activeElement as HTMLElement | null;
     const tecla = (ev: KeyboardEvent) => {
       // Behind a dialog the keys are the dialog's.
       if (tour.loja.ler().modal || !balao.current) return;
@@ -155,17 +155,22 @@ export function TourPorCima() {
     window.addEventListener("keydown", tecla);
     return () => {
       window.removeEventListener("keydown", tecla);
-      // A focus the tour left with nowhere to be goes back where it was.
+      // A focus the tour left with nowhere to be goes back where it was before the tour.
+      const antes = antesDoTour.current;
+      antesDoTour.current = null;
       const agora = document.activeElement;
       if ((!agora || agora === document.body) && antes?.isConnected) antes.focus({ preventScroll: true });
     };
   }, [estado.aba !== null]);
 
   const mostrando = !!passo && !estado.modal;
-  // The balloon takes the focus when it shows (again, after a dialog over it closed), without a ring.
+  // The balloon takes the focus when it shows (again, after a dialog over it closed), without a ring; where
+  // the focus was before the tour is kept for its end.
   useLayoutEffect(() => {
     const b = balao.current;
-    if (mostrando && b && !b.contains(document.activeElement)) b.focus({ preventScroll: true });
+    if (!mostrando || !b || b.contains(document.activeElement)) return;
+    antesDoTour.current ??= document.activeElement as HTMLElement | null;
+    b.focus({ preventScroll: true });
   }, [mostrando]);
 
   if (!passo || estado.modal) return null;
