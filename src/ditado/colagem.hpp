@@ -55,8 +55,6 @@ inline constexpr std::chrono::milliseconds kAssentarDaSoltura{20};
 inline constexpr std::string_view kAtalhoAindaApertado =
     "as teclas do atalho continuam apertadas; o texto ficou na área de transferência";
 inline constexpr std::string_view kColagemOcupada = "outra colagem está em andamento; tenta de novo";
-inline constexpr std::string_view kNadaEmFoco =
-    "nada em foco pra receber o texto: ele ficou no histórico";
 
 // Modifier keys (Windows virtual keys, as the hotkey names them).
 inline constexpr std::uint32_t kShiftEsquerdo = 160, kShiftDireito = 161, kCtrlEsquerdo = 162, kCtrlDireito = 163,

@@ -20,12 +20,11 @@ EstadoDoDitado estado_atual(const nucleo::AppState& e) {
   return {gravando ? Estado::gravando : Estado::ocioso, std::nullopt, std::nullopt, std::nullopt, gravando && travado};
 }
 
-std::expected<void, std::string> testar_colagem(nucleo::Aplicativo& app, nucleo::AppState& e, const std::string& t) {
+std::expected<bool, std::string> testar_colagem(nucleo::Aplicativo& app, nucleo::AppState& e, const std::string& t) {
   if (!e.ditado) return std::unexpected(lib::texto_estado_ausente("ditado", "testar_colagem"));
   auto colado = colar_texto(*e.ditado, app.tarefas, app.relogio, t, plataforma::Chamador::linha_principal);
   if (!colado) return std::unexpected(std::move(colado.error()));
-  if (*colado == Colagem::sem_destino) return std::unexpected(std::string(kNadaEmFoco));
-  return {};
+  return *colado == Colagem::colada;
 }
 
 base::json::Valor ler_historico(const nucleo::AppState& e) {

@@ -18,7 +18,9 @@ namespace vozelo::ditado {
 // From the flags alone: "gravando" (with the hands-free flag) while a recording runs, else "ocioso".
 EstadoDoDitado estado_atual(const nucleo::AppState& estado);
 
-std::expected<void, std::string> testar_colagem(nucleo::Aplicativo& app, nucleo::AppState& estado,
+// The settings' paste test: true when the paste keystroke went out, false when nothing in focus could take
+// the text (none was sent); a failure of the paste is its text.
+std::expected<bool, std::string> testar_colagem(nucleo::Aplicativo& app, nucleo::AppState& estado,
                                                 const std::string& t);
 base::json::Valor ler_historico(const nucleo::AppState& estado);
 // Empties the history, then removes the recordings its entries named.

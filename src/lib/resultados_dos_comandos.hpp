@@ -54,7 +54,7 @@ inline constexpr std::array<ResultadoDoComando, 96> kResultados{{
     {"suspender_atalhos", "null"},
     {"onboarding_libera_fora", "null"},
     {"mic_teste", "null"},
-    {"testar_colagem", "null"},
+    {"testar_colagem", "boolean"},
     {"testar_texto", "string"},
     {"ler_historico", "Item[]"},
     {"limpar_historico", "null"},

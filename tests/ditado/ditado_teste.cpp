@@ -734,7 +734,7 @@ TEST(Comandos, EstadoAtualEColagemDeTeste) {
   w.area->por("meu");
   EXPECT_TRUE(testar_colagem(w.m.app, w.e, " \n\t"));
   EXPECT_TRUE(w.area->escritas().empty());
-  EXPECT_TRUE(testar_colagem(w.m.app, w.e, " oi "));
+  EXPECT_EQ(testar_colagem(w.m.app, w.e, " oi "), true);
   EXPECT_EQ(w.area->escritas(), std::vector<std::string>{" oi "});
   for (auto c : w.area->chamadores()) EXPECT_EQ(c, plataforma::Chamador::linha_principal);
   // A paste already holding the lock: the main thread does not wait for it.
@@ -970,7 +970,9 @@ TEST_F(Conclusao, SemNadaEmFocoODitadoTerminaDizendoQueNaoColou) {
   ASSERT_EQ(historico().size(), 1u);
   EXPECT_EQ(historico()[0].texto, "olá mundo");
   EXPECT_EQ(historico()[0].colado, false);
-  EXPECT_EQ(testar_colagem(w.m.app, w.e, "x").error(), kNadaEmFoco);
+  // Said as an outcome, not as a failure: nothing was sent.
+  EXPECT_EQ(testar_colagem(w.m.app, w.e, "x"), false);
+  EXPECT_EQ(w.injetor->colagens(), 0);
 }
 
 }  // namespace

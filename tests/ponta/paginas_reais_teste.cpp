@@ -575,3 +575,112 @@ TEST_F(PaginasReais, ACapturaDoAtalhoSoEscutaENaoDeixaTeclaAcesa) {
 
 }  // namespace
 }  // namespace vozelo
+
+namespace vozelo {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace teste;
+
+// Signed in with one note, every tour still to be seen: the Ditado tab's tour is the first thing on screen.
+class TeclasListasELetra : public PaginasReais {
+ protected:
+  void preparar_dados() override {
+    PaginasReais::preparar_dados();
+    pasta_.escrever(dados_ / "notas.json",
+                    R"([{"id":"n1","titulo":"Roteiro da live","corpo":"<h2>Abertura</h2><p>Abrir com a pergunta.</p>",)"
+                    R"("fixada":false,"criada_em":"2026-12-17T10:00:00.000Z","atualizada_em":"2026-12-17T10:00:00.000Z"}])");
+  }
+};
+
+// The tour moved with real keys (Enter on, Tab and Shift+Tab kept in the balloon, Escape out; Shift+Tab kept
+// in the settings too), the settings' paste test pasting for real into its own field, the three lists the page's own, the notepad's toolbar on one
+// row at its default 400 px, and the notepad and the bar in the panel's typeface; pictures in both themes.
+TEST_F(TeclasListasELetra, OTourOuveOTecladoAColagemDizOQueHouveEAsListasEALetraSaoDoPainel) {
+  iniciar_com("teclado_e_listas.js");
+  esperar_programa_pronto();
+  std::optional<ChamadaDaSonda> painel, notepad, barra, esperando_notepad;
+  bool fim_do_painel = false;
+  while (!fim_do_painel) {
+    auto c = sondado_->proxima(120s);
+    ASSERT_TRUE(c) << "painel=" << painel.has_value() << " notepad=" << notepad.has_value() << "\n" << log();
+    if (c->passo == "falhou") {
+      // What the other pages reported is still checked below.
+      ADD_FAILURE() << c->rotulo << ": " << *c->texto("erro");
+      break;
+    }
+    const std::string janela = fmt::format("{:#x}", c->janela);
+    if (c->passo == "teclas") {
+      xdotool("windowactivate --sync " + janela);
+      std::string teclas;
+      for (const auto& t : *c->args.membro("teclas")->lista()) teclas += " " + *t.texto();
+      xdotool("key --delay 120" + teclas);
+    } else if (c->passo == "focar") {
+      xdotool("windowactivate --sync " + janela);
+    } else if (c->passo == "esperar_notepad") {
+      esperando_notepad = std::move(c);
+      if (notepad) sondado_->responder(esperando_notepad->id);
+      continue;
+    } else if (c->passo == "notepad") {
+      notepad = c;
+      if (esperando_notepad) sondado_->responder(esperando_notepad->id);
+    } else if (c->passo == "barra") {
+      barra = c;
+    } else if (c->passo == "painel") {
+      painel = c;
+    } else if (c->passo == "fim" && c->rotulo == "main") {
+      fim_do_painel = true;
+    }
+    sondado_->responder(c->id);
+  }
+  const auto json = [](const ChamadaDaSonda& c, std::string_view chave) {
+    const base::json::Valor* v = c.args.membro(chave);
+    return v ? base::json::compacto(*v) : std::string("?");
+  };
+  // The panel's typeface, as its stylesheet names it.
+  const std::string letra = R"("Vozelo Sans", system-ui, sans-serif)";
+
+  // The notepad at its default width: one row of toolbar in both themes, the panel's typeface, loaded.
+  ASSERT_TRUE(notepad);
+  EXPECT_EQ(json(*notepad, "largura"), "400");
+  EXPECT_EQ(json(*notepad, "linhas"), R"({"escuro":1,"claro":1})");
+  EXPECT_EQ(*notepad->texto("fonte"), letra);
+  EXPECT_EQ(json(*notepad, "fontes"), "[" + base::json::literal(letra) + "]");
+  EXPECT_EQ(json(*notepad, "carregada"), "true");
+  ASSERT_TRUE(barra);
+  EXPECT_EQ(*barra->texto("fonte"), letra);
+  EXPECT_EQ(json(*barra, "carregada"), "true");
+
+  ASSERT_TRUE(painel);
+  EXPECT_EQ(*painel->texto("fonte"), letra);
+
+  // The tour: Enter moved it on; no Tab took the focus out of the balloon.
+  EXPECT_EQ(json(*painel, "tour"),
+            R"({"primeiro":"A tela que você mais vai ver","segundo":"Dois jeitos de ditar","fora":[],"focado":"balão"})");
+
+  // The settings, the same with the keyboard as the engine names it.
+  EXPECT_EQ(json(*painel, "modal"), R"({"fora":[],"dentro":true})");
+
+  // The paste test said what happened, and the text is in its field, in both themes.
+  const std::string colou = R"({"texto":"Colou: \"Vozelo funcionando.\" chegou no campo, do jeito que chega nos outros apps.",)"
+                            R"("campo":"Vozelo funcionando."})";
+  EXPECT_EQ(json(*painel, "colagens"), fmt::format(R"({{"escuro":{},"claro":{}}})", colou, colou));
+
+  // The lists: the page's own, in the panel's typeface, whole in the window.
+  const base::json::Valor* listas = painel->args.membro("listas");
+  ASSERT_TRUE(listas && listas->objeto());
+  EXPECT_EQ(listas->objeto()->size(), 6u) << base::json::compacto(*listas);
+  for (const auto& [nome, l] : *listas->objeto()) {
+    EXPECT_EQ(*l.membro("fonte")->texto(), letra) << nome;
+    EXPECT_EQ(base::json::compacto(*l.membro("dentro")), "true") << nome;
+  }
+  EXPECT_EQ(base::json::compacto(*listas->membro("lista-tema-escuro")->membro("opcoes")), R"(["Escuro","Claro"])");
+  const std::string mic = base::json::compacto(*listas->membro("onboarding-microfone-claro")->membro("opcoes"));
+  EXPECT_TRUE(mic.starts_with(R"(["Padrão do sistema",)")) << mic;
+  EXPECT_GE(listas->membro("lista-onde-claro")->membro("opcoes")->lista()->size(), 2u);
+
+  EXPECT_EQ(sondado_->fotos().size(), 12u);
+}
+
+}  // namespace
+}  // namespace vozelo

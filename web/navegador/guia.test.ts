@@ -191,6 +191,43 @@ describe("guided tour", () => {
 
 // ---- Dialogs over the panel keep the keyboard: Tab goes round their own controls, Escape closes them.
 
+describe("guided tour's keys", () => {
+  it("the balloon keeps the keyboard: Enter moves on, Tab stays in the balloon, Escape ends the tour", async () => {
+    const a = await abrir(basicas({ ler_config: config({ abas_vistas: ["rascunho"] }) as never }));
+    await noPainel(a);
+    await a.p.waitForSelector(".balao-do-tour");
+    const titulo = (t: string) => a.p.waitForFunction((t) => document.querySelector(".balao-do-tour h3")?.textContent === t, t);
+    await a.p.keyboard.press("Enter");
+    await titulo("Dois jeitos de ditar");
+    await a.p.keyboard.press("Enter");
+    await titulo("A música para sozinha");
+    expect(await tabulando(a, ".balao-do-tour")).toEqual([]);
+    expect(await tabulando(a, ".balao-do-tour", "Shift+Tab")).toEqual([]);
+    // Enter on a button of the balloon presses that button: "Voltar" goes back one step, no more.
+    await a.p.locator(".balao-do-tour button", { hasText: "Voltar" }).focus();
+    await a.p.keyboard.press("Enter");
+    await titulo("Dois jeitos de ditar");
+    await a.p.waitForTimeout(100);
+    expect(await a.p.locator(".contador-do-tour").textContent()).toBe("2 de 7");
+    await a.p.screenshot({ path: join(artefatos, "tour-teclado.png") });
+    await a.p.keyboard.press("Escape");
+    await a.p.waitForSelector(".balao-do-tour", { state: "detached" });
+    await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "salvar_config"));
+    expect((await a.chamadas("salvar_config")).map((c) => (c.args.nova as { abas_vistas: string[] }).abas_vistas)).toEqual([["rascunho", "ditado"]]);
+    // Replayed from the header's "?", the tour gives the focus back to it when it ends.
+    const ajuda = a.p.locator(".botao-do-tour");
+    await ajuda.focus();
+    await a.p.keyboard.press("Enter");
+    await a.p.waitForSelector(".balao-do-tour");
+    expect(await a.p.evaluate(() => document.activeElement?.classList.contains("balao-do-tour"))).toBe(true);
+    await a.p.keyboard.press("Escape");
+    await a.p.waitForSelector(".balao-do-tour", { state: "detached" });
+    expect(await ajuda.evaluate((b) => b === document.activeElement)).toBe(true);
+    expect(a.erros).toEqual([]);
+    await a.fechar();
+  });
+});
+
 // Presses Tab (or Shift+Tab) more times than the dialog has controls; says where the focus went each time.
 async function tabulando(a: Aberta, dialogo: string, tecla = "Tab") {
   const n = await a.p.locator(dialogo).evaluate((d) => d.querySelectorAll("button, input, select, textarea, a[href]").length);
@@ -466,7 +503,21 @@ describe("onboarding", () => {
     // On "mic", a microphone chosen is stored at once and the test restarts 200 ms later; a real dictation
     // that ends turns the test on again 250 ms later.
     await passo(a, "mic");
-    await a.p.locator(".campo-do-microfone select").selectOption("Microfone USB");
+    // The page's own list, not the toolkit's popup: a button that opens a listbox in the panel's typeface.
+    expect(await a.p.locator(".onboarding select").count()).toBe(0);
+    await a.p.getByRole("button", { name: "Microfone", exact: true }).click();
+    const lista = a.p.getByRole("listbox", { name: "Microfone" });
+    expect(await lista.evaluate((l) => getComputedStyle(l).fontFamily.split(",")[0])).toBe('"Vozelo Sans"');
+    expect(await lista.getByRole("option").allTextContents()).toEqual(["Padrão do sistema", "Microfone USB"]);
+    // Whole inside the window, over the card's edge.
+    const caixa = (await lista.boundingBox())!;
+    expect(caixa.y + caixa.height).toBeLessThanOrEqual(800);
+    expect(await lista.evaluate((l) => {
+      const r = l.getBoundingClientRect();
+      return document.elementFromPoint(r.left + r.width / 2, r.bottom - 6)?.closest('[role="listbox"]') === l;
+    })).toBe(true);
+    await a.p.screenshot({ path: join(artefatos, "onboarding-microfone-aberto.png") });
+    await lista.getByRole("option", { name: "Microfone USB" }).click();
     await a.p.clock.runFor(250);
     await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.filter((c) => c.nome === "mic_teste").length === 3);
     expect((await a.chamadas("salvar_config")).map((c) => (c.args.nova as { microfone: string }).microfone)).toEqual(["Microfone USB"]);

@@ -685,6 +685,87 @@ describe("settings", () => {
     await a.fechar();
   });
 
+  it('"Tema" and "Onde ela fica" are the page\'s own lists: each opens in the palette and saves at once', async () => {
+    const a = await abrir(basicas());
+    await noPainel(a);
+    await a.p.getByRole("button", { name: "Ajustes" }).click();
+    await a.p.waitForSelector(".modal-de-ajustes");
+    expect(await a.p.locator(".modal-de-ajustes select").count()).toBe(0);
+    const salvo = (chave: string, valor: string) =>
+      a.p.waitForFunction(([k, v]) => (window as unknown as Janela).__ponte_falsa.chamadas
+        .some((c) => c.nome === "salvar_config" && (c.args.nova as Record<string, unknown>)[k!] === v), [chave, valor]);
+    // By the mouse.
+    const tema = a.p.getByRole("button", { name: "Tema", exact: true });
+    expect(await tema.textContent()).toBe("Escuro");
+    await tema.click();
+    const temas = a.p.getByRole("listbox", { name: "Tema" });
+    expect(await temas.getByRole("option").allTextContents()).toEqual(["Escuro", "Claro"]);
+    expect(await temas.evaluate((l) => getComputedStyle(l).fontFamily.split(",")[0])).toBe('"Vozelo Sans"');
+    await temas.getByRole("option", { name: "Claro" }).click();
+    await salvo("tema", "claro");
+    await a.p.waitForFunction(() => document.documentElement.getAttribute("data-tema") === "claro");
+    expect(await tema.textContent()).toBe("Claro");
+    // By the keyboard.
+    const onde = a.p.getByRole("button", { name: "Onde ela fica", exact: true });
+    expect(await onde.textContent()).toBe("Rodapé, no centro");
+    await onde.focus();
+    await a.p.keyboard.press("Enter");
+    expect(await a.p.getByRole("listbox", { name: "Onde ela fica" }).getByRole("option").allTextContents()).toEqual(["Rodapé, no centro", "Onde eu arrastei"]);
+    await a.p.keyboard.press("ArrowDown");
+    await a.p.keyboard.press("Enter");
+    await salvo("barra_ancora", "livre");
+    expect(await onde.textContent()).toBe("Onde eu arrastei");
+    // With the bar off it cannot be opened.
+    await a.p.getByRole("switch", { name: "Mostrar a barra durante o ditado" }).click();
+    await expect.poll(() => onde.isDisabled()).toBe(true);
+    await onde.click({ force: true });
+    expect(await a.p.getByRole("listbox").count()).toBe(0);
+    semErros(a);
+    await a.fechar();
+  });
+
+  it('"Testar colagem" pastes into its own field and says what happened', async () => {
+    const a = await abrir(basicas(), { relogio: true });
+    await noPainel(a);
+    await a.p.getByRole("button", { name: "Ajustes" }).click();
+    await a.p.waitForSelector(".modal-de-ajustes");
+    const botao = a.p.getByRole("button", { name: "Testar colagem" });
+    const campo = a.p.getByRole("textbox", { name: "Onde a colagem de teste cai" });
+    const resultado = a.p.locator(".resultado-da-colagem");
+    // Each reply of the program: what the fake does when called, and what the page then says.
+    const casos: { nome: string; resposta: string; espera?: number; diz: string; campo: string }[] = [
+      { nome: "pasted", resposta: "colar", diz: 'Colou: "Vozelo funcionando." chegou no campo, do jeito que chega nos outros apps.', campo: "Vozelo funcionando." },
+      { nome: "sent, nothing arrived", resposta: "true", espera: 2000, diz: "Mandei colar, mas o texto não chegou no campo. Tenta de novo; se continuar, conta pra gente aqui embaixo.", campo: "" },
+      { nome: "nothing in focus", resposta: "false", diz: "Não colei: nada em foco pra receber o texto. Clica no campo e tenta de novo.", campo: "" },
+      { nome: "failed", resposta: "recusar", diz: "Não consegui colar. Outra colagem está em andamento; tenta de novo", campo: "" },
+    ];
+    for (const c of casos) {
+      await a.p.evaluate((r) => {
+        const ponte = (window as unknown as Janela).__ponte_falsa;
+        if (r === "recusar") ponte.recusar("testar_colagem", "outra colagem está em andamento; tenta de novo");
+        else ponte.responder("testar_colagem", (() => {
+          // The program's paste lands where the focus is.
+          (window as unknown as { __foco: string }).__foco = document.activeElement?.className ?? "";
+          if (r === "colar") document.execCommand("insertText", false, "Vozelo funcionando.");
+          return r !== "false";
+        }) as never);
+      }, c.resposta);
+      await campo.fill("antes");
+      await botao.click();
+      if (c.espera) {
+        await a.p.waitForFunction(() => document.querySelector(".resultado-da-colagem")?.textContent === "Colando…");
+        await a.p.clock.runFor(c.espera);
+      }
+      await expect.poll(() => resultado.textContent(), { message: c.nome }).toBe(c.diz);
+      expect(await campo.inputValue(), c.nome).toBe(c.campo);
+      if (c.resposta !== "recusar") expect(await a.p.evaluate(() => (window as unknown as { __foco: string }).__foco), c.nome).toBe("campo-da-colagem");
+      if (c.nome === "pasted") await a.p.screenshot({ path: join(artefatos, "ajustes-colagem.png") });
+    }
+    expect((await a.chamadas("testar_colagem")).map((c) => c.args)).toEqual(casos.map(() => ({ t: "Vozelo funcionando." })));
+    semErros(a);
+    await a.fechar();
+  });
+
   it("a rejected save is shown and the stored settings come back", async () => {
     const a = await abrir(basicas(), { recusas: { salvar_config: "não consegui gravar config.json: disco cheio" } });
     await noPainel(a);

@@ -254,14 +254,15 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
     expect.soft(anel.cor).toBe(cores.destaque);
     await foto(a.p, "foco");
 
-    // The settings: the selects drawn as the fields are, the close button clear of what scrolls under it.
+    // The settings: every list the page's own, drawn as the fields are; the close button clear of what
+    // scrolls under it.
     await a.p.locator(".botao-ajustes").click();
     await a.p.waitForSelector(".modal-de-ajustes");
     await a.p.waitForTimeout(50);
-    const fundos = await a.p.locator(".modal-de-ajustes select").evaluateAll((ss) => ss.map((s) => getComputedStyle(s).backgroundColor));
-    expect(fundos.length).toBeGreaterThan(0);
+    expect.soft(await a.p.locator(".modal-de-ajustes select").count(), "select nativo nos ajustes").toBe(0);
+    const fundos = await a.p.locator(".modal-de-ajustes .lista-botao").evaluateAll((ss) => ss.map((s) => getComputedStyle(s).backgroundColor));
+    expect(fundos.length).toBe(3);
     expect.soft(fundos.filter((f) => f !== cores.superficie)).toEqual([]);
-    expect.soft(await semSetaDoTema(a.p)).toEqual([]);
     await foto(a.p, "ajustes");
     // The microphone list opens in the palette and the panel's typeface; Escape closes it and not the settings.
     const microfone = a.p.getByRole("button", { name: "Microfone" });
@@ -366,6 +367,44 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
     await p.waitForSelector(".editavel h2");
     await p.screenshot({ path: join(artefatos, `notepad-400x520-${tema}.png`) });
     expect.soft(await linhasDe(p, ".barra-de-formatacao"), "barra de formatação do bloquinho").toBe(1);
+    await contexto.close();
+  });
+
+  it("the notepad and the bar in the panel's typeface, loaded", async () => {
+    const contexto = await ambiente.browser.newContext({ viewport: { width: 400, height: 520 }, reducedMotion: "reduce" });
+    const p = await contexto.newPage();
+    const r = { ...respostas(tema), ler_perfil_barra: { atalho: "Ctrl+Alt", modo: "prompt", modo_rotulo: "Prompt de IA", sempre: false, tema } };
+    await p.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(r)};\n${ambiente.injetar}` });
+    // Each page's families where text shows, and whether the face is really there (not a fallback).
+    const letras = (seletores: string[]) => p.evaluate(async (ss) => {
+      await document.fonts.ready;
+      const familias = ss.flatMap((s) => [...document.querySelectorAll(s)].map((e) => `${s}: ${getComputedStyle(e).fontFamily}`));
+      return { familias: [...new Set(familias)], carregada: document.fonts.check('14px "Vozelo Sans"') };
+    }, seletores);
+    await p.goto(`${ambiente.endereco}/index.html`);
+    await p.waitForSelector(".painel");
+    const doPainel = await p.evaluate(() => getComputedStyle(document.body).fontFamily);
+    expect(doPainel.split(",")[0]).toBe('"Vozelo Sans"');
+    await p.goto(`${ambiente.endereco}/notepad.html`);
+    await p.waitForSelector(".editavel h2");
+    const notepad = await letras(["body", ".marca", ".troca-botao", ".titulo-da-nota", ".formato", ".editavel", ".editavel h2", ".dica", ".copiar"]);
+    expect.soft(notepad.familias.filter((f) => !f.endsWith(doPainel))).toEqual([]);
+    expect.soft(notepad.carregada, "fonte do bloquinho").toBe(true);
+    // The bar's preview of a phase, as it shows outside the program (no bridge).
+    const semPonte = await ambiente.browser.newContext({ viewport: { width: 392, height: 112 }, reducedMotion: "reduce" });
+    const barra = await Promise.all(["gravando", "pronto", "parado"].map(async (fase) => {
+      const pb = await semPonte.newPage();
+      await pb.goto(`${ambiente.endereco}/barra.html?fase=${fase}`);
+      await pb.waitForSelector(`#barra .fase-${fase}`, { state: "attached" });
+      return pb.evaluate(async (ss) => {
+        await document.fonts.ready;
+        const familias = ss.flatMap((s) => [...document.querySelectorAll(s)].map((e) => `${s}: ${getComputedStyle(e).fontFamily}`));
+        return { familias, carregada: document.fonts.check('11px "Vozelo Sans"') };
+      }, ["body", ".pilula", ".rotulo", ".chip", ".relogio", "kbd"]);
+    })).then((rs) => ({ familias: [...new Set(rs.flatMap((r) => r.familias))], carregada: rs.every((r) => r.carregada) }));
+    await semPonte.close();
+    expect.soft(barra.familias.filter((f) => !f.endsWith(doPainel))).toEqual([]);
+    expect.soft(barra.carregada, "fonte da barra").toBe(true);
     await contexto.close();
   });
 

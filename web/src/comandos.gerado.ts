@@ -463,7 +463,7 @@ export interface Comandos {
   suspender_atalhos: { argumentos: { suspender: boolean }; resultado: null };
   onboarding_libera_fora: { argumentos: Record<string, never>; resultado: null };
   mic_teste: { argumentos: { ligar: boolean }; resultado: null };
-  testar_colagem: { argumentos: { t: string }; resultado: null };
+  testar_colagem: { argumentos: { t: string }; resultado: boolean };
   testar_texto: { argumentos: { frase: string }; resultado: string };
   ler_historico: { argumentos: Record<string, never>; resultado: Item[] };
   limpar_historico: { argumentos: Record<string, never>; resultado: null };

@@ -12,6 +12,11 @@ import { eFase, estadoDePrevia, rodarDemonstracao } from "./previa";
 
 const ignorar = () => {};
 
+// The typeface is loaded while the bar rests, so the first pill of a dictation paints its text at once
+// (a face still loading would keep the text blank for a moment).
+void document.fonts?.load('11px "Vozelo Sans"').catch(ignorar);
+void document.fonts?.load('600 11px "Vozelo Sans"').catch(ignorar);
+
 const ambiente: Ambiente = {
   agora: () => performance.now(),
   depois: (ms, fn) => {

@@ -2,8 +2,12 @@
 // native <select> is the toolkit's own (white, another font) and takes no style. The focus stays on the
 // button while the list is open. Keys: Enter, Space or an arrow opens it; the arrows, Home and End move;
 // Enter or Space picks; Escape closes the list alone (not the dialog around it); Tab leaves it closed.
-// A press outside closes it. Main thread only.
+// A press outside closes it. It opens upwards when the window has no room for it below. Main thread only.
 import { useEffect, useRef, useState } from "preact/hooks";
+import { eTab } from "./modais";
+
+// The open list's largest height (its style's max-height) and its gap to the button.
+const ALTURA_DA_LISTA = 244;
 
 export interface OpcaoDaLista {
   valor: string;
@@ -15,15 +19,18 @@ export function ListaDeEscolha({
   opcoes,
   aoEscolher,
   rotulo,
+  desabilitada = false,
 }: {
   valor: string;
   opcoes: readonly OpcaoDaLista[];
   aoEscolher(valor: string): void;
   rotulo: string;
+  desabilitada?: boolean;
 }) {
   // Kept in refs as well: keys that come faster than the renders see every key before them.
   const [aberta, mudarAberta] = useState(false);
   const [ativa, mudarAtiva] = useState(0);
+  const [acima, definirAcima] = useState(false);
   const agora = useRef({ aberta: false, ativa: 0 });
   const definirAberta = (v: boolean) => {
     agora.current.aberta = v;
@@ -37,6 +44,10 @@ export function ListaDeEscolha({
   const lista = useRef<HTMLUListElement>(null);
   const atual = opcoes.find((o) => o.valor === valor) ?? opcoes[0];
 
+  // A list turned off while open closes.
+  useEffect(() => {
+    if (desabilitada && aberta) definirAberta(false);
+  }, [desabilitada]);
   useEffect(() => {
     if (!aberta) return;
     const fora = (ev: MouseEvent) => {
@@ -50,6 +61,8 @@ export function ListaDeEscolha({
   }, [aberta, ativa]);
 
   const abrir = () => {
+    const r = raiz.current?.getBoundingClientRect();
+    definirAcima(!!r && window.innerHeight - r.bottom < ALTURA_DA_LISTA && r.top > window.innerHeight - r.bottom);
     definirAtiva(Math.max(0, opcoes.findIndex((o) => o.valor === valor)));
     definirAberta(true);
   };
@@ -82,25 +95,26 @@ export function ListaDeEscolha({
       ev.preventDefault();
       ev.stopPropagation();
       definirAberta(false);
-    } else if (ev.key === "Tab") definirAberta(false);
+    } else if (eTab(ev)) definirAberta(false);
   };
 
   const id = `lista-${rotulo.replace(/\W+/g, "-")}`;
   return (
-    <div class={aberta ? "lista-de-escolha aberta" : "lista-de-escolha"} ref={raiz}>
+    <div class={`lista-de-escolha${aberta ? " aberta" : ""}${acima ? " acima" : ""}`} ref={raiz}>
       <button
         type="button"
         class="lista-botao"
         aria-haspopup="listbox"
         aria-expanded={aberta}
         aria-label={rotulo}
+        disabled={desabilitada}
         aria-activedescendant={aberta ? `${id}-${ativa}` : undefined}
         onClick={() => (aberta ? definirAberta(false) : abrir())}
         onKeyDown={tecla}
       >
         <span class="lista-valor">{atual?.texto ?? ""}</span>
       </button>
-      {aberta && (
+      {aberta && !desabilitada && (
         <ul class="lista-opcoes" role="listbox" aria-label={rotulo} ref={lista}>
           {opcoes.map((o, i) => (
             <li

@@ -33,7 +33,17 @@ function tecla(ev: KeyboardEvent) {
     topo.fechar.current();
     return;
   }
-  if (ev.key !== "Tab" || ev.altKey || ev.ctrlKey || ev.metaKey) return;
+  manterOTab(ev, raiz);
+}
+
+// Tab, with or without Shift. Some engines name Shift+Tab by the key the layout gives it
+// ("ISO_Left_Tab" on X11), not "Tab"; its code and key code stay those of Tab.
+export const eTab = (ev: KeyboardEvent) => ev.key === "Tab" || ev.code === "Tab" || ev.keyCode === 9;
+
+// Keeps Tab and Shift+Tab going round the controls of `raiz`: from its last control to its first and back,
+// and from anywhere outside it to its first (or last). Other keys pass.
+export function manterOTab(ev: KeyboardEvent, raiz: HTMLElement) {
+  if (!eTab(ev) || ev.altKey || ev.ctrlKey || ev.metaKey) return;
   const lista = focaveis(raiz);
   const atual = document.activeElement as HTMLElement | null;
   const i = atual ? lista.indexOf(atual) : -1;

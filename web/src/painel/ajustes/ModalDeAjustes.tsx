@@ -14,10 +14,10 @@ import { useModal } from "../modais";
 import { nomeDoSistema } from "../sistema";
 import { partesDoAtalho } from "../Teclas";
 import { avisoDaCombinacao, avisoDaRecusa, capturaVazia, descer, nomeDaTecla, ordenar, subir, type AlvoDaCaptura, type Captura } from "./captura";
+import { ESPERA_DA_COLAGEM, TEXTO_DE_TESTE, deuCerto, esperarOTexto, textoDaColagem, type ResultadoDaColagem } from "./colagem";
 import { Feedback } from "./Feedback";
 
 const SALVO_MS = 2200;
-const TEXTO_DE_TESTE = "Vozelo funcionando.";
 
 function Chave({ ligada, aoMudar, desabilitada, rotulo }: { ligada: boolean; aoMudar(v: boolean): void; desabilitada?: boolean; rotulo: string }) {
   return (
@@ -43,6 +43,8 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
   const [aviso, definirAviso] = useState("");
   const [posicionando, definirPosicionando] = useState(false);
   const [erro, definirErro] = useState("");
+  const [colagem, definirColagem] = useState<ResultadoDaColagem | null>(null);
+  const campoDaColagem = useRef<HTMLInputElement>(null);
   const timerSalvo = useRef<ReturnType<typeof setTimeout> | null>(null);
   const sistema = nomeDoSistema();
   useEffect(() => () => void (timerSalvo.current && clearTimeout(timerSalvo.current)), []);
@@ -205,6 +207,24 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
     }
   };
 
+  // The test pastes into the field below the buttons, which takes the focus first: the settings are the
+  // window in front when the button is pressed.
+  const testarColagem = async () => {
+    const campo = campoDaColagem.current;
+    if (!campo || colagem?.fase === "colando") return;
+    campo.value = "";
+    campo.focus();
+    definirColagem({ fase: "colando" });
+    const espera = esperarOTexto(campo, TEXTO_DE_TESTE, ESPERA_DA_COLAGEM);
+    try {
+      const colou = await painel.chamar("testar_colagem", { t: TEXTO_DE_TESTE });
+      if (!colou) espera.cancelar();
+      definirColagem({ fase: !colou ? "sem_destino" : (await espera.chegou) ? "chegou" : "nao_chegou" });
+    } catch (e) {
+      espera.cancelar();
+      definirColagem({ fase: "falhou", erro: textoDoErro(e) });
+    }
+  };
   const limparHistorico = () => painel.limparHistorico().catch((e) => definirErro(textoDoErro(e)));
 
   const barraDesligada = !config.barra_ligada;
@@ -246,11 +266,9 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
           aoMudar={(v) => painel.editarConfig("limpeza_ligada", v)} />
         <div class="opcao">
           <span class="opcao-rotulo">Tema</span>
-          <select value={config.tema === "claro" ? "claro" : "escuro"}
-            onChange={(e) => void painel.salvarAgora({ tema: (e.currentTarget as HTMLSelectElement).value })}>
-            <option value="escuro">Escuro</option>
-            <option value="claro">Claro</option>
-          </select>
+          <ListaDeEscolha rotulo="Tema" valor={config.tema === "claro" ? "claro" : "escuro"}
+            opcoes={[{ valor: "escuro", texto: "Escuro" }, { valor: "claro", texto: "Claro" }]}
+            aoEscolher={(tema) => void painel.salvarAgora({ tema })} />
         </div>
         <p class="nota">O claro usa a mesma menta da marca, na variante clara da logo.</p>
         <Chave rotulo="Escolher o modo sozinho, pelo app onde eu estou ditando" ligada={config.modo_automatico}
@@ -275,11 +293,18 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
         {recusaDoInicio && <p class="aviso" role="alert">{recusaDoInicio}</p>}
         <div class="acoes">
           <button type="button" class="botao primario" onClick={salvar}>Salvar</button>
-          <button type="button" class="botao" onClick={() => painel.chamar("testar_colagem", { t: TEXTO_DE_TESTE }).catch((e) => definirErro(textoDoErro(e)))}>
+          <button type="button" class="botao" disabled={colagem?.fase === "colando"} onClick={() => void testarColagem()}>
             Testar colagem
           </button>
           {salvo && <span class="salvo" role="status">Salvo.</span>}
         </div>
+        <input ref={campoDaColagem} type="text" class="campo-da-colagem" spellcheck={false}
+          aria-label="Onde a colagem de teste cai" placeholder="A colagem de teste cai aqui" />
+        {colagem && (
+          <p class={deuCerto(colagem) ? "nota resultado-da-colagem" : "erro resultado-da-colagem"} role="status">
+            {textoDaColagem(colagem)}
+          </p>
+        )}
         {erro && <p class="erro" role="alert">{erro}</p>}
       </section>
 
@@ -292,10 +317,9 @@ function Geral({ loja, config }: { loja: LojaDoPainel; config: Config }) {
           aoMudar={(v) => void painel.salvarAgora({ barra_sempre: v })} />
         <div class={barraDesligada ? "opcao desabilitada" : "opcao"}>
           <span class="opcao-rotulo">Onde ela fica</span>
-          <select value={config.barra_ancora} disabled={barraDesligada}
-            onChange={(e) => void painel.salvarAgora({ barra_ancora: (e.currentTarget as HTMLSelectElement).value })}>
-            {ancoras.map(([chave, rotulo]) => <option key={chave} value={chave}>{rotulo}</option>)}
-          </select>
+          <ListaDeEscolha rotulo="Onde ela fica" valor={config.barra_ancora} desabilitada={barraDesligada}
+            opcoes={ancoras.map(([valor, texto]) => ({ valor, texto }))}
+            aoEscolher={(barra_ancora) => void painel.salvarAgora({ barra_ancora })} />
         </div>
         {posicionando ? (
           <div class="acoes">

@@ -10,6 +10,7 @@ import type { ChaveDaAba } from "../abas";
 import { usePainel } from "../contexto";
 import type { LojaDoPainel } from "../estado";
 import { Icone } from "../Icone";
+import { ListaDeEscolha } from "../ListaDeEscolha";
 import { Marca, NomeDoProduto } from "../Marca";
 import { Onda } from "../Onda";
 import { nomeDoSistema } from "../sistema";
@@ -190,17 +191,12 @@ function Mic({ e, loja, enviar }: PropsDoPasso) {
         <Onda niveis={ondas.slice(-TRACOS)} altura={44} />
       </div>
       <PalavrasOuvidas lotes={e.trechos} />
-      <label class="campo-do-microfone">
+      <div class="campo-do-microfone">
         <span>Microfone</span>
-        <select value={microfone} onChange={(ev) => enviar({ tipo: "microfone", nome: (ev.currentTarget as HTMLSelectElement).value })}>
-          <option value="">Padrão do sistema</option>
-          {microfones.map((m) => (
-            <option key={m} value={m}>
-              {m}
-            </option>
-          ))}
-        </select>
-      </label>
+        <ListaDeEscolha rotulo="Microfone" valor={microfone}
+          opcoes={[{ valor: "", texto: "Padrão do sistema" }, ...microfones.map((m) => ({ valor: m, texto: m }))]}
+          aoEscolher={(nome) => enviar({ tipo: "microfone", nome })} />
+      </div>
       {erro && (
         <div class="erro-do-teste" role="alert">
           <p class="erro">{erro}</p>

@@ -1,14 +1,17 @@
 // The guided tours' views: the header's "?" that replays the tab's tour, and the tour over the panel (the
 // highlight or the veil, and the balloon). Both drive one tour step (tours.ts) kept per panel store, so the
 // button in the header and the overlay share it. The overlay measures its target at once, 340 ms later, on
-// every resize and scroll; closing a tour adds the tab to `abas_vistas` at once. Main thread only.
+// every resize and scroll; closing a tour adds the tab to `abas_vistas` at once. While the balloon shows it
+// keeps the keyboard as the dialogs do: it takes the focus, Tab and Shift+Tab go round its own buttons,
+// Enter moves on (a focused button of its own is pressed instead), the arrows move, Escape ends it; the
+// focus goes back where it was when the tour ends. Main thread only.
 import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { criarLoja, useLoja, type Loja } from "../../loja";
 import { ABAS } from "../abas";
 import { usePainel } from "../contexto";
 import type { ControleDoPainel } from "../controle";
 import type { LojaDoPainel } from "../estado";
-import { modais } from "../modais";
+import { eTab, manterOTab, modais } from "../modais";
 import {
   comAbaVista,
   destaque,
@@ -109,6 +112,7 @@ export function TourPorCima() {
   const [caixa, definirCaixa] = useState<Caixa | null>(null);
   const [altura, definirAltura] = useState(0);
   const balao = useRef<HTMLDivElement>(null);
+  const antesDoTour = useRef<HTMLElement | null>(null);
 
   useEffect(() => {
     if (!passo) return;
@@ -135,14 +139,39 @@ export function TourPorCima() {
     if (estado.aba === null) return;
     const tecla = (ev: KeyboardEvent) => {
       // Behind a dialog the keys are the dialog's.
-      if (tour.loja.ler().modal) return;
+      if (tour.loja.ler().modal || !balao.current) return;
+      if (eTab(ev)) return manterOTab(ev, balao.current);
+      if (ev.key === "Enter") {
+        // Enter keeps its own meaning on a control that has one (the balloon's buttons press themselves).
+        if (ev.repeat || ev.altKey || ev.ctrlKey || ev.metaKey || ev.shiftKey || usaOEnter(document.activeElement)) return;
+        ev.preventDefault();
+        tour.enviar({ tipo: "proximo" });
+        return;
+      }
       if (ev.key !== "Escape" && ev.key !== "ArrowRight" && ev.key !== "ArrowLeft") return;
       ev.preventDefault();
       tour.enviar({ tipo: "tecla", tecla: ev.key });
     };
     window.addEventListener("keydown", tecla);
-    return () => window.removeEventListener("keydown", tecla);
+    return () => {
+      window.removeEventListener("keydown", tecla);
+      // A focus the tour left with nowhere to be goes back where it was before the tour.
+      const antes = antesDoTour.current;
+      antesDoTour.current = null;
+      const agora = document.activeElement;
+      if ((!agora || agora === document.body) && antes?.isConnected) antes.focus({ preventScroll: true });
+    };
   }, [estado.aba !== null]);
+
+  const mostrando = !!passo && !estado.modal;
+  // The balloon takes the focus when it shows (again, after a dialog over it closed), without a ring; where
+  // the focus was before the tour is kept for its end.
+  useLayoutEffect(() => {
+    const b = balao.current;
+    if (!mostrando || !b || b.contains(document.activeElement)) return;
+    antesDoTour.current ??= document.activeElement as HTMLElement | null;
+    b.focus({ preventScroll: true });
+  }, [mostrando]);
 
   if (!passo || estado.modal) return null;
   const fechar = () => tour.enviar({ tipo: "fechar" });
@@ -163,6 +192,8 @@ export function TourPorCima() {
         ref={balao}
         class={`balao-do-tour lado-${pos.lado}`}
         role="dialog"
+        aria-label={passo.titulo}
+        tabIndex={-1}
         style={{ left: px(pos.x), top: px(pos.y), width: px(larguraDoBalao(janela())) }}
       >
         <button type="button" class="fechar-do-tour" aria-label="Fechar a apresentação" onClick={fechar}>
@@ -192,6 +223,9 @@ export function TourPorCima() {
     </div>
   );
 }
+
+const usaOEnter = (e: Element | null) =>
+  !!e && (e.matches("button, a[href], input, select, textarea") || (e as HTMLElement).isContentEditable);
 
 function caixaDe(e: Element): Caixa {
   const r = e.getBoundingClientRect();
