@@ -120,13 +120,14 @@ std::vector<std::int32_t> pares(const std::vector<std::int32_t>& base, const std
 
 // The last token before `de` and the first from it that show on screen, inline tags skipped, are both
 // words (or references): side by side they would read as one word.
-bool colariam(const Tokens& r, std::size_t de) {
+bool colariam(const Tokens& r, std::size_t de, bool html) {
+  const auto marca = [html](std::string_view t) { return html && e_marca(t); };
   std::size_t i = de;
-  while (i > 0 && e_marca(r[i - 1]) && em_linha(r[i - 1])) --i;
-  if (i == 0 || e_marca(r[i - 1]) || espaco(r[i - 1].front())) return false;
+  while (i > 0 && marca(r[i - 1]) && em_linha(r[i - 1])) --i;
+  if (i == 0 || marca(r[i - 1]) || espaco(r[i - 1].front())) return false;
   std::size_t j = de;
-  while (j < r.size() && e_marca(r[j]) && em_linha(r[j])) ++j;
-  return j < r.size() && !e_marca(r[j]) && !espaco(r[j].front());
+  while (j < r.size() && marca(r[j]) && em_linha(r[j])) ++j;
+  return j < r.size() && !marca(r[j]) && !espaco(r[j].front());
 }
 
 // Closes what is left open and drops a closing tag that closes nothing; one that closes an element opened
@@ -187,9 +188,10 @@ std::string juntar_textos(std::string_view base, std::string_view nosso, std::st
   const Tokens tb = tokens(base, tipo), tn = tokens(nosso, tipo), td = tokens(deles, tipo);
   Dicionario dic;
   const auto nb = dic.numerar(tb), nn = dic.numerar(tn), nd = dic.numerar(td);
-  const auto e_palavra = [](const Tokens& t) {
+  const bool html = tipo == TipoDeTexto::html;
+  const auto e_palavra = [html](const Tokens& t) {
     std::vector<bool> r(t.size());
-    for (std::size_t i = 0; i < t.size(); ++i) r[i] = !e_marca(t[i]) && !espaco(t[i].front());
+    for (std::size_t i = 0; i < t.size(); ++i) r[i] = !(html && e_marca(t[i])) && !espaco(t[i].front());
     return r;
   };
   const auto wb = e_palavra(tb);
@@ -233,8 +235,8 @@ std::string juntar_textos(std::string_view base, std::string_view nosso, std::st
   // Where the stored version of a stretch meets this page's, two words would read as one.
   static constexpr std::string_view kEspaco = " ";
   for (auto it = juncoes.rbegin(); it != juncoes.rend(); ++it)
-    if (colariam(r, *it)) r.insert(r.begin() + static_cast<std::ptrdiff_t>(*it), kEspaco);
-  if (tipo == TipoDeTexto::html) return equilibrado(r);
+    if (colariam(r, *it, html)) r.insert(r.begin() + static_cast<std::ptrdiff_t>(*it), kEspaco);
+  if (html) return equilibrado(r);
   std::string saida;
   for (const std::string_view t : r) saida += t;
   return saida;
