@@ -96,6 +96,8 @@ NotasJuntadas juntar_notas(const Partida& partida, std::vector<Nota> pagina, con
     if (!antes || !la) {
       // New here, or removed by the other page: it stays only with this page's own change in it.
       if (!antes || !mesma(n, *antes)) destino[i] = Destino::como_veio;
+    } else if (n.corpo.size() <= kLimiteDoCorpo && mesma(*antes, *la)) {
+      destino[i] = Destino::como_veio;  // the other page left it as it was: this page's, as sent
     } else {
       destino[i] = Destino::juntada;
       juntadas.push_back(juntar_nota(*antes, n, *la));

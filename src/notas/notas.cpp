@@ -64,6 +64,31 @@ void escapar(std::string& saida, std::string_view linha) {
   }
 }
 
+// The same bytes as `json::texto_bonito(lista)`, written straight from the records: no document of the
+// whole list is built on the way (about a third of a save's time with thousands of notes).
+std::string texto_das_notas(const std::vector<Nota>& lista) {
+  if (lista.empty()) return "[]";
+  std::size_t tamanho = 4;
+  for (const Nota& n : lista)
+    tamanho += 160 + n.id.size() + n.titulo.size() + n.corpo.size() + n.criada_em.size() + n.atualizada_em.size();
+  std::string s;
+  s.reserve(tamanho + tamanho / 16);
+  s += '[';
+  for (std::size_t k = 0; k < lista.size(); ++k) {
+    const Nota& n = lista[k];
+    s += k ? ",\n  {" : "\n  {";
+    s.append("\n    \"id\": ").append(json::literal(n.id));
+    s.append(",\n    \"titulo\": ").append(json::literal(n.titulo));
+    s.append(",\n    \"corpo\": ").append(json::literal(n.corpo));
+    s.append(",\n    \"fixada\": ").append(n.fixada ? "true" : "false");
+    s.append(",\n    \"criada_em\": ").append(json::literal(n.criada_em));
+    s.append(",\n    \"atualizada_em\": ").append(json::literal(n.atualizada_em));
+    s += "\n  }";
+  }
+  s += "\n]";
+  return s;
+}
+
 }  // namespace
 
 bool NotasConhecidas::conhece(std::string_view conteudo) const {
@@ -107,7 +132,7 @@ std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector
   }
   for (Nota& n : lista)
     if (n.corpo.size() > kLimiteDoCorpo) n.corpo = std::string(base::cortar_em_bytes(n.corpo, kLimiteDoCorpo));
-  const std::string conteudo = json::texto_bonito(lista);
+  const std::string conteudo = texto_das_notas(lista);
   if (auto gravado = lib::gravar_arquivo_de_dados(pasta, kNotas, conteudo); !gravado) return gravado;
   if (conhecidas) conhecidas->lembrar(conteudo, std::make_shared<const std::vector<Nota>>(std::move(lista)));
   return {};

@@ -93,6 +93,16 @@ TEST_F(NotasTeste, SalvarCortaOCorpoEOEventoLevaALista) {
   EXPECT_FALSE(base::existe(m_.pasta / "sincronia.json"));                  // notes are not synchronised
 }
 
+// The file is the list's pretty JSON, byte for byte, whatever the texts hold.
+TEST_F(NotasTeste, OArquivoEOJsonBonitoDaLista) {
+  const std::vector<Nota> lista{{"1", "t \"aspas\" \\ barra", "<p>a\nb\tc\x01 é 😀</p>", true, "", "2026"}, {"2", "", "", false, "c", ""}};
+  for (const auto& l : {lista, std::vector<Nota>{}}) {
+    const std::string args = fmt::format(R"({{"lista":{}}})", json::texto_compacto(l));
+    ASSERT_EQ(chamar("salvar_notas", args), lib::Resposta("null"));
+    EXPECT_EQ(ler("notas.json"), json::texto_bonito(l));
+  }
+}
+
 // The Rascunho tab and the notepad both read the same note; the tab saves first, then the notepad saves a
 // change made over what it read before: the tab's text stays in the file, and the event carries the joined
 // list to both pages.
