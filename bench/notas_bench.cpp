@@ -12,10 +12,10 @@
 #include <fmt/format.h>
 
 #include "base/arquivo.hpp"
-#include "base/chave_unica.hpp"
 #include "base/json.hpp"
 #include "notas/comandos.hpp"
 #include "notas/juntar.hpp"
+#include "notas_de_exemplo.hpp"
 
 namespace {
 
@@ -24,31 +24,8 @@ namespace fs = std::filesystem;
 namespace json = base::json;
 using notas::Nota;
 
-struct Pasta {
-  fs::path raiz = fs::temp_directory_path() / ("vozelo-bench-" + base::chave_unica());
-  fs::path dados = raiz / "dados";
-  Pasta() { fs::create_directories(dados); }
-  ~Pasta() {
-    std::error_code ec;
-    fs::remove_all(raiz, ec);
-  }
-};
-
-// Notes like an editor's, about 1.3 KB each (10,000 of them about 13 MB).
-std::vector<Nota> notas_de_exemplo(std::size_t n) {
-  std::vector<Nota> lista;
-  lista.reserve(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    std::string corpo;
-    for (int p = 0; p < 8; ++p)
-      corpo += fmt::format("<p>Parágrafo {} da nota {}: reunião às três, \"orçamento\" revisado e a proposta "
-                           "nova com o cliente de São Paulo.</p><p><br></p>",
-                           p, k);
-    lista.push_back({fmt::format("{:08}-2f1c-4b7e-9a3d-5c6e7f8a9b0c", k), fmt::format("Nota número {}", k),
-                     std::move(corpo), k % 7 == 0, "2026-12-17T06:00:00.000Z", "2026-12-17T07:30:00.000Z"});
-  }
-  return lista;
-}
+using bancada::notas_de_exemplo;
+using bancada::Pasta;
 
 // `lista` with `quantas` notes changed, from the one at `de` on, every `passo` notes: a word added in the
 // middle of the body and a later change time.

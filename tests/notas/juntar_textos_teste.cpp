@@ -22,6 +22,13 @@ TEST(JuntarTextos, CasosQuePerdiamColavamOuCortavamPalavras) {
     const char* caso;
     std::string_view base, nosso, deles, esperado;
   } casos[] = {
+      {"so nos mudamos", "<p>a</p>", "<p>ab</p>", "<p>a</p>", "<p>ab</p>"},
+      {"so eles mudaram", "<p>a</p>", "<p>a</p>", "<p>ac</p>", "<p>ac</p>"},
+      {"a mesma mudanca", "<p>a</p>", "<p>ab</p>", "<p>ab</p>", "<p>ab</p>"},
+      {"o mesmo trecho: cada um no seu lugar", "<p>bom dia</p>", "<p>boa noite</p>", "<p>bom tarde</p>",
+       "<p>boa tarde noite</p>"},
+      {"um apaga, outro escreve longe", "<p>apagar</p><p>fica</p>", "<p>fica</p>", "<p>apagar</p><p>fica mais</p>",
+       "<p>fica mais</p>"},
       {"um troca a primeira palavra, o outro a apaga", "<p>ver verde</p>", "<p>olhar verde</p>", "<p>verde</p>",
        "<p>olhar verde</p>"},
       {"o mesmo, ao contrario", "<p>ver verde</p>", "<p>verde</p>", "<p>olhar verde</p>", "<p>olhar verde</p>"},
