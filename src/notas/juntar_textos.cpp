@@ -13,6 +13,7 @@ namespace {
 using Tokens = std::vector<std::string_view>;
 constexpr std::size_t kReferenciaMaisLonga = 32;
 constexpr std::int32_t kSemPar = -1;
+constexpr std::uint64_t kMaiorTrabalho = 200'000'000;  // about a second of the edit script at worst
 
 bool espaco(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
 bool letra_ou_digito(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -72,12 +73,33 @@ class Dicionario {
   std::unordered_map<std::string_view, std::int32_t> numeros_;
 };
 
+// Whether the edit script of a[ai, af) and b[bi, bf) is worth running: the tokens the shorter one must lose
+// at the least, times the lengths, stay within the work allowed.
+bool cabe(const std::vector<std::int32_t>& a, std::size_t ai, std::size_t af, const std::vector<std::int32_t>& b,
+          std::size_t bi, std::size_t bf, std::uint64_t soma) {
+  const auto maior = [](const std::vector<std::int32_t>& x, std::size_t i, std::size_t f) {
+    return *std::max_element(x.begin() + static_cast<std::ptrdiff_t>(i), x.begin() + static_cast<std::ptrdiff_t>(f));
+  };
+  std::vector<std::int32_t> saldo(static_cast<std::size_t>(std::max(maior(a, ai, af), maior(b, bi, bf))) + 1, 0);
+  const bool a_menor = af - ai <= bf - bi;
+  for (std::size_t i = ai; i < af; ++i) saldo[static_cast<std::size_t>(a[i])] += a_menor ? 1 : -1;
+  for (std::size_t i = bi; i < bf; ++i) saldo[static_cast<std::size_t>(b[i])] += a_menor ? -1 : 1;
+  std::uint64_t perdidos = 0;
+  for (const std::int32_t k : saldo) perdidos += k > 0 ? static_cast<std::uint64_t>(k) : 0;
+  return perdidos * soma <= kMaiorTrabalho;
+}
+
 // Matches a[ai, af) with b[bi, bf) by a shortest edit script, into `par` (base place -> place in b).
 void casar(const std::vector<std::int32_t>& a, std::size_t ai, std::size_t af, const std::vector<std::int32_t>& b,
            std::size_t bi, std::size_t bf, std::vector<std::int32_t>& par) {
   while (ai < af && bi < bf && a[ai] == b[bi]) par[ai++] = static_cast<std::int32_t>(bi++);
   while (ai < af && bi < bf && a[af - 1] == b[bf - 1]) par[--af] = static_cast<std::int32_t>(--bf);
   if (ai == af || bi == bf) return;
+  // The edit script takes time in proportion to the lengths times the tokens the shorter side lost; where
+  // even the least that can be is too much (a long note both changed, one of them rewritten whole), nothing
+  // in between is matched, and the two versions of it both stay.
+  const std::uint64_t soma = (af - ai) + (bf - bi);
+  if (std::min(af - ai, bf - bi) * soma > kMaiorTrabalho && !cabe(a, ai, af, b, bi, bf, soma)) return;
   const std::vector<std::int32_t> sa(a.begin() + static_cast<std::ptrdiff_t>(ai), a.begin() + static_cast<std::ptrdiff_t>(af));
   const std::vector<std::int32_t> sb(b.begin() + static_cast<std::ptrdiff_t>(bi), b.begin() + static_cast<std::ptrdiff_t>(bf));
   dtl::Diff<std::int32_t> diff(sa, sb);

@@ -271,7 +271,7 @@ TEST(DespachoHost, DezMilNotasSalvam) {
   Valor args = base::json::Objeto{};
   args.por("lista", como_valor(mudada)).por("base", como_valor(partida.antes)).por("novas", como_valor(partida.novas));
   const std::string salvar = pedido("salvar_notas", args);
-  ASSERT_GT(base::json::compacto(como_valor(lista)).size(), 12'000'000u);
+  ASSERT_GT(salvar.size(), 12'000'000u);  // the list once: twice would pass the bound
   ASSERT_LT(salvar.size(), 16u * 1024 * 1024);
 
   teste::PastaTemporaria raiz;

@@ -57,6 +57,18 @@ TEST(JuntarTextos, CasosQuePerdiamColavamOuCortavamPalavras) {
   EXPECT_EQ(juntar_textos("a <b> c", "a <b> d", "x <b> c", TipoDeTexto::simples), "x <b> d");
 }
 
+// A long note rewritten whole on one side while the other typed in it: matching the two would take
+// minutes, so the stretch is kept in both versions, the stored one first.
+TEST(JuntarTextos, UmaNotaLongaReescritaGuardaAsDuasVersoes) {
+  std::string antigo, novo;
+  for (int k = 0; k < 20'000; ++k) {
+    antigo += fmt::format("{}p{}", k ? " " : "", k);
+    novo += fmt::format("{}r{}", k ? " " : "", k);
+  }
+  EXPECT_EQ(juntar_textos("<p>" + antigo + "</p>", "<p>" + novo + "</p>", "<p>" + antigo + " mais</p>"),
+            "<p>" + antigo + " mais " + novo + "</p>");
+}
+
 // A note as the generator builds it: paragraphs of words, each maybe in bold; and a title of words.
 struct Palavra {
   std::string texto;
