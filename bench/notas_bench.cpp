@@ -1,8 +1,8 @@
 // The notes' commands as a page calls them, at 1,000, 4,000 and 10,000 notes: `listar_notas` (the file read
 // and the reply written as text), `salvar_notas` (the page's message parsed and decoded, the save, the file
 // written with its flushes and backup copy, the event written as text) with 1 and 100 notes changed, over
-// the list the file holds and over one the other page changed since; and the merge of two pages' changes
-// alone.
+// the list the file holds and over one the other page changed since; the merge of two pages' changes
+// alone; and, as the anchor, the parse of the page's message that comes before the command.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -83,6 +83,14 @@ void BM_SalvarNotas(benchmark::State& estado) {
   }
 }
 BENCHMARK(BM_SalvarNotas)->ArgsProduct({{1000, 4000, 10000}, {1, 100}})->Unit(benchmark::kMillisecond);
+
+// The anchor: what the bridge does before the command, the page's message parsed into a document.
+void BM_LerMensagemDasNotas(benchmark::State& estado) {
+  const auto a = notas_de_exemplo(static_cast<std::size_t>(estado.range(0)));
+  const std::string texto = mensagem(mudada(a, 1, 0, "aqui"), a);
+  for (auto _ : estado) benchmark::DoNotOptimize(json::ler(texto));
+}
+BENCHMARK(BM_LerMensagemDasNotas)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A save over a list the other page changed since (as many notes as this one, half of them the same).
 void BM_SalvarNotasJuntando(benchmark::State& estado) {
