@@ -283,9 +283,8 @@ TEST(DespachoHost, DezMilNotasSalvam) {
   ASSERT_EQ(r.linhas.size(), 2u) << r.erros;
   EXPECT_EQ(*r.linhas[0].membro("evento"), Valor("vozelo:notas"));
   ASSERT_NE(r.linhas[1].membro("ok"), nullptr) << base::json::compacto(r.linhas[1]).substr(0, 300);
-  const auto gravadas = base::json::ler_de_texto<std::vector<notas::Nota>>(ler(pasta / "notas.json"));
-  ASSERT_TRUE(gravadas.has_value());
-  EXPECT_EQ(*gravadas, mudada);
+  // The file holds the list sent (the page's whole list, as it is the file's plus this change), byte for byte.
+  EXPECT_TRUE(ler(pasta / "notas.json") == base::json::texto_bonito(mudada));
 }
 
 // A "config.json" that is good JSON up to a NUL and garbage after it is damaged: it is set aside at start
