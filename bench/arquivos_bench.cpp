@@ -15,38 +15,15 @@
 #include "base/registro.hpp"
 #include "historico/historico.hpp"
 #include "notas/notas.hpp"
+#include "notas_de_exemplo.hpp"
 
 namespace {
 
 using namespace vozelo;
 namespace fs = std::filesystem;
 
-// A folder of its own under the temporary folder (data folder "dados", backups beside it), removed at the end.
-struct Pasta {
-  fs::path raiz = fs::temp_directory_path() / ("vozelo-bench-" + base::chave_unica());
-  fs::path dados = raiz / "dados";
-  Pasta() { fs::create_directories(dados); }
-  ~Pasta() {
-    std::error_code ec;
-    fs::remove_all(raiz, ec);
-  }
-};
-
-// Notes like an editor's: a title, an HTML body of about 1.5 KB with accents, quotes and line breaks.
-std::vector<notas::Nota> notas_de_exemplo(std::size_t n) {
-  std::vector<notas::Nota> lista;
-  lista.reserve(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    std::string corpo;
-    for (int p = 0; p < 8; ++p)
-      corpo += fmt::format("<p>Parágrafo {} da nota {}: reunião às três, \"orçamento\" revisado e a proposta "
-                           "nova com o cliente de São Paulo.</p>\n<p><br></p>",
-                           p, k);
-    lista.push_back({fmt::format("nota-{:06}", k), fmt::format("Nota número {}", k), std::move(corpo), k % 7 == 0,
-                     "2026-12-17T06:00:00.000Z", "2026-12-17T07:30:00.000Z"});
-  }
-  return lista;
-}
+using bancada::notas_de_exemplo;
+using bancada::Pasta;
 
 historico::Lista historico_de_exemplo(std::size_t n) {
   historico::Lista lista;

@@ -1,4 +1,5 @@
-# Third-party libraries the portable core uses. nlohmann-json and Asio are header-only; fmt is compiled once
+# Third-party libraries the portable core uses. nlohmann-json, Asio and dtl (the difference of two sequences)
+# are header-only; fmt is compiled once
 # into `vozelo_fmt` (terceiros/fmt.cpp) and used in its compiled mode everywhere, which keeps its
 # implementation out of every file that formats. On a native build the headers come from the system; a cross
 # build (mingw) sees them through a staging folder of links, so that no Linux system header leaks into it.
@@ -9,12 +10,15 @@ target_compile_definitions(vozelo_terceiros_cabecalhos INTERFACE ASIO_STANDALONE
 if(CMAKE_CROSSCOMPILING)
   set(_palco "${CMAKE_BINARY_DIR}/terceiros/include")
   file(MAKE_DIRECTORY "${_palco}")
-  foreach(_item nlohmann fmt asio asio.hpp stb)
+  foreach(_item nlohmann fmt asio asio.hpp stb dtl)
     if(NOT EXISTS "${_palco}/${_item}")
       file(CREATE_LINK "/usr/include/${_item}" "${_palco}/${_item}" SYMBOLIC)
     endif()
   endforeach()
   target_include_directories(vozelo_terceiros_cabecalhos SYSTEM INTERFACE "${_palco}")
+endif()
+if(NOT EXISTS "/usr/include/dtl/dtl.hpp")
+  message(FATAL_ERROR "falta o dtl (libdtl-dev): scripts/dependencias o instala")
 endif()
 
 add_library(vozelo_fmt STATIC "${PROJECT_SOURCE_DIR}/terceiros/fmt.cpp")

@@ -27,7 +27,7 @@ inline constexpr std::array<TipoDeArgumento, 1> kNovaConfig{{{"nova", "Config"}}
 inline constexpr std::array<TipoDeArgumento, 1> kNovoDicionario{{{"novo", "Dicionario"}}};
 inline constexpr std::array<TipoDeArgumento, 1> kNovosEstilos{{{"novos", "Estilo[]"}}};
 inline constexpr std::array<TipoDeArgumento, 1> kNovosAtalhos{{{"novos", "Atalho[]"}}};
-inline constexpr std::array<TipoDeArgumento, 2> kListaDeNotas{{{"lista", "Nota[]"}, {"base", "Nota[]"}}};
+inline constexpr std::array<TipoDeArgumento, 3> kListaDeNotas{{{"lista", "Nota[]"}, {"base", "Nota[]"}, {"novas", "string[]"}}};
 
 inline constexpr std::array<TipoDeArgumento, 1> kValorDaLoja{{{"valor", "unknown"}}};
 inline constexpr std::array<TipoDeArgumento, 1> kFiltrosDoDialogo{{{"filtros", "{ nome?: string; extensoes?: string[] }[]"}}};

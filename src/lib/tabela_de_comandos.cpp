@@ -36,7 +36,7 @@ constexpr std::array<Parametro, 2> kModoRegra{{{"modo", texto}, {"regra", texto}
 constexpr std::array<Parametro, 2> kAntesDepois{{{"antes", texto}, {"depois", texto}}};
 constexpr std::array<Parametro, 2> kChaveModo{{{"chave", texto}, {"modo", texto}}};
 constexpr std::array<Parametro, 1> kChave{{{"chave", texto}}};
-constexpr std::array<Parametro, 2> kListaBase{{{"lista", registro}, {"base", registro, true}}};
+constexpr std::array<Parametro, 3> kListaBase{{{"lista", registro}, {"base", registro, true}, {"novas", registro, true}}};
 constexpr std::array<Parametro, 3> kAdmin{{{"incluir", flag}, {"dias", i32}, {"busca", texto, true}}};
 constexpr std::array<Parametro, 2> kEmailSenha{{{"email", texto}, {"senha", texto}}};
 constexpr std::array<Parametro, 2> kEmailCodigo{{{"email", texto}, {"codigo", texto}}};

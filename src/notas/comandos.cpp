@@ -12,16 +12,23 @@ namespace vozelo::notas {
 namespace json = base::json;
 
 Resposta listar_notas(const std::filesystem::path& pasta, NotasConhecidas* conhecidas) {
-  return json::Conversor<std::vector<Nota>>::escrever(carregar_notas(pasta, conhecidas));
+  return json::Conversor<std::vector<Nota>>::escrever(*carregar_notas_compartilhadas(pasta, conhecidas));
 }
 
-Resposta salvar_notas(const std::filesystem::path& pasta, const ListaRecebida& lista, std::uint64_t agora,
-                      const lib::Emissor& emitir, NotasConhecidas* conhecidas, const std::vector<Nota>* base) {
-  NotasJuntadas a_gravar{lista.notas, false};
-  if (base) a_gravar = juntar_notas(*base, lista.notas, carregar_notas(pasta, conhecidas));
-  if (auto gravado = gravar_notas(pasta, a_gravar.lista, agora, conhecidas); !gravado)
+Resposta salvar_notas(const std::filesystem::path& pasta, ListaRecebida lista, std::uint64_t agora,
+                      const lib::Emissor& emitir, NotasConhecidas* conhecidas, const Partida* partida) {
+  NotasJuntadas a_gravar{std::move(lista.notas), false};
+  if (partida) a_gravar = juntar_notas(*partida, std::move(a_gravar.lista), *carregar_notas_compartilhadas(pasta, conhecidas));
+  // The joined list goes out as it is before the write cuts its bodies.
+  std::optional<json::Valor> juntada;
+  if (a_gravar.juntou && emitir) juntada = json::Conversor<std::vector<Nota>>::escrever(a_gravar.lista);
+  if (auto gravado = gravar_notas(pasta, std::move(a_gravar.lista), agora, conhecidas); !gravado)
     return std::unexpected(std::move(gravado.error()));
-  if (emitir) emitir("vozelo:notas", a_gravar.juntou ? json::Conversor<std::vector<Nota>>::escrever(a_gravar.lista) : lista.original);
+  if (emitir) {
+    if (juntada) emitir("vozelo:notas", *juntada);
+    else if (lista.original) emitir("vozelo:notas", *lista.original);
+    else emitir("vozelo:notas", json::Conversor<std::vector<Nota>>::escrever(*carregar_notas_compartilhadas(pasta, conhecidas)));
+  }
   return json::Valor();
 }
 
@@ -65,11 +72,16 @@ void registrar_comandos(lib::Despachante& d) {
   d.registrar_comando("listar_notas", [](lib::PastaDeDados& pasta, NotasConhecidas& conhecidas) {
     return listar_notas(pasta.caminho, &conhecidas);
   });
+  // `base`: the notes the page changed or removed, as they were when its change started; `novas`: the ids
+  // of those it made. The page's list is not sent twice.
   d.registrar_comando("salvar_notas", [](lib::EmissorDoApp& emissor, lib::PastaDeDados& pasta,
                                          NotasConhecidas& conhecidas, ListaRecebida lista,
-                                         std::optional<std::vector<Nota>> de_onde) {
-    return salvar_notas(pasta.caminho, lista, base::agora_em_segundos(), emissor.emitir, &conhecidas,
-                        de_onde ? &*de_onde : nullptr);
+                                         std::optional<std::vector<Nota>> antes,
+                                         std::optional<std::vector<std::string>> novas) {
+    std::optional<Partida> partida;
+    if (antes || novas) partida = Partida{std::move(antes).value_or(std::vector<Nota>{}), std::move(novas).value_or(std::vector<std::string>{})};
+    return salvar_notas(pasta.caminho, std::move(lista), base::agora_em_segundos(), emissor.emitir, &conhecidas,
+                        partida ? &*partida : nullptr);
   });
   d.registrar_comando("ler_rascunho",
                       [](lib::PastaDeDados& pasta) { return json::Valor(carregar_rascunho(pasta.caminho)); });

@@ -12,6 +12,7 @@
 
 #include "base/json.hpp"
 #include "lib/loja.hpp"
+#include "notas/juntar.hpp"
 #include "notas/notas.hpp"
 #include "plataforma/janelas.hpp"
 
@@ -23,20 +24,22 @@ namespace vozelo::notas {
 
 using Resposta = std::expected<base::json::Valor, std::string>;
 
-// The `lista` argument as decoded, with the value the page sent, so the event echoes it exactly.
+// The `lista` argument as decoded, with the value the page sent, so the event echoes it exactly. The value
+// is the call's own (it outlives the synchronous handler that reads it), not a copy of megabytes.
 struct ListaRecebida {
   std::vector<Nota> notas;
-  base::json::Valor original;
+  const base::json::Valor* original = nullptr;
 };
 
 Resposta listar_notas(const std::filesystem::path& pasta_de_dados, NotasConhecidas* conhecidas = nullptr);
 // Writes, then emits "vozelo:notas" with the list as received (bodies uncut). A failed write rejects with
-// its text and emits nothing. With `base`, the list the page's change started from, the change is laid over
-// the file's list as it reads now (notas/juntar.hpp); when that differs from `base` the joined list is
-// written and emitted, so both pages take it in. Without it the page's list replaces the file's.
-Resposta salvar_notas(const std::filesystem::path& pasta_de_dados, const ListaRecebida& lista, std::uint64_t agora,
+// its text and emits nothing. With `partida`, where the page's change started from, the change is laid
+// over the file's list as it reads now (notas/juntar.hpp); when the file no longer holds that starting
+// list the joined list is written and emitted, so both pages take it in. Without it the page's list
+// replaces the file's.
+Resposta salvar_notas(const std::filesystem::path& pasta_de_dados, ListaRecebida lista, std::uint64_t agora,
                       const lib::Emissor& emitir, NotasConhecidas* conhecidas = nullptr,
-                      const std::vector<Nota>* base = nullptr);
+                      const Partida* partida = nullptr);
 
 // Window "notepad": "notepad.html", "Vozelo, notas", 400 × 520 (at least 300 × 340), resizable, undecorated,
 // always on top.
@@ -57,7 +60,7 @@ struct vozelo::base::json::Conversor<vozelo::notas::ListaRecebida> {
   static std::expected<vozelo::notas::ListaRecebida, std::string> ler(const Valor& v) {
     auto notas = Conversor<std::vector<vozelo::notas::Nota>>::ler(v);
     if (!notas) return std::unexpected(std::move(notas.error()));
-    return vozelo::notas::ListaRecebida{std::move(*notas), v};
+    return vozelo::notas::ListaRecebida{std::move(*notas), &v};
   }
-  static Valor escrever(const vozelo::notas::ListaRecebida& l) { return l.original; }
+  static Valor escrever(const vozelo::notas::ListaRecebida& l) { return l.original ? *l.original : Valor(); }
 };

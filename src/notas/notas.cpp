@@ -19,18 +19,21 @@ constexpr std::string_view kNotas = "notas.json";
 constexpr std::string_view kRascunho = "rascunho.md";
 constexpr std::string_view kMarcaDeOrdem = "\xEF\xBB\xBF";
 
-std::optional<std::vector<Nota>> ler_como_esta(const fs::path& pasta, NotasConhecidas* conhecidas) {
+ListaCompartilhada ler_como_esta(const fs::path& pasta, NotasConhecidas* conhecidas) {
   const auto texto = lib::ler_arquivo_de_dados(pasta, kNotas);
-  if (!texto) return std::nullopt;
+  if (!texto) return nullptr;
+  if (conhecidas)
+    if (auto sabida = conhecidas->lista_de(*texto)) return sabida;
   auto lista = json::ler_de_texto<std::vector<Nota>>(*texto);
-  if (!lista) return std::nullopt;
-  if (conhecidas) conhecidas->lembrar(*texto);
-  return std::move(*lista);
+  if (!lista) return nullptr;
+  auto r = std::make_shared<const std::vector<Nota>>(std::move(*lista));
+  if (conhecidas) conhecidas->lembrar(*texto, r);
+  return r;
 }
 
 // The start-up leaves the notes to their first reading: a file that does not read then is set aside and its
 // good backup put back before anything is seeded or written over it.
-std::optional<std::vector<Nota>> ler_lista(const fs::path& pasta, NotasConhecidas* conhecidas) {
+ListaCompartilhada ler_lista(const fs::path& pasta, NotasConhecidas* conhecidas) {
   auto lista = ler_como_esta(pasta, conhecidas);
   if (!lista && lib::julgar_se_adiado(pasta, kNotas)) lista = ler_como_esta(pasta, conhecidas);
   return lista;
@@ -41,7 +44,7 @@ bool le_como_notas(const fs::path& pasta, NotasConhecidas* conhecidas) {
   if (conhecidas)
     if (const auto texto = lib::ler_arquivo_de_dados(pasta, kNotas); texto && conhecidas->conhece(*texto))
       return true;
-  return ler_como_esta(pasta, nullptr).has_value();
+  return ler_como_esta(pasta, nullptr) != nullptr;
 }
 
 std::pair<std::size_t, std::size_t> impressao(std::string_view conteudo) {
@@ -61,6 +64,31 @@ void escapar(std::string& saida, std::string_view linha) {
   }
 }
 
+// The same bytes as `json::texto_bonito(lista)`, written straight from the records: no document of the
+// whole list is built on the way (about a third of a save's time with thousands of notes).
+std::string texto_das_notas(const std::vector<Nota>& lista) {
+  if (lista.empty()) return "[]";
+  std::size_t tamanho = 4;
+  for (const Nota& n : lista)
+    tamanho += 160 + n.id.size() + n.titulo.size() + n.corpo.size() + n.criada_em.size() + n.atualizada_em.size();
+  std::string s;
+  s.reserve(tamanho + tamanho / 16);
+  s += '[';
+  for (std::size_t k = 0; k < lista.size(); ++k) {
+    const Nota& n = lista[k];
+    s += k ? ",\n  {" : "\n  {";
+    s.append("\n    \"id\": ").append(json::literal(n.id));
+    s.append(",\n    \"titulo\": ").append(json::literal(n.titulo));
+    s.append(",\n    \"corpo\": ").append(json::literal(n.corpo));
+    s.append(",\n    \"fixada\": ").append(n.fixada ? "true" : "false");
+    s.append(",\n    \"criada_em\": ").append(json::literal(n.criada_em));
+    s.append(",\n    \"atualizada_em\": ").append(json::literal(n.atualizada_em));
+    s += "\n  }";
+  }
+  s += "\n]";
+  return s;
+}
+
 }  // namespace
 
 bool NotasConhecidas::conhece(std::string_view conteudo) const {
@@ -68,19 +96,29 @@ bool NotasConhecidas::conhece(std::string_view conteudo) const {
   return impressao_ == impressao(conteudo);
 }
 
-void NotasConhecidas::lembrar(std::string_view conteudo) {
+ListaCompartilhada NotasConhecidas::lista_de(std::string_view conteudo) const {
   std::lock_guard trava(trava_);
-  impressao_ = impressao(conteudo);
+  return impressao_ == impressao(conteudo) ? lista_ : nullptr;
 }
 
-std::vector<Nota> carregar_notas(const fs::path& pasta, NotasConhecidas* conhecidas) {
-  if (auto lista = ler_lista(pasta, conhecidas)) return std::move(*lista);
+void NotasConhecidas::lembrar(std::string_view conteudo, ListaCompartilhada lista) {
+  std::lock_guard trava(trava_);
+  impressao_ = impressao(conteudo);
+  lista_ = std::move(lista);
+}
+
+ListaCompartilhada carregar_notas_compartilhadas(const fs::path& pasta, NotasConhecidas* conhecidas) {
+  if (auto lista = ler_lista(pasta, conhecidas)) return lista;
   const std::string rascunho = carregar_rascunho(pasta);
-  if (base::aparar(rascunho).empty()) return {};
+  if (base::aparar(rascunho).empty()) return std::make_shared<const std::vector<Nota>>();
   Nota semente;
   semente.id = std::string(kIdDaSemente);
   semente.corpo = texto_em_html(rascunho);
-  return {std::move(semente)};
+  return std::make_shared<const std::vector<Nota>>(std::vector<Nota>{std::move(semente)});
+}
+
+std::vector<Nota> carregar_notas(const fs::path& pasta, NotasConhecidas* conhecidas) {
+  return *carregar_notas_compartilhadas(pasta, conhecidas);
 }
 
 std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector<Nota> lista, std::uint64_t agora,
@@ -94,13 +132,19 @@ std::expected<void, std::string> gravar_notas(const fs::path& pasta, std::vector
   }
   for (Nota& n : lista)
     if (n.corpo.size() > kLimiteDoCorpo) n.corpo = std::string(base::cortar_em_bytes(n.corpo, kLimiteDoCorpo));
-  const std::string conteudo = json::texto_bonito(lista);
+  const std::string conteudo = texto_das_notas(lista);
   if (auto gravado = lib::gravar_arquivo_de_dados(pasta, kNotas, conteudo); !gravado) return gravado;
-  if (conhecidas) conhecidas->lembrar(conteudo);
+  if (conhecidas) conhecidas->lembrar(conteudo, std::make_shared<const std::vector<Nota>>(std::move(lista)));
   return {};
 }
 
-std::optional<std::vector<Nota>> ler_arquivo_de_notas(const fs::path& pasta) { return ler_como_esta(pasta, nullptr); }
+std::optional<std::vector<Nota>> ler_arquivo_de_notas(const fs::path& pasta) {
+  const auto texto = lib::ler_arquivo_de_dados(pasta, kNotas);
+  if (!texto) return std::nullopt;
+  auto lista = json::ler_de_texto<std::vector<Nota>>(*texto);
+  if (!lista) return std::nullopt;
+  return std::move(*lista);
+}
 
 std::optional<std::string> ler_arquivo_do_rascunho(const fs::path& pasta) {
   return lib::ler_arquivo_de_dados(pasta, kRascunho);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,28 +45,37 @@ std::optional<std::vector<Nota>> ler_arquivo_de_notas(const std::filesystem::pat
 // does not need).
 lib::DeclaracaoDeLoja declaracao_das_notas();
 
+using ListaCompartilhada = std::shared_ptr<const std::vector<Nota>>;
+
 // What "notas.json" held when this process last read it as notes or wrote it: the size and a 64-bit hash of
-// its bytes. A save that finds the same bytes knows they read without parsing the whole file again; any
-// other content is parsed (and set aside when it does not read). Any thread (its own lock).
+// its bytes, and the list they read as. A reading or a save that finds the same bytes takes that list
+// instead of parsing the whole file again; any other content is parsed (and set aside when it does not
+// read). Any thread (its own lock).
 class NotasConhecidas {
  public:
   bool conhece(std::string_view conteudo) const;
-  void lembrar(std::string_view conteudo);
+  // The list those bytes read as, when they are the ones known and it was kept.
+  ListaCompartilhada lista_de(std::string_view conteudo) const;
+  void lembrar(std::string_view conteudo, ListaCompartilhada lista = nullptr);
 
  private:
   mutable std::mutex trava_;
   std::optional<std::pair<std::size_t, std::size_t>> impressao_;
+  ListaCompartilhada lista_;
 };
 
 // The file's list (an empty one too); when it cannot be read or does not read as a list of notes, the note
 // seeded from the scratch text, or nothing when that is blank. Never fails; nothing is written. A list read
 // from the file is remembered in `conhecidas` when given.
 std::vector<Nota> carregar_notas(const std::filesystem::path& pasta_de_dados, NotasConhecidas* conhecidas = nullptr);
+// The same without a copy of a list already known.
+ListaCompartilhada carregar_notas_compartilhadas(const std::filesystem::path& pasta_de_dados,
+                                                 NotasConhecidas* conhecidas = nullptr);
 
 // Writes the list, each body cut to 400,000 bytes on a character boundary, then its backup copy. `agora`
 // (Unix seconds) names a damaged file set aside. Failure: the system's (or the writer's) text. With
 // `conhecidas`, a file it knows is not parsed again to tell whether it reads, and what is written is
-// remembered.
+// remembered with the list written.
 std::expected<void, std::string> gravar_notas(const std::filesystem::path& pasta_de_dados, std::vector<Nota> lista,
                                               std::uint64_t agora, NotasConhecidas* conhecidas = nullptr);
 

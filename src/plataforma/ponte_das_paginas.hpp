@@ -28,9 +28,9 @@ inline constexpr std::string_view kPoliticaDeConteudo =
     "img-src 'self' vozelo: data: blob:; font-src 'self' vozelo: data:; connect-src 'self' vozelo:; "
     "media-src 'self' vozelo:; object-src 'none'; frame-src 'none'; base-uri 'none'; form-action 'none'";
 
-// The largest message a page may post. The largest a page really sends is a 4 MiB picture in base64
-// (about 5.6 MiB); four times that bound is far above it and still keeps what one message can cost to
-// read in check.
+// The largest message a page may post. The largest a page really sends is a long-time user's notes save
+// (10,000 notes are about 13 MB; a save sends the list once), beside a 4 MiB picture in base64 (about
+// 5.6 MiB); the bound keeps what one message can cost to read in check.
 inline constexpr std::size_t kMaiorMensagem = 16 * 1024 * 1024;
 inline constexpr std::string_view kTextoMensagemGrandeDemais = "mensagem da página grande demais (mais de 16 MiB)";
 

@@ -21,6 +21,8 @@
 #include "base/utf8.hpp"
 #include "lib/config.hpp"
 #include "lib/resguardo.hpp"
+#include "notas/juntar.hpp"
+#include "notas/notas.hpp"
 
 extern char** environ;
 
@@ -245,6 +247,44 @@ TEST(DespachoHost, LinhaEnormeRecusadaComMemoriaLimitada) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   EXPECT_LT(r.memoria_kib, 48 * 1024);
 #endif
+}
+
+// A long-time user's 10,000 notes (about 13 MB): the save a page sends carries the list once, with only
+// the notes it changed as they were, so it stays under the 16 MiB bound of a message and is stored; the
+// list sent twice would not be.
+TEST(DespachoHost, DezMilNotasSalvam) {
+  std::vector<notas::Nota> lista;
+  for (int k = 0; k < 10'000; ++k) {
+    std::string corpo;
+    for (int p = 0; p < 9; ++p)
+      corpo += fmt::format("<p>Parágrafo {} da nota {}: reunião às três, \"orçamento\" revisado e a proposta nova "
+                           "com o cliente de São Paulo.</p><p><br></p>",
+                           p, k);
+    lista.push_back({fmt::format("{:08}-2f1c-4b7e-9a3d-5c6e7f8a9b0c", k), fmt::format("Nota {}", k), std::move(corpo),
+                     false, "2026-12-17T06:00:00.000Z", "2026-12-17T07:30:00.000Z"});
+  }
+  const auto como_valor = [](const auto& x) { return base::json::Conversor<std::remove_cvref_t<decltype(x)>>::escrever(x); };
+  auto mudada = lista;
+  mudada[5000].corpo += "<p>escrita agora</p>";
+  mudada.insert(mudada.begin(), {"nova", "", "<p>nova</p>", false, "", ""});
+  const notas::Partida partida = notas::partida_de(lista, mudada);
+  Valor args = base::json::Objeto{};
+  args.por("lista", como_valor(mudada)).por("base", como_valor(partida.antes)).por("novas", como_valor(partida.novas));
+  const std::string salvar = pedido("salvar_notas", args);
+  ASSERT_GT(salvar.size(), 12'000'000u);  // the list once: twice would pass the bound
+  ASSERT_LT(salvar.size(), 16u * 1024 * 1024);
+
+  teste::PastaTemporaria raiz;
+  const auto pasta = raiz / "dados";
+  raiz.escrever(pasta / "notas.json", base::json::texto_bonito(lista));
+  const Rodada r = rodar_host(raiz, pasta, {salvar});
+  EXPECT_EQ(r.status, 0) << r.erros;
+  // The event "vozelo:notas" with the list, then the reply.
+  ASSERT_EQ(r.linhas.size(), 2u) << r.erros;
+  EXPECT_EQ(*r.linhas[0].membro("evento"), Valor("vozelo:notas"));
+  ASSERT_NE(r.linhas[1].membro("ok"), nullptr) << base::json::compacto(r.linhas[1]).substr(0, 300);
+  // The file holds the list sent (the page's whole list, as it is the file's plus this change), byte for byte.
+  EXPECT_TRUE(ler(pasta / "notas.json") == base::json::texto_bonito(mudada));
 }
 
 // A "config.json" that is good JSON up to a NUL and garbage after it is damaged: it is set aside at start

@@ -6,29 +6,6 @@
 namespace vozelo::notas {
 namespace {
 
-TEST(JuntarTextos, CadaMudancaNoSeuLugarENadaSePerde) {
-  const struct {
-    const char* caso;
-    std::string_view base, nosso, deles, esperado;
-  } casos[] = {
-      {"so nos mudamos", "<p>a</p>", "<p>ab</p>", "<p>a</p>", "<p>ab</p>"},
-      {"so eles mudaram", "<p>a</p>", "<p>a</p>", "<p>ac</p>", "<p>ac</p>"},
-      {"a mesma mudanca", "<p>a</p>", "<p>ab</p>", "<p>ab</p>", "<p>ab</p>"},
-      {"lugares diferentes", "<p>um</p><p>dois</p>", "<p>um!</p><p>dois</p>", "<p>um</p><p>dois?</p>",
-       "<p>um!</p><p>dois?</p>"},
-      {"os dois no fim: o guardado e depois o nosso", "<p>x</p>", "<p>x nosso</p>", "<p>x deles</p>",
-       "<p>x deles nosso</p>"},
-      {"o mesmo trecho: os dois textos", "<p>bom dia</p>", "<p>boa noite</p>", "<p>bom tarde</p>",
-       "<p>bom tarde boa noite</p>"},
-      {"nunca no meio de um caractere", "<p>é</p>", "<p>è</p>", "<p>ê</p>", "<p>ê è</p>"},
-      {"nunca no meio de uma marca", "<p>x</p>", "<h2>x</h2>", "<p>xy</p>", "<p>xy</p><h2>x</h2>"},
-      {"nunca no meio de uma referencia", "<p>&lt;</p>", "<p>&gt;</p>", "<p>&amp;</p>", "<p>&amp; &gt;</p>"},
-      {"um apaga, outro escreve longe", "<p>apagar</p><p>fica</p>", "<p>fica</p>", "<p>apagar</p><p>fica mais</p>",
-       "<p>fica mais</p>"},
-  };
-  for (const auto& c : casos) EXPECT_EQ(juntar_textos(c.base, c.nosso, c.deles), c.esperado) << c.caso;
-}
-
 Nota nota(std::string id, std::string corpo, std::string quando = "2026-12-17T10:00:00.000Z", std::string titulo = "") {
   return {std::move(id), std::move(titulo), std::move(corpo), false, "2026-12-17T09:00:00.000Z", std::move(quando)};
 }

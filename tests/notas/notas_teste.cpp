@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio/mundo_do_app.hpp"
+#include "apoio/pasta_temporaria.hpp"
 #include "base/arquivo.hpp"
 #include "apoio/despachante_do_app.hpp"
 #include "lib/despacho.hpp"
@@ -91,6 +92,34 @@ TEST_F(NotasTeste, SalvarCortaOCorpoEOEventoLevaALista) {
   EXPECT_EQ(e[0].evento, "vozelo:notas");
   EXPECT_EQ(e[0].dados, json::compacto(*json::ler(args)->membro("lista")));  // uncut, as received
   EXPECT_FALSE(base::existe(m_.pasta / "sincronia.json"));                  // notes are not synchronised
+}
+
+// A save or a listing over the bytes this process last read or wrote takes the list it kept, without
+// parsing megabytes again; other bytes in the file are read as they are.
+TEST(NotasConhecidas, OsBytesConhecidosNaoSeLemDeNovo) {
+  teste::PastaTemporaria raiz;
+  const auto pasta = raiz / "dados";
+  NotasConhecidas conhecidas;
+  const std::vector<Nota> lista{{"1", "t", "<p>a</p>", false, "", ""}};
+  ASSERT_TRUE(gravar_notas(pasta, lista, 1, &conhecidas));
+  const auto gravada = carregar_notas_compartilhadas(pasta, &conhecidas);
+  EXPECT_EQ(gravada.get(), carregar_notas_compartilhadas(pasta, &conhecidas).get());
+  EXPECT_EQ(*gravada, lista);
+  raiz.escrever(pasta / "notas.json", R"([{"id":"2"}])");
+  const auto outra = carregar_notas_compartilhadas(pasta, &conhecidas);
+  ASSERT_EQ(outra->size(), 1u);
+  EXPECT_EQ((*outra)[0].id, "2");
+  EXPECT_EQ(outra.get(), carregar_notas_compartilhadas(pasta, &conhecidas).get());
+}
+
+// The file is the list's pretty JSON, byte for byte, whatever the texts hold.
+TEST_F(NotasTeste, OArquivoEOJsonBonitoDaLista) {
+  const std::vector<Nota> lista{{"1", "t \"aspas\" \\ barra", "<p>a\nb\tc\x01 é 😀</p>", true, "", "2026"}, {"2", "", "", false, "c", ""}};
+  for (const auto& l : {lista, std::vector<Nota>{}}) {
+    const std::string args = fmt::format(R"({{"lista":{}}})", json::texto_compacto(l));
+    ASSERT_EQ(chamar("salvar_notas", args), lib::Resposta("null"));
+    EXPECT_EQ(ler("notas.json"), json::texto_bonito(l));
+  }
 }
 
 // The Rascunho tab and the notepad both read the same note; the tab saves first, then the notepad saves a

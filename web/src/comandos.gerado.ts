@@ -78,7 +78,7 @@ export const COMANDOS = {
   salvar_atalhos: { execucao: "sincrono", argumentos: [{ chave: "novos", tipo: "registro", opcional: false }] },
   ler_estatisticas: { execucao: "sincrono", argumentos: [] },
   listar_notas: { execucao: "sincrono", argumentos: [] },
-  salvar_notas: { execucao: "sincrono", argumentos: [{ chave: "lista", tipo: "registro", opcional: false }, { chave: "base", tipo: "registro", opcional: true }] },
+  salvar_notas: { execucao: "sincrono", argumentos: [{ chave: "lista", tipo: "registro", opcional: false }, { chave: "base", tipo: "registro", opcional: true }, { chave: "novas", tipo: "registro", opcional: true }] },
   ler_rascunho: { execucao: "sincrono", argumentos: [] },
   salvar_rascunho: { execucao: "sincrono", argumentos: [{ chave: "texto", tipo: "texto", opcional: false }] },
   notepad_abrir: { execucao: "tarefa", argumentos: [] },
@@ -498,7 +498,7 @@ export interface Comandos {
   salvar_atalhos: { argumentos: { novos: Atalho[] }; resultado: null };
   ler_estatisticas: { argumentos: Record<string, never>; resultado: EstatisticasLidas };
   listar_notas: { argumentos: Record<string, never>; resultado: Nota[] };
-  salvar_notas: { argumentos: { lista: Nota[]; base?: Nota[] | null }; resultado: null };
+  salvar_notas: { argumentos: { lista: Nota[]; base?: Nota[] | null; novas?: string[] | null }; resultado: null };
   ler_rascunho: { argumentos: Record<string, never>; resultado: string };
   salvar_rascunho: { argumentos: { texto: string }; resultado: null };
   notepad_abrir: { argumentos: Record<string, never>; resultado: null };

@@ -1,8 +1,37 @@
-// How both note pages save: every save sends, beside the whole list, the list its change started from
-// (`base`), and the program lays the change over what the file holds now, so a save never writes over what
-// the other page stored after this page's last read. After a failed save, the saves that follow start from
-// that save's base again, so the change that did not reach the file goes with them. Single-threaded.
+// How both note pages save: every save sends, beside the whole list, where its change started from, and
+// the program lays the change over what the file holds now, so a save never writes over what the other
+// page stored after this page's last read. Where it started is sent as what differs, not as a second copy
+// of the list (a long-time user's list would pass a message's bound twice over): the notes this page changed
+// or removed as they were (`base`) and the ids of those it made (`novas`). After a failed save, the saves
+// that follow start from that save's starting list again, so the change that did not reach the file goes
+// with them. Single-threaded.
 import type { Nota } from "../comandos.gerado";
+
+export interface Partida {
+  base: Nota[];
+  novas: string[];
+}
+
+function mesmaNota(a: Nota, b: Nota): boolean {
+  return (
+    a === b ||
+    (a.id === b.id && a.titulo === b.titulo && a.corpo === b.corpo && a.fixada === b.fixada &&
+      a.criada_em === b.criada_em && a.atualizada_em === b.atualizada_em)
+  );
+}
+
+// What `lista` changed from `base`, in one pass over each (notes found by id).
+export function partidaDe(lista: readonly Nota[], base: readonly Nota[]): Partida {
+  const agora = new Map(lista.map((n) => [n.id, n]));
+  const antes = new Set(base.map((n) => n.id));
+  return {
+    base: base.filter((n) => {
+      const depois = agora.get(n.id);
+      return depois === undefined || !mesmaNota(depois, n);
+    }),
+    novas: lista.filter((n) => !antes.has(n.id)).map((n) => n.id),
+  };
+}
 
 export interface GravacaoDeNotas {
   // Resolves true once the program stored it.
@@ -11,12 +40,12 @@ export interface GravacaoDeNotas {
   aceitou(): void;
 }
 
-export function criarGravacaoDeNotas(salvar: (lista: Nota[], base: Nota[]) => Promise<unknown>): GravacaoDeNotas {
+export function criarGravacaoDeNotas(salvar: (lista: Nota[], partida: Partida) => Promise<unknown>): GravacaoDeNotas {
   let recuo: Nota[] | null = null;
   return {
     enviar(lista, base) {
       const usada = recuo ?? [...base];
-      return salvar(lista, usada).then(
+      return salvar(lista, partidaDe(lista, usada)).then(
         () => {
           if (recuo === usada) recuo = null;
           return true;

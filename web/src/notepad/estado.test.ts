@@ -7,17 +7,19 @@ const nota = (id: string, p: Partial<Nota> = {}): Nota => ({ id, titulo: "", cor
 function montar(lista: Nota[], salvar: Servicos["salvar"] = () => Promise.resolve(null)) {
   const salvas: Nota[][] = [];
   const bases: Nota[][] = [];
+  const novas: string[][] = [];
   const np = criarNotepad({
     listar: () => Promise.resolve(lista),
-    salvar: (l, base) => {
+    salvar: (l, partida) => {
       salvas.push(l);
-      bases.push(base);
-      return salvar(l, base);
+      bases.push(partida.base);
+      novas.push(partida.novas);
+      return salvar(l, partida);
     },
     copiar: () => Promise.resolve(null),
     agora: () => new Date("2025-05-01T12:00:00.000Z"),
   });
-  return { np, salvas, bases };
+  return { np, salvas, bases, novas };
 }
 
 beforeEach(() => vi.useFakeTimers());
@@ -103,6 +105,16 @@ describe("notepad state", () => {
     const juntada = [nota("a", { corpo: "<p>x da aba do bloco</p>" })];
     np.receber(juntada);
     expect(np.loja.ler().notas).toEqual(juntada);
+  });
+
+  it("a save carries only what it changed from the list it started from: the notes changed, the ids made", async () => {
+    const { np, bases, novas } = montar([nota("a"), nota("b", { corpo: "<p>b</p>" }), nota("c")]);
+    await np.iniciar();
+    np.selecionar("b");
+    np.editarTitulo("B");
+    const feita = np.nova();
+    expect(bases).toEqual([[nota("b", { corpo: "<p>b</p>" })], []]);
+    expect(novas).toEqual([[], [feita.id]]);
   });
 
   it("after a failed save the next one starts from that save's list, so the failed change goes with it", async () => {

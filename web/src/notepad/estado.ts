@@ -11,7 +11,7 @@
 // Every save says which list it started from (editor/gravacao.ts). A save that fails leaves the text on
 // the page and the "não salvou" flag up until a later save succeeds.
 import { criarLoja, type Loja } from "../loja";
-import { criarGravacaoDeNotas, mudaOCorpo } from "../editor/gravacao";
+import { criarGravacaoDeNotas, mudaOCorpo, type Partida } from "../editor/gravacao";
 import { ordenarNotas, agoraIso, novaNota } from "../editor/notas";
 import type { Nota } from "../comandos.gerado";
 
@@ -30,8 +30,8 @@ export interface EstadoDoNotepad {
 
 export interface Servicos {
   listar(): Promise<Nota[]>;
-  // `base`: the list the change started from.
-  salvar(lista: Nota[], base: Nota[]): Promise<unknown>;
+  // Where the change started from (editor/gravacao.ts).
+  salvar(lista: Nota[], partida: Partida): Promise<unknown>;
   copiar(texto: string): Promise<unknown>;
   agora?: () => Date;
 }

@@ -8,7 +8,7 @@ import { Notepad } from "./Notepad";
 
 const notepad = criarNotepad({
   listar: () => invoke("listar_notas"),
-  salvar: (lista, base) => invoke("salvar_notas", { lista, base }),
+  salvar: (lista, { base, novas }) => invoke("salvar_notas", { lista, base, novas }),
   copiar: (t) => invoke("copiar", { t }),
 });
 

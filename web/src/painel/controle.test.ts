@@ -205,6 +205,23 @@ describe("notes from the other page", () => {
   });
 });
 
+describe("a long-time user's notes", () => {
+  it("a save of 10,000 notes sends the list once and passes the bridge's 16 MiB bound", async () => {
+    const corpo = `<p>${"reunião às três com o cliente de São Paulo, orçamento revisado. ".repeat(18)}</p>`;
+    const lista = Array.from({ length: 10_000 }, (_, k) => ({
+      id: `nota-${k}`, titulo: `Nota ${k}`, corpo, fixada: false, criada_em: "2026-12-17T06:00:00.000Z", atualizada_em: "2026-12-17T07:30:00.000Z",
+    }));
+    falsa.responder("listar_notas", lista);
+    falsa.responder("salvar_notas", null);
+    await painel.lerNotas();
+    const mudada = [{ ...lista[0]!, corpo: "<p>nova</p>" }, ...lista.slice(1)];
+    expect(JSON.stringify(lista).length).toBeGreaterThan(8 * 1024 * 1024);
+    expect(await painel.salvarNotas(mudada)).toBe(true);
+    const [args] = falsa.chamadasDe("salvar_notas");
+    expect([args!.base, args!.novas]).toEqual([[lista[0]], []]);
+  });
+});
+
 describe("usage ping", () => {
   it("signed out: saves an installation id first, then sends app_abriu once", async () => {
     guardada = { ...guardada, instalacao: "" };

@@ -169,7 +169,7 @@ export function criarControleDoPainel(o: OpcoesDoControle): ControleDoPainel {
     ultimasNotas = lista;
     loja.definir({ notas: lista, notasLidas: true });
   };
-  const gravacaoDasNotas = criarGravacaoDeNotas((lista, base) => chamar("salvar_notas", { lista, base }));
+  const gravacaoDasNotas = criarGravacaoDeNotas((lista, { base, novas }) => chamar("salvar_notas", { lista, base, novas }));
   let guardaDasNotas: ((lista: Nota[]) => boolean) | null = null;
 
   const RECARGAS: Record<ListaRecarregavel, () => Promise<void>> = {

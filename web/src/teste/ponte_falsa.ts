@@ -7,6 +7,7 @@
 //   (which may return a promise, or throw to reject), or rejected with a text (`recusar`);
 // - like the dispatcher, a name outside the command table, and a table name nothing was scripted for, are
 //   rejected with "Command {} not found", and a missing required key with the dispatcher's own text;
+// - like the program's bridge, a message over 16 MiB is refused unread, with the bridge's text;
 // - `emitir` delivers an event as the program does, through window.__vozelo_evento.
 // Single-threaded; answers come back asynchronously, as the program's do.
 import { COMANDOS, eComando, type ArgumentosDe, type NomeDeComando, type ResultadoDe } from "../comandos.gerado";
@@ -65,8 +66,14 @@ export function instalarPonteFalsa(
     }
   };
 
+  const MAIOR_MENSAGEM = 16 * 1024 * 1024;
+  // Each UTF-16 unit is one to three bytes of UTF-8: only a message near the bound is measured.
+  const grandeDemais = (m: string) =>
+    m.length > MAIOR_MENSAGEM || (m.length * 3 > MAIOR_MENSAGEM && new TextEncoder().encode(m).length > MAIOR_MENSAGEM);
+
   const manipulador = {
     postMessage(mensagem: string): Promise<string> {
+      if (grandeDemais(mensagem)) return Promise.resolve(envelopeDeErro("mensagem da página grande demais (mais de 16 MiB)"));
       const pedido = JSON.parse(mensagem) as { cmd: string; args?: Record<string, unknown> };
       const args = pedido.args ?? {};
       chamadas.push({ nome: pedido.cmd, args });
