@@ -9,6 +9,9 @@ std::shared_ptr<barra::Barra> montar_barra(nucleo::Aplicativo& app, nucleo::AppS
   fontes.config = [&estado] { return estado.config.copia(); };
   fontes.estilos = [&estado] { return estado.estilos.copia(); };
   fontes.ditado_liberado = [&estado] { return ditado_liberado(estado); };
+  fontes.ditado_em_curso = [&estado] {
+    return estado.sinais.em_ditado.load() || estado.sinais.ditados_em_curso.load() > 0;
+  };
   return barra::Barra::nova(app.aplicacao, app.janelas, app.eventos, app.tarefas, app.relogio, std::move(fontes));
 }
 

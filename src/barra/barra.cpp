@@ -73,10 +73,17 @@ void Barra::criar_barra(const lib::Config& config) {
   }
   posicionar(config.barra_ancora, posicao_salva(config.barra_x, config.barra_y));
   if (eventos_) emitir_barra(*eventos_, perfil_da_barra(config, fontes_.estilos ? fontes_.estilos() : estilos::ListaDeEstilos{}));
-  if (fontes_.ditado_liberado && fontes_.ditado_liberado())
+  // A bar in use (a dictation it shows, adjust mode) stays on screen: before the presentation released
+  // dictation, it is what shows that the microphone is open.
+  if (!pode_sumir() || vigia_ativo_.load())
     garantir();
   else
     esconder_agora();
+}
+
+bool Barra::pode_sumir() const {
+  if (fontes_.ditado_liberado && fontes_.ditado_liberado()) return false;
+  return !(fontes_.ditado_em_curso && fontes_.ditado_em_curso());
 }
 
 std::expected<void, std::string> Barra::criar_janela() {
@@ -197,6 +204,11 @@ void Barra::destruir_agora() {
 void Barra::repousar() {
   vigia_ativo_.store(false);
   pedido_de_pintura_.em_repouso();
+  // Shown only for the dictation that has just ended: hidden again, as the set-up keeps it until then.
+  // A dictation started meanwhile keeps it: it is counted before it asks for the bar.
+  no_laco([](Barra& b) {
+    if (b.pode_sumir() && !b.vigia_ativo_.load()) b.esconder_agora();
+  });
 }
 
 bool Barra::registrar_pintura(std::int32_t ms_da_pagina) {

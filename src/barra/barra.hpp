@@ -42,6 +42,8 @@ struct FontesDaBarra {
   std::function<lib::Config()> config;
   std::function<estilos::ListaDeEstilos()> estilos;
   std::function<bool()> ditado_liberado;
+  // A dictation records, or has not reached its outcome yet.
+  std::function<bool()> ditado_em_curso;
 };
 
 // The window's attributes: hidden, undecorated, transparent, fixed 392 × 112, on top, out of the taskbar and
@@ -69,7 +71,7 @@ class Barra : public std::enable_shared_from_this<Barra> {
   void esconder();
   void destruir();
   // The bar has finished showing a result: the watcher retires at its next cycle, and the next show expects
-  // a paint.
+  // a paint. Before the first-run presentation released dictation, the window is hidden again.
   void repousar();
   // The paint of the page against the pending request; true when the window should be replaced.
   bool registrar_pintura(std::int32_t ms_da_pagina);
@@ -110,6 +112,8 @@ class Barra : public std::enable_shared_from_this<Barra> {
  private:
   plataforma::Janela* janela();
   std::optional<plataforma::Tamanho> tamanho();
+  // Neither released by the first-run presentation nor showing a dictation: the window may be hidden.
+  bool pode_sumir() const;
   void no_laco(std::function<void(Barra&)> f);
   void destruir_agora();
   void esconder_agora();

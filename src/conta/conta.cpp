@@ -81,17 +81,29 @@ std::pair<std::optional<Sessao>, std::optional<nuvem::Cota>> Conta::instantaneo(
   return sessao_.com([&](const SessaoGuardada& g) { return std::pair{g.sessao, cota_.copia()}; });
 }
 
+namespace {
+
+// Whether two sessions are one account's: its id when both carry one, else its address.
+bool mesma_conta(const Sessao& a, const Sessao& b) {
+  if (!a.user_id.empty() && !b.user_id.empty()) return a.user_id == b.user_id;
+  return a.email == b.email;
+}
+
+}  // namespace
+
 std::expected<void, std::string> Conta::entrar(Sessao s) {
   std::lock_guard arquivo(trava_do_arquivo_);
   reabrir_ = false;
   auto gravou = gravar_sessao(d_.pasta_de_dados, s, *d_.protecao);
   // An earlier account's file must not come back at the next start in place of this sign-in.
   if (!gravou) apagar_sessao(d_.pasta_de_dados);
-  sessao_.com([&](SessaoGuardada& g) {
+  const bool outra = sessao_.com([&](SessaoGuardada& g) {
+    const bool outra_conta = !g.sessao || !mesma_conta(*g.sessao, s);
     g.sessao = std::move(s);
     ++g.geracao;
+    return outra_conta;
   });
-  cota_.trocar(std::nullopt);
+  if (outra) cota_.trocar(std::nullopt);
   return gravou;
 }
 
@@ -135,9 +147,12 @@ bool Conta::aplicar_renovacao(std::uint64_t geracao, Sessao renovada, std::optio
   return true;
 }
 
-bool Conta::encerrar_renovacao(std::uint64_t geracao) {
+template <class F>
+bool Conta::encerrar_se(F&& ainda_ela) {
   std::lock_guard arquivo(trava_do_arquivo_);
-  if (sessao_.com([](const SessaoGuardada& g) { return g.geracao; }) != geracao) return false;
+  // Every other writer of the session holds the file's lock, so the session cannot change until the end.
+  if (!sessao_.com([&](const SessaoGuardada& g) { return ainda_ela(g); })) return false;
+  reabrir_ = false;
   apagar_sessao(d_.pasta_de_dados);
   sessao_.com([](SessaoGuardada& g) {
     g.sessao.reset();
@@ -146,6 +161,14 @@ bool Conta::encerrar_renovacao(std::uint64_t geracao) {
   // Signed out as by `sair`: the quota was that account's and must not be shown as anyone's.
   cota_.trocar(std::nullopt);
   return true;
+}
+
+bool Conta::encerrar_renovacao(std::uint64_t geracao) {
+  return encerrar_se([&](const SessaoGuardada& g) { return g.geracao == geracao; });
+}
+
+bool Conta::encerrar_sessao_recusada(std::string_view access_token) {
+  return encerrar_se([&](const SessaoGuardada& g) { return g.sessao && g.sessao->access_token == access_token; });
 }
 
 }  // namespace vozelo::conta

@@ -89,9 +89,10 @@ class Conta {
   // `sessao` and `cota_atual` copied together, session lock first (the account status).
   std::pair<std::optional<Sessao>, std::optional<nuvem::Cota>> instantaneo() const;
 
-  // Writes "sessao.bin" and then keeps the session (a sign-in), forgetting the quota of whoever was signed in
-  // before. The write's failure is returned after the session is kept anyway; an earlier file is then
-  // deleted, so the next start is signed out.
+  // Writes "sessao.bin" and then keeps the session (a sign-in). The kept quota stays when the session before
+  // was this same account's (a quota read that fails then answers with the one known), and is forgotten
+  // otherwise: it was another account's, or nobody's known. The write's failure is returned after the
+  // session is kept anyway; an earlier file is then deleted, so the next start is signed out.
   std::expected<void, std::string> entrar(Sessao s);
   // Deletes "sessao.bin", then clears the session and then the quota (the sign-out).
   void sair();
@@ -113,6 +114,9 @@ class Conta {
   // Signs out after a refused renewal started from `geracao`, only if the session is still that one, and
   // drops the kept quota as `sair` does. False when the session changed meanwhile.
   bool encerrar_renovacao(std::uint64_t geracao);
+  // Signs out, as `sair` does, when the server refused `access_token` and it is still the kept session's
+  // (a renewal or another sign-in since then wins). False when it was not.
+  bool encerrar_sessao_recusada(std::string_view access_token);
 
   // Single flight of renewals (see conta/token.hpp).
   struct Voo {
@@ -130,6 +134,10 @@ class Conta {
     std::optional<Sessao> sessao;
     std::uint64_t geracao = 0;
   };
+
+  // Under the file's lock: signs out when `ainda_ela` says the kept session is still the one to end.
+  template <class F>
+  bool encerrar_se(F&& ainda_ela);
 
   Dependencias d_;
   base::TravaOrdenada trava_do_arquivo_{base::ordem::arquivo_da_sessao};

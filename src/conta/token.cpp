@@ -82,6 +82,12 @@ std::optional<std::string> token_valido(Conta& conta) {
   return std::move(*t);
 }
 
+void sessao_desconhecida(Conta& conta, std::string_view token) {
+  if (!conta.encerrar_sessao_recusada(token)) return;
+  conta.registrar("[conta] o servidor nao conhece mais a sessao; saindo");
+  conta.emitir("vozelo:conta", base::json::Valor());
+}
+
 std::expected<std::string, SemToken> pedir_token(Conta& conta) {
   for (;;) {
     auto [sessao, geracao] = conta.copiar_com_geracao();

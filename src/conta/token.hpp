@@ -17,6 +17,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "conta/conta.hpp"
 
@@ -29,5 +30,10 @@ std::expected<std::string, SemToken> pedir_token(Conta& conta);
 
 // The token, or nothing, whatever the reason.
 std::optional<std::string> token_valido(Conta& conta);
+
+// A call with `token` was refused because the server no longer knows the session: signed out as a refused
+// renewal is ("vozelo:conta" emitted, so the panel asks for a sign-in), unless the kept session has moved on
+// from that token meanwhile. Any thread; writes the session file.
+void sessao_desconhecida(Conta& conta, std::string_view token);
 
 }  // namespace vozelo::conta

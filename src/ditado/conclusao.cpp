@@ -232,6 +232,8 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
     // An exhausted quota keeps the words too: they can be sent once the week renews.
     if (const auto* cota = std::get_if<e_t::CotaEstourada>(&erro); cota && s.publicar_cota) s.publicar_cota(cota->cota);
     const bool guardado = guardar_pendente(e, *pendente, texto, ms_desde(app, inicio));
+    // Kept first: the sign-in the panel then asks for finds the recording listed, ready to be sent again.
+    if (std::holds_alternative<e_t::SessaoExpirada>(erro) && s.sessao_desconhecida) s.sessao_desconhecida(*token);
     return desfecho.erro(mensagem_audio_guardado(texto, guardado));
   }
 

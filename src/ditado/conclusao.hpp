@@ -2,7 +2,8 @@
 // to disk from here on; the valid token (without one the dictation ends kept and failed: a renewal that
 // could not reach the server says so, a session that is gone asks for a sign-in); the upload (retried once,
 // same key, when the connection failed); then either the failure (the recording listed as pending where it
-// makes sense, its pair removed otherwise) or the text: clean-up, corrections, shortcuts, "colando", history
+// makes sense, its pair removed otherwise; a session the server no longer knows signs out once it is listed)
+// or the text: clean-up, corrections, shortcuts, "colando", history
 // (the pair removed once the text is there), statistics, places seen and the automatic-mode suggestion, the
 // hands-free re-focus, the paste, "vozelo:ditado" and idle.
 //

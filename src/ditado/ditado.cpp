@@ -13,6 +13,7 @@
 #include "automatico/lugar.hpp"
 #include "automatico/mapa.hpp"
 #include "base/unicode.hpp"
+#include "conta/conta.hpp"
 #include "foco/foco.hpp"
 #include "historico/pendentes.hpp"
 #include "lib/diario.hpp"
@@ -50,6 +51,16 @@ void executar(const Executar& onde, std::function<void()> f) {
     onde(std::move(f));
   else
     f();
+}
+
+// Whether the bar shows this dictation. Only the first-run presentation, in the panel the user is looking at,
+// shows a dictation itself; everywhere else (before the first sign-in, after a sign-out, the panel closed or
+// behind another window) the bar is what tells the user that the microphone is open.
+bool mostra_a_barra(const nucleo::AppState& e, bool barra_ligada, bool liberado, bool principal) {
+  if (!barra_ligada) return false;
+  if (liberado) return true;
+  const bool com_conta = e.conta && e.conta->sessao().has_value();
+  return !(com_conta && principal);
 }
 
 struct CopiaDoInicio {
@@ -109,7 +120,7 @@ void iniciar_ditado(nucleo::Aplicativo& app) {
   // Shown first: the window maps and its page wakes while the device opens; a device that fails to open
   // turns the bar to its error. The page paints once it is sent the state below, however long the device
   // took: its paint is timed from then.
-  const bool com_barra = c.barra && liberado;
+  const bool com_barra = mostra_a_barra(*e, c.barra, liberado, principal);
   if (com_barra && s.mostrar_barra) s.mostrar_barra();
   auto aberto = s.canal ? audio::iniciar_gravacao(*s.canal, c.microfone)
                         : std::expected<void, std::string>(std::unexpected("sem audio neste programa"));

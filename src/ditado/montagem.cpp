@@ -83,6 +83,7 @@ std::shared_ptr<ServicosDoDitado> montar_ditado(nucleo::Aplicativo& app, nucleo:
                                                                       audio::PedidoDeTranscricao p) {
       return audio::transcrever_audio(*cliente, destino, token, std::move(p));
     };
+    s->sessao_desconhecida = [conta](std::string_view token) { conta::sessao_desconhecida(*conta, token); };
     s->publicar_cota = [conta](const std::optional<nuvem::Cota>& c) { conta::publicar_cota(*conta, c); };
   }
   s->linhas = std::make_unique<LinhasDoDitado>();

@@ -72,7 +72,11 @@ std::expected<std::string, std::string> recupera_pendente(nucleo::Aplicativo& ap
   p.meta = {meta.vocabulario, meta.instrucao, meta.limpar, false, meta.segundos, meta.modelo_stt, meta.modelo_limpeza};
   p.chave_idem = s.nova_chave();
   auto resultado = s.transcrever(*token, std::move(p));
-  if (!resultado) return std::unexpected(audio::texto_do_erro(resultado.error(), app.relogio.unix_ms()));
+  if (!resultado) {
+    if (std::holds_alternative<audio::erro_de_transcricao::SessaoExpirada>(resultado.error()) && s.sessao_desconhecida)
+      s.sessao_desconhecida(*token);
+    return std::unexpected(audio::texto_do_erro(resultado.error(), app.relogio.unix_ms()));
+  }
 
   if (s.publicar_cota) s.publicar_cota(resultado->cota);
   std::string texto = texto_final(e, resultado->texto);

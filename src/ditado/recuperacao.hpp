@@ -1,6 +1,7 @@
 // `recupera_pendente`: sends a kept recording again; on success the history entry gets its text, the
 // statistics count the dictation and both files go, but only once the text is stored in its entry (a history
-// that cannot be written keeps the recording). Nothing is pasted and no dictation state is emitted.
+// that cannot be written keeps the recording). Nothing is pasted and no dictation state is emitted. A refusal
+// of the session as one the server no longer knows signs out (the recording stays for the next sign-in).
 //
 // The id is checked (the pending-id rule and the unique-key form) before it touches a path; a refused id
 // is logged escaped and cut. One recovery per id at a time: a second call while one runs gets the not-found

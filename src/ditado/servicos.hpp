@@ -128,6 +128,9 @@ struct ServicosDoDitado : std::enable_shared_from_this<ServicosDoDitado> {
   // The access token, or why there is none (a renewal put off keeps the session); empty: signed out.
   std::function<std::expected<std::string, conta::SemToken>()> token_valido;
   Transcrever transcrever;
+  // The transcription refused this token as a session the server no longer knows: the account signs out
+  // (unless it has moved on from that token) and the panel asks for a sign-in. Empty: nothing.
+  std::function<void(std::string_view token)> sessao_desconhecida;
   std::function<void(const std::optional<nuvem::Cota>&)> publicar_cota;
   std::shared_ptr<plataforma::CodificadorFlac> flac;
   std::function<std::string()> nova_chave = [] { return base::chave_unica(); };

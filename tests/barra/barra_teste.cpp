@@ -32,6 +32,7 @@ struct Mundo {
   base::Protegido<lib::Config> config;
   base::Protegido<estilos::ListaDeEstilos> estilos{estilos::estilos_padrao()};
   bool liberado = true;
+  bool em_curso = false;
   std::shared_ptr<Barra> barra;
 
   Mundo() {
@@ -41,6 +42,7 @@ struct Mundo {
     f.config = [this] { return config.copia(); };
     f.estilos = [this] { return estilos.copia(); };
     f.ditado_liberado = [this] { return liberado; };
+    f.ditado_em_curso = [this] { return em_curso; };
     barra = Barra::nova(aplicacao, &janelas, &janelas, tarefas, relogio, std::move(f));
   }
   JanelaFalsa* janela() { return janelas.falsa("barra"); }
@@ -87,6 +89,45 @@ TEST(BarraTeste, AntesDoOnboardingFicaEscondida) {
   ASSERT_NE(m.janela(), nullptr);
   EXPECT_FALSE(m.janela()->esta_visivel());
   EXPECT_EQ(contar(m.janela()->pedidos(), "esconder"), 1u);
+}
+
+// Before the presentation released dictation the bar shows only the dictation that asked for it: a set-up in
+// the middle of it (the panel mounting, a settings save, a stalled window replaced) keeps it on screen until
+// its result has rested, and then it hides again; a dictation that starts as the last one rests keeps it.
+TEST(BarraTeste, AntesDoOnboardingMostraSoODitadoQueAPediu) {
+  Mundo m;
+  m.liberado = false;
+  m.montar();
+  const auto visivel = [&] { return m.janela()->esta_visivel(); };
+  m.em_curso = true;
+  m.barra->mostrar();
+  m.aplicacao.rodar_postadas();
+  EXPECT_TRUE(visivel());
+  m.montar();
+  EXPECT_TRUE(visivel()) << "a set-up hid the bar of a recording";
+  m.em_curso = false;  // the outcome is out; the page still shows it
+  m.montar();
+  EXPECT_TRUE(visivel()) << "a set-up hid the bar's result";
+  m.barra->repousar();
+  m.aplicacao.rodar_postadas();
+  EXPECT_FALSE(visivel());
+  m.montar();
+  EXPECT_FALSE(visivel());
+
+  m.barra->mostrar();
+  m.aplicacao.rodar_postadas();
+  m.barra->repousar();  // the last result rests just as the next dictation has started
+  m.em_curso = true;
+  m.aplicacao.rodar_postadas();
+  EXPECT_TRUE(visivel());
+
+  // Released, resting leaves the bar where it is (its page draws nothing while idle).
+  Mundo liberada;
+  liberada.montar();
+  liberada.barra->mostrar();
+  liberada.barra->repousar();
+  liberada.aplicacao.rodar_postadas();
+  EXPECT_TRUE(liberada.janela()->esta_visivel());
 }
 
 TEST(BarraTeste, DesligadaDestroiEReligadaVoltaNoLugar) {

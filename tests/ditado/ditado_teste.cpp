@@ -10,6 +10,8 @@
 #include "apoio/mundo_do_ditado.hpp"
 #include "app/montagem_da_barra.hpp"
 #include "barra/barra.hpp"
+#include "conta/conta.hpp"
+#include "plataforma/teste/protecao_de_teste.hpp"
 #include "base/arquivo.hpp"
 #include "historico/historico.hpp"
 #include "historico/pendentes.hpp"
@@ -180,6 +182,45 @@ TEST(Ditado, ABarraEPedidaAntesDeOMicrofoneAbrir) {
     capturar([&] { iniciar_ditado(w.m.app); });
     EXPECT_EQ(aberto_ao_mostrar, std::vector<bool>{false}) << abre;
     EXPECT_EQ(w.e.sinais.em_ditado.load(), abre);
+  }
+}
+
+// The microphone opens only with the bar asked to show, unless the first-run presentation shows the dictation
+// itself (signed in, in the panel the user looks at): before the first sign-in, after a sign-out, and with the
+// panel closed or behind another window the bar is the only sign of it. A bar switched off stays off.
+TEST(Ditado, OMicrofoneSoAbreComABarraOuComAApresentacaoNaFrente) {
+  struct Caso {
+    const char* nome;
+    bool barra_ligada, visto, com_sessao, principal;
+    bool barra;
+  };
+  const std::vector<Caso> casos{
+      {"antes da primeira entrada, na tela de entrada", true, false, false, true, true},
+      {"antes da primeira entrada, a janela fechada", true, false, false, false, true},
+      {"depois de sair", true, true, false, false, true},
+      {"apresentação na frente", true, false, true, true, false},
+      {"apresentação fechada ou atrás", true, false, true, false, true},
+      {"liberado", true, true, true, true, true},
+      {"barra desligada", false, false, false, false, false},
+  };
+  for (const auto& c : casos) {
+    MundoDoDitado w;
+    w.e.config.com([&](lib::Config& k) {
+      k.barra_ligada = c.barra_ligada;
+      k.onboarding_visto = c.visto;
+    });
+    conta::Dependencias d;
+    d.pasta_de_dados = w.m.pasta;
+    d.protecao = std::make_shared<plataforma::teste::ProtecaoDeTeste>();
+    d.diario = [](std::string_view) {};
+    w.e.conta = std::make_shared<conta::Conta>(std::move(d));
+    if (c.com_sessao) (void)w.e.conta->entrar({"a", "r", 9'999'999'999, "ana@exemplo.com", "u"});
+    w.e.janela_principal_focada = c.principal;
+    int mostradas = 0;
+    w.s->mostrar_barra = [&] { ++mostradas; };
+    capturar([&] { iniciar_ditado(w.m.app); });
+    EXPECT_TRUE(w.e.sinais.em_ditado.load()) << c.nome;
+    EXPECT_EQ(mostradas, c.barra ? 1 : 0) << c.nome;
   }
 }
 
@@ -425,6 +466,26 @@ TEST_F(Conclusao, CadaDesfecho) {
     EXPECT_EQ(n, c.arquivos_pendentes) << c.nome;
     EXPECT_EQ(m.injetor->colagens(), 0) << c.nome;
     EXPECT_EQ(m.e.estatisticas.copia().ditados, 0u) << c.nome;
+  }
+}
+
+// Only a session the server says it no longer knows is reported, with the token it refused, once the
+// recording is listed; no other failure signs anyone out.
+TEST_F(Conclusao, SessaoDesconhecidaAvisadaDepoisDeGuardar) {
+  for (const bool expirada : {true, false}) {
+    MundoDoDitado m;
+    m.responder = [expirada](auto&) {
+      return expirada ? Resposta(std::unexpected(e_t::SessaoExpirada{}))
+                      : Resposta(std::unexpected(e_t::Mensagem{"servidor: 403 Forbidden"}));
+    };
+    std::vector<std::pair<std::string, std::size_t>> avisos;
+    m.s->sessao_desconhecida = [&](std::string_view token) {
+      avisos.emplace_back(token, historico::carregar_historico(m.m.pasta).size());
+    };
+    capturar([&] { concluir_ditado(m.m.app, gravacao(), false, 0); });
+    using Avisos = std::vector<std::pair<std::string, std::size_t>>;
+    const Avisos esperados = expirada ? Avisos{{"tok", 1}} : Avisos{};
+    EXPECT_EQ(avisos, esperados);
   }
 }
 

@@ -682,5 +682,114 @@ TEST_F(TeclasListasELetra, OTourOuveOTecladoAColagemDizOQueHouveEAsListasEALetra
   EXPECT_EQ(sondado_->fotos().size(), 12u);
 }
 
+// Whether the program has a recording stream open on the audio server.
+bool microfone_aberto_por(pid_t pid) {
+  return saida_de({"pactl", "list", "source-outputs"}).find(fmt::format("application.process.id = \"{}\"", pid)) !=
+         std::string::npos;
+}
+
+// A first start: no account, no settings.
+class SemContaAinda : public PaginasReais {
+ protected:
+  void preparar_dados() override {}
+
+  // The next call named `passo` of any page; a page's "fim" on the way is answered, a "falhou" fails.
+  std::optional<ChamadaDaSonda> passo(std::string_view passo) {
+    for (;;) {
+      auto c = sondado_->proxima();
+      if (!c) {
+        ADD_FAILURE() << "nenhuma página chegou a \"" << passo << "\"\n" << log();
+        return std::nullopt;
+      }
+      if (c->passo == passo) return c;
+      const std::string* erro = c->texto("erro");
+      sondado_->responder(c->id);
+      if (c->passo != "fim") {
+        ADD_FAILURE() << "esperava \"" << passo << "\", veio \"" << c->passo << "\" (" << c->rotulo << ") "
+                      << (erro ? *erro : "");
+        return std::nullopt;
+      }
+    }
+  }
+};
+
+// On the first sign-up screen, and again once the panel was closed: the hotkey opens the microphone only with
+// the bar on screen, the bar asks for a sign-in and says the audio was kept, and hides again once it rested.
+TEST_F(SemContaAinda, OAtalhoSoGravaComABarraNaTelaEPedeParaEntrar) {
+  iniciar_com("sem_conta.js");
+  std::optional<ChamadaDaSonda> cadastro, pronta;
+  while (!cadastro || !pronta) {
+    auto c = sondado_->proxima();
+    ASSERT_TRUE(c) << log();
+    ASSERT_NE(c->passo, "falhou") << c->rotulo << ": " << *c->texto("erro");
+    if (c->passo == "cadastro") cadastro = c;
+    else if (c->passo == "pronta") pronta = c;
+    else sondado_->responder(c->id);
+  }
+  const std::string painel = fmt::format("{:#x}", cadastro->janela);
+  const std::string barra = fmt::format("{:#x}", pronta->janela);
+  sondado_->responder(pronta->id);
+  sondado_->responder(cadastro->id);
+  esperar_programa_pronto();
+  EXPECT_FALSE(visivel(barra));
+  EXPECT_FALSE(microfone_aberto_por(sondado_->pid()));
+
+  for (const int vez : {1, 2}) {
+    if (vez == 2) {  // the panel closed with its "×": nothing of the program on the screen
+      xdotool("windowactivate --sync " + painel);
+      xdotool("key --clearmodifiers alt+F4");
+      ASSERT_TRUE(aguardar_ate([&] { return !visivel(painel); }));
+    }
+    ASSERT_NO_FATAL_FAILURE(ditar([&] {
+      auto gravando = passo("gravando");
+      ASSERT_TRUE(gravando);
+      EXPECT_EQ(gravando->rotulo, "barra");
+      EXPECT_TRUE(microfone_aberto_por(sondado_->pid())) << vez;
+      EXPECT_TRUE(visivel(barra)) << "o microfone abriu sem a barra na tela (" << vez << ")";
+      sondado_->responder(gravando->id);
+    }));
+    auto erro = passo("erro");
+    ASSERT_TRUE(erro) << log();
+    EXPECT_EQ(*erro->texto("texto"),
+              "Entre na sua conta pra ditar. É de graça, e leva um minuto. Guardei o áudio: dá pra recuperar na lista "
+              "de ditados.");
+    sondado_->responder(erro->id);
+    // The error rests after its 5 s, and the bar goes with it.
+    EXPECT_TRUE(aguardar_ate([&] { return !visivel(barra); }, 30s)) << vez;
+    EXPECT_FALSE(microfone_aberto_por(sondado_->pid()));
+  }
+  // Both recordings wait in the list, for the account the user makes.
+  const auto h = base::json::ler(ler(dados_ / "historico.json"));
+  ASSERT_TRUE(h && h->lista()) << ler(dados_ / "historico.json");
+  EXPECT_EQ(h->lista()->size(), 2u);
+  EXPECT_TRUE(fotografou("barra-sem-conta-erro-2"));
+}
+
+// The dictation's upload answers that the server no longer knows the session: the panel goes to the sign-in
+// screen, nothing is pasted, and after signing in again the kept recording is sent.
+TEST_F(PaginasReais, SessaoQueOServidorNaoConheceLevaAEntradaEODitadoFica) {
+  servidor_->programar("POST", "/functions/v1/transcrever", {401, R"({"erro":"jwt"})"}, 1);
+  servidor_->definir_transcricoes({kTranscricao});
+  iniciar_com("sessao_recusada.js");
+  auto inicio = sondado_->esperar("inicio");
+  ASSERT_TRUE(inicio);
+  sondado_->responder(inicio->id, R"({"email":"ditado@exemplo.com","senha":"senha-forte-1"})");
+  auto ditar_ = sondado_->esperar("ditar");
+  ASSERT_TRUE(ditar_);
+  esperar_programa_pronto();
+  alvo_ = std::make_unique<JanelaDeTexto>(pasta_ / "alvo.txt", "Janela de ditado");
+  xdotool("windowactivate --sync " + alvo_->id());
+  ASSERT_NO_FATAL_FAILURE(ditar());
+  sondado_->responder(ditar_->id);
+  auto recuperado = sondado_->esperar("recuperado", 90s);
+  ASSERT_TRUE(recuperado) << log();
+  EXPECT_EQ(*recuperado->texto("texto"), kLimpo);
+  sondado_->responder(recuperado->id);
+  ASSERT_TRUE(sondado_->esperar("fim"));
+  EXPECT_EQ(alvo_->texto(), "");
+  EXPECT_NE(log().find("[conta] o servidor nao conhece mais a sessao; saindo"), std::string::npos) << log();
+  EXPECT_EQ(servidor_->pedidos_a("POST", "/auth/v1/token?grant_type=password").size(), 2u);
+}
+
 }  // namespace
 }  // namespace vozelo

@@ -284,6 +284,36 @@ TEST(ContaNoFio, EntradaComServidorDaCotaForaAindaEntra) {
   EXPECT_EQ(a.log(), std::vector<std::string>{"[cota] nao consegui ler: o servidor recusou (503 Service Unavailable)"});
 }
 
+// The quota read of a sign-in fails: the same account signing in again keeps the quota known before; another
+// account, or a sign-in after a sign-out, gets none (it was someone else's, or nobody's).
+TEST(ContaNoFio, EntradaComACotaForaGuardaADaMesmaContaSo) {
+  AmbienteDoBackend a;
+  a.servidor.criar_usuario("ana@exemplo.com", "senha-da-ana");
+  a.servidor.criar_usuario("bia@exemplo.com", "senha-da-bia");
+  a.servidor.definir_cota(R"({"usadas":7,"proximo_bloqueado":false,"teto":100})");
+  ASSERT_TRUE(conta_entrar_senha(*a.conta, "ana@exemplo.com", "senha-da-ana"));
+  ASSERT_TRUE(a.conta->cota());
+  a.servidor.programar("GET", "/functions/v1/transcrever", {503, ""});
+  struct Caso {
+    const char* quem;
+    const char* senha;
+    bool sair_antes;
+    std::optional<int> usadas;
+  };
+  for (const Caso c : {Caso{"ana@exemplo.com", "senha-da-ana", false, 7}, Caso{"Ana@Exemplo.com ", "senha-da-ana", false, 7},
+                       Caso{"bia@exemplo.com", "senha-da-bia", false, std::nullopt},
+                       Caso{"bia@exemplo.com", "senha-da-bia", true, std::nullopt}}) {
+    if (c.sair_antes) {
+      (void)conta_sair(*a.conta);
+      a.conta->trocar_cota(nuvem::Cota{});  // a quota that came in after the sign-out is nobody's
+    }
+    auto r = conta_entrar_senha(*a.conta, c.quem, c.senha);
+    ASSERT_TRUE(r && r->entrou) << c.quem;
+    EXPECT_EQ(r->cota ? std::optional<int>(static_cast<int>(r->cota->usadas)) : std::nullopt, c.usadas) << c.quem;
+    EXPECT_EQ(a.conta->cota().has_value(), c.usadas.has_value()) << c.quem;
+  }
+}
+
 TEST(ContaNoFio, NovaEntradaSubstituiASessaoGuardada) {
   AmbienteDoBackend a;
   a.entrar_como("ana@exemplo.com");

@@ -27,6 +27,7 @@ void ligar_a_conta(teste::MundoDoDitado& w, conta::Conta& conta) {
   w.s->transcrever = [&conta, destino](std::string_view token, audio::PedidoDeTranscricao p) {
     return audio::transcrever_audio(*conta.backend().cliente, destino, token, std::move(p));
   };
+  w.s->sessao_desconhecida = [&conta](std::string_view token) { conta::sessao_desconhecida(conta, token); };
 }
 
 std::string concluir(teste::MundoDoDitado& w) {
@@ -93,6 +94,67 @@ TEST(DitadoSemRenovacao, ServidorDeContasComFalhaGuardaODitadoESoASessaoPerdidaP
     EXPECT_EQ(historico::carregar_historico(w.m.pasta)[0].texto, *r);
     EXPECT_FALSE(historico::ler_pendente(w.m.pasta, *h[0].pendente));
   }
+}
+
+// The transcription answers that the server no longer knows the session (401), in a dictation and in the
+// recovery of a kept one: the recording is kept, and the account signs out (file, session and quota gone,
+// "vozelo:conta" told), so the panel asks for a sign-in; after it the recording is sent.
+TEST(DitadoSemRenovacao, SessaoQueOServidorNaoConheceMaisSaiEGuardaODitado) {
+  for (const bool na_recuperacao : {false, true}) {
+    AmbienteDoBackend a;
+    teste::MundoDoDitado w;
+    ligar_a_conta(w, *a.conta);
+    a.entrar_como("ana@exemplo.com");
+    a.conta->trocar_cota(nuvem::Cota{});
+    std::optional<std::string> id;
+    if (na_recuperacao) {
+      a.servidor.programar("POST", "/functions/v1/transcrever", {500, R"({"erro":"x"})"}, 1);
+      (void)concluir(w);
+      const auto h = historico::carregar_historico(w.m.pasta);
+      ASSERT_EQ(h.size(), 1u);
+      id = h[0].pendente;
+    }
+    a.servidor.programar("POST", "/functions/v1/transcrever", {401, R"({"erro":"jwt"})"}, 1);
+    if (na_recuperacao) {
+      testing::internal::CaptureStderr();
+      const auto r = recupera_pendente(w.m.app, w.e, *id);
+      (void)testing::internal::GetCapturedStderr();
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error(), "sua sessão expirou, entre de novo");
+    } else {
+      EXPECT_EQ(erro_de(concluir(w)), "sua sessão expirou, entre de novo" + std::string(kAudioGuardado));
+    }
+    EXPECT_FALSE(a.conta->sessao()) << na_recuperacao;
+    EXPECT_FALSE(a.tem_arquivo_de_sessao()) << na_recuperacao;
+    EXPECT_FALSE(a.conta->cota()) << na_recuperacao;
+    EXPECT_EQ(a.emitidos(), (std::vector<std::pair<std::string, std::string>>{{"vozelo:conta", "null"}})) << na_recuperacao;
+    EXPECT_EQ(a.log(), std::vector<std::string>{"[conta] o servidor nao conhece mais a sessao; saindo"}) << na_recuperacao;
+    const auto h = historico::carregar_historico(w.m.pasta);
+    ASSERT_EQ(h.size(), 1u);
+    ASSERT_TRUE(h[0].pendente);
+    EXPECT_TRUE(historico::ler_pendente(w.m.pasta, *h[0].pendente));
+
+    a.entrar_como("ana@exemplo.com");
+    a.servidor.definir_transcricoes({"recuperado no servidor"});
+    testing::internal::CaptureStderr();
+    const auto r = recupera_pendente(w.m.app, w.e, *h[0].pendente);
+    (void)testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(historico::carregar_historico(w.m.pasta)[0].texto, *r);
+  }
+}
+
+// A refusal of a token the kept session has moved on from (renewed, or another sign-in) signs nobody out.
+TEST(DitadoSemRenovacao, RecusaDeUmTokenAntigoNaoTiraASessaoNova) {
+  AmbienteDoBackend a;
+  const conta::Sessao velha = a.entrar_como("ana@exemplo.com");
+  const conta::Sessao nova = a.entrar_como("bia@exemplo.com");
+  conta::sessao_desconhecida(*a.conta, velha.access_token);
+  EXPECT_EQ(a.conta->sessao(), nova);
+  EXPECT_TRUE(a.tem_arquivo_de_sessao());
+  EXPECT_TRUE(a.emitidos().empty());
+  conta::sessao_desconhecida(*a.conta, nova.access_token);
+  EXPECT_FALSE(a.conta->sessao());
 }
 
 TEST(DitadoSemRenovacao, ServidorForaDoArGuardaODitado) {

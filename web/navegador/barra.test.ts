@@ -217,4 +217,28 @@ describe("inside the program, with the fake bridge", () => {
     expect(erros).toEqual([]);
     await pagina.context().close();
   });
+  // A text nothing in focus could take: the pill says where it is, with no check mark and no paste time.
+  it.each(["escuro", "claro"] as const)("a result that was not pasted has no success mark nor time (%s)", async (tema) => {
+    const erros: string[] = [];
+    const pagina = await abrir(erros);
+    await pagina.clock.install({ time: 0 });
+    await abrirNaPonte(pagina, respostasDaPonte(tema));
+    await pagina.clock.pauseAt(60_000);
+    const emitir = (evento: string, dados: unknown) =>
+      pagina.evaluate(
+        ([e, d]) => (window as unknown as { __ponte_falsa: { emitir(e: string, d: unknown): void } }).__ponte_falsa.emitir(e, d),
+        [evento, dados] as const,
+      );
+    await emitir("vozelo:estado", { estado: "gravando", texto: null, erro: null, ms: null, travado: false });
+    await emitir("vozelo:ditado", { fora_do_app: true, palavras: 3, colado: false });
+    await emitir("vozelo:estado", { estado: "ocioso", texto: "três palavras aqui", erro: null, ms: 1420, travado: false });
+    await pagina.clock.runFor(100);
+    await pagina.waitForTimeout(500); // CSS transitions run on the real clock
+    expect(await pagina.locator(".pilula.fase-pronto .rotulo").textContent()).toBe("Nada em foco pra colar · está no histórico");
+    expect(await pagina.locator(".pilula .relogio").count()).toBe(0);
+    expect(await pagina.locator('.bolha path[d="M5 12.5l4.5 4.5L19 7.5"]').count()).toBe(0);
+    await pagina.screenshot({ path: join(pasta, `ponte-nao-colado-${tema}.png`) });
+    expect(erros).toEqual([]);
+    await pagina.context().close();
+  });
 });

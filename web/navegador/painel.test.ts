@@ -363,6 +363,10 @@ describe("Ditado", () => {
     await linha.locator(".nao-colado").waitFor();
     expect(await linha.locator(".nao-colado").textContent()).toBe("Não colado: nada estava em foco");
     expect(await a.p.locator(".nao-colado").count()).toBe(1);
+    // Never pasted: neither its row nor the stage gives it a time to paste.
+    expect(await linha.locator(".tempo").count()).toBe(0);
+    expect(await a.p.locator(".palco .ultimo-texto").textContent()).toBe(texto);
+    await a.p.locator(".palco").screenshot({ path: join(artefatos, `palco-nao-colado-${tema}.png`) });
     await linha.getByTitle("Copiar de novo").click();
     await a.p.waitForFunction(() => (window as unknown as Janela).__ponte_falsa.chamadas.some((c) => c.nome === "copiar"));
     expect((await a.chamadas("copiar")).map((c) => c.args)).toEqual([{ t: texto }]);

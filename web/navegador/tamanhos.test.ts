@@ -148,7 +148,7 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
           return [...topos.values()];
         });
         expect.soft([[4], [2, 2]], `cartões do Insights: ${fileiras}`).toContainEqual(fileiras);
-        // The share dialog: its card centred in it, telling what the page's card tells.
+        // The share dialog: its card centred in it, each card telling its own figure.
         const naPagina = await a.p.locator(".previa-do-cartao").evaluate((c) => [c.querySelector(".numero")?.textContent, c.querySelector(".frase")?.textContent]);
         await a.p.getByRole("button", { name: "Compartilhar" }).click();
         await a.p.waitForSelector(".compartilhar");
@@ -166,7 +166,8 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
         });
         expect.soft(fechar, "o × do diálogo do cartão no cabeçalho dele").toBe(true);
         const noDialogo = await a.p.locator(".cartao-para-postar").evaluate((c) => [c.querySelector(".numero")?.textContent, c.querySelector(".frase")?.textContent]);
-        expect.soft(noDialogo, "o cartão do diálogo e o da página").toEqual(naPagina);
+        expect.soft(naPagina[1], "a frase do cartão da página").toMatch(/^é o tempo que eu não passei digitando\. Falei .+ palavras? a \d+ por minuto, enquanto o teclado faz \d+\.$/);
+        expect.soft(["que eu não passei digitando essa semana.", "que eu já economizei sem digitar."], "a frase do cartão do diálogo").toContain(noDialogo[1]);
         await foto(a.p, "insights-compartilhar");
         await a.p.keyboard.press("Escape");
         await a.p.waitForSelector(".compartilhar", { state: "detached" });

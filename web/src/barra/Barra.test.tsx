@@ -32,3 +32,20 @@ describe("the failure the bar paints", () => {
     expect(pintado(estado)).toBe(texto);
   });
 });
+
+// The result of a text nothing could take: said so, with no check mark and no paste time; a pasted one has both.
+describe("a result that was not pasted", () => {
+  const CERTO = "M5 12.5l4.5 4.5L19 7.5";
+  it.each([
+    [true, "7 palavras coladas", true, "1.4s"],
+    [false, "Nada em foco pra colar · está no histórico", false, null],
+  ])("pasted %s", (colado, rotulo, certo, tempo) => {
+    let e = passo(ESTADO_INICIAL, { tipo: "estado", dados: { estado: "gravando", texto: null, erro: null, ms: null, travado: false } }, 0).estado;
+    e = passo(e, { tipo: "ditado", colado }, 10).estado;
+    e = passo(e, { tipo: "estado", dados: { estado: "ocioso", texto: "um dois três quatro cinco seis sete", erro: null, ms: 1420, travado: false } }, 20).estado;
+    pintado(e);
+    expect(raiz!.querySelector(".pilula.fase-pronto .rotulo")?.textContent).toBe(rotulo);
+    expect(!!raiz!.querySelector(`.bolha path[d="${CERTO}"]`)).toBe(certo);
+    expect(raiz!.querySelector(".pilula .relogio")?.textContent ?? null).toBe(tempo);
+  });
+});

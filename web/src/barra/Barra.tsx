@@ -100,7 +100,7 @@ function Conteudo({ e }: { e: EstadoDaBarra }) {
         <>
           <span class="rotulo">{r.texto}</span>
           {r.semPolimento && <span class="chip destaque">sem polimento</span>}
-          {e.resultado && <span class="relogio">{textoDaDuracao(e.resultado.ms)}</span>}
+          {e.resultado && !e.semDestino && <span class="relogio">{textoDaDuracao(e.resultado.ms)}</span>}
         </>
       );
     }
@@ -138,10 +138,11 @@ export function Barra({
 }) {
   const e = useLoja(loja, (v) => v);
   useLayoutEffect(() => aoDesenhar?.());
+  // A text nothing could take is kept, not pasted: no check mark for it.
   const icone =
     e.fase === "erro"
       ? "alerta"
-      : e.fase === "pronto" || e.fase === "colando"
+      : (e.fase === "pronto" && !e.semDestino) || e.fase === "colando"
         ? "certo"
         : e.fase === "gravando" && e.travado
           ? "cadeado"

@@ -86,3 +86,26 @@ describe("correcting a dictation", () => {
     expect(raiz.querySelector<HTMLTextAreaElement>("textarea.correcao")!.value).toBe("outro");
   });
 });
+
+// A dictation nothing could take is in the history but was never pasted: neither the stage nor its row gives
+// it a time to paste; a pasted one keeps its time.
+describe("a text that was not pasted", () => {
+  it.each([
+    [true, " 1.4s do soltar até colar", "1.4s"],
+    [false, null, null],
+  ])("pasted %s: the stage's time %s, the row's %s", (colado, doPalco, daLinha) => {
+    act(() =>
+      painel.loja.definir({
+        historico: [{ texto: "sem destino", ms: 1420, em: agora - 5, ...(colado ? {} : { colado: false }) }],
+        ultimoTexto: "sem destino",
+        ultimoMs: 1420,
+        ditadoConcluido: { n: 1, texto: "sem destino", fora: true, colado },
+      }),
+    );
+    expect(raiz.querySelector(".palco .ultimo-texto")?.firstChild?.textContent).toBe("sem destino");
+    expect(raiz.querySelector(".palco .ultimo-texto .tempo")?.textContent ?? null).toBe(doPalco);
+    const linha = raiz.querySelector(".historico .linha")!;
+    expect(linha.classList.contains("nao-colada")).toBe(!colado);
+    expect(linha.querySelector(".tempo")?.textContent ?? null).toBe(daLinha);
+  });
+});

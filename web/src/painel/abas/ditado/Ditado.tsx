@@ -54,6 +54,8 @@ function Palco({ loja }: { loja: LojaDoPainel }) {
   const texto = useLoja(loja, (e) => e.ultimoTexto);
   const erro = useLoja(loja, (e) => e.ultimoErro);
   const ms = useLoja(loja, (e) => e.ultimoMs);
+  // A text nothing could take was never pasted: it has no time to paste.
+  const colado = useLoja(loja, (e) => e.ditadoConcluido.colado);
   const atalho = useLoja(loja, (e) => e.config?.atalho ?? "");
   const gravando = estado === "gravando";
   return (
@@ -79,7 +81,7 @@ function Palco({ loja }: { loja: LojaDoPainel }) {
           texto && (
             <p class="ultimo-texto">
               {texto}
-              {ms !== null && <span class="tempo"> {segundosComPonto(ms)}s do soltar até colar</span>}
+              {ms !== null && colado && <span class="tempo"> {segundosComPonto(ms)}s do soltar até colar</span>}
             </p>
           )
         )}
@@ -246,7 +248,7 @@ function Linha({
       ) : (
         texto
       )}
-      <span class="tempo">{segundosComPonto(item.ms)}s</span>
+      {item.colado !== false && <span class="tempo">{segundosComPonto(item.ms)}s</span>}
       <button type="button" class="botao-icone" title="Copiar de novo" onClick={() => aoCopiar(indice, item.texto)}>
         {copiado ? "Copiado" : <Icone nome="copiar" />}
       </button>

@@ -9,6 +9,7 @@ import { FACILIDADES, type EstatisticasLidas } from "../../../comandos.gerado";
 import { ESTATISTICAS_DE_AMOSTRA } from "./amostras";
 import {
   alturas,
+  cartaoDaPagina,
   figuraDoCartao,
   horaDePico,
   lerNumeros,
@@ -95,7 +96,7 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
   const pico = horaDePico(n.horas);
   const alturasDasHoras = alturas(n.horas);
   const ppmFalando = Math.round(n.palavras_por_minuto);
-  const figura = figuraDoCartao(s, per.economiaDaSemana);
+  const naPagina = cartaoDaPagina(n, per.horasNoTeclado30, SITE_DO_PRODUTO);
 
   return (
     <section class="aba aba-insights" data-aba="insights">
@@ -190,16 +191,11 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
           <h2>Pra mostrar pros outros</h2>
         </div>
         <p class="secao-nota">Um cartão pronto pra postar. O número é seu.</p>
-        {/* The figure and sentence the shared card carries, so "Compartilhar" shows what was previewed. */}
         <div class="previa-do-cartao">
           <span class="produto">{PRODUTO}</span>
-          <strong class="numero">{figura.numero}</strong>
-          <p class="frase">{figura.frase}</p>
-          <p class="rodape">
-            {per.horasNoTeclado30 >= 1
-              ? `Só nos últimos 30 dias, seriam ${umaDecimal(per.horasNoTeclado30)}h no teclado.`
-              : SITE_DO_PRODUTO}
-          </p>
+          <strong class="numero">{naPagina.numero}</strong>
+          <p class="frase">{naPagina.frase}</p>
+          <p class="rodape">{naPagina.rodape}</p>
         </div>
         <button type="button" class="botao primario" onClick={() => definirCompartilhando(true)}>
           Compartilhar
@@ -210,7 +206,7 @@ function InsightsComNumeros({ n }: { n: Numeros }) {
 
       {compartilhando && (
         <DialogoDeCompartilhar
-          figura={figura}
+          figura={figuraDoCartao(s, per.economiaDaSemana)}
           fechar={() => definirCompartilhando(false)}
         />
       )}

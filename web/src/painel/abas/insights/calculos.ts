@@ -1,6 +1,6 @@
 // What the Insights tab derives from the usage statistics: the saved-time milestones, the last 30 and 7 days,
 // the peak hour and the share card's figure. Pure functions over `EstatisticasLidas`.
-import { duracao } from "./formatos";
+import { duracao, numeroCurto, plural, umaDecimal } from "./formatos";
 
 export interface DiaLido {
   dia: number;
@@ -139,6 +139,18 @@ export function figuraDoCartao(s: number, economiaDaSemana: number): { numero: s
   return {
     numero,
     frase: semana ? "que eu não passei digitando essa semana." : "que eu já economizei sem digitar.",
+  };
+}
+
+// The page's own card: the all-time saving, what was said and how fast against the keyboard, and the hours
+// the last 30 days would have taken at the keyboard (or, below one hour, the product's address). The share
+// dialog's card tells its own figure (`figuraDoCartao`).
+export function cartaoDaPagina(n: Numeros, horasNoTeclado30: number, site: string): { numero: string; frase: string; rodape: string } {
+  const palavras = plural(n.palavras, "palavra", "palavras", numeroCurto(n.palavras));
+  return {
+    numero: duracao(n.segundos_economizados),
+    frase: `é o tempo que eu não passei digitando. Falei ${palavras} a ${Math.round(n.palavras_por_minuto)} por minuto, enquanto o teclado faz ${n.ppm_teclado}.`,
+    rodape: horasNoTeclado30 >= 1 ? `Só nos últimos 30 dias, seriam ${umaDecimal(horasNoTeclado30)}h no teclado.` : site,
   };
 }
 

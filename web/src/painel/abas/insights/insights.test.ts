@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { figuraDoCartao, horaDePico, lerNumeros, linhaDoMarco, periodos, progresso } from "./calculos";
+import { cartaoDaPagina, figuraDoCartao, horaDePico, lerNumeros, linhaDoMarco, periodos, progresso } from "./calculos";
 import { dataDoDia, duracao, numeroCurto } from "./formatos";
 
 describe("numeroCurto", () => {
@@ -68,6 +68,20 @@ describe("share card figure", () => {
     [4000, 0, "1h 6min", "que eu não passei digitando essa semana."],
   ])("week %d s, total %d s → %s", (semana, total, numero, frase) =>
     expect(figuraDoCartao(total, semana)).toEqual({ numero, frase }),
+  );
+});
+
+describe("the page's own card", () => {
+  const numeros = (palavras: number, ppm: number, s: number) =>
+    lerNumeros({ ditados: 3, palavras, palavras_por_minuto: ppm, ppm_teclado: 40, segundos_economizados: s })!;
+  it.each([
+    [18_420, 131.6, 5 * 3600 + 120, 2.25, "5h 2min",
+      "é o tempo que eu não passei digitando. Falei 18 mil palavras a 132 por minuto, enquanto o teclado faz 40.",
+      "Só nos últimos 30 dias, seriam 2,3h no teclado."],
+    [1, 40, 100, 0.99, "1min 40s",
+      "é o tempo que eu não passei digitando. Falei 1 palavra a 40 por minuto, enquanto o teclado faz 40.", "vozelo.app"],
+  ])("%d words at %d ppm, %d s saved, %d h at the keyboard", (palavras, ppm, s, horas, numero, frase, rodape) =>
+    expect(cartaoDaPagina(numeros(palavras, ppm, s), horas, "vozelo.app")).toEqual({ numero, frase, rodape }),
   );
 });
 
