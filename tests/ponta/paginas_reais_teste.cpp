@@ -595,7 +595,7 @@ void PrintTo(const Escala& e, std::ostream* os) { *os << e.nome; }
 
 class PaginasEmCadaEscala : public PaginasReais, public testing::WithParamInterface<Escala> {
  protected:
-  // Signed in, the onboarding not seen yet, a note to open and a dictation whose recording was kept.
+  // Signed in, the onboarding not seen yet, a note to open, a dictation whose recording was kept and figures.
   void preparar_dados() override {
     entrar("escala@exemplo.com", "senha-forte-1", false);
     const auto agora = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -606,6 +606,14 @@ class PaginasEmCadaEscala : public PaginasReais, public testing::WithParamInterf
                     fmt::format(R"([{{"texto":"Oi, tudo bem? Amanhã eu passo aí às dez.","ms":1400,"em":{}}},)"
                                 R"({{"texto":"","ms":0,"em":{},"pendente":"0123456789abcdef0123456789abcdef","falha":"sem conexão"}}])",
                                 agora - 120, agora - 300));
+    // Figures for the Ditado tab's side column and the Insights tab.
+    const auto dia = (agora - 3 * 3600) / 86400;
+    pasta_.escrever(dados_ / "estatisticas.json",
+                    fmt::format(R"({{"ditados":42,"palavras":18420,"segundos_falados":5400.0,"ms_ciclo":60000,"dia":{0},)"
+                                R"("ditados_hoje":6,"palavras_hoje":1500,"dias_seguidos":3,)"
+                                R"("dias":[{{"dia":{0},"ditados":6,"palavras":1500,"segundos_falados":420.0}}],)"
+                                R"("horas":[0,0,0,0,0,0,0,0,0,2,3,1,0,0,0,0,0,0,0,0,0,0,0,0]}})",
+                                dia));
   }
   void SetUp() override {
     PaginasReais::SetUp();

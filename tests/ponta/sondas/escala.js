@@ -52,6 +52,13 @@ if (__sonda.pagina === "/index.html")
 
     await s.esperar(() => s.achar(".painel"), "o painel");
     await s.sonda("painel");
+    // The invitations an account with figures gets are answered, so the pictures show the tabs themselves.
+    for (let i = 0; i < 3; i++) {
+      const depois = await s.esperar(() => s.achar(".banners button", "Agora não"), "um convite", 1500).catch(() => null);
+      if (!depois) break;
+      depois.click();
+      await s.esperar(() => !document.body.contains(depois), "o fim do convite");
+    }
     const claro = () => document.documentElement.getAttribute("data-tema") === "claro";
     const temaDoPainel = async (t) => {
       if (claro() === (t === "claro")) return;
@@ -110,6 +117,8 @@ if (__sonda.pagina === "/notepad.html")
       await s.sonda("medidas", { nome: `notepad-${t}`, achados: s.sobreposicoes(".notepad") });
     }
     temaNoDocumento("escuro");
+    // Out of the way of the sign-in's pictures (it stays above the panel).
+    await s.clicar('.notepad button[title="Fechar"]');
   });
 
 // The bar's failure as the dictation's state event brings it, once the panel is past the onboarding (the
