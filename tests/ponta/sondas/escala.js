@@ -6,10 +6,18 @@
 const TEMAS = ["escuro", "claro"];
 const FALHA = "Sem conexão (a conexão caiu). Guardei o áudio: dá pra recuperar na lista de ditados.";
 
-// The theme on the document itself, as the setting sets it (the onboarding, the sign-in, the notepad, the bar).
+// The theme on the document itself, as the setting sets it (the onboarding, the sign-in, the notepad, the
+// bar); kept there while a page that draws often (the microphone step) lays the stored setting on it again.
+let temaDesejado = null;
+const porNoDocumento = () => {
+  const claro = document.documentElement.getAttribute("data-tema") === "claro";
+  if (temaDesejado === "claro" && !claro) document.documentElement.setAttribute("data-tema", "claro");
+  else if (temaDesejado === "escuro" && claro) document.documentElement.removeAttribute("data-tema");
+};
+new MutationObserver(porNoDocumento).observe(document.documentElement, { attributes: true, attributeFilter: ["data-tema"] });
 const temaNoDocumento = (t) => {
-  if (t === "claro") document.documentElement.setAttribute("data-tema", "claro");
-  else document.documentElement.removeAttribute("data-tema");
+  temaDesejado = t;
+  porNoDocumento();
 };
 // The pictures' names start with the scale's, which the test gives each page at its start.
 let prefixo = "";
@@ -51,6 +59,7 @@ if (__sonda.pagina === "/index.html")
     }
 
     await s.esperar(() => s.achar(".painel"), "o painel");
+    temaDesejado = null;
     await s.sonda("painel");
     // The invitations an account with figures gets are answered, so the pictures show the tabs themselves.
     for (let i = 0; i < 3; i++) {
@@ -95,6 +104,7 @@ if (__sonda.pagina === "/index.html")
     await s.clicar("section.aba[data-aba=perfil] button", "Sair desta conta");
     await s.clicar(".confirmacao button", "Sair agora");
     await s.esperar(() => s.achar(".entrada.fase-pronto"), "a tela de entrada");
+    temaDesejado = null;
     for (const modo of ["entrar", "criar"]) {
       if (modo === "criar") await s.clicar(".entrada button.link", "Criar conta");
       for (const t of TEMAS) {
