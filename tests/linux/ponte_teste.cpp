@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -57,6 +59,7 @@ const char kTeste[] = R"(
     relatar(s);
     return;
   }
+  if (location.pathname === '/tamanho.html') { relatar({largura: innerWidth, altura: innerHeight}); return; }
   if (location.pathname !== '/chamadas.html') { relatar({pronta: true}); return; }
   const r = {};
   r.ler = await chamar('ler_config', {});
@@ -77,7 +80,7 @@ const char kTeste[] = R"(
 )";
 
 std::optional<plataforma::Pagina> paginas_de_teste(std::string_view caminho) {
-  if (caminho == "/chamadas.html" || caminho == "/ouvinte.html" || caminho == "/shell.html")
+  if (caminho == "/chamadas.html" || caminho == "/ouvinte.html" || caminho == "/shell.html" || caminho == "/tamanho.html")
     return plataforma::Pagina{bytes(kPagina), "text/html; charset=utf-8"};
   if (caminho == "/teste.js") return plataforma::Pagina{bytes(kTeste), "text/javascript; charset=utf-8"};
   return std::nullopt;
@@ -258,6 +261,35 @@ TEST_F(PonteTeste, PainelQueNuncaMontaRecarregaUmaVez) {
             "[tela] BRANCA de novo depois do reload; nao vou insistir\n");
   EXPECT_EQ(relogios.atrasadas(), 0u);
   EXPECT_EQ(relatorios_.size(), 2u);
+}
+
+// The panel's window on a desktop whose fonts are set larger (Xft.dpi 120 and 144; GTK's setting is what the
+// desktop's settings daemon changes): the page gets the size it wants where the 1280 × 800 screen has room
+// for it at that zoom, otherwise what the screen leaves, and the window stays on the screen.
+TEST_F(PonteTeste, APaginaDoPainelCabeNaTelaEmCadaEscalaDoTexto) {
+  liberar_.set_value();
+  struct Caso {
+    int dpi, largura, altura;
+  } casos[] = {{96, 980, 700}, {120, 980, 592}, {144, 837, 485}};
+  for (const auto& c : casos) {
+    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", c.dpi * 1024, nullptr);
+    relatorios_.clear();
+    plataforma::AtributosDeJanela a = app::janela_principal();
+    a.pagina = "tamanho.html";
+    auto janela = janelas_.criar(a);
+    ASSERT_TRUE(janela.has_value());
+    ASSERT_TRUE(rodar_ate([&] { return !relatorios_.empty(); })) << c.dpi;
+    EXPECT_EQ(base::json::compacto(relatorios_.front().second),
+              fmt::format(R"({{"largura":{},"altura":{}}})", c.largura, c.altura)) << c.dpi;
+    const auto tamanho = (*janela)->tamanho_externo();
+    const auto tela = janelas_.monitor_principal();
+    ASSERT_TRUE(tamanho && tela);
+    EXPECT_LE(tamanho->largura, tela->area_de_trabalho.largura) << c.dpi;
+    EXPECT_LE(tamanho->altura, tela->area_de_trabalho.altura) << c.dpi;
+    (void)(*janela)->destruir();
+    rodar_ate([&] { return janelas_.achar("main") == nullptr; });
+  }
+  g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", 96 * 1024, nullptr);
 }
 
 }  // namespace

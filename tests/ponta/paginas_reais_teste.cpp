@@ -791,5 +791,126 @@ TEST_F(PaginasReais, SessaoQueOServidorNaoConheceLevaAEntradaEODitadoFica) {
   EXPECT_EQ(servidor_->pedidos_a("POST", "/auth/v1/token?grant_type=password").size(), 2u);
 }
 
+
+// A desktop scale: the font DPI put in the X resources (what GTK reads where no settings daemon runs) and
+// GDK_SCALE, on the shared 1280 × 800 screen or, for a scale of 2, on a 2560 × 1600 one of its own (the
+// screen of a laptop that ships at 200 %).
+struct Escala {
+  const char* nome;
+  int dpi;
+  int gdk;
+  int largura, altura;  // the page's size the window opens at
+};
+
+void PrintTo(const Escala& e, std::ostream* os) { *os << e.nome; }
+
+class PaginasEmCadaEscala : public PaginasReais, public testing::WithParamInterface<Escala> {
+ protected:
+  // Signed in, the onboarding not seen yet, a note to open, a dictation whose recording was kept and figures.
+  void preparar_dados() override {
+    entrar("escala@exemplo.com", "senha-forte-1", false);
+    const auto agora = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    pasta_.escrever(dados_ / "notas.json",
+                    R"([{"id":"n1","titulo":"Ideias do vídeo","corpo":"<h2>Abertura</h2><p>Abrir com a pergunta do público.</p>","fixada":false,)"
+                    R"("criada_em":"2026-12-17T10:00:00.000Z","atualizada_em":"2026-12-17T10:00:00.000Z"}])");
+    pasta_.escrever(dados_ / "historico.json",
+                    fmt::format(R"([{{"texto":"Oi, tudo bem? Amanhã eu passo aí às dez.","ms":1400,"em":{}}},)"
+                                R"({{"texto":"","ms":0,"em":{},"pendente":"0123456789abcdef0123456789abcdef","falha":"sem conexão"}}])",
+                                agora - 120, agora - 300));
+    // Figures for the Ditado tab's side column and the Insights tab.
+    const auto dia = (agora - 3 * 3600) / 86400;
+    pasta_.escrever(dados_ / "estatisticas.json",
+                    fmt::format(R"({{"ditados":42,"palavras":18420,"segundos_falados":5400.0,"ms_ciclo":60000,"dia":{0},)"
+                                R"("ditados_hoje":6,"palavras_hoje":1500,"dias_seguidos":3,)"
+                                R"("dias":[{{"dia":{0},"ditados":6,"palavras":1500,"segundos_falados":420.0}}],)"
+                                R"("horas":[0,0,0,0,0,0,0,0,0,2,3,1,0,0,0,0,0,0,0,0,0,0,0,0]}})",
+                                dia));
+  }
+  void SetUp() override {
+    PaginasReais::SetUp();
+    if (HasFatalFailure()) return;
+    const Escala& e = GetParam();
+    display_ = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    if (e.gdk > 1) {
+      const auto numero = pasta_ / "display";
+      tela_ = std::make_unique<ProcessoFilho>(std::vector<std::string>{
+          "sh", "-c", "exec Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>'" + numero.string() + "'"},
+          false, true);
+      ASSERT_TRUE(aguardar_ate([&] { return !ler(numero).empty(); }));
+      std::string n = ler(numero);
+      n.erase(n.find_last_not_of(" \n") + 1);
+      setenv("DISPLAY", (":" + n).c_str(), 1);
+      gerenciador_da_tela_ = std::make_unique<ProcessoFilho>(std::vector<std::string>{"openbox", "--sm-disable"}, false, true);
+      ASSERT_TRUE(aguardar_ate([] { return ha_gerenciador_de_janelas(); }));
+      setenv("GDK_SCALE", std::to_string(e.gdk).c_str(), 1);
+    }
+    ASSERT_EQ(rodar(fmt::format("echo 'Xft.dpi: {}' | xrdb -merge", e.dpi)), 0);
+  }
+  void TearDown() override {
+    PaginasReais::TearDown();
+    rodar("echo 'Xft.dpi: 96' | xrdb -merge");
+    unsetenv("GDK_SCALE");
+    gerenciador_da_tela_.reset();
+    tela_.reset();
+    setenv("DISPLAY", display_.c_str(), 1);
+  }
+
+  std::string display_;
+  std::unique_ptr<ProcessoFilho> tela_, gerenciador_da_tela_;
+};
+
+// Every screen at the scale: the window opens at the size the screen has room for, and on it nothing lies
+// over anything, leaves the window's sides, or (the onboarding, the side bar, the sign-in) scrolls; the bar's
+// failure text is whole. The pictures are in artefatos/paginas_reais/escala-NAME-*.png.
+TEST_P(PaginasEmCadaEscala, CadaTelaCabeSemNadaSobreNada) {
+  const Escala& e = GetParam();
+  iniciar_com("escala.js");
+  const std::string prefixo = fmt::format(R"({{"prefixo":"escala-{}"}})", e.nome);
+  // The bar's failure and the notepad come once the tabs are done (the bar stays above the panel, so it
+  // would be in the tabs' pictures), and the sign-in once both are: the panel waits at "notepad-aberto".
+  std::optional<std::uint64_t> barra, notepad_aberto;
+  bool painel = false;
+  int fins = 0, medidas = 0;
+  while (fins < 3) {
+    auto c = sondado_->proxima(120s);
+    ASSERT_TRUE(c) << "fins=" << fins << " " << log();
+    ASSERT_NE(c->passo, "falhou") << c->rotulo << ": " << *c->texto("erro");
+    if (c->passo == "inicio") {
+      if (c->rotulo == "main") {
+        EXPECT_EQ(c->args.membro("largura")->inteiro()->modulo, static_cast<std::uint64_t>(e.largura));
+        EXPECT_EQ(c->args.membro("altura")->inteiro()->modulo, static_cast<std::uint64_t>(e.altura));
+      }
+      sondado_->responder(c->id, prefixo);
+      continue;
+    }
+    if (c->passo == "medidas") {
+      ++medidas;
+      EXPECT_EQ(base::json::compacto(*c->args.membro("achados")), "[]") << *c->texto("nome");
+      // At the panel's own size at 96 dpi an onboarding step fits with nothing to scroll inside its card.
+      if (const auto* dentro = c->args.membro("rola_dentro"); dentro && e.dpi == 96 && e.gdk == 1) {
+        EXPECT_EQ(base::json::compacto(*dentro), "0") << *c->texto("nome");
+      }
+    } else if (c->passo == "barra") {
+      barra = c->id;
+      if (!painel) continue;
+    } else if (c->passo == "notepad-aberto") {
+      painel = true;
+      if (barra) sondado_->responder(*barra);
+      notepad_aberto = c->id;
+      continue;
+    } else if (c->passo == "fim") {
+      ++fins;
+      if (fins == 2 && notepad_aberto) sondado_->responder(*notepad_aberto);
+    }
+    sondado_->responder(c->id);
+  }
+  EXPECT_EQ(medidas, 40);  // 8 onboarding steps, 7 tabs, the settings, 2 sign-in screens, notepad and bar, twice
+}
+
+INSTANTIATE_TEST_SUITE_P(Escalas, PaginasEmCadaEscala,
+                         testing::Values(Escala{"96", 96, 1, 980, 700}, Escala{"120", 120, 1, 980, 592},
+                                         Escala{"144", 144, 1, 837, 485}, Escala{"gdk2", 96, 2, 980, 700}),
+                         [](const testing::TestParamInfo<Escala>& i) { return std::string("dpi_") + i.param.nome; });
+
 }  // namespace
 }  // namespace vozelo

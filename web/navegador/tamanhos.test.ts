@@ -44,6 +44,7 @@ function respostas(tema: string, mudancas: Record<string, unknown> = {}): Respos
     conta_estado: { entrou: true, email: "ana@exemplo.com.br", confirmar: false, cota: null } as never,
     ler_historico: [
       { texto: "Oi, tudo bem? Amanhã eu passo aí às dez.", ms: 1400, em: agora - 120 },
+      { texto: "", ms: 0, em: agora - 300, pendente: "0123456789abcdef0123456789abcdef", falha: "sem conexão" },
       { texto: "Revisar o contrato antes da reunião de sexta.", ms: 1800, em: agora - 90_000 },
     ],
     ler_estatisticas: {
@@ -110,13 +111,55 @@ const semSetaDoTema = (p: Page) =>
     return estilo.appearance !== "none" || estilo.backgroundImage === "none" ? [`select ${s.textContent?.slice(0, 20)}`] : [];
   }));
 
+// What lies over something else, or past the window's sides, in the part of the page `seletor` names: the
+// elements that show text of their own or take a click, pairwise (one inside the other does not count), and
+// the scrolling frames that would need a sideways scroll.
+const sobreposicoes = (p: Page, seletor: string) =>
+  p.evaluate((seletor) => {
+    const raizes = [...document.querySelectorAll<HTMLElement>(seletor)];
+    const folhas: { el: Element; r: DOMRect }[] = [];
+    const achados: string[] = [];
+    const nome = (el: Element) => `${el.tagName.toLowerCase()}${el.className && typeof el.className === "string" ? "." + el.className.split(" ")[0] : ""} "${(el.textContent || el.getAttribute("placeholder") || el.getAttribute("title") || "").trim().slice(0, 24)}"`;
+    for (const raiz of raizes)
+      for (const el of [raiz, ...raiz.querySelectorAll("*")]) {
+        const proprio = [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent!.trim());
+        if (!proprio && !el.matches("button, input, select, textarea, img, kbd")) continue;
+        const r = el.getBoundingClientRect();
+        const s = getComputedStyle(el);
+        // A field's text stays inside its padding; a button drawn in that padding lies over no text.
+        if (el.matches("input")) {
+          r.x += parseFloat(s.paddingLeft);
+          r.width -= parseFloat(s.paddingLeft) + parseFloat(s.paddingRight);
+        }
+        if (r.width < 1 || r.height < 1 || s.visibility === "hidden" || Number(s.opacity) === 0) continue;
+        if (r.right > innerWidth + 0.5 || r.left < -0.5) achados.push(`${nome(el)} fora da janela (${Math.round(r.left)}..${Math.round(r.right)})`);
+        folhas.push({ el, r });
+      }
+    for (let i = 0; i < folhas.length; i++)
+      for (let j = i + 1; j < folhas.length; j++) {
+        const a = folhas[i]!, b = folhas[j]!;
+        if (a.el.contains(b.el) || b.el.contains(a.el)) continue;
+        const x = Math.min(a.r.right, b.r.right) - Math.max(a.r.left, b.r.left);
+        const y = Math.min(a.r.bottom, b.r.bottom) - Math.max(a.r.top, b.r.top);
+        if (x > 1 && y > 1) achados.push(`${nome(a.el)} sobre ${nome(b.el)}`);
+      }
+    for (const raiz of raizes)
+      for (const el of [raiz, ...raiz.querySelectorAll<HTMLElement>("*")]) {
+        const s = getComputedStyle(el);
+        if (/(auto|scroll)/.test(s.overflowX) && el.scrollWidth > el.clientWidth + 1) achados.push(`${nome(el)} rola de lado`);
+      }
+    return achados;
+  }, seletor);
+
 const caixa = (p: Page, seletor: string) => p.locator(seletor).first().evaluate((el) => {
   const r = el.getBoundingClientRect();
   return { topo: r.top, base: r.bottom, esquerda: r.left, direita: r.right, altura: r.height };
 });
 
-const casos = [980, 1280].flatMap((largura) =>
-  ["escuro", "claro"].map((tema) => ({ largura, altura: largura === 980 ? 700 : 800, tema })));
+// The panel's window at 96 dpi and on a larger screen, then the page sizes the window leaves on a 1280×800
+// work area at 120 and 144 dpi (125 % and 150 %): the size it opens at and the smallest it can be made.
+const TAMANHOS: [number, number][] = [[980, 700], [1280, 800], [720, 560], [980, 592], [837, 485], [720, 485]];
+const casos = TAMANHOS.flatMap(([largura, altura]) => ["escuro", "claro"].map((tema) => ({ largura, altura, tema })));
 
 describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => {
   const foto = (p: Page, nome: string) => p.screenshot({ path: join(artefatos, `${nome}-${largura}x${altura}-${tema}.png`) });
@@ -127,12 +170,17 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
     await a.p.keyboard.press("Shift");
     await a.p.waitForSelector(".abertura", { state: "detached" });
     const cortados: string[] = [];
+    const encavalados: string[] = [];
     for (const aba of ABAS) {
       await a.p.locator(`.item-da-aba[data-aba="${aba}"]`).click();
       await a.p.waitForSelector(`section.aba[data-aba="${aba}"] > *`);
       await a.p.waitForTimeout(50);
       await foto(a.p, aba);
       cortados.push(...(await placeholdersCortados(a.p)).map((c) => `${aba}: ${c}`));
+      encavalados.push(...(await sobreposicoes(a.p, ".lateral, .cabecalho, section.aba")).map((c) => `${aba}: ${c}`));
+      // The side bar whole, "Ajustes" and the version included.
+      const lateral = await a.p.locator(".lateral").evaluate((l) => l.scrollHeight - l.clientHeight);
+      expect.soft(lateral, `${aba}: a barra lateral rola (px)`).toBeLessThanOrEqual(0);
       // One typeface for the window: the tab's text in the frame's.
       const familias = await a.p.locator(`section.aba[data-aba="${aba}"]`).evaluate((s) =>
         [...new Set([s, ...s.querySelectorAll("p, span, h2, h3, button, input, li, strong, b")].map((e) => getComputedStyle(e).fontFamily.split(",")[0]))]);
@@ -189,7 +237,10 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
         expect.soft(dica, "dica do rodapé da nota").toEqual({ texto: "Clique aqui e segure WinAlt.", visivel: true, cortada: false });
         expect.soft(await linhasDe(a.p, ".rodape-da-nota"), "rodapé da nota").toBeLessThanOrEqual(2);
         expect.soft(await linhasDe(a.p, ".rodape-direita"), "botões do rodapé da nota").toBe(1);
-        expect.soft(await linhasDe(a.p, ".barra-de-formatacao"), "barra de formatação").toBe(1);
+        // The notes' search a field's height, the list below it taking the rest.
+        expect.soft((await caixa(a.p, ".lista-de-notas .busca")).altura, "busca das notas (px)").toBeLessThan(48);
+        // One row where the editor has the room; on a window a larger text scale leaves small, two at most.
+        expect.soft(await linhasDe(a.p, ".barra-de-formatacao"), "barra de formatação").toBeLessThanOrEqual(largura >= 980 ? 1 : 2);
         // A cut title keeps clear of its age.
         const folgas = await a.p.locator(".nota-da-lista").evaluateAll((itens) => itens.map((li) => {
           const titulo = li.querySelector(".nota-titulo")!.getBoundingClientRect();
@@ -211,6 +262,7 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
       }
     }
     expect.soft(cortados).toEqual([]);
+    expect.soft(encavalados, "nada sobre nada, nada além da janela").toEqual([]);
 
     // The correction of a dictation: its hint on one line.
     await a.p.locator('.item-da-aba[data-aba="ditado"]').click();
@@ -265,6 +317,7 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
     expect(fundos.length).toBe(3);
     expect.soft(fundos.filter((f) => f !== cores.superficie)).toEqual([]);
     await foto(a.p, "ajustes");
+    expect.soft(await sobreposicoes(a.p, ".modal-lateral, .modal-corpo"), "ajustes: nada sobre nada").toEqual([]);
     // The microphone list opens in the palette and the panel's typeface; Escape closes it and not the settings.
     const microfone = a.p.getByRole("button", { name: "Microfone" });
     await microfone.scrollIntoViewIfNeeded();
@@ -349,6 +402,7 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
     for (const modo of ["entrar", "criar"]) {
       await foto(a.p, `entrada-${modo}`);
       expect.soft(await placeholdersCortados(a.p), modo).toEqual([]);
+      expect.soft(await sobreposicoes(a.p, ".entrada"), `${modo}: nada sobre nada`).toEqual([]);
       const cartao = await caixa(a.p, ".entrada-cartao");
       expect.soft(cartao.topo >= 0 && cartao.base <= altura, `${modo}: ${cartao.topo}..${cartao.base}`).toBe(true);
       // A form that fits does not scroll.
@@ -420,6 +474,10 @@ describe.each(casos)("$largura×$altura, $tema", ({ largura, altura, tema }) => 
       if (cartao.topo < 0 || cartao.base > altura) fora.push(`${nome}: ${Math.round(cartao.topo)}..${Math.round(cartao.base)}`);
       // a select drawn by the page, its arrow included
       for (const s of await semSetaDoTema(a.p)) fora.push(`${nome}: ${s}`);
+      for (const s of await sobreposicoes(a.p, ".cartao-do-onboarding")) fora.push(`${nome}: ${s}`);
+      // A step that fits does not scroll.
+      const rola = await a.p.evaluate(() => document.scrollingElement!.scrollHeight - innerHeight);
+      if (rola > 0) fora.push(`${nome}: rola ${rola} px`);
       await foto(a.p, `onboarding-${nome}`);
       if (nome === "pronto") break;
       // every step has a way on without a microphone or a dictation: its last button

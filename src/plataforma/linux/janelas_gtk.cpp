@@ -19,6 +19,7 @@
 #include "plataforma/linux/objeto_g.hpp"
 #include "plataforma/linux/porta_c.hpp"
 #include "plataforma/ponte_das_paginas.hpp"
+#include "plataforma/tamanho_na_tela.hpp"
 
 namespace vozelo::plataforma {
 
@@ -58,6 +59,9 @@ double fator_do_texto() {
   if (ajustes) g_object_get(ajustes, "gtk-xft-dpi", &dpi, nullptr);
   return dpi > 0 ? dpi / 1024.0 / 96.0 : 1.0;
 }
+
+// Page pixels in the toolkit's units at the text zoom `fator`, rounded up so the page has them all.
+int em_unidades(int pagina, double fator) { return static_cast<int>(std::ceil(pagina * fator - 1e-9)); }
 
 // A page's rectangle in the window's own pixels: grown outward, so nothing painted is cut.
 FormaPintada na_janela(const FormaPintada& f, double fator) {
@@ -226,7 +230,16 @@ class JanelaGtk final : public Janela {
   GtkWidget* janela_gtk() const { return janela_; }
 
   // A window of fixed size is its page's size at the desktop's text scale, so the page is never cut.
+  // A resizable one keeps its smallest size in page pixels, within the monitor at the new scale.
   void seguir_o_texto() {
+    if (janela_ && pagina_minima_ && pagina_desejada_) {
+      const TamanhoNaTela t = tamanho_na_tela({pagina_desejada_->first, pagina_desejada_->second},
+                                              {std::max(1, pagina_minima_->first), std::max(1, pagina_minima_->second)},
+                                              dono_.monitor_principal());
+      const double f = fator_do_texto();
+      gtk_widget_set_size_request(janela_, pagina_minima_->first < 0 ? -1 : em_unidades(t.minimo.largura, f),
+                                  pagina_minima_->second < 0 ? -1 : em_unidades(t.minimo.altura, f));
+    }
     if (!vista_ || !tamanho_da_pagina_) return;
     const double f = fator_do_texto();
     gtk_widget_set_size_request(vista_, static_cast<int>(std::ceil(tamanho_da_pagina_->first * f)),
@@ -315,15 +328,26 @@ class JanelaGtk final : public Janela {
   std::optional<FormaPintada> forma_;  // what the page paints; none: the whole window (an opaque one)
   std::optional<std::pair<int, int>> onde_estava_;  // where a hidden window was, in the toolkit's units
   std::optional<std::pair<int, int>> tamanho_da_pagina_;  // a fixed-size window's page, in the page's pixels
+  // A resizable window's page: the size it wants and the smallest it asks for (-1: none on that side).
+  std::optional<std::pair<int, int>> pagina_desejada_;
+  std::optional<std::pair<int, int>> pagina_minima_;
 };
 
 JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono), rotulo_(a.rotulo) {
   janela_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* w = GTK_WINDOW(janela_);
   gtk_window_set_title(w, a.titulo.c_str());
-  gtk_window_set_default_size(w, a.largura, a.altura);
-  if (a.largura_minima || a.altura_minima)
-    gtk_widget_set_size_request(janela_, a.largura_minima.value_or(-1), a.altura_minima.value_or(-1));
+  // A resizable window opens at its page's size at the desktop's scale, inside the monitor; its smallest
+  // size follows the scale too (see `seguir_o_texto`). A fixed-size one is its view's size request below.
+  if (a.redimensionavel) {
+    const TamanhoNaTela t = tamanho_na_tela({a.largura, a.altura}, {1, 1}, dono_.monitor_principal());
+    const double f = fator_do_texto();
+    gtk_window_set_default_size(w, em_unidades(t.inicial.largura, f), em_unidades(t.inicial.altura, f));
+    pagina_desejada_.emplace(a.largura, a.altura);
+    if (a.largura_minima || a.altura_minima) pagina_minima_.emplace(a.largura_minima.value_or(-1), a.altura_minima.value_or(-1));
+  } else {
+    gtk_window_set_default_size(w, a.largura, a.altura);
+  }
   gtk_window_set_decorated(w, !a.sem_moldura);
   gtk_window_set_resizable(w, a.redimensionavel);
   gtk_window_set_keep_above(w, a.sempre_no_topo);
@@ -365,10 +389,8 @@ JanelaGtk::JanelaGtk(JanelasGtk& dono, const AtributosDeJanela& a) : dono_(dono)
   g_signal_connect(vista_, "decide-policy", G_CALLBACK(ao_decidir), this);
   g_signal_connect(vista_, "context-menu", G_CALLBACK(ao_menu), this);
   // A window of fixed size is exactly its page's size (a fixed-size window ignores its default size).
-  if (!a.redimensionavel) {
-    tamanho_da_pagina_.emplace(a.largura, a.altura);
-    seguir_o_texto();
-  }
+  if (!a.redimensionavel) tamanho_da_pagina_.emplace(a.largura, a.altura);
+  seguir_o_texto();
   // A window cut to (nearly) nothing reads as covered, and the web view would stop drawing and animating
   // until the window server says otherwise, which it does late or never: a clear window, always on top,
   // keeps its view drawing. Connected before the view joins the window, so it runs before the view's own.

@@ -87,13 +87,50 @@
     const r = el.getBoundingClientRect();
     return { x: Math.round(r.left + 40), y: Math.round(r.top + Math.min(20, r.height / 2)) };
   };
+  // What lies over something else, or past the window's sides, inside the elements `seletor` names: the
+  // elements that show text of their own or take a click, pairwise (one inside the other does not count; a
+  // field counts inside its padding, where a button may be drawn), and the frames that scroll sideways.
+  const sobreposicoes = (seletor) => {
+    const raizes = [...document.querySelectorAll(seletor)];
+    const folhas = [];
+    const achados = [];
+    const nome = (el) =>
+      `${el.tagName.toLowerCase()}${typeof el.className === "string" && el.className ? "." + el.className.split(" ")[0] : ""} "${texto(el).slice(0, 24)}"`;
+    for (const raiz of raizes)
+      for (const el of [raiz, ...raiz.querySelectorAll("*")]) {
+        const proprio = [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim());
+        if (!proprio && !el.matches("button, input, select, textarea, img, kbd")) continue;
+        const r = el.getBoundingClientRect();
+        const s = getComputedStyle(el);
+        if (el.matches("input")) {
+          r.x += parseFloat(s.paddingLeft);
+          r.width -= parseFloat(s.paddingLeft) + parseFloat(s.paddingRight);
+        }
+        if (r.width < 1 || r.height < 1 || s.visibility === "hidden" || Number(s.opacity) === 0) continue;
+        if (r.right > innerWidth + 0.5 || r.left < -0.5) achados.push(`${nome(el)} fora da janela (${Math.round(r.left)}..${Math.round(r.right)})`);
+        folhas.push({ el, r });
+      }
+    for (let i = 0; i < folhas.length; i++)
+      for (let j = i + 1; j < folhas.length; j++) {
+        const a = folhas[i], b = folhas[j];
+        if (a.el.contains(b.el) || b.el.contains(a.el)) continue;
+        const x = Math.min(a.r.right, b.r.right) - Math.max(a.r.left, b.r.left);
+        const y = Math.min(a.r.bottom, b.r.bottom) - Math.max(a.r.top, b.r.top);
+        if (x > 1 && y > 1) achados.push(`${nome(a.el)} sobre ${nome(b.el)}`);
+      }
+    for (const raiz of raizes)
+      for (const el of [raiz, ...raiz.querySelectorAll("*")])
+        if (/(auto|scroll)/.test(getComputedStyle(el).overflowX) && el.scrollWidth > el.clientWidth + 1)
+          achados.push(`${nome(el)} rola de lado`);
+    return achados;
+  };
   const rodar = (cenario) =>
     cenario().then(
       () => sonda("fim"),
       (e) => sonda("falhou", { erro: `${(e && e.message) || e}\n${(e && e.stack) || ""}` }),
     );
   window.__sonda = {
-    chamar, sonda, esperar, achar, clicar, preencher, foto, semTour, abrirORascunho, pontoDe, rodar, texto,
+    chamar, sonda, esperar, achar, clicar, preencher, foto, semTour, abrirORascunho, pontoDe, rodar, texto, sobreposicoes,
     pagina: location.pathname,
   };
 })();
