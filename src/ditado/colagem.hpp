@@ -72,6 +72,18 @@ std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agend
 // The modifiers that would change the keystroke if held as it goes out: every one it does not use itself.
 std::vector<std::uint32_t> modificadores_alheios(plataforma::AtalhoDeColar atalho);
 
+// Whether the target of the latest paste has asked for the dictated text (from the selection its keystroke
+// pastes): waits for it through `relogio` at most `kLimiteDoRestauro`, polled every `kPassoDoRestauro`.
+// A target that has not asked by then gets the user's content back instead, so its paste is not confirmed;
+// the program ending meanwhile answers at once, likewise. A later paste, or another program taking the
+// selection, leaves nothing to tell: confirmed. A worker only (the main loop serves the request).
+bool alvo_pediu_o_texto(ServicosDoDitado& s, base::Relogio& relogio);
+
+// As the program ends (main thread, before the loop stops): a restore still pending is done now, so what
+// the program hands on at exit is the user's own content, never a dictation waiting to be taken back; no
+// restore runs after it.
+void devolver_na_saida(ServicosDoDitado& s);
+
 // Whether a window can take a paste: there is one, it still exists, it is not the desktop itself, and it is
 // not one of the program's own windows without a text field in focus (asked only of a worker: the main thread cannot wait for its pages).
 bool pode_receber(ServicosDoDitado& s, plataforma::IdDeJanela alvo, plataforma::Chamador chamador);

@@ -278,6 +278,9 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   std::expected<Colagem, std::string> colado = Colagem::colada;
   if (nucleo::ditado_liberado(e))
     colado = colar_texto(s, app.tarefas, app.relogio, final, plataforma::Chamador::outra_linha);
+  // A target that never asked for the text got the user's content back: that paste did not happen.
+  const bool colou = nucleo::ditado_liberado(e) && colado && *colado == Colagem::colada;
+  if (colou && !alvo_pediu_o_texto(s, app.relogio)) colado = Colagem::sem_destino;
   const std::size_t palavras = contar_palavras(final);
   const bool foi_colado = colado && *colado == Colagem::colada;
   lib::escrever_no_diario(fmt::format("[ditado] fim: {} palavras, fora={}, colou={}", palavras, fora, foi_colado));

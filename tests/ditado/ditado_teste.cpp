@@ -954,6 +954,46 @@ TEST(ColagemPorAlvo, NadaEmFocoQuePossaReceberNaoTecla) {
   }
 }
 
+// A target that took the keystroke but never asked for the text by the restore's bound got the user's
+// content back, not the dictation: the log, the history entry and the windows say it was not pasted, and
+// the text stays in the history.
+TEST_F(Conclusao, AlvoQueNaoPedeOTextoATempoNaoContaComoColado) {
+  w.area->por("do usuário");
+  w.area->segurar_servico();
+  w.e.sinais.fora_do_app = true;
+  const std::string log = capturar([&] { concluir_ditado(w.m.app, gravacao(), false, 0); });
+  EXPECT_EQ(w.injetor->colagens(), 1);
+  EXPECT_NE(log.find("[ditado] fim: 2 palavras, fora=true, colou=false"), std::string::npos) << log;
+  EXPECT_EQ(w.eventos("vozelo:ditado"), std::vector<std::string>{R"({"fora_do_app":true,"palavras":2,"colado":false})"});
+  EXPECT_EQ(w.estados().back(), estado_json("ocioso", "olá mundo", {}, 0));
+  ASSERT_EQ(historico().size(), 1u);
+  EXPECT_EQ(historico()[0].texto, "olá mundo");
+  EXPECT_EQ(historico()[0].colado, false);
+  w.m.tarefas.avancar(kLimiteDoRestauro);
+  EXPECT_EQ(w.area->texto(), "do usuário");
+}
+
+// Quitting while a restore is pending gives the user's content back at once, on the main thread; the
+// delayed restore then has nothing left to do.
+TEST(Colagem, NaSaidaORestauroPendenteDevolveOConteudoDoUsuarioNaHora) {
+  MundoDoDitado w;
+  const plataforma::ConteudoDaArea copiado{{{"image/png", "image/png", std::string("\x89PNG\0", 5)},
+                                            {"UTF8_STRING", "UTF8_STRING", "legenda"}}};
+  w.area->por_conteudo(copiado);
+  w.area->por_primaria("selecionado");
+  w.foco->abrir(60, {"bash", "xterm.exe", "XTerm", 9, 0, false, false});
+  w.foco->trazer(60);
+  w.area->segurar_servico();
+  ASSERT_EQ(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha), Colagem::colada);
+  EXPECT_EQ(w.area->texto(), "ditado");
+  devolver_na_saida(*w.s);
+  EXPECT_EQ(w.area->conteudo(), copiado);
+  EXPECT_EQ(w.area->primaria(), "selecionado");
+  const auto escritas = w.area->escritas().size();
+  w.m.tarefas.avancar(kLimiteDoRestauro);
+  EXPECT_EQ(w.area->escritas().size(), escritas);
+}
+
 // The dictation is done all the same: in the history (marked not pasted), idle with its text; the windows are
 // told it was not pasted, and the panel's paste test says why.
 TEST_F(Conclusao, SemNadaEmFocoODitadoTerminaDizendoQueNaoColou) {

@@ -217,6 +217,70 @@ TEST_F(ColagemEmTerminais, TerminologyRecebeOTextoPeloCtrlShiftV) {
   });
 }
 
+// alacritty asks for the clipboard from an X connection of its own, not the one of its window: its request
+// is still the target's (the same process), so the user's content comes back on the usual schedule, not at
+// the restore's bound, and the paste counts as taken.
+TEST_F(ColagemEmTerminais, AlacrittyPedeDeOutraConexaoEAAreaDoUsuarioVoltaNaHora) {
+  if (!tem("alacritty")) GTEST_SKIP() << "sem alacritty";
+  teste::PastaTemporaria pasta;
+  pasta.escrever(pasta / "area.txt", "do usuário");
+  const auto arquivo = pasta / "alacritty.txt";
+  numa_linha_de_trabalho([&] {
+    teste::ProcessoFilho area({"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "area.txt").string()},
+                              false, true);
+    ASSERT_TRUE(teste::aguardar_ate([&] { return saida_de("xclip -o -selection clipboard 2>/dev/null") == "do usuário"; }));
+    Terminal terminal({"env", "LC_ALL=C.UTF-8", "LIBGL_ALWAYS_SOFTWARE=1", "alacritty", "-e", "sh", "-c",
+                       copiar_a_entrada_para(arquivo)});
+    ASSERT_FALSE(terminal.janela().empty()) << "a janela não abriu";
+    ASSERT_TRUE(teste::aguardar_ate([&] { return std::filesystem::exists(arquivo); }));
+    ASSERT_TRUE(terminal.focar());
+    const std::string texto = "ditado no alacritty ção";
+    const auto r = colar(texto);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, ditado::Colagem::colada);
+    ASSERT_TRUE(teste::aguardar_ate([&] { return conteudo_de(arquivo) == texto; }, 10s)) << "chegou: " << conteudo_de(arquivo);
+    EXPECT_TRUE(ditado::alvo_pediu_o_texto(*servicos_, relogio_));
+    tarefas_.avancar(ditado::kEsperaDoRestauro);
+    EXPECT_EQ(saida_de("xclip -o -selection clipboard 2>/dev/null"), "do usuário");
+  });
+}
+
+// A window that takes the keystroke and never asks for the text (xev's) did not get the dictation: the
+// paste is not confirmed, and the user's content is back at the restore's bound. A terminal that did ask is.
+TEST_F(ColagemEmTerminais, SoOAlvoQuePediuOTextoContaComoColado) {
+  if (!tem("xev") || !tem("xterm")) GTEST_SKIP() << "sem xev ou xterm";
+  teste::PastaTemporaria pasta;
+  pasta.escrever(pasta / "area.txt", "do usuário");
+  const auto arquivo = pasta / "xterm.txt";
+  numa_linha_de_trabalho([&] {
+    teste::ProcessoFilho area({"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "area.txt").string()},
+                              false, true);
+    ASSERT_TRUE(teste::aguardar_ate([&] { return saida_de("xclip -o -selection clipboard 2>/dev/null") == "do usuário"; }));
+    {
+      teste::ProcessoFilho xev({"xev", "-name", "vozelo-so-olha"}, false, true);
+      std::string janela;
+      ASSERT_TRUE(teste::aguardar_ate([&] {
+        janela = saida_de("xdotool search --onlyvisible --name vozelo-so-olha 2>/dev/null | tail -1");
+        return !janela.empty();
+      }));
+      ASSERT_EQ(std::system(("xdotool windowfocus --sync " + janela).c_str()), 0);
+      const auto r = colar("ninguém lê");
+      ASSERT_TRUE(r) << r.error();
+      EXPECT_EQ(*r, ditado::Colagem::colada);  // the keystroke went out
+      EXPECT_FALSE(ditado::alvo_pediu_o_texto(*servicos_, relogio_));
+      restaurar();
+      EXPECT_EQ(saida_de("xclip -o -selection clipboard 2>/dev/null"), "do usuário");
+    }
+    Terminal terminal("xterm", arquivo);
+    ASSERT_TRUE(teste::aguardar_ate([&] { return std::filesystem::exists(arquivo); }));
+    ASSERT_TRUE(terminal.focar());
+    ASSERT_TRUE(colar("lido"));
+    ASSERT_TRUE(teste::aguardar_ate([&] { return conteudo_de(arquivo) == "lido"; }, 10s)) << conteudo_de(arquivo);
+    EXPECT_TRUE(ditado::alvo_pediu_o_texto(*servicos_, relogio_));
+    restaurar();
+  });
+}
+
 // With the focus on no window, nothing is typed anywhere: the terminal that had the focus before gets nothing
 // and the text waits on the clipboard.
 TEST_F(ColagemEmTerminais, SemFocoNadaETeclado) {
