@@ -105,6 +105,15 @@ class ColagemEmTerminais : public ::testing::Test {
     return ditado::colar_texto(*servicos_, tarefas_, relogio_, texto, Chamador::outra_linha);
   }
   void restaurar() { tarefas_.avancar(ditado::kLimiteDoRestauro); }
+  // The user's copy, "do usuário", offered by xclip until the end of the scope.
+  static std::unique_ptr<teste::ProcessoFilho> copia_do_usuario(const teste::PastaTemporaria& pasta) {
+    pasta.escrever(pasta / "area.txt", "do usuário");
+    auto dono = std::make_unique<teste::ProcessoFilho>(
+        std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "area.txt").string()},
+        false, true);
+    EXPECT_TRUE(teste::aguardar_ate([] { return saida_de("xclip -o -selection clipboard 2>/dev/null") == "do usuário"; }));
+    return dono;
+  }
   // Pastes `texto` into the terminal whose `cat` writes `arquivo`, once that runs and the window has the
   // focus: the bytes land in the file, and the user's clipboard is back after the restore.
   void colar_no_terminal(const Terminal& terminal, const std::filesystem::path& arquivo, const std::string& texto,
@@ -223,12 +232,9 @@ TEST_F(ColagemEmTerminais, TerminologyRecebeOTextoPeloCtrlShiftV) {
 TEST_F(ColagemEmTerminais, AlacrittyPedeDeOutraConexaoEAAreaDoUsuarioVoltaNaHora) {
   if (!tem("alacritty")) GTEST_SKIP() << "sem alacritty";
   teste::PastaTemporaria pasta;
-  pasta.escrever(pasta / "area.txt", "do usuário");
   const auto arquivo = pasta / "alacritty.txt";
   numa_linha_de_trabalho([&] {
-    teste::ProcessoFilho area({"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "area.txt").string()},
-                              false, true);
-    ASSERT_TRUE(teste::aguardar_ate([&] { return saida_de("xclip -o -selection clipboard 2>/dev/null") == "do usuário"; }));
+    const auto area = copia_do_usuario(pasta);
     Terminal terminal({"env", "LC_ALL=C.UTF-8", "LIBGL_ALWAYS_SOFTWARE=1", "alacritty", "-e", "sh", "-c",
                        copiar_a_entrada_para(arquivo)});
     ASSERT_FALSE(terminal.janela().empty()) << "a janela não abriu";
@@ -250,12 +256,9 @@ TEST_F(ColagemEmTerminais, AlacrittyPedeDeOutraConexaoEAAreaDoUsuarioVoltaNaHora
 TEST_F(ColagemEmTerminais, SoOAlvoQuePediuOTextoContaComoColado) {
   if (!tem("xev") || !tem("xterm")) GTEST_SKIP() << "sem xev ou xterm";
   teste::PastaTemporaria pasta;
-  pasta.escrever(pasta / "area.txt", "do usuário");
   const auto arquivo = pasta / "xterm.txt";
   numa_linha_de_trabalho([&] {
-    teste::ProcessoFilho area({"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "area.txt").string()},
-                              false, true);
-    ASSERT_TRUE(teste::aguardar_ate([&] { return saida_de("xclip -o -selection clipboard 2>/dev/null") == "do usuário"; }));
+    const auto area = copia_do_usuario(pasta);
     {
       teste::ProcessoFilho xev({"xev", "-name", "vozelo-so-olha"}, false, true);
       std::string janela;

@@ -25,6 +25,17 @@ using namespace teste;
 class DitadoDePontaAPonta : public CenaDePonta {
  protected:
   void morrer_no_envio_e_recuperar(bool na_repeticao);
+  // With the user's text on the clipboard (its owner is returned), dictates into `alvo`, a window that takes
+  // the paste keystroke and asks for the text only much later.
+  std::unique_ptr<ProcessoFilho> ditar_no_que_nao_pede(const JanelaDeTexto& alvo) {
+    servidor_->definir_transcricoes({kTranscricao});
+    iniciar_programa();
+    EXPECT_FALSE(alvo.id().empty());
+    auto dono_antigo = clipboard_antigo("texto antigo do usuário");
+    xdotool("windowactivate --sync " + alvo.id());
+    ditar();
+    return dono_antigo;
+  }
 };
 
 TEST_F(DitadoDePontaAPonta, SegurarFalarESoltarColaNaJanelaEmFoco) {
@@ -467,13 +478,8 @@ TEST_F(DitadoDePontaAPonta, OTextoDoUsuarioFicaNaAreaDeTransferenciaDepoisDoFim)
 // Quitting right after a paste, while the program still waits for the target to ask for the text before it
 // gives the user's copy back: that copy, not the dictation, is what the keeper goes on serving.
 TEST_F(DitadoDePontaAPonta, SairLogoDepoisDaColagemDeixaACopiaDoUsuarioNaArea) {
-  servidor_->definir_transcricoes({kTranscricao});
-  iniciar_programa();
-  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela que pede tarde", "600000");
-  ASSERT_FALSE(alvo.id().empty());
-  auto dono_antigo = clipboard_antigo("texto antigo do usuário");
-  xdotool("windowactivate --sync " + alvo.id());
-  ASSERT_NO_FATAL_FAILURE(ditar());
+  const JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela que pede tarde", "600000");
+  auto dono_antigo = ditar_no_que_nao_pede(alvo);
   ASSERT_TRUE(aguardar_ate([&] { return alvo.recebeu_o_atalho_de_colar(); })) << log();
   EXPECT_EQ(clipboard(), kLimpo);  // the user's copy waits for the target to ask
   ASSERT_EQ(kill(programa_->pid(), SIGTERM), 0);
@@ -485,13 +491,8 @@ TEST_F(DitadoDePontaAPonta, SairLogoDepoisDaColagemDeixaACopiaDoUsuarioNaArea) {
 // A target that takes the keystroke and does not ask for the text before the program's bound gets the
 // user's copy back instead: the log and the history say the dictation was not pasted, its text kept.
 TEST_F(DitadoDePontaAPonta, AlvoQueNaoPedeOTextoATempoFicaNoHistoricoComoNaoColado) {
-  servidor_->definir_transcricoes({kTranscricao});
-  iniciar_programa();
-  JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela que pede tarde", "600000");
-  ASSERT_FALSE(alvo.id().empty());
-  auto dono_antigo = clipboard_antigo("texto antigo do usuário");
-  xdotool("windowactivate --sync " + alvo.id());
-  ASSERT_NO_FATAL_FAILURE(ditar());
+  const JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela que pede tarde", "600000");
+  auto dono_antigo = ditar_no_que_nao_pede(alvo);
   ASSERT_TRUE(aguardar_ate([&] { return log().find("[ditado] fim:") != std::string::npos; }, 30s)) << log();
   EXPECT_TRUE(alvo.recebeu_o_atalho_de_colar());
   EXPECT_NE(log().find("[ditado] fim: 7 palavras, fora=true, colou=false"), std::string::npos) << log();
