@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/unicode.hpp"
+#include "hotkey/combinacao.hpp"
 #include "lib/diario.hpp"
 
 namespace vozelo::ditado {
@@ -128,6 +129,7 @@ std::expected<void, std::string> esperar_o_atalho_soltar(ServicosDoDitado& s, ba
 
 std::vector<std::uint32_t> modificadores_alheios(plataforma::AtalhoDeColar atalho) {
   using plataforma::AtalhoDeColar;
+  using namespace hotkey;
   const bool ctrl = atalho != AtalhoDeColar::shift_insert;
   const bool shift = atalho != AtalhoDeColar::ctrl_v;
   std::vector<std::uint32_t> r;
@@ -209,7 +211,7 @@ std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agend
     if (auto escrito = s.area_de_transferencia->escrever_ditado_na_primaria(texto, chamador); !escrito)
       return std::unexpected(fmt::format("nao consegui escrever na seleção primária: {}", escrito.error()));
   }
-  if (auto colado = s.injetor->colar(alvo); !colado) return std::unexpected(texto_da_falha(colado.error()));
+  if (auto colado = s.injetor->colar(forma.atalho); !colado) return std::unexpected(texto_da_falha(colado.error()));
   ++c.colagens;
   c.alvo_da_colagem = alvo;
   c.selecao_da_colagem = forma.selecao;
