@@ -58,10 +58,6 @@ inline constexpr std::string_view kColagemOcupada = "outra colagem está em anda
 inline constexpr std::string_view kNadaEmFoco =
     "nada em foco pra receber o texto: ele ficou no histórico";
 
-// Modifier keys (Windows virtual keys, as the hotkey names them).
-inline constexpr std::uint32_t kShiftEsquerdo = 160, kShiftDireito = 161, kCtrlEsquerdo = 162, kCtrlDireito = 163,
-                               kAltEsquerdo = 164, kAltDireito = 165, kWinEsquerdo = 91, kWinDireito = 92;
-
 // What became of a paste: the keystroke went out (or nothing needed pasting), or nothing could take the text.
 enum class Colagem { colada, sem_destino };
 
