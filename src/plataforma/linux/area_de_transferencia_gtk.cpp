@@ -20,7 +20,7 @@
 #include <optional>
 #include <string_view>
 
-#include "plataforma/linux/guarda_da_area.hpp"
+#include "plataforma/linux/entrega_a_guarda.hpp"
 #include "plataforma/linux/objeto_g.hpp"
 #include "plataforma/linux/porta_c.hpp"
 
