@@ -230,6 +230,9 @@ bool alvo_pediu_o_texto(ServicosDoDitado& s, base::Relogio& relogio) {
     alvo = c.alvo_da_colagem;
     selecao = c.selecao_da_colagem;
   }
+  // A page of ours reads our own clipboard inside the process, with no request to count: it took what it
+  // was given.
+  if (alvo != 0 && s.foco && s.foco->e_nossa(alvo)) return true;
   const auto limite = relogio.monotono() + kLimiteDoRestauro;
   for (;;) {
     const EntregaDoDitado agora = entrega(s.area_de_transferencia.get(), selecao, alvo);

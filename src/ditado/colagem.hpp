@@ -71,8 +71,9 @@ std::vector<std::uint32_t> modificadores_alheios(plataforma::AtalhoDeColar atalh
 // Whether the target of the latest paste has asked for the dictated text (from the selection its keystroke
 // pastes): waits for it through `relogio` at most `kLimiteDoRestauro`, polled every `kPassoDoRestauro`.
 // A target that has not asked by then gets the user's content back instead, so its paste is not confirmed;
-// the program ending meanwhile answers at once, likewise. A later paste, or another program taking the
-// selection, leaves nothing to tell: confirmed. A worker only (the main loop serves the request).
+// the program ending meanwhile answers at once, likewise. A later paste, another program taking the
+// selection, or a target of our own (its page reads our clipboard inside the process, unseen) leaves
+// nothing to tell: confirmed. A worker only (the main loop serves the request).
 bool alvo_pediu_o_texto(ServicosDoDitado& s, base::Relogio& relogio);
 
 // As the program ends (main thread, before the loop stops): a restore still pending is done now, so what

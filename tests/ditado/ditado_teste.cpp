@@ -1002,6 +1002,20 @@ TEST_F(Conclusao, AlvoQueNaoPedeOTextoATempoNaoContaComoColado) {
   EXPECT_EQ(w.area->texto(), "do usuário");
 }
 
+// Our own page pastes from our own clipboard inside the process, where no request is seen: a dictation into
+// one of its text fields is pasted all the same.
+TEST_F(Conclusao, NoCampoDeUmaJanelaNossaContaComoColado) {
+  w.foco->abrir(61, {"Vozelo", "vozelo.exe", "Vozelo", 7, 0, true, false});
+  w.foco->trazer(61);
+  w.s->campo_nosso_em_foco = [] { return true; };
+  w.area->segurar_servico();
+  const std::string log = capturar([&] { concluir_ditado(w.m.app, gravacao(), false, 0); });
+  EXPECT_EQ(w.injetor->colagens(), 1);
+  EXPECT_NE(log.find("colou=true"), std::string::npos) << log;
+  ASSERT_EQ(historico().size(), 1u);
+  EXPECT_EQ(historico()[0].colado, std::nullopt);
+}
+
 // Quitting while a restore is pending gives the user's content back at once, on the main thread; the
 // delayed restore then has nothing left to do.
 TEST(Colagem, NaSaidaORestauroPendenteDevolveOConteudoDoUsuarioNaHora) {
