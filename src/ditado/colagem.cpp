@@ -30,7 +30,10 @@ void devolver(ServicosDoDitado& s, plataforma::Chamador chamador) {
   if (na_area == EntregaDoDitado::substituido)
     lib::escrever_no_diario("[colagem] outro programa tomou a área de transferência; ela fica como ele deixou");
   else if (c.do_usuario && area)
-    (void)s.area_de_transferencia->escrever_conteudo(*c.do_usuario, chamador);
+    if (auto escrito = s.area_de_transferencia->escrever_conteudo(*c.do_usuario, chamador); !escrito)
+      lib::escrever_no_diario(fmt::format(
+          "[colagem] não consegui devolver o que estava na área de transferência ({}); ela fica com o ditado",
+          escrito.error()));
   c.do_usuario.reset();
   if (c.primaria_do_usuario && area) {
     if (entrega(area, plataforma::SelecaoDeColar::primaria, c.alvo) == EntregaDoDitado::substituido)

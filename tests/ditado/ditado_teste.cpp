@@ -1016,6 +1016,19 @@ TEST_F(Conclusao, NoCampoDeUmaJanelaNossaContaComoColado) {
   EXPECT_EQ(historico()[0].colado, std::nullopt);
 }
 
+// A restore that cannot write the user's content back says so: the copy is not lost without a word.
+TEST(Colagem, RestauroQueNaoEscreveDizNoDiario) {
+  MundoDoDitado w;
+  w.area->por("do usuário");
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha));
+  w.area->falhar_escritas(1);
+  const std::string log = capturar([&] { w.m.tarefas.avancar(kEsperaDoRestauro); });
+  EXPECT_NE(log.find("[colagem] não consegui devolver o que estava na área de transferência (recusada)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(w.area->texto(), "ditado");
+}
+
 // Quitting while a restore is pending gives the user's content back at once, on the main thread; the
 // delayed restore then has nothing left to do.
 TEST(Colagem, NaSaidaORestauroPendenteDevolveOConteudoDoUsuarioNaHora) {
