@@ -27,13 +27,14 @@ void devolver(ServicosDoDitado& s, plataforma::Chamador chamador) {
   c.restauro_pendente = false;
   const plataforma::AreaDeTransferencia* area = s.area_de_transferencia.get();
   const auto na_area = entrega(area, plataforma::SelecaoDeColar::area, c.alvo);
-  if (na_area == EntregaDoDitado::substituido)
+  if (na_area == EntregaDoDitado::substituido) {
     lib::escrever_no_diario("[colagem] outro programa tomou a área de transferência; ela fica como ele deixou");
-  else if (c.do_usuario && area)
+  } else if (c.do_usuario && area) {
     if (auto escrito = s.area_de_transferencia->escrever_conteudo(*c.do_usuario, chamador); !escrito)
       lib::escrever_no_diario(fmt::format(
           "[colagem] não consegui devolver o que estava na área de transferência ({}); ela fica com o ditado",
           escrito.error()));
+  }
   c.do_usuario.reset();
   if (c.primaria_do_usuario && area) {
     if (entrega(area, plataforma::SelecaoDeColar::primaria, c.alvo) == EntregaDoDitado::substituido)
