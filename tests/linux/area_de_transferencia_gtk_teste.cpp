@@ -352,7 +352,7 @@ class ClienteX {
   xcb_window_t janela_ = 0;
 };
 
-// Who asked is told apart: a clipboard manager (another client) reading the dictated text leaves the paste
+// Who asked is told apart: a clipboard manager (another program) reading the dictated text leaves the paste
 // waiting for its target; the target's own program, asking from any of its windows, ends the wait. The
 // managers' marks (the common one and CopyQ 6's) are offered beside the text. PRIMARY, which the xterm family pastes, keeps its own account
 // by the same rules.
