@@ -6,6 +6,9 @@
 #include <gtk/gtk.h>
 #include <poll.h>
 #include <xcb/xcb.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -534,6 +537,25 @@ class DonoDeTeste {
   std::jthread linha_;
 };
 
+// GTK 3 leaks the buffer of the last, empty piece of every incremental (INCR) transfer it reads: one byte on
+// the main thread per large form. The reads of these tests are of that kind; what the main loop allocates
+// meanwhile is not counted as a leak.
+class VazamentoDoGtkNoIncr {
+ public:
+  VazamentoDoGtkNoIncr() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+  }
+  ~VazamentoDoGtkNoIncr() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+  VazamentoDoGtkNoIncr(const VazamentoDoGtkNoIncr&) = delete;
+  VazamentoDoGtkNoIncr& operator=(const VazamentoDoGtkNoIncr&) = delete;
+};
+
 std::string bytes_de_imagem(std::size_t tamanho) {
   std::string b(tamanho, '\0');
   std::uint32_t x = 2463534242u;
@@ -571,6 +593,7 @@ struct Colagem {
 TEST_F(AreaDeTransferenciaGtkTeste, UmaCopiaGrandeQueAindaChegaVoltaInteiraDepoisDaColagem) {
   const std::string imagem = bytes_de_imagem(50u << 20);
   Colagem colagem(std::make_shared<AreaDeTransferenciaGtk>(laco_, std::chrono::seconds(2)));  // the program's
+  const VazamentoDoGtkNoIncr incr;
   numa_linha_de_trabalho([&] {
     DonoDeTeste dono(imagem, 20ms);
     ASSERT_TRUE(dono.pronto());
@@ -590,6 +613,7 @@ TEST_F(AreaDeTransferenciaGtkTeste, UmaCopiaQueNaoSeGuardaEDitaNoDiarioEAColagem
   teste::PastaTemporaria pasta;
   pasta.escrever(pasta / "enorme.png", bytes_de_imagem((64u << 20) + (1u << 20)));
   Colagem colagem(std::make_shared<AreaDeTransferenciaGtk>(laco_, std::chrono::seconds(2)));
+  const VazamentoDoGtkNoIncr incr;
   numa_linha_de_trabalho([&] {
     {
       DonoDeTeste dono(std::nullopt);
