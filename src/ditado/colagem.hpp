@@ -1,8 +1,10 @@
 // The paste: the text goes to the clipboard, the paste keystroke goes to the window with the keyboard focus,
 // and the user's own clipboard content (every form it had) comes back 250 ms later, or as soon as the target
-// window has asked for the dictated text when it had not by then (5 s at most); and the single Esc a
-// dictation sends to close the start menu. The dictated text is offered marked for clipboard managers to
-// leave out of their history; the user's content comes back as it was.
+// window has asked for the dictated text when it had not by then (5 s at most: a target that has not asked
+// by then did not get the dictation, `alvo_pediu_o_texto`), or at once when the program ends
+// (`devolver_na_saida`); and the single Esc a dictation sends to close the start menu. The dictated text is
+// offered marked for clipboard managers to leave out of their history; the user's content comes back as it
+// was, and a copy that cannot be kept is said in the log.
 //
 // The keystroke never goes out with a modifier of the hotkeys held (the target would take Super+Ctrl+V,
 // Alt+Ctrl+V: nothing lands): the paste waits for the user to let go, at most `kLimiteDaSoltura` (polled every
@@ -11,9 +13,10 @@
 // not pressed again; a key the injector cannot let go fails the paste, and the dictated text stays on the
 // clipboard. The main thread does not wait: it lets go at once.
 //
-// The keystroke is the one the target's class takes (`plataforma::forma_de_colar`: Ctrl+V, a terminal's
-// Ctrl+Shift+V, or Shift+Insert for the xterm family, which pastes PRIMARY: the text is offered there too and
-// the user's PRIMARY text given back with the clipboard's). It goes out with exactly the modifiers it needs:
+// The keystroke is decided here, once, and handed to the injector as it is: the one the target's class
+// takes (`plataforma::forma_de_colar`: Ctrl+V, a terminal's Ctrl+Shift+V, or Shift+Insert for the xterm
+// family, which pastes PRIMARY: the text is offered there too and the user's PRIMARY text given back with
+// the clipboard's). It goes out with exactly the modifiers it needs:
 // a Shift, Alt or Super the user still holds (Shift held turns Ctrl+V into Ctrl+Shift+V, Paste Special in
 // an office suite) is waited for like the hotkey's, then let go, never pressed again.
 //
