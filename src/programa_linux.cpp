@@ -16,7 +16,7 @@
 #include "plataforma/linux/atualizacao_linux.hpp"
 #include "plataforma/linux/area_de_transferencia_gtk.hpp"
 #include "plataforma/linux/caminho_do_programa.hpp"
-#include "plataforma/linux/guarda_da_area.hpp"
+#include "plataforma/linux/entrega_a_guarda.hpp"
 #include "plataforma/linux/bandeja_indicador.hpp"
 #include "plataforma/linux/dialogo_gtk.hpp"
 #include "plataforma/linux/http_curl.hpp"

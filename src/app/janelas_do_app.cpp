@@ -48,6 +48,7 @@ void ao_abrir_de_novo(nucleo::Aplicativo& app, const std::vector<std::string>&, 
 
 void sair_do_app(nucleo::Aplicativo& app, int codigo) {
   ditado::guardar_gravacao_na_saida(app);
+  ditado::devolver_area_na_saida(app);
   app.aplicacao.sair(codigo);
 }
 

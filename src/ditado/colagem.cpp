@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/unicode.hpp"
+#include "hotkey/combinacao.hpp"
 #include "lib/diario.hpp"
 
 namespace vozelo::ditado {
@@ -17,6 +18,31 @@ EntregaDoDitado entrega(const plataforma::AreaDeTransferencia* a, plataforma::Se
   if (!a) return EntregaDoDitado::entregue;
   return selecao == plataforma::SelecaoDeColar::primaria ? a->entrega_do_ditado_na_primaria(alvo)
                                                           : a->entrega_do_ditado(alvo);
+}
+
+// The pending restore, done now: the user's content (and PRIMARY text) written back unless another program
+// has taken the selection meanwhile. With the paste lock held.
+void devolver(ServicosDoDitado& s, plataforma::Chamador chamador) {
+  auto& c = s.colagem;
+  c.restauro_pendente = false;
+  const plataforma::AreaDeTransferencia* area = s.area_de_transferencia.get();
+  const auto na_area = entrega(area, plataforma::SelecaoDeColar::area, c.alvo);
+  if (na_area == EntregaDoDitado::substituido) {
+    lib::escrever_no_diario("[colagem] outro programa tomou a área de transferência; ela fica como ele deixou");
+  } else if (c.do_usuario && area) {
+    if (auto escrito = s.area_de_transferencia->escrever_conteudo(*c.do_usuario, chamador); !escrito)
+      lib::escrever_no_diario(fmt::format(
+          "[colagem] não consegui devolver o que estava na área de transferência ({}); ela fica com o ditado",
+          escrito.error()));
+  }
+  c.do_usuario.reset();
+  if (c.primaria_do_usuario && area) {
+    if (entrega(area, plataforma::SelecaoDeColar::primaria, c.alvo) == EntregaDoDitado::substituido)
+      lib::escrever_no_diario("[colagem] outro programa tomou a seleção primária; ela fica como ele deixou");
+    else
+      (void)s.area_de_transferencia->escrever_primaria(*c.primaria_do_usuario, chamador);
+  }
+  c.primaria_do_usuario.reset();
 }
 
 // The user's content comes back once the target itself has been handed the dictated text from the
@@ -38,23 +64,31 @@ void agendar_restauro(ServicosDoDitado& servicos, base::Agendador& agendador, st
       agendar_restauro(s, agendador, geracao, kPassoDoRestauro, esperado);
       return;
     }
-    c.restauro_pendente = false;
     if (colada == EntregaDoDitado::esperando)
       lib::escrever_no_diario("[colagem] o programa em foco não pediu o texto a tempo; devolvi a área de transferência");
-    const auto na_area = entrega(area, plataforma::SelecaoDeColar::area, c.alvo);
-    if (na_area == EntregaDoDitado::substituido)
-      lib::escrever_no_diario("[colagem] outro programa tomou a área de transferência; ela fica como ele deixou");
-    else if (c.do_usuario && area)
-      (void)s.area_de_transferencia->escrever_conteudo(*c.do_usuario, plataforma::Chamador::outra_linha);
-    c.do_usuario.reset();
-    if (c.primaria_do_usuario && area) {
-      if (entrega(area, plataforma::SelecaoDeColar::primaria, c.alvo) == EntregaDoDitado::substituido)
-        lib::escrever_no_diario("[colagem] outro programa tomou a seleção primária; ela fica como ele deixou");
-      else
-        (void)s.area_de_transferencia->escrever_primaria(*c.primaria_do_usuario, plataforma::Chamador::outra_linha);
-    }
-    c.primaria_do_usuario.reset();
+    devolver(s, plataforma::Chamador::outra_linha);
   });
+}
+
+// What the user had on the clipboard, to give back after the paste. A copy that is there but cannot be had
+// (or only in part) is said in the log; the paste goes on all the same.
+std::optional<plataforma::ConteudoDaArea> ler_o_do_usuario(plataforma::AreaDeTransferencia& area,
+                                                           plataforma::Chamador chamador) {
+  auto lido = area.ler_conteudo(chamador);
+  if (!lido) {
+    if (lido.error() != plataforma::AreaDeTransferencia::kAreaVazia)
+      lib::escrever_no_diario(fmt::format(
+          "[colagem] não consegui guardar o que estava na área de transferência ({}); a cópia do usuário se perde "
+          "com esta colagem",
+          lido.error()));
+    return std::nullopt;
+  }
+  if (lido->so_texto)
+    lib::escrever_no_diario(fmt::format(
+        "[colagem] o que estava na área de transferência passa de {} MiB; só o texto volta depois da colagem",
+        plataforma::kLimiteDoConteudo >> 20));
+  if (lido->formas.empty()) return std::nullopt;
+  return std::move(*lido);
 }
 
 std::string texto_da_falha(const plataforma::FalhaDeTecla& f) {
@@ -99,6 +133,7 @@ std::expected<void, std::string> esperar_o_atalho_soltar(ServicosDoDitado& s, ba
 
 std::vector<std::uint32_t> modificadores_alheios(plataforma::AtalhoDeColar atalho) {
   using plataforma::AtalhoDeColar;
+  using namespace hotkey;
   const bool ctrl = atalho != AtalhoDeColar::shift_insert;
   const bool shift = atalho != AtalhoDeColar::ctrl_v;
   std::vector<std::uint32_t> r;
@@ -135,12 +170,8 @@ std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agend
   std::optional<plataforma::ConteudoDaArea> salvo;
   if (c.restauro_pendente) {
     salvo = c.do_usuario;  // the clipboard holds the earlier dictated text now
-  } else if (auto lido = s.area_de_transferencia->ler_conteudo(chamador)) {
-    if (lido->so_texto)
-      lib::escrever_no_diario(fmt::format(
-          "[colagem] o que estava na área de transferência passa de {} MiB; só o texto volta depois da colagem",
-          plataforma::kLimiteDoConteudo >> 20));
-    if (!lido->formas.empty()) salvo = std::move(*lido);
+  } else {
+    salvo = ler_o_do_usuario(*s.area_de_transferencia, chamador);
   }
 
   if (auto escrito = s.area_de_transferencia->escrever_ditado(texto, chamador); !escrito)
@@ -184,9 +215,55 @@ std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agend
     if (auto escrito = s.area_de_transferencia->escrever_ditado_na_primaria(texto, chamador); !escrito)
       return std::unexpected(fmt::format("nao consegui escrever na seleção primária: {}", escrito.error()));
   }
-  if (auto colado = s.injetor->colar(alvo); !colado) return std::unexpected(texto_da_falha(colado.error()));
+  if (auto colado = s.injetor->colar(forma.atalho); !colado) return std::unexpected(texto_da_falha(colado.error()));
+  ++c.colagens;
+  c.alvo_da_colagem = alvo;
+  c.selecao_da_colagem = forma.selecao;
   agendar(forma.selecao, std::move(primaria_salva));
   return Colagem::colada;
+}
+
+bool alvo_pediu_o_texto(ServicosDoDitado& s, base::Relogio& relogio) {
+  auto& c = s.colagem;
+  std::uint64_t colagem = 0;
+  plataforma::IdDeJanela alvo = 0;
+  plataforma::SelecaoDeColar selecao = plataforma::SelecaoDeColar::area;
+  {
+    std::lock_guard t(c.trava);
+    colagem = c.colagens;
+    alvo = c.alvo_da_colagem;
+    selecao = c.selecao_da_colagem;
+  }
+  // A page of ours reads our own clipboard inside the process, with no request to count: it took what it
+  // was given.
+  if (alvo != 0 && s.foco && s.foco->e_nossa(alvo)) return true;
+  const auto limite = relogio.monotono() + kLimiteDoRestauro;
+  for (;;) {
+    const EntregaDoDitado agora = entrega(s.area_de_transferencia.get(), selecao, alvo);
+    // Another program took the selection: whether the target had it first cannot be told, and nothing says
+    // it did not.
+    if (agora != EntregaDoDitado::esperando) return true;
+    {
+      std::lock_guard t(c.trava);
+      if (c.colagens != colagem) return true;  // a later paste took the selection over: nothing to tell
+      if (c.saindo) return false;
+    }
+    if (relogio.monotono() >= limite) return false;
+    relogio.esperar(kPassoDoRestauro);
+  }
+}
+
+void devolver_na_saida(ServicosDoDitado& s) {
+  std::unique_lock t(s.colagem.trava, std::try_to_lock);
+  // A paste under way holds the lock while it waits for this very loop: it cannot finish now, and what it
+  // put on the clipboard is what is left.
+  if (!t.owns_lock()) {
+    lib::escrever_no_diario("[colagem] saindo no meio de uma colagem; a área de transferência fica com o ditado");
+    return;
+  }
+  s.colagem.saindo = true;
+  if (!s.colagem.restauro_pendente) return;
+  devolver(s, plataforma::Chamador::linha_principal);
 }
 
 std::expected<void, std::string> tocar_esc(ServicosDoDitado& s) {

@@ -1,8 +1,10 @@
 // The paste: the text goes to the clipboard, the paste keystroke goes to the window with the keyboard focus,
 // and the user's own clipboard content (every form it had) comes back 250 ms later, or as soon as the target
-// window has asked for the dictated text when it had not by then (5 s at most); and the single Esc a
-// dictation sends to close the start menu. The dictated text is offered marked for clipboard managers to
-// leave out of their history; the user's content comes back as it was.
+// window has asked for the dictated text when it had not by then (5 s at most: a target that has not asked
+// by then did not get the dictation, `alvo_pediu_o_texto`), or at once when the program ends
+// (`devolver_na_saida`); and the single Esc a dictation sends to close the start menu. The dictated text is
+// offered marked for clipboard managers to leave out of their history; the user's content comes back as it
+// was, and a copy that cannot be kept is said in the log.
 //
 // The keystroke never goes out with a modifier of the hotkeys held (the target would take Super+Ctrl+V,
 // Alt+Ctrl+V: nothing lands): the paste waits for the user to let go, at most `kLimiteDaSoltura` (polled every
@@ -11,9 +13,10 @@
 // not pressed again; a key the injector cannot let go fails the paste, and the dictated text stays on the
 // clipboard. The main thread does not wait: it lets go at once.
 //
-// The keystroke is the one the target's class takes (`plataforma::forma_de_colar`: Ctrl+V, a terminal's
-// Ctrl+Shift+V, or Shift+Insert for the xterm family, which pastes PRIMARY: the text is offered there too and
-// the user's PRIMARY text given back with the clipboard's). It goes out with exactly the modifiers it needs:
+// The keystroke is decided here, once, and handed to the injector as it is: the one the target's class
+// takes (`plataforma::forma_de_colar`: Ctrl+V, a terminal's Ctrl+Shift+V, or Shift+Insert for the xterm
+// family, which pastes PRIMARY: the text is offered there too and the user's PRIMARY text given back with
+// the clipboard's). It goes out with exactly the modifiers it needs:
 // a Shift, Alt or Super the user still holds (Shift held turns Ctrl+V into Ctrl+Shift+V, Paste Special in
 // an office suite) is waited for like the hotkey's, then let go, never pressed again.
 //
@@ -56,10 +59,6 @@ inline constexpr std::string_view kAtalhoAindaApertado =
     "as teclas do atalho continuam apertadas; o texto ficou na área de transferência";
 inline constexpr std::string_view kColagemOcupada = "outra colagem está em andamento; tenta de novo";
 
-// Modifier keys (Windows virtual keys, as the hotkey names them).
-inline constexpr std::uint32_t kShiftEsquerdo = 160, kShiftDireito = 161, kCtrlEsquerdo = 162, kCtrlDireito = 163,
-                               kAltEsquerdo = 164, kAltDireito = 165, kWinEsquerdo = 91, kWinDireito = 92;
-
 // What became of a paste: the keystroke went out (or nothing needed pasting), or nothing could take the text.
 enum class Colagem { colada, sem_destino };
 
@@ -69,6 +68,19 @@ std::expected<Colagem, std::string> colar_texto(ServicosDoDitado& s, base::Agend
 
 // The modifiers that would change the keystroke if held as it goes out: every one it does not use itself.
 std::vector<std::uint32_t> modificadores_alheios(plataforma::AtalhoDeColar atalho);
+
+// Whether the target of the latest paste has asked for the dictated text (from the selection its keystroke
+// pastes): waits for it through `relogio` at most `kLimiteDoRestauro`, polled every `kPassoDoRestauro`.
+// A target that has not asked by then gets the user's content back instead, so its paste is not confirmed;
+// the program ending meanwhile answers at once, likewise. A later paste, another program taking the
+// selection, or a target of our own (its page reads our clipboard inside the process, unseen) leaves
+// nothing to tell: confirmed. A worker only (the main loop serves the request).
+bool alvo_pediu_o_texto(ServicosDoDitado& s, base::Relogio& relogio);
+
+// As the program ends (main thread, before the loop stops): a restore still pending is done now, so what
+// the program hands on at exit is the user's own content, never a dictation waiting to be taken back; no
+// restore runs after it.
+void devolver_na_saida(ServicosDoDitado& s);
 
 // Whether a window can take a paste: there is one, it still exists, it is not the desktop itself, and it is
 // not one of the program's own windows without a text field in focus (asked only of a worker: the main thread cannot wait for its pages).

@@ -190,33 +190,44 @@ bool sem_conexao(const audio::ErroDeTranscricao& erro) {
   return m && m->texto.starts_with(kSemConexao);
 }
 
-void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s, Desfecho& desfecho, audio::Gravacao g,
-              bool travado_na_soltura, plataforma::IdDeJanela alvo) {
-  const auto inicio = app.relogio.monotono();
-  const Envio envio = envio_do_ditado(e, g.segundos);
+// What every stage of one completion works with: the application, its state and the dictation's services,
+// the one terminal state to come, the recording on its way to disk, and the start instant.
+struct Conclusao {
+  nucleo::Aplicativo& app;
+  nucleo::AppState& e;
+  ServicosDoDitado& s;
+  Desfecho& desfecho;
+  PendenteDoEnvio& pendente;
+  std::chrono::steady_clock::time_point inicio;
 
-  const std::string chave = s.nova_chave();
-  const auto wav = std::make_shared<const std::string>(std::move(g.wav));
-  // The recording is on its way to disk before the token is asked for: a renewal may wait for its time limit,
-  // and neither a program killed meanwhile nor a server out of reach may take the user's words with it.
-  const std::shared_ptr<PendenteDoEnvio> pendente = comecar_pendente(app, e, s, wav, envio, {}, g.soltou_memoria);
-  const SemDesfecho sem_desfecho(s, pendente->meta().id);
-  if (g.aviso) {
+  std::uint64_t ms() const { return ms_desde(app, inicio); }
+  // Ends with a failure whose recording is kept (when it could be) for the user to send again.
+  void falhar_guardando(const std::string& texto) {
+    desfecho.erro(mensagem_audio_guardado(texto, guardar_pendente(e, pendente, texto, ms())));
+  }
+};
+
+// Send: the token, the upload, and its one retry when the connection failed. Nothing when the dictation ended
+// here, its outcome said.
+std::optional<audio::Resultado> enviar(Conclusao& c, const Envio& envio, const std::string& chave,
+                                       const std::string& wav, const std::optional<std::string>& aviso) {
+  ServicosDoDitado& s = c.s;
+  if (aviso) {
     // What was said after the microphone changed never reached the program: rather than paste a text that
     // may stop mid-sentence, the recording so far waits in the list, said so, and goes when the user asks.
-    const bool guardado = guardar_pendente(e, *pendente, *g.aviso, ms_desde(app, inicio));
-    return desfecho.erro(mensagem_audio_guardado(*g.aviso, guardado));
+    c.falhar_guardando(*aviso);
+    return std::nullopt;
   }
   std::expected<std::string, conta::SemToken> token = std::unexpected(conta::SemToken{});
   if (s.token_valido && s.transcrever) token = s.token_valido();
   if (!token) {  // signed out, or the session could not be renewed just now: the words wait for a sign-in
-    const std::string texto = token.error().adiada ? token.error().texto : std::string(kEntreParaDitar);
-    return desfecho.erro(mensagem_audio_guardado(texto, guardar_pendente(e, *pendente, texto, ms_desde(app, inicio))));
+    c.falhar_guardando(token.error().adiada ? token.error().texto : std::string(kEntreParaDitar));
+    return std::nullopt;
   }
 
   const auto pedido = [&](bool repeticao) {
     audio::PedidoDeTranscricao p;
-    p.audio = s.flac ? audio::preparar_envio_audio(*wav, *s.flac) : audio::AudioParaEnvio{*wav, "vozelo.wav", "audio/wav"};
+    p.audio = s.flac ? audio::preparar_envio_audio(wav, *s.flac) : audio::AudioParaEnvio{wav, "vozelo.wav", "audio/wav"};
     p.meta = {envio.vocabulario, envio.instrucao, envio.limpar, false, envio.segundos, envio.modelo_stt,
               envio.modelo_limpeza};
     p.chave_idem = chave;
@@ -225,30 +236,34 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
   };
   auto resultado = s.transcrever(*token, pedido(false));
   if (!resultado && sem_conexao(resultado.error())) resultado = s.transcrever(*token, pedido(true));
-
   if (!resultado) {
     const auto& erro = resultado.error();
-    const std::string texto = audio::texto_do_erro(erro, app.relogio.unix_ms());
     // An exhausted quota keeps the words too: they can be sent once the week renews.
     if (const auto* cota = std::get_if<e_t::CotaEstourada>(&erro); cota && s.publicar_cota) s.publicar_cota(cota->cota);
-    const bool guardado = guardar_pendente(e, *pendente, texto, ms_desde(app, inicio));
+    const std::string texto = audio::texto_do_erro(erro, c.app.relogio.unix_ms());
+    const bool guardado = guardar_pendente(c.e, c.pendente, texto, c.ms());
     // Kept first: the sign-in the panel then asks for finds the recording listed, ready to be sent again.
     if (std::holds_alternative<e_t::SessaoExpirada>(erro) && s.sessao_desconhecida) s.sessao_desconhecida(*token);
-    return desfecho.erro(mensagem_audio_guardado(texto, guardado));
+    c.desfecho.erro(mensagem_audio_guardado(texto, guardado));
+    return std::nullopt;
   }
-
   if (s.publicar_cota) s.publicar_cota(resultado->cota);
   if (resultado->limpeza_falhou) lib::escrever_no_diario("[limpeza] o servidor caiu pro texto cru");
-  const std::string final = base::aparar(resultado->texto).empty() ? std::string() : texto_final(e, resultado->texto);
-  if (base::aparar(final).empty()) {  // blank, or blank after the clean-up
-    pendente->descartar();
-    return desfecho.encerrar({});
-  }
+  return std::move(*resultado);
+}
 
-  emitir_estado(app, {Estado::colando, final, std::nullopt, std::nullopt, false});
-  const std::uint64_t ms = ms_desde(app, inicio);
-  const std::uint64_t agora = segundos_agora(app);
+// Text: the transcript in its final form; empty when it is blank, or blank after the clean-up.
+std::string texto_do_resultado(nucleo::AppState& e, const audio::Resultado& resultado) {
+  if (base::aparar(resultado.texto).empty()) return {};
+  std::string final = texto_final(e, resultado.texto);
+  return base::aparar(final).empty() ? std::string() : final;
+}
 
+// Store: the history entry (which lets the recording go), the statistics, and the place for the automatic
+// mode's suggestion. Answers the entry as written.
+historico::Item guardar(Conclusao& c, const std::string& final, float segundos, std::uint64_t ms, bool fora) {
+  nucleo::AppState& e = c.e;
+  const std::uint64_t agora = segundos_agora(c.app);
   const historico::Item entrada{final, ms, agora, std::nullopt, std::nullopt};
   if (auto salvo = historico::alterar_historico(
           e.pasta_de_dados,
@@ -260,37 +275,75 @@ void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s,
       !salvo)
     lib::escrever_no_diario(fmt::format("[historico] nao consegui salvar: {}", salvo.error()));
   else
-    pendente->descartar();  // the text is stored; a text not stored keeps its recording for the next start
+    c.pendente.descartar();  // the text is stored; a text not stored keeps its recording for the next start
 
-  estatisticas::contar_ditado(e.pasta_de_dados, e.estatisticas, final, g.segundos, ms, static_cast<std::int64_t>(agora));
+  estatisticas::contar_ditado(e.pasta_de_dados, e.estatisticas, final, segundos, ms, static_cast<std::int64_t>(agora));
 
   // The program's own windows are no place a mode is chosen for: a dictation into them names no program.
-  const bool fora = e.sinais.fora_do_app.load();
   if (fora)
     automatico::anotar_lugar_e_sugerir(
         e.ultimo_app.copia(), e.lugares_visitados, e.sugestao_automatica_feita, e.config.copia(),
-        [&app, &e](lib::Config) {
-          return nucleo::mudar_config(app, e, [](lib::Config& c) { c.sugeriu_automatico = true; });
+        [&app = c.app, &e](lib::Config) {
+          return nucleo::mudar_config(app, e, [](lib::Config& cfg) { cfg.sugeriu_automatico = true; });
         },
-        [&app](lib::Evento evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); });
+        [&app = c.app](lib::Evento evento, const json::Valor& dados) { nucleo::emitir(app, evento, dados); });
+  return entrada;
+}
 
+// Paste: the hands-free target brought back, the text pasted unless the first-run presentation still holds
+// dictation back (which is no failure), and the paste counted only once the target has asked for the text.
+std::expected<Colagem, std::string> colar(Conclusao& c, const std::string& final, bool travado_na_soltura,
+                                          plataforma::IdDeJanela alvo) {
+  ServicosDoDitado& s = c.s;
   if (travado_na_soltura && alvo != 0 && s.foco && s.foco->existe(alvo) && s.foco->ativa() != alvo)
     (void)s.foco->ativar(alvo);  // waits for the window to settle
+  if (!nucleo::ditado_liberado(c.e)) return Colagem::colada;
+  auto colado = colar_texto(s, c.app.tarefas, c.app.relogio, final, plataforma::Chamador::outra_linha);
+  // A target that never asked for the text got the user's content back: nothing took the dictation.
+  if (colado && *colado == Colagem::colada && !alvo_pediu_o_texto(s, c.app.relogio)) return Colagem::sem_destino;
+  return colado;
+}
 
-  std::expected<Colagem, std::string> colado = Colagem::colada;
-  if (nucleo::ditado_liberado(e))
-    colado = colar_texto(s, app.tarefas, app.relogio, final, plataforma::Chamador::outra_linha);
+// Announce: the log line, the windows told, and the terminal state.
+void anunciar(Conclusao& c, const std::string& final, const historico::Item& entrada, std::uint64_t ms, bool fora,
+              const std::expected<Colagem, std::string>& colado) {
   const std::size_t palavras = contar_palavras(final);
   const bool foi_colado = colado && *colado == Colagem::colada;
   lib::escrever_no_diario(fmt::format("[ditado] fim: {} palavras, fora={}, colou={}", palavras, fora, foi_colado));
-  if (!colado) return desfecho.erro(fmt::format("colagem: {}", colado.error()), final);
+  if (!colado) return c.desfecho.erro(fmt::format("colagem: {}", colado.error()), final);
 
-  // Nothing in focus could take the text: the dictation is done all the same (it is in the history and on
-  // the clipboard), its entry and the windows say it was not pasted.
-  if (*colado == Colagem::sem_destino) marcar_nao_colado(e.pasta_de_dados, entrada, segundos_agora(app));
-  nucleo::emitir(app, "vozelo:ditado",
-                 json::para_valor(DitadoConcluido{e.sinais.fora_do_app.load(), palavras, foi_colado}));
-  desfecho.encerrar({Estado::ocioso, final, std::nullopt, ms, false});
+  // Nothing took the text: the dictation is done all the same (it is in the history and on the clipboard),
+  // its entry and the windows say it was not pasted.
+  if (*colado == Colagem::sem_destino) marcar_nao_colado(c.e.pasta_de_dados, entrada, segundos_agora(c.app));
+  nucleo::emitir(c.app, "vozelo:ditado",
+                 json::para_valor(DitadoConcluido{c.e.sinais.fora_do_app.load(), palavras, foi_colado}));
+  c.desfecho.encerrar({Estado::ocioso, final, std::nullopt, ms, false});
+}
+
+void concluir(nucleo::Aplicativo& app, nucleo::AppState& e, ServicosDoDitado& s, Desfecho& desfecho, audio::Gravacao g,
+              bool travado_na_soltura, plataforma::IdDeJanela alvo) {
+  const auto inicio = app.relogio.monotono();
+  const Envio envio = envio_do_ditado(e, g.segundos);
+  const std::string chave = s.nova_chave();  // the upload's, kept for its retry
+  const auto wav = std::make_shared<const std::string>(std::move(g.wav));
+  // The recording is on its way to disk before the token is asked for: a renewal may wait for its time limit,
+  // and neither a program killed meanwhile nor a server out of reach may take the user's words with it.
+  const std::shared_ptr<PendenteDoEnvio> pendente = comecar_pendente(app, e, s, wav, envio, {}, g.soltou_memoria);
+  const SemDesfecho sem_desfecho(s, pendente->meta().id);
+  Conclusao c{app, e, s, desfecho, *pendente, inicio};
+
+  const std::optional<audio::Resultado> resultado = enviar(c, envio, chave, *wav, g.aviso);
+  if (!resultado) return;
+  const std::string final = texto_do_resultado(e, *resultado);
+  if (final.empty()) {
+    pendente->descartar();
+    return desfecho.encerrar({});
+  }
+  emitir_estado(app, {Estado::colando, final, std::nullopt, std::nullopt, false});
+  const std::uint64_t ms = c.ms();
+  const bool fora = e.sinais.fora_do_app.load();
+  const historico::Item entrada = guardar(c, final, g.segundos, ms, fora);
+  anunciar(c, final, entrada, ms, fora, colar(c, final, travado_na_soltura, alvo));
 }
 
 }  // namespace

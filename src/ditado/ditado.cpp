@@ -223,6 +223,11 @@ void guardar_gravacao_na_saida(nucleo::Aplicativo& app) {
                          "[pendente] o audio da gravacao interrompida ficou em pendentes");
 }
 
+void devolver_area_na_saida(nucleo::Aplicativo& app) {
+  nucleo::AppState* e = app.ler_estado();
+  if (e && e->ditado) devolver_na_saida(*e->ditado);
+}
+
 std::size_t pares_fora_do_disco(const nucleo::AppState& e) {
   if (!e.ditado) return 0;
   std::set<std::string> ids;

@@ -29,6 +29,9 @@ void soltar_ditado(nucleo::Aplicativo& app);
 // pasted now. Called on the main thread before the loop ends; blocks for the audio thread's answer at most
 // `kEsperaDoAudioNaSaida` (past it, `ServicosDoDitado::audio_preso` is set and there is no recording to keep).
 void guardar_gravacao_na_saida(nucleo::Aplicativo& app);
+// The clipboard as the program ends: a restore still pending after a paste is done at once (main thread,
+// before the loop ends), so what the program hands on is the user's own content (`devolver_na_saida`).
+void devolver_area_na_saida(nucleo::Aplicativo& app);
 
 // How many recordings without an outcome stored (a dictation waiting for its answer, the recording the exit
 // kept) are not on disk as a whole pair. Any thread; reads the disk.

@@ -41,14 +41,7 @@ std::shared_ptr<ServicosDoDitado> montar_ditado(nucleo::Aplicativo& app, nucleo:
     TeclasDoAtalho t;
     if (!app.manipulador_de_teclas) return t;
     const hotkey::EstadoHotkey e = app.manipulador_de_teclas->copia_do_estado();
-    const auto juntar = [&](const hotkey::Combinacao& c) {
-      for (const hotkey::Token& token : c)
-        for (const hotkey::TeclaVirtual k : token)
-          if (hotkey::e_modificador(k) && std::ranges::find(t.modificadores, k) == t.modificadores.end())
-            t.modificadores.push_back(k);
-    };
-    juntar(e.combinacao);
-    if (e.combinacao_modo) juntar(*e.combinacao_modo);
+    t.modificadores = hotkey::modificadores_de({&e.combinacao, e.combinacao_modo ? &*e.combinacao_modo : nullptr});
     t.segurado = e.ativo;
     return t;
   };

@@ -101,6 +101,12 @@ struct EstadoDaColagem {
   // keystroke pasted from (the restore waits for that one to be asked for).
   std::optional<std::string> primaria_do_usuario;
   plataforma::SelecaoDeColar selecao_colada = plataforma::SelecaoDeColar::area;
+  // The latest keystroke sent (counted from 1), its target and the selection it pastes, whether or not a
+  // restore follows it: what the completion asks about to know whether its text was taken.
+  std::uint64_t colagens = 0;
+  plataforma::IdDeJanela alvo_da_colagem = 0;
+  plataforma::SelecaoDeColar selecao_da_colagem = plataforma::SelecaoDeColar::area;
+  bool saindo = false;  // the program is ending: no restore is left to run
 };
 
 // What the paste keystroke must not go out with: the modifier keys of the dictation and mode-switch

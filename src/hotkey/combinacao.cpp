@@ -38,10 +38,10 @@ std::optional<int> numero_de_funcao(std::string_view resto) {
 
 std::optional<Token> teclas_do_nome(std::string_view bruto) {
   const std::string t = minusculas_ascii(aparar_ascii(bruto));
-  if (t == "ctrl" || t == "control") return Token{162, 163, 17};
-  if (t == "alt") return Token{164, 165, 18};
-  if (t == "shift") return Token{160, 161, 16};
-  if (t == "win" || t == "cmd" || t == "meta" || t == "super") return Token{91, 92};
+  if (t == "ctrl" || t == "control") return Token{kCtrlEsquerdo, kCtrlDireito, kCtrlQualquer};
+  if (t == "alt") return Token{kAltEsquerdo, kAltDireito, kAltQualquer};
+  if (t == "shift") return Token{kShiftEsquerdo, kShiftDireito, kShiftQualquer};
+  if (t == "win" || t == "cmd" || t == "meta" || t == "super") return Token{kWinEsquerdo, kWinDireito};
   if (t == "tab") return Token{9};
   if (t == "esc" || t == "escape") return Token{27};
   if (t == "space") return Token{32};
@@ -77,7 +77,20 @@ std::optional<Combinacao> ler_combinacao(std::string_view texto) {
   return c;
 }
 
-bool e_modificador(TeclaVirtual t) { return t == 16 || t == 17 || t == 18 || t == 91 || t == 92 || (t >= 160 && t <= 165); }
+bool e_modificador(TeclaVirtual t) {
+  return t == kShiftQualquer || t == kCtrlQualquer || t == kAltQualquer || t == kWinEsquerdo || t == kWinDireito ||
+         (t >= kShiftEsquerdo && t <= kAltDireito);
+}
+
+std::vector<TeclaVirtual> modificadores_de(std::initializer_list<const Combinacao*> combinacoes) {
+  std::vector<TeclaVirtual> r;
+  for (const Combinacao* c : combinacoes)
+    if (c)
+      for (const Token& token : *c)
+        for (const TeclaVirtual k : token)
+          if (e_modificador(k) && std::ranges::find(r, k) == r.end()) r.push_back(k);
+  return r;
+}
 
 bool so_modificadores(const Combinacao& c) {
   return std::ranges::all_of(c, [](const Token& t) { return std::ranges::all_of(t, e_modificador); });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,11 @@
 namespace vozelo::hotkey {
 
 using TeclaVirtual = std::uint32_t;
+
+// The modifier keys, as Windows numbers them: each side apart, and the side-less codes some sources report.
+inline constexpr TeclaVirtual kShiftEsquerdo = 160, kShiftDireito = 161, kCtrlEsquerdo = 162, kCtrlDireito = 163,
+                              kAltEsquerdo = 164, kAltDireito = 165, kWinEsquerdo = 91, kWinDireito = 92;
+inline constexpr TeclaVirtual kShiftQualquer = 16, kCtrlQualquer = 17, kAltQualquer = 18;
 // One token: the alternative keys, any of which holds it.
 using Token = std::vector<TeclaVirtual>;
 using Combinacao = std::vector<Token>;
@@ -22,6 +28,8 @@ std::optional<Token> teclas_do_nome(std::string_view token);
 std::optional<Combinacao> ler_combinacao(std::string_view texto);
 
 bool e_modificador(TeclaVirtual tecla);
+// The modifier keys of the combinations, each once, in the order they appear.
+std::vector<TeclaVirtual> modificadores_de(std::initializer_list<const Combinacao*> combinacoes);
 // Every alternative of every token is a modifier (true for an empty combination).
 bool so_modificadores(const Combinacao& c);
 // At least one token consists only of modifier keys.

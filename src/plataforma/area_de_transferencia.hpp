@@ -16,7 +16,10 @@
 //
 // The paste keeps the user's whole content and gives it back afterwards, and offers the dictation apart:
 //   - `ler_conteudo` reads every form the owner offers (`ConteudoDaArea`, bounded; past the bound only its
-//     text, marked `so_texto`); it fails like `ler_texto` when there is nothing or no answer;
+//     text, marked `so_texto`); it fails with `kAreaVazia` when the clipboard holds nothing, and with another
+//     text when the user's copy is there but cannot be had (no answer, forms refused, past the bound without
+//     text): that copy is lost to the paste and the caller says so. A read still receiving a large copy is
+//     not cut off by the port's time limit;
 //   - `escrever_conteudo` offers those forms back as they were (no mark added);
 //   - `escrever_ditado` offers a dictated text with the marks that keep clipboard managers from storing it
 //     (`kDicasDoDitado`), and from then on tells the requests of the paste's target from everybody else's;
@@ -56,7 +59,7 @@ class AreaDeTransferencia {
   virtual std::expected<void, std::string> escrever_texto(std::string_view texto, Chamador chamador) = 0;
   virtual std::expected<ConteudoDaArea, std::string> ler_conteudo(Chamador chamador) {
     auto texto = ler_texto(chamador);
-    if (!texto) return std::unexpected(std::move(texto.error()));
+    if (!texto) return std::unexpected(std::string(kAreaVazia));
     return conteudo_de_texto(*texto);
   }
   virtual std::expected<void, std::string> escrever_conteudo(const ConteudoDaArea& conteudo, Chamador chamador) {
@@ -92,6 +95,7 @@ class AreaDeTransferencia {
     return EntregaDoDitado::entregue;
   }
   static constexpr std::string_view kSemPrimaria = "este sistema não tem seleção primária";
+  static constexpr std::string_view kAreaVazia = "a área de transferência está vazia";
 };
 
 }  // namespace vozelo::plataforma

@@ -2,9 +2,9 @@
 // keyboard focus as if typed. The injected events are ordinary key events for every program (the hotkey's
 // key sources see them too).
 //
-// `colar` sends the paste keystroke the target window understands: Ctrl+V, or Ctrl+Shift+V where Ctrl+V
-// inserts a control character instead (terminal emulators; the port picks it from the window's class with
-// `plataforma::atalho_de_colar`). `esc` clicks Esc once. Every key a call pressed is released again before it
+// `colar` sends the paste keystroke it is given (Ctrl+V, a terminal's Ctrl+Shift+V, the xterm family's
+// Shift+Insert): the caller has decided it from the target window's class (`plataforma::forma_de_colar`).
+// `esc` clicks Esc once. Every key a call pressed is released again before it
 // returns, also when a later step failed, so no key stays down.
 //
 // A key still held when a keystroke goes out joins it (Super held turns Ctrl+V into Super+Ctrl+V, which no
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/janela_em_foco.hpp"
+#include "plataforma/nomes_dos_programas.hpp"
 
 namespace vozelo::plataforma {
 
@@ -39,9 +39,7 @@ class InjetorDeTeclas {
  public:
   virtual ~InjetorDeTeclas() = default;
 
-  // `alvo`: the window that will receive the keys, read just before (its class picks the keystroke); 0 when
-  // unknown, then Ctrl+V.
-  virtual std::expected<void, FalhaDeTecla> colar(IdDeJanela alvo) = 0;
+  virtual std::expected<void, FalhaDeTecla> colar(AtalhoDeColar atalho) = 0;
   virtual std::expected<void, FalhaDeTecla> esc() = 0;
   // Those of `teclas` that are down now, in the order given.
   virtual std::expected<std::vector<std::uint32_t>, FalhaDeTecla> seguradas(std::span<const std::uint32_t> teclas) = 0;

@@ -73,6 +73,7 @@ struct MundoDoDitado {
     foco->abrir(kJanelaDoUsuario, {"Documento", "editor.exe", "Editor", 9, 0, false, false});
     foco->trazer(kJanelaDoUsuario);
     servicos->injetor = injetor;
+    injetor->foco_agora = [f = foco.get()] { return f->ativa(); };
     servicos->area_de_transferencia = area;
     servicos->midia = midia;
     servicos->meu_pid = 7;

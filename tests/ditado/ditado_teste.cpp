@@ -357,6 +357,16 @@ struct Conclusao : testing::Test {
     capturar([&] { concluir_ditado(w.m.app, std::move(g), travado, alvo); });
   }
   historico::Lista historico() { return historico::carregar_historico(w.m.pasta); }
+  // A dictation outside the program, "olá mundo", that nothing took: the log, the windows and the history
+  // entry say it was not pasted, and it ends idle with its text.
+  void conferir_nao_colado(const std::string& log) {
+    EXPECT_NE(log.find("[ditado] fim: 2 palavras, fora=true, colou=false"), std::string::npos) << log;
+    EXPECT_EQ(w.eventos("vozelo:ditado"), std::vector<std::string>{R"({"fora_do_app":true,"palavras":2,"colado":false})"});
+    EXPECT_EQ(w.estados().back(), estado_json("ocioso", "olá mundo", {}, 0));
+    ASSERT_EQ(historico().size(), 1u);
+    EXPECT_EQ(historico()[0].texto, "olá mundo");
+    EXPECT_EQ(historico()[0].colado, false);
+  }
   std::size_t pendentes() {
     std::error_code ec;
     std::size_t n = 0;
@@ -966,17 +976,17 @@ TEST(ColagemPorAlvo, ModificadorAlheioSeguradoNaoEntraNoAtalho) {
       w.foco->abrir(60, {"bash", "xterm.exe", "XTerm", 9, 0, false, false});
       w.foco->trazer(60);
     }
-    w.injetor->segurar(kShiftEsquerdo);
-    w.injetor->segurar(kAltDireito);
+    w.injetor->segurar(hotkey::kShiftEsquerdo);
+    w.injetor->segurar(hotkey::kAltDireito);
     const long long t0 = w.m.relogio.mono_ms();
     ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "x", plataforma::Chamador::outra_linha)) << xterm;
     EXPECT_GE(w.m.relogio.mono_ms() - t0, kLimiteDaSoltura.count()) << xterm;
     const std::vector<std::uint32_t> na_colagem = w.injetor->abaixo_na_colagem().at(0);
-    EXPECT_EQ(na_colagem, xterm ? std::vector<std::uint32_t>{kShiftEsquerdo} : std::vector<std::uint32_t>{}) << xterm;
+    EXPECT_EQ(na_colagem, xterm ? std::vector<std::uint32_t>{hotkey::kShiftEsquerdo} : std::vector<std::uint32_t>{}) << xterm;
     EXPECT_TRUE(w.injetor->presas().empty()) << xterm;
   }
   EXPECT_EQ(modificadores_alheios(plataforma::AtalhoDeColar::ctrl_shift_v),
-            (std::vector<std::uint32_t>{kAltEsquerdo, kAltDireito, kWinEsquerdo, kWinDireito}));
+            (std::vector<std::uint32_t>{hotkey::kAltEsquerdo, hotkey::kAltDireito, hotkey::kWinEsquerdo, hotkey::kWinDireito}));
 }
 
 // No window, a window gone, the bare desktop, or one of the program's own windows outside a text field: no
@@ -1015,22 +1025,100 @@ TEST(ColagemPorAlvo, NadaEmFocoQuePossaReceberNaoTecla) {
   }
 }
 
+// A dictation into a terminal gets the terminal's keystroke, decided once from the window's class by the
+// paste and handed to the injector as it is.
+TEST(ColagemPorAlvo, DitadoNumTerminalMandaOAtalhoDoTerminal) {
+  struct Caso {
+    const char* classe;
+    plataforma::AtalhoDeColar atalho;
+    std::vector<std::string> teclas;
+  };
+  const Caso casos[] = {
+      {"Alacritty", plataforma::AtalhoDeColar::ctrl_shift_v, {"ctrl+", "shift+", "v+", "v-", "shift-", "ctrl-"}},
+      {"XTerm", plataforma::AtalhoDeColar::shift_insert, {"shift+", "insert+", "insert-", "shift-"}},
+      {"Gedit", plataforma::AtalhoDeColar::ctrl_v, {"ctrl+", "v+", "v-", "ctrl-"}},
+  };
+  for (const Caso& c : casos) {
+    MundoDoDitado w;
+    w.foco->abrir(60, {"janela", "programa.exe", c.classe, 9, 0, false, false});
+    w.foco->trazer(60);
+    capturar([&] { concluir_ditado(w.m.app, gravacao(), false, 0); });
+    EXPECT_EQ(w.injetor->atalhos(), std::vector<plataforma::AtalhoDeColar>{c.atalho}) << c.classe;
+    EXPECT_EQ(w.injetor->eventos(), c.teclas) << c.classe;
+    EXPECT_EQ(w.injetor->alvos(), std::vector<plataforma::IdDeJanela>{60}) << c.classe;
+  }
+}
+
+// A target that took the keystroke but never asked for the text by the restore's bound got the user's
+// content back, not the dictation: the log, the history entry and the windows say it was not pasted, and
+// the text stays in the history.
+TEST_F(Conclusao, AlvoQueNaoPedeOTextoATempoNaoContaComoColado) {
+  w.area->por("do usuário");
+  w.area->segurar_servico();
+  w.e.sinais.fora_do_app = true;
+  const std::string log = capturar([&] { concluir_ditado(w.m.app, gravacao(), false, 0); });
+  EXPECT_EQ(w.injetor->colagens(), 1);
+  conferir_nao_colado(log);
+  w.m.tarefas.avancar(kLimiteDoRestauro);
+  EXPECT_EQ(w.area->texto(), "do usuário");
+}
+
+// Our own page pastes from our own clipboard inside the process, where no request is seen: a dictation into
+// one of its text fields is pasted all the same.
+TEST_F(Conclusao, NoCampoDeUmaJanelaNossaContaComoColado) {
+  w.foco->abrir(61, {"Vozelo", "vozelo.exe", "Vozelo", 7, 0, true, false});
+  w.foco->trazer(61);
+  w.s->campo_nosso_em_foco = [] { return true; };
+  w.area->segurar_servico();
+  const std::string log = capturar([&] { concluir_ditado(w.m.app, gravacao(), false, 0); });
+  EXPECT_EQ(w.injetor->colagens(), 1);
+  EXPECT_NE(log.find("colou=true"), std::string::npos) << log;
+  ASSERT_EQ(historico().size(), 1u);
+  EXPECT_EQ(historico()[0].colado, std::nullopt);
+}
+
+// A restore that cannot write the user's content back says so: the copy is not lost without a word.
+TEST(Colagem, RestauroQueNaoEscreveDizNoDiario) {
+  MundoDoDitado w;
+  w.area->por("do usuário");
+  ASSERT_TRUE(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha));
+  w.area->falhar_escritas(1);
+  const std::string log = capturar([&] { w.m.tarefas.avancar(kEsperaDoRestauro); });
+  EXPECT_NE(log.find("[colagem] não consegui devolver o que estava na área de transferência (recusada)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(w.area->texto(), "ditado");
+}
+
+// Quitting while a restore is pending gives the user's content back at once, on the main thread; the
+// delayed restore then has nothing left to do.
+TEST(Colagem, NaSaidaORestauroPendenteDevolveOConteudoDoUsuarioNaHora) {
+  MundoDoDitado w;
+  const plataforma::ConteudoDaArea copiado{{{"image/png", "image/png", std::string("\x89PNG\0", 5)},
+                                            {"UTF8_STRING", "UTF8_STRING", "legenda"}}};
+  w.area->por_conteudo(copiado);
+  w.area->por_primaria("selecionado");
+  w.foco->abrir(60, {"bash", "xterm.exe", "XTerm", 9, 0, false, false});
+  w.foco->trazer(60);
+  w.area->segurar_servico();
+  ASSERT_EQ(colar_texto(*w.s, w.m.tarefas, w.m.relogio, "ditado", plataforma::Chamador::outra_linha), Colagem::colada);
+  EXPECT_EQ(w.area->texto(), "ditado");
+  devolver_na_saida(*w.s);
+  EXPECT_EQ(w.area->conteudo(), copiado);
+  EXPECT_EQ(w.area->primaria(), "selecionado");
+  const auto escritas = w.area->escritas().size();
+  w.m.tarefas.avancar(kLimiteDoRestauro);
+  EXPECT_EQ(w.area->escritas().size(), escritas);
+}
+
 // The dictation is done all the same: in the history (marked not pasted), idle with its text; the windows are
 // told it was not pasted, and the panel's paste test says why.
 TEST_F(Conclusao, SemNadaEmFocoODitadoTerminaDizendoQueNaoColou) {
   w.foco->trazer(0);
   w.e.sinais.fora_do_app = true;
-  std::string log;
-  testing::internal::CaptureStderr();
-  concluir_ditado(w.m.app, gravacao(), false, 0);
-  log = testing::internal::GetCapturedStderr();
+  const std::string log = capturar([&] { concluir_ditado(w.m.app, gravacao(), false, 0); });
   EXPECT_EQ(w.injetor->colagens(), 0);
-  EXPECT_NE(log.find("[ditado] fim: 2 palavras, fora=true, colou=false"), std::string::npos) << log;
-  EXPECT_EQ(w.eventos("vozelo:ditado"), std::vector<std::string>{R"({"fora_do_app":true,"palavras":2,"colado":false})"});
-  EXPECT_EQ(w.estados().back(), estado_json("ocioso", "olá mundo", {}, 0));
-  ASSERT_EQ(historico().size(), 1u);
-  EXPECT_EQ(historico()[0].texto, "olá mundo");
-  EXPECT_EQ(historico()[0].colado, false);
+  conferir_nao_colado(log);
   // Said as an outcome, not as a failure: nothing was sent.
   EXPECT_EQ(testar_colagem(w.m.app, w.e, "x"), false);
   EXPECT_EQ(w.injetor->colagens(), 0);

@@ -6,7 +6,11 @@
 #include <gtk/gtk.h>
 #include <poll.h>
 #include <xcb/xcb.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +31,7 @@
 #include "ditado/colagem.hpp"
 #include "perfil/decodificador.hpp"
 #include "plataforma/linux/area_de_transferencia_gtk.hpp"
+#include "plataforma/linux/selecao_xcb.hpp"
 #include "plataforma/teste/agendador_manual.hpp"
 #include "plataforma/teste/injetor_gravado.hpp"
 #include "sistema/imagem_da_pagina.hpp"
@@ -41,8 +46,8 @@ using teste::LacoGlib;
 using teste::numa_linha_de_trabalho;
 
 // What another program reads from the clipboard, through xclip (as text, or as the given type).
-std::string lido_por_outro_programa(const char* tipo = nullptr) {
-  std::vector<std::string> argv{"xclip", "-o", "-selection", "clipboard"};
+std::string lido_por_outro_programa(const char* tipo = nullptr, const char* selecao = "clipboard") {
+  std::vector<std::string> argv{"xclip", "-o", "-selection", selecao};
   if (tipo) argv.insert(argv.end(), {"-t", tipo});
   teste::ProcessoFilho xclip(argv, true);
   std::string s = xclip.ler_saida();
@@ -350,7 +355,7 @@ class ClienteX {
   xcb_window_t janela_ = 0;
 };
 
-// Who asked is told apart: a clipboard manager (another client) reading the dictated text leaves the paste
+// Who asked is told apart: a clipboard manager (another program) reading the dictated text leaves the paste
 // waiting for its target; the target's own program, asking from any of its windows, ends the wait. The
 // managers' marks (the common one and CopyQ 6's) are offered beside the text. PRIMARY, which the xterm family pastes, keeps its own account
 // by the same rules.
@@ -366,15 +371,17 @@ TEST_F(AreaDeTransferenciaGtkTeste, SoOPedidoDoProgramaAlvoContaComoEntregue) {
                            Selecao{"PRIMARY", "primary", &AreaDeTransferenciaGtk::escrever_ditado_na_primaria,
                                    &AreaDeTransferenciaGtk::entrega_do_ditado_na_primaria}}) {
     SCOPED_TRACE(s.nome);
-    ClienteX alvo, gerente;
+    ClienteX alvo;
     const auto escrever = [&](std::string_view t) { return (area_.*s.escrever)(t, Chamador::outra_linha); };
     const auto entrega = [&](IdDeJanela j) { return (area_.*s.entrega)(j); };
+    // The manager is another program (xclip): a client of the target's own process would count as it.
+    const auto gerente_le = [&](const char* alvo_da_leitura) { return lido_por_outro_programa(alvo_da_leitura, s.do_xclip); };
     numa_linha_de_trabalho([&] {
       ASSERT_TRUE(escrever("ditado").has_value());
       for (const auto& [marca, valor] : {std::pair{"x-kde-passwordManagerHint", "secret"},
                                          std::pair{"application/x-copyq-hidden", "1"}})
-        EXPECT_EQ(gerente.ler(marca, s.nome), valor) << marca;
-      EXPECT_EQ(gerente.ler("UTF8_STRING", s.nome), "ditado");
+        EXPECT_EQ(gerente_le(marca), valor) << marca;
+      EXPECT_EQ(gerente_le("UTF8_STRING"), "ditado");
       EXPECT_EQ(entrega(alvo.janela()), EntregaDoDitado::esperando);
       EXPECT_EQ(entrega(0), EntregaDoDitado::entregue);
       EXPECT_EQ(alvo.ler("UTF8_STRING", s.nome), "ditado");
@@ -436,6 +443,201 @@ TEST_F(AreaDeTransferenciaGtkTeste, TodasAsFormasVoltamEAGuardaAsServeDepoisDoFi
   teste::ProcessoFilho dono({"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "novo.txt").string()},
                             false, true);
   EXPECT_TRUE(teste::aguardar_ate([&] { return lido_por_outro_cliente(5s) == "novo"; }));
+}
+
+}  // namespace
+}  // namespace vozelo::plataforma::linux
+
+// --- Large and unreadable copies -----------------------------------------------------------------------
+
+namespace vozelo::plataforma::linux {
+namespace {
+
+// An owner of CLIPBOARD on a connection of its own that lists a picture (and nothing else) and either
+// refuses to hand it over, as a program does whose data went away, or hands it over slowly: in increments
+// of 256 KiB, each sent `pausa` after the reader took the previous one, as a busy program serving a large
+// copy does.
+class DonoDeTeste {
+ public:
+  // No bytes: every request for the picture is refused.
+  explicit DonoDeTeste(std::optional<std::string> imagem, std::chrono::milliseconds pausa = {})
+      : c_(xcb_connect(nullptr, nullptr)), imagem_(std::move(imagem)), pausa_(pausa) {
+    janela_ = janela_de_selecao(c_);
+    clipboard_ = atomo_de(c_, "CLIPBOARD");
+    alvos_ = atomo_de(c_, "TARGETS");
+    png_ = atomo_de(c_, "image/png");
+    incr_ = atomo_de(c_, "INCR");
+    xcb_set_selection_owner(c_, janela_, clipboard_, XCB_CURRENT_TIME);
+    pronto_ = dono_da_selecao(c_, clipboard_) == janela_;
+    linha_ = std::jthread([this](std::stop_token parar) { servir(parar); });
+  }
+  ~DonoDeTeste() {
+    linha_.request_stop();
+    linha_.join();
+    xcb_disconnect(c_);
+  }
+  bool pronto() const { return pronto_; }
+
+ private:
+  static constexpr std::size_t kPedaco = 256u << 10;
+
+  void servir(std::stop_token parar) {
+    while (!parar.stop_requested()) {
+      xcb_generic_event_t* e = xcb_poll_for_event(c_);
+      if (!e) {
+        pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+        (void)poll(&p, 1, 20);
+        continue;
+      }
+      const auto tipo = e->response_type & 0x7f;
+      if (tipo == XCB_SELECTION_REQUEST) pedido(*reinterpret_cast<xcb_selection_request_event_t*>(e));
+      if (tipo == XCB_PROPERTY_NOTIFY) continuar(*reinterpret_cast<xcb_property_notify_event_t*>(e));
+      xcb_flush(c_);
+      std::free(e);
+    }
+  }
+  void pedido(const xcb_selection_request_event_t& p) {
+    if (p.target == alvos_) {
+      const xcb_atom_t lista[] = {alvos_, png_};
+      xcb_change_property(c_, XCB_PROP_MODE_REPLACE, p.requestor, p.property, XCB_ATOM_ATOM, 32, 2, lista);
+      return responder_ao_pedido(c_, p, p.property);
+    }
+    if (p.target != png_ || !imagem_) return responder_ao_pedido(c_, p, XCB_ATOM_NONE);
+    const std::uint32_t mascara = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c_, p.requestor, XCB_CW_EVENT_MASK, &mascara);
+    const auto tamanho = static_cast<std::uint32_t>(imagem_->size());
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, p.requestor, p.property, incr_, 32, 1, &tamanho);
+    envio_ = {p.requestor, p.property, 0, true};
+    responder_ao_pedido(c_, p, p.property);
+  }
+  void continuar(const xcb_property_notify_event_t& n) {
+    if (!envio_.ativo || n.state != XCB_PROPERTY_DELETE || n.window != envio_.janela || n.atom != envio_.propriedade)
+      return;
+    std::this_thread::sleep_for(pausa_);
+    const std::size_t quanto = std::min(kPedaco, imagem_->size() - envio_.feito);
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, n.window, n.atom, png_, 8, static_cast<std::uint32_t>(quanto),
+                        imagem_->data() + envio_.feito);
+    envio_.feito += quanto;
+    if (quanto == 0) envio_.ativo = false;  // the empty piece ends the transfer
+  }
+
+  struct Envio {
+    xcb_window_t janela = 0;
+    xcb_atom_t propriedade = 0;
+    std::size_t feito = 0;
+    bool ativo = false;
+  };
+  xcb_connection_t* c_;
+  std::optional<std::string> imagem_;
+  std::chrono::milliseconds pausa_;
+  xcb_window_t janela_ = 0;
+  xcb_atom_t clipboard_ = 0, alvos_ = 0, png_ = 0, incr_ = 0;
+  Envio envio_;
+  bool pronto_ = false;
+  std::jthread linha_;
+};
+
+// GTK 3 leaks the buffer of the last, empty piece of every incremental (INCR) transfer it reads: one byte on
+// the main thread per large form. The reads of these tests are of that kind; what the main loop allocates
+// meanwhile is not counted as a leak.
+class VazamentoDoGtkNoIncr {
+ public:
+  VazamentoDoGtkNoIncr() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+  }
+  ~VazamentoDoGtkNoIncr() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+  VazamentoDoGtkNoIncr(const VazamentoDoGtkNoIncr&) = delete;
+  VazamentoDoGtkNoIncr& operator=(const VazamentoDoGtkNoIncr&) = delete;
+};
+
+std::string bytes_de_imagem(std::size_t tamanho) {
+  std::string b(tamanho, '\0');
+  std::uint32_t x = 2463534242u;
+  for (char& c : b) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  return b;
+}
+
+struct Colagem {
+  std::shared_ptr<ditado::ServicosDoDitado> servicos = std::make_shared<ditado::ServicosDoDitado>();
+  plataforma::teste::AgendadorManual tarefas;
+  teste::RelogioManual relogio;
+  std::shared_ptr<plataforma::teste::InjetorGravado> injetor = std::make_shared<plataforma::teste::InjetorGravado>();
+  explicit Colagem(std::shared_ptr<AreaDeTransferenciaGtk> area) {
+    servicos->area_de_transferencia = std::move(area);
+    servicos->injetor = injetor;
+  }
+  // The paste, and what it wrote in the log.
+  std::string colar(const char* texto) {
+    testing::internal::CaptureStderr();
+    const auto r = ditado::colar_texto(*servicos, tarefas, relogio, texto, Chamador::outra_linha);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(r) << (r ? "" : r.error());
+    return log;
+  }
+};
+
+// A 50 MiB picture the user had copied, from an owner that takes about 4 s to hand it over, twice the
+// program's own limit: it goes on arriving, so the read is not cut off, and after the paste the whole
+// picture is back on the clipboard.
+TEST_F(AreaDeTransferenciaGtkTeste, UmaCopiaGrandeQueAindaChegaVoltaInteiraDepoisDaColagem) {
+  const std::string imagem = bytes_de_imagem(50u << 20);
+  Colagem colagem(std::make_shared<AreaDeTransferenciaGtk>(laco_, std::chrono::seconds(2)));  // the program's
+  const VazamentoDoGtkNoIncr incr;
+  numa_linha_de_trabalho([&] {
+    DonoDeTeste dono(imagem, 20ms);
+    ASSERT_TRUE(dono.pronto());
+    const std::string log = colagem.colar("ditado");
+    EXPECT_EQ(log.find("[colagem]"), std::string::npos) << log;
+    EXPECT_EQ(lido_por_outro_programa(), "ditado");
+    colagem.tarefas.avancar(ditado::kLimiteDoRestauro);
+    const std::string de_volta = lido_por_outro_programa("image/png");
+    EXPECT_EQ(de_volta.size(), imagem.size());
+    EXPECT_TRUE(de_volta == imagem);
+  });
+}
+
+// A copy that is there but cannot be kept (its owner refuses every form it lists; a picture past the bound,
+// with no text to keep instead) is said in the log in Portuguese, and the paste happens all the same.
+TEST_F(AreaDeTransferenciaGtkTeste, UmaCopiaQueNaoSeGuardaEDitaNoDiarioEAColagemSegue) {
+  teste::PastaTemporaria pasta;
+  pasta.escrever(pasta / "enorme.png", bytes_de_imagem((64u << 20) + (1u << 20)));
+  Colagem colagem(std::make_shared<AreaDeTransferenciaGtk>(laco_, std::chrono::seconds(2)));
+  const VazamentoDoGtkNoIncr incr;
+  numa_linha_de_trabalho([&] {
+    {
+      DonoDeTeste dono(std::nullopt);
+      ASSERT_TRUE(dono.pronto());
+      const std::string log = colagem.colar("ditado um");
+      EXPECT_NE(log.find("[colagem] não consegui guardar o que estava na área de transferência (o programa dono da "
+                         "área de transferência não entregou o que oferece)"),
+                std::string::npos)
+          << log;
+      EXPECT_EQ(colagem.injetor->colagens(), 1);
+      EXPECT_EQ(lido_por_outro_programa(), "ditado um");
+      colagem.tarefas.avancar(ditado::kLimiteDoRestauro);
+    }
+    teste::ProcessoFilho dono({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i",
+                               (pasta / "enorme.png").string()},
+                              false, true);
+    ASSERT_TRUE(teste::aguardar_ate([&] { return lido_por_outro_programa("TARGETS").find("image/png") != std::string::npos; }));
+    const std::string log = colagem.colar("ditado dois");
+    EXPECT_NE(log.find("[colagem] não consegui guardar o que estava na área de transferência (o conteúdo passa de 64 "
+                       "MiB e não tem texto)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(lido_por_outro_programa(), "ditado dois");
+  });
 }
 
 }  // namespace

@@ -105,6 +105,15 @@ class ColagemEmTerminais : public ::testing::Test {
     return ditado::colar_texto(*servicos_, tarefas_, relogio_, texto, Chamador::outra_linha);
   }
   void restaurar() { tarefas_.avancar(ditado::kLimiteDoRestauro); }
+  // The user's copy, "do usuário", offered by xclip until the end of the scope.
+  static std::unique_ptr<teste::ProcessoFilho> copia_do_usuario(const teste::PastaTemporaria& pasta) {
+    pasta.escrever(pasta / "area.txt", "do usuário");
+    auto dono = std::make_unique<teste::ProcessoFilho>(
+        std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-i", (pasta / "area.txt").string()},
+        false, true);
+    EXPECT_TRUE(teste::aguardar_ate([] { return saida_de("xclip -o -selection clipboard 2>/dev/null") == "do usuário"; }));
+    return dono;
+  }
   // Pastes `texto` into the terminal whose `cat` writes `arquivo`, once that runs and the window has the
   // focus: the bytes land in the file, and the user's clipboard is back after the restore.
   void colar_no_terminal(const Terminal& terminal, const std::filesystem::path& arquivo, const std::string& texto,
@@ -214,6 +223,64 @@ TEST_F(ColagemEmTerminais, TerminologyRecebeOTextoPeloCtrlShiftV) {
     ASSERT_TRUE(teste::aguardar_ate([&] { return saida_de("xclip -o -selection clipboard 2>/dev/null") == "do usuário"; }));
     const std::string texto = "ditado no terminology ção";
     colar_no_terminal(*terminology(arquivo), arquivo, texto, "windowactivate");
+  });
+}
+
+// alacritty asks for the clipboard from an X connection of its own, not the one of its window: its request
+// is still the target's (the same process), so the user's content comes back on the usual schedule, not at
+// the restore's bound, and the paste counts as taken.
+TEST_F(ColagemEmTerminais, AlacrittyPedeDeOutraConexaoEAAreaDoUsuarioVoltaNaHora) {
+  if (!tem("alacritty")) GTEST_SKIP() << "sem alacritty";
+  teste::PastaTemporaria pasta;
+  const auto arquivo = pasta / "alacritty.txt";
+  numa_linha_de_trabalho([&] {
+    const auto area = copia_do_usuario(pasta);
+    Terminal terminal({"env", "LC_ALL=C.UTF-8", "LIBGL_ALWAYS_SOFTWARE=1", "alacritty", "-e", "sh", "-c",
+                       copiar_a_entrada_para(arquivo)});
+    ASSERT_FALSE(terminal.janela().empty()) << "a janela não abriu";
+    ASSERT_TRUE(teste::aguardar_ate([&] { return std::filesystem::exists(arquivo); }));
+    ASSERT_TRUE(terminal.focar());
+    const std::string texto = "ditado no alacritty ção";
+    const auto r = colar(texto);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, ditado::Colagem::colada);
+    ASSERT_TRUE(teste::aguardar_ate([&] { return conteudo_de(arquivo) == texto; }, 10s)) << "chegou: " << conteudo_de(arquivo);
+    EXPECT_TRUE(ditado::alvo_pediu_o_texto(*servicos_, relogio_));
+    tarefas_.avancar(ditado::kEsperaDoRestauro);
+    EXPECT_EQ(saida_de("xclip -o -selection clipboard 2>/dev/null"), "do usuário");
+  });
+}
+
+// A window that takes the keystroke and never asks for the text (xev's) did not get the dictation: the
+// paste is not confirmed, and the user's content is back at the restore's bound. A terminal that did ask is.
+TEST_F(ColagemEmTerminais, SoOAlvoQuePediuOTextoContaComoColado) {
+  if (!tem("xev") || !tem("xterm")) GTEST_SKIP() << "sem xev ou xterm";
+  teste::PastaTemporaria pasta;
+  const auto arquivo = pasta / "xterm.txt";
+  numa_linha_de_trabalho([&] {
+    const auto area = copia_do_usuario(pasta);
+    {
+      teste::ProcessoFilho xev({"xev", "-name", "vozelo-so-olha"}, false, true);
+      std::string janela;
+      ASSERT_TRUE(teste::aguardar_ate([&] {
+        janela = saida_de("xdotool search --onlyvisible --name vozelo-so-olha 2>/dev/null | tail -1");
+        return !janela.empty();
+      }));
+      ASSERT_EQ(std::system(("xdotool windowfocus --sync " + janela).c_str()), 0);
+      const auto r = colar("ninguém lê");
+      ASSERT_TRUE(r) << r.error();
+      EXPECT_EQ(*r, ditado::Colagem::colada);  // the keystroke went out
+      EXPECT_FALSE(ditado::alvo_pediu_o_texto(*servicos_, relogio_));
+      restaurar();
+      EXPECT_EQ(saida_de("xclip -o -selection clipboard 2>/dev/null"), "do usuário");
+    }
+    Terminal terminal("xterm", arquivo);
+    ASSERT_TRUE(teste::aguardar_ate([&] { return std::filesystem::exists(arquivo); }));
+    ASSERT_TRUE(terminal.focar());
+    ASSERT_TRUE(colar("lido"));
+    ASSERT_TRUE(teste::aguardar_ate([&] { return conteudo_de(arquivo) == "lido"; }, 10s)) << conteudo_de(arquivo);
+    EXPECT_TRUE(ditado::alvo_pediu_o_texto(*servicos_, relogio_));
+    restaurar();
   });
 }
 

@@ -21,7 +21,7 @@
 #include "apoio/pasta_temporaria.hpp"
 #include "base/disco.hpp"
 #include "plataforma/conteudo_da_area.hpp"
-#include "plataforma/linux/guarda_da_area.hpp"
+#include "plataforma/linux/entrega_a_guarda.hpp"
 #include "plataforma/linux/trava_da_instancia.hpp"
 
 namespace vozelo {

@@ -22,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using Evento = std::pair<std::uint32_t, bool>;
 
-constexpr std::uint32_t kCtrl = 162, kShift = 160, kV = 'V', kEsc = 27;
+constexpr std::uint32_t kCtrl = 162, kShift = 160, kV = 'V', kEsc = 27, kInsert = 45;
 
 struct CasoDeGesto {
   const char* nome;
@@ -77,42 +77,23 @@ class Gravador {
   std::vector<Evento> eventos_;
 };
 
-// A window whose WM_CLASS the injector reads to pick the keystroke.
-xcb_window_t janela_de_classe(xcb_connection_t* c, std::string_view wm_class) {
-  const xcb_window_t w = xcb_generate_id(c);
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0, 10, 10,
-                    0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                      static_cast<std::uint32_t>(wm_class.size()), wm_class.data());
-  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  return w;
-}
-
-TEST(InjetorXTest, ColarComOAtalhoDaClasseEEsc) {
+// Each keystroke goes out as it is given, every key let go in reverse order; then Esc.
+TEST(InjetorXTest, ColarComOAtalhoDadoEEsc) {
   Gravador gravador;
   auto fontes = iniciar_fontes_x11(std::ref(gravador), {true, false});
   ASSERT_EQ(fontes->esperar_instalacao(), 1);
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  const xcb_window_t editor = janela_de_classe(c, std::string("gedit\0Gedit\0", 12));
-  const xcb_window_t terminal = janela_de_classe(c, std::string("kitty\0kitty\0", 12));
   InjetorXTest injetor;
 
-  ASSERT_TRUE(injetor.colar(editor).has_value());
+  ASSERT_TRUE(injetor.colar(AtalhoDeColar::ctrl_v).has_value());
   EXPECT_EQ(gravador.ate({kCtrl, false}), (std::vector<Evento>{{kCtrl, true}, {kV, true}, {kV, false}, {kCtrl, false}}));
-  ASSERT_TRUE(injetor.colar(terminal).has_value());
+  ASSERT_TRUE(injetor.colar(AtalhoDeColar::ctrl_shift_v).has_value());
   EXPECT_EQ(gravador.ate({kCtrl, false}), (std::vector<Evento>{{kCtrl, true}, {kShift, true}, {kV, true}, {kV, false},
                                                               {kShift, false}, {kCtrl, false}}));
-  // No window, or one gone since: Ctrl+V.
-  xcb_destroy_window(c, terminal);
-  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  for (const IdDeJanela alvo : {IdDeJanela{0}, IdDeJanela{terminal}}) {
-    ASSERT_TRUE(injetor.colar(alvo).has_value());
-    EXPECT_EQ(gravador.ate({kCtrl, false}),
-              (std::vector<Evento>{{kCtrl, true}, {kV, true}, {kV, false}, {kCtrl, false}}));
-  }
+  ASSERT_TRUE(injetor.colar(AtalhoDeColar::shift_insert).has_value());
+  EXPECT_EQ(gravador.ate({kShift, false}),
+            (std::vector<Evento>{{kShift, true}, {kInsert, true}, {kInsert, false}, {kShift, false}}));
   ASSERT_TRUE(injetor.esc().has_value());
   EXPECT_EQ(gravador.ate({kEsc, false}), (std::vector<Evento>{{kEsc, true}, {kEsc, false}}));
-  xcb_disconnect(c);
 }
 
 // A key held on the display is seen as held, and let go on request; the keys not asked for stay as they are.

@@ -67,6 +67,8 @@ class JanelaDeTexto {
   }
   const std::string& id() const { return id_; }
   std::string texto() const { return ler(arquivo_); }
+  // A window with a paste delay: the paste keystroke has reached it.
+  bool recebeu_o_atalho_de_colar() const { return std::filesystem::exists(arquivo_.string() + ".colar"); }
 
  private:
   std::filesystem::path arquivo_;

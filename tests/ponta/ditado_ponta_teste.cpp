@@ -25,6 +25,17 @@ using namespace teste;
 class DitadoDePontaAPonta : public CenaDePonta {
  protected:
   void morrer_no_envio_e_recuperar(bool na_repeticao);
+  // With the user's text on the clipboard (its owner is returned), dictates into `alvo`, a window that takes
+  // the paste keystroke and asks for the text only much later.
+  std::unique_ptr<ProcessoFilho> ditar_no_que_nao_pede(const JanelaDeTexto& alvo) {
+    servidor_->definir_transcricoes({kTranscricao});
+    iniciar_programa();
+    EXPECT_FALSE(alvo.id().empty());
+    auto dono_antigo = clipboard_antigo("texto antigo do usuário");
+    xdotool("windowactivate --sync " + alvo.id());
+    ditar();
+    return dono_antigo;
+  }
 };
 
 TEST_F(DitadoDePontaAPonta, SegurarFalarESoltarColaNaJanelaEmFoco) {
@@ -462,6 +473,36 @@ TEST_F(DitadoDePontaAPonta, OTextoDoUsuarioFicaNaAreaDeTransferenciaDepoisDoFim)
   EXPECT_TRUE(aguardar_ate([&] { return gerente.guardas() == 1; }));
   EXPECT_EQ(gerente.guardado("UTF8_STRING"), "texto antigo do usuário");
   EXPECT_EQ(clipboard(), "texto antigo do usuário");
+}
+
+// Quitting right after a paste, while the program still waits for the target to ask for the text before it
+// gives the user's copy back: that copy, not the dictation, is what the keeper goes on serving.
+TEST_F(DitadoDePontaAPonta, SairLogoDepoisDaColagemDeixaACopiaDoUsuarioNaArea) {
+  const JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela que pede tarde", "600000");
+  auto dono_antigo = ditar_no_que_nao_pede(alvo);
+  ASSERT_TRUE(aguardar_ate([&] { return alvo.recebeu_o_atalho_de_colar(); })) << log();
+  EXPECT_EQ(clipboard(), kLimpo);  // the user's copy waits for the target to ask
+  ASSERT_EQ(kill(programa_->pid(), SIGTERM), 0);
+  EXPECT_EQ(programa_->esperar(), 0);
+  programa_.reset();
+  EXPECT_EQ(clipboard(), "texto antigo do usuário") << log();
+}
+
+// A target that takes the keystroke and does not ask for the text before the program's bound gets the
+// user's copy back instead: the log and the history say the dictation was not pasted, its text kept.
+TEST_F(DitadoDePontaAPonta, AlvoQueNaoPedeOTextoATempoFicaNoHistoricoComoNaoColado) {
+  const JanelaDeTexto alvo(pasta_ / "alvo.txt", "Janela que pede tarde", "600000");
+  auto dono_antigo = ditar_no_que_nao_pede(alvo);
+  ASSERT_TRUE(aguardar_ate([&] { return log().find("[ditado] fim:") != std::string::npos; }, 30s)) << log();
+  EXPECT_TRUE(alvo.recebeu_o_atalho_de_colar());
+  EXPECT_NE(log().find("[ditado] fim: 7 palavras, fora=true, colou=false"), std::string::npos) << log();
+  // The restore, on its own clock, says so and gives the copy back at the same bound.
+  EXPECT_TRUE(aguardar_ate([&] { return log().find("[colagem] o programa em foco não pediu o texto a tempo") != std::string::npos; }))
+      << log();
+  EXPECT_TRUE(aguardar_ate([&] { return clipboard() == "texto antigo do usuário"; })) << clipboard();
+  EXPECT_TRUE(aguardar_ate([&] { return ler(dados_ / "historico.json").find("\"colado\": false") != std::string::npos; }))
+      << ler(dados_ / "historico.json");
+  EXPECT_NE(ler(dados_ / "historico.json").find(kLimpo), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // one text field. It prints its X window id on standard output once it is on screen, and writes the field's
 // whole text to FILE (a temporary file renamed over it) after every change, so the test reads what was
 // pasted. With DELAY_MS, a paste asks for the clipboard only that long after the keystroke, as a busy
-// program does. Ends on SIGTERM.
+// program does, and the keystroke's arrival is marked by creating FILE.colar. Ends on SIGTERM.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -14,6 +14,7 @@ namespace {
 struct Alvo {
   std::string arquivo;
 };
+std::string g_marca_da_colagem;
 
 void gravar(GtkTextBuffer* buffer, gpointer dados) {
   const auto* alvo = static_cast<const Alvo*>(dados);
@@ -38,6 +39,7 @@ gboolean ao_mostrar(GtkWidget* janela, GdkEvent*, gpointer) {
 // The paste keystroke, answered late: the clipboard is asked for `atraso` ms afterwards.
 void colar_tarde(GtkTextView* campo, gpointer atraso) {
   g_signal_stop_emission_by_name(campo, "paste-clipboard");
+  if (std::FILE* f = std::fopen(g_marca_da_colagem.c_str(), "wb")) std::fclose(f);
   g_timeout_add(GPOINTER_TO_UINT(atraso), [](gpointer c) -> gboolean {
     gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), [](GtkClipboard*, const gchar* texto, gpointer v) {
       if (texto) gtk_text_buffer_insert_at_cursor(gtk_text_view_get_buffer(GTK_TEXT_VIEW(v)), texto, -1);
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   gtk_init(&argc, &argv);
   Alvo alvo{argv[1]};
+  g_marca_da_colagem = alvo.arquivo + ".colar";
   GtkWidget* janela = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(janela), argv[2]);
   gtk_window_set_default_size(GTK_WINDOW(janela), 400, 200);

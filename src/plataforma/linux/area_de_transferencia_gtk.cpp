@@ -3,9 +3,14 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <atomic>
+#include <functional>
 
 #include <condition_variable>
 #include <cstdint>
@@ -15,7 +20,7 @@
 #include <optional>
 #include <string_view>
 
-#include "plataforma/linux/guarda_da_area.hpp"
+#include "plataforma/linux/entrega_a_guarda.hpp"
 #include "plataforma/linux/objeto_g.hpp"
 #include "plataforma/linux/porta_c.hpp"
 
@@ -27,7 +32,9 @@ constexpr const char* kLacoEncerrado = "o laço principal já terminou";
 constexpr const char* kSemResposta = "o laço principal não respondeu a tempo";
 constexpr const char* kRecusada = "não consegui tomar a área de transferência";
 constexpr const char* kImagemMalFormada = "a imagem não tem o tamanho que diz ter";
-constexpr const char* kSemConteudo = "a área de transferência está vazia";
+constexpr std::string_view kSemConteudo = AreaDeTransferencia::kAreaVazia;
+constexpr const char* kDonoCalado = "o programa dono da área de transferência parou de responder";
+constexpr const char* kNadaEntregue = "o programa dono da área de transferência não entregou o que oferece";
 
 // The answer of one posted operation; the first one given counts. A write is claimed by the loop before it
 // acts: a caller whose limit passes gives up only a write the loop has not started (which then never
@@ -49,9 +56,18 @@ class Resposta {
     tomada_ = true;
     return true;
   }
-  std::optional<T> esperar(std::chrono::milliseconds limite) {
+  // `progresso` (optional) counts what has arrived so far: while it moves, the limit starts again.
+  std::optional<T> esperar(std::chrono::milliseconds limite, const std::function<std::uint64_t()>& progresso = {}) {
     std::unique_lock t(m_);
-    if (!cv_.wait_for(t, limite, [&] { return valor_.has_value(); })) {
+    std::uint64_t visto = progresso ? progresso() : 0;
+    while (!cv_.wait_for(t, limite, [&] { return valor_.has_value(); })) {
+      if (progresso) {
+        const std::uint64_t agora = progresso();
+        if (agora != visto) {
+          visto = agora;
+          continue;
+        }
+      }
       if (!tomada_) {
         abandonada_ = true;
         return std::nullopt;
@@ -99,6 +115,9 @@ struct Requerente {
 };
 Requerente g_requerente;
 bool g_escrevendo = false;  // our own write is replacing our own offer
+// Every piece of a selection that reaches one of our windows (a whole answer, or one increment of a large
+// one): a read that still receives is not given up on.
+std::atomic<std::uint64_t> g_recebido{0};
 
 std::uint32_t tomar_requerente() {
   const std::uint32_t j = g_requerente.janela;
@@ -111,15 +130,26 @@ GdkFilterReturn ao_evento_x(GdkXEvent* xev, GdkEvent*, gpointer) {
   if (e->type == SelectionRequest) {
     static const Atom multiplo = XInternAtom(e->xselectionrequest.display, "MULTIPLE", False);
     g_requerente = {static_cast<std::uint32_t>(e->xselectionrequest.requestor), e->xselectionrequest.target == multiplo};
+  } else if (e->type == SelectionNotify || (e->type == PropertyNotify && e->xproperty.state == PropertyNewValue)) {
+    g_recebido.fetch_add(1, std::memory_order_relaxed);
   }
   return GDK_FILTER_CONTINUE;
+}
+
+// On the main thread, before the first read or offer.
+void vigiar_eventos() {
+  static const bool vigiando = [] {
+    gdk_window_add_filter(nullptr, ao_evento_x, nullptr);
+    return true;
+  }();
+  (void)vigiando;
 }
 
 // On the main thread, before an offer: the filter, added once, and the id mask of the server's clients (the
 // same for every client; read once from a connection's setup).
 void preparar(EntregasDoDitado& entregas) {
+  vigiar_eventos();
   static const std::uint32_t mascara = [] {
-    gdk_window_add_filter(nullptr, ao_evento_x, nullptr);
     GdkDisplay* display = gdk_display_get_default();
     xcb_connection_t* c = xcb_connect(display ? gdk_display_get_name(display) : nullptr, nullptr);
     const std::uint32_t m = xcb_connection_has_error(c) == 0 ? xcb_get_setup(c)->resource_id_mask : 0;
@@ -165,9 +195,13 @@ std::vector<GdkAtom> alvos_a_ler(const GdkAtom* alvos, gint n) {
 // Whether the next target is still worth asking for (past the bound only text is kept).
 bool vale_ler(const ConteudoDaArea& c, GdkAtom alvo) { return !c.so_texto || alvo_de_texto(nome_do_atomo(alvo)); }
 
-LeituraDoConteudo fim_da_leitura(ConteudoDaArea c) {
-  if (c.formas.empty()) return std::unexpected(std::string(kSemConteudo));
-  return c;
+// A content whose owner listed forms and gave none (it refused them all, or past the bound it has no text)
+// is not an empty clipboard: the user had something that cannot be kept, and says so.
+LeituraDoConteudo fim_da_leitura(ConteudoDaArea c, bool listou) {
+  if (!c.formas.empty()) return c;
+  if (c.so_texto)
+    return std::unexpected(fmt::format("o conteúdo passa de {} MiB e não tem texto", kLimiteDoConteudo >> 20));
+  return std::unexpected(std::string(listou ? std::string_view(kNadaEntregue) : kSemConteudo));
 }
 
 LeituraDoConteudo ler_conteudo_agora() {
@@ -182,6 +216,7 @@ LeituraDoConteudo ler_conteudo_agora() {
   }
   const std::vector<GdkAtom> lista = alvos_a_ler(alvos, n);
   g_free(alvos);
+  if (lista.empty()) return std::unexpected(std::string(kSemConteudo));
   ConteudoDaArea c;
   for (GdkAtom a : lista) {
     if (!vale_ler(c, a)) continue;
@@ -189,7 +224,7 @@ LeituraDoConteudo ler_conteudo_agora() {
     juntar_resposta(c, nome_do_atomo(a), dados);
     if (dados) gtk_selection_data_free(dados);
   }
-  return fim_da_leitura(std::move(c));
+  return fim_da_leitura(std::move(c), true);
 }
 
 // A read from another thread, one target after the other through GTK's asynchronous requests.
@@ -203,7 +238,7 @@ struct LeituraEmCurso {
 void ler_proximo(std::unique_ptr<LeituraEmCurso> l) {
   while (l->proximo < l->faltam.size() && !vale_ler(l->conteudo, l->faltam[l->proximo])) ++l->proximo;
   if (l->proximo == l->faltam.size()) {
-    l->pedido->resposta->dar(fim_da_leitura(std::move(l->conteudo)));
+    l->pedido->resposta->dar(fim_da_leitura(std::move(l->conteudo), !l->faltam.empty()));
     return;
   }
   const GdkAtom alvo = l->faltam[l->proximo++];
@@ -249,6 +284,36 @@ void comecar_leitura(std::shared_ptr<Pedido<LeituraDoConteudo>> pedido) {
       nova);
 }
 
+// The process of the X client that owns the resource `id` (a window), as the server knows it through the
+// X-Resource extension; nothing when the server has no such extension or cannot tell (a remote client).
+// A connection of its own, opened on first use; any thread.
+std::optional<std::uint32_t> processo_do_cliente(std::uint32_t id) {
+  static std::mutex trava;
+  static xcb_connection_t* const c = [] {
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    const xcb_query_extension_reply_t* res = xcb_connection_has_error(x) == 0 ? xcb_get_extension_data(x, &xcb_res_id) : nullptr;
+    if (!res || !res->present) {
+      xcb_disconnect(x);
+      return static_cast<xcb_connection_t*>(nullptr);
+    }
+    std::free(xcb_res_query_version_reply(x, xcb_res_query_version(x, 1, 2), nullptr));
+    return x;
+  }();
+  if (!c || id == 0) return std::nullopt;
+  std::lock_guard t(trava);
+  xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+  xcb_res_query_client_ids_reply_t* r =
+      xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr);
+  if (!r) return std::nullopt;
+  std::optional<std::uint32_t> processo;
+  for (auto i = xcb_res_query_client_ids_ids_iterator(r); i.rem > 0; xcb_res_client_id_value_next(&i))
+    if ((i.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+        xcb_res_client_id_value_value_length(i.data) >= 1)
+      processo = *xcb_res_client_id_value_value(i.data);
+  std::free(r);
+  return processo;
+}
+
 // What GTK serves for one write: a text (the dictated one with the managers' marks) or the forms of a
 // content, and, for a dictated text, which one it is, so a request answered for it can be told from one
 // answered for an earlier or a later write.
@@ -265,11 +330,14 @@ struct Oferta {
 };
 
 void contar_entrega(const Oferta& oferta, std::uint32_t requerente) {
+  const std::optional<std::uint32_t> processo = processo_do_cliente(requerente);
   auto& e = *oferta.entregas;
   std::lock_guard t(e.m);
   if (e.numero != oferta.ditado) return;
   const std::uint32_t cliente = requerente & ~e.mascara;
   if (std::find(e.clientes.begin(), e.clientes.end(), cliente) == e.clientes.end()) e.clientes.push_back(cliente);
+  if (processo && std::find(e.processos.begin(), e.processos.end(), *processo) == e.processos.end())
+    e.processos.push_back(*processo);
 }
 
 void ao_obter(GtkClipboard*, GtkSelectionData* dados, guint info, gpointer p) {
@@ -343,6 +411,7 @@ Escrita escrever_agora(std::string_view texto, const std::shared_ptr<EntregasDoD
     std::lock_guard t(entregas->m);
     oferta->ditado = ++entregas->numero;
     entregas->clientes.clear();
+    entregas->processos.clear();
     entregas->substituido = false;
   }
   return oferecer(lista, std::move(oferta), selecao);
@@ -377,13 +446,27 @@ Escrita escrever_imagem_agora(const ImagemRgba& imagem) {
 
 // Whether the latest dictated text of one selection reached the program of the window `alvo`.
 EntregaDoDitado entrega(const EntregasDoDitado& e, IdDeJanela alvo) {
-  std::lock_guard t(e.m);
+  std::unique_lock t(e.m);
   if (e.substituido) return EntregaDoDitado::substituido;
   if (e.clientes.empty()) return EntregaDoDitado::esperando;
   if (alvo == 0 || e.mascara == 0) return EntregaDoDitado::entregue;
-  const auto cliente = static_cast<std::uint32_t>(alvo) & ~e.mascara;
-  return std::find(e.clientes.begin(), e.clientes.end(), cliente) != e.clientes.end() ? EntregaDoDitado::entregue
-                                                                                      : EntregaDoDitado::esperando;
+  const auto janela = static_cast<std::uint32_t>(alvo);
+  const auto cliente = janela & ~e.mascara;
+  if (std::find(e.clientes.begin(), e.clientes.end(), cliente) != e.clientes.end()) return EntregaDoDitado::entregue;
+  if (e.processos.empty()) return EntregaDoDitado::esperando;
+  // Asked from another connection: one of the target's process counts. The target's process is asked of
+  // the server once per target, without the lock.
+  std::uint32_t processo = e.processo_do_alvo.first == janela ? e.processo_do_alvo.second : 0;
+  if (e.processo_do_alvo.first != janela) {
+    t.unlock();
+    processo = processo_do_cliente(janela).value_or(0);
+    t.lock();
+    e.processo_do_alvo = {janela, processo};
+    if (e.substituido) return EntregaDoDitado::substituido;
+  }
+  return processo != 0 && std::find(e.processos.begin(), e.processos.end(), processo) != e.processos.end()
+             ? EntregaDoDitado::entregue
+             : EntregaDoDitado::esperando;
 }
 
 // Runs `agora` on the main loop for a caller on another thread, waiting at most `limite` (see the header).
@@ -455,12 +538,16 @@ std::expected<ConteudoDaArea, std::string> AreaDeTransferenciaGtk::ler_conteudo(
   auto pedido = std::make_shared<Pedido<LeituraDoConteudo>>(std::unexpected(std::string(kLacoEncerrado)));
   auto resposta = pedido->resposta;
   laco_.postar([pedido] {
+    vigiar_eventos();
     g_requerente = {};
     comecar_leitura(pedido);
   });
   pedido.reset();
-  if (auto r = resposta->esperar(limite_)) return std::move(*r);
-  return std::unexpected(std::string(kSemResposta));
+  // A large copy arrives in many pieces and may take longer than the limit: only a pause of the whole
+  // limit with nothing arriving (an owner that stopped answering, or a loop that does not run) gives up.
+  const std::uint64_t antes = g_recebido.load();
+  if (auto r = resposta->esperar(limite_, [] { return g_recebido.load(); })) return std::move(*r);
+  return std::unexpected(std::string(g_recebido.load() != antes ? kDonoCalado : kSemResposta));
 }
 
 std::expected<void, std::string> AreaDeTransferenciaGtk::escrever_texto(std::string_view texto, Chamador chamador) {

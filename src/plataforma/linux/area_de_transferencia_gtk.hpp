@@ -8,7 +8,9 @@
 // GTK follows the owner's incremental transfers) and offered back form by form, with the types it had. A
 // dictated text carries the mark managers honour (`x-kde-passwordManagerHint`), and each request for it is
 // told by who asks: the X server gives every client its own range of window ids, so the requestor window of
-// a request and the paste's target window belong to the same program when their ids fall in the same range.
+// a request and the paste's target window belong to the same program when their ids fall in the same range,
+// or when the server says (X-Resource) both clients are of one process: a program may ask from a connection
+// of its own for the clipboard (alacritty's does), not the one of its windows.
 // A clipboard manager reading the new content is another program, and does not end the paste's wait.
 // PRIMARY follows the same rules for the dictated text, each selection with its own bookkeeping; the user's
 // PRIMARY is read and given back as text (a selection of text is what terminals and editors put there).
@@ -20,7 +22,8 @@
 // takes the clipboard or the display closes. The program waits for it at most `kEsperaDaGuarda`.
 //
 // A caller on another thread posts the read or the write to the main loop (`Aplicacao::postar`) and waits
-// for the answer at most `limite`; a post the loop drops (it has ended) answers at once. A caller on the main
+// for the answer at most `limite` (a read of the user's content: at most `limite` with nothing arriving, so
+// a large copy that is still coming in is not cut off); a post the loop drops (it has ended) answers at once. A caller on the main
 // thread runs inline (a read of another program's selection runs a nested loop until it answers) and never
 // waits on a worker. A call marked as from another thread that is in fact made on the main loop runs inline
 // too, rather than wait for itself.
@@ -33,6 +36,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "plataforma/aplicacao.hpp"
@@ -42,12 +46,15 @@ namespace vozelo::plataforma::linux {
 
 inline constexpr std::chrono::milliseconds kEsperaDaGuarda{500};
 
-// Who has been handed the latest dictated text: the id ranges of the clients that asked for it, and whether
-// another program took the clipboard from it.
+// Who has been handed the latest dictated text: the id ranges of the clients that asked for it and their
+// processes, and whether another program took the clipboard from it.
 struct EntregasDoDitado {
   mutable std::mutex m;
   std::uint64_t numero = 0;  // of the latest dictated text written, from 1
   std::vector<std::uint32_t> clientes;
+  std::vector<std::uint32_t> processos;
+  // The process of the window asked about last (a window, its process id or 0: not known).
+  mutable std::pair<std::uint32_t, std::uint32_t> processo_do_alvo{0, 0};
   bool substituido = false;
   std::uint32_t mascara = 0;  // the part of a window id within its client's range; 0: not known
 };

@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "plataforma/linux/conexao_xcb.hpp"
-#include "plataforma/linux/janela_em_foco_x11.hpp"
 #include "plataforma/linux/teclas_x11.hpp"
-#include "plataforma/nomes_dos_programas.hpp"
 
 namespace vozelo::plataforma::linux {
 namespace {
@@ -157,13 +155,7 @@ InjetorXTest::InjetorXTest(std::chrono::milliseconds espera_do_emprestimo)
     : espera_do_emprestimo_(espera_do_emprestimo), x_(std::make_unique<ConexaoXcb>()) {}
 InjetorXTest::~InjetorXTest() = default;
 
-std::expected<void, FalhaDeTecla> InjetorXTest::colar(IdDeJanela alvo) {
-  AtalhoDeColar atalho = AtalhoDeColar::ctrl_v;
-  if (alvo != 0 && alvo <= 0xFFFFFFFFu) {
-    std::lock_guard t(trava_);
-    if (const auto p = x_->propriedade(static_cast<xcb_window_t>(alvo), XCB_ATOM_WM_CLASS, XCB_ATOM_STRING))
-      atalho = atalho_de_colar(classe_de_wm_class(p->bytes));
-  }
+std::expected<void, FalhaDeTecla> InjetorXTest::colar(AtalhoDeColar atalho) {
   if (atalho == AtalhoDeColar::ctrl_shift_v) {
     constexpr std::array<unsigned, 3> simbolos{kControl, kShift, kV};
     constexpr std::array<const char*, 3> nomes{"Ctrl", "Shift", "V"};

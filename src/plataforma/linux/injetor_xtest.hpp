@@ -1,6 +1,5 @@
 // Simulated keys on X11 through the XTEST extension, on an XCB connection of its own: the paste keystroke
-// the target window takes (Ctrl+V, Ctrl+Shift+V or Shift+Insert, chosen from the window's WM_CLASS by
-// `atalho_de_colar`) and Esc. Each key event is a checked request, so a refused one fails the call at once;
+// it is given (Ctrl+V, Ctrl+Shift+V or Shift+Insert) and Esc. Each key event is a checked request, so a refused one fails the call at once;
 // every key pressed before it is released again before the call returns. The keys down are the server's
 // keymap (QueryKeymap), named by the unshifted symbol of each keycode.
 //
@@ -57,7 +56,7 @@ class InjetorXTest final : public InjetorDeTeclas {
   InjetorXTest(const InjetorXTest&) = delete;
   InjetorXTest& operator=(const InjetorXTest&) = delete;
 
-  std::expected<void, FalhaDeTecla> colar(IdDeJanela alvo) override;
+  std::expected<void, FalhaDeTecla> colar(AtalhoDeColar atalho) override;
   std::expected<void, FalhaDeTecla> esc() override;
   std::expected<std::vector<std::uint32_t>, FalhaDeTecla> seguradas(std::span<const std::uint32_t> teclas) override;
   std::expected<void, FalhaDeTecla> soltar(std::span<const std::uint32_t> teclas) override;

@@ -26,7 +26,7 @@ class AreaDeTransferenciaFalsa final : public AreaDeTransferencia {
   std::expected<ConteudoDaArea, std::string> ler_conteudo(Chamador c) override {
     std::lock_guard t(m_);
     chamadores_.push_back(c);
-    if (!conteudo_) return std::unexpected("a área de transferência está vazia");
+    if (!conteudo_) return std::unexpected(std::string(kAreaVazia));
     return *conteudo_;
   }
   std::expected<void, std::string> escrever_texto(std::string_view texto, Chamador c) override {

@@ -1,5 +1,8 @@
-// Double of the key injector: records every key event it would send ("ctrl+", "v+", "v-", "ctrl-", "esc+",
-// "esc-", a held key let go as its virtual key and "-", "91-"; the paste's target window in `alvos`) and can
+// Double of the key injector: records every key event it would send, for the keystroke it is given
+// ("ctrl+", "v+", "v-", "ctrl-"; "ctrl+", "shift+", "v+", "v-", "shift-", "ctrl-"; "shift+", "insert+",
+// "insert-", "shift-"; "esc+", "esc-"; a held key let go as its virtual key and "-", "91-"), each paste's
+// keystroke in `atalhos` and the window in focus as it went out in `alvos` (asked of `foco_agora`, when the
+// test gives one), and can
 // be told to fail at setup or at the n-th event of a call, in which case it releases what it pressed, as the
 // contract asks. The keys down are the test's: `segurar` holds one while its predicate says so (read at
 // every query, so it may follow a hand-driven clock) or until `soltar` lets it go; `recusar_soltura` makes
@@ -16,20 +19,23 @@
 #include <vector>
 
 #include "plataforma/injetor_de_teclas.hpp"
+#include "plataforma/janela_em_foco.hpp"
 
 namespace vozelo::plataforma::teste {
 
 class InjetorGravado final : public InjetorDeTeclas {
  public:
-  std::expected<void, FalhaDeTecla> colar(IdDeJanela alvo) override {
+  std::expected<void, FalhaDeTecla> colar(AtalhoDeColar atalho) override {
     std::function<void()> depois;
+    const IdDeJanela alvo = foco_agora ? foco_agora() : 0;
     {
       std::lock_guard t(m_);
       alvos_.push_back(alvo);
+      atalhos_.push_back(atalho);
       std::vector<std::uint32_t> abaixo;
       for (const auto& [tecla, ainda] : seguradas_)
         if (!ainda || ainda()) abaixo.push_back(tecla);
-      if (auto f = enviar({"ctrl+", "v+", "v-", "ctrl-"}); !f) return f;
+      if (auto f = enviar(teclas_de(atalho)); !f) return f;
       abaixo_na_colagem_.push_back(std::move(abaixo));
       ++colagens_;
       depois = ao_colar;
@@ -112,6 +118,12 @@ class InjetorGravado final : public InjetorDeTeclas {
     std::lock_guard t(m_);
     return alvos_;
   }
+  std::vector<AtalhoDeColar> atalhos() const {
+    std::lock_guard t(m_);
+    return atalhos_;
+  }
+  // The window that has the focus now, for `alvos` (set once, before the first paste).
+  std::function<IdDeJanela()> foco_agora;
   int colagens() const {
     std::lock_guard t(m_);
     return colagens_;
@@ -137,6 +149,15 @@ class InjetorGravado final : public InjetorDeTeclas {
     std::string texto;
   };
 
+  static std::vector<std::string> teclas_de(AtalhoDeColar atalho) {
+    switch (atalho) {
+      case AtalhoDeColar::ctrl_shift_v: return {"ctrl+", "shift+", "v+", "v-", "shift-", "ctrl-"};
+      case AtalhoDeColar::shift_insert: return {"shift+", "insert+", "insert-", "shift-"};
+      case AtalhoDeColar::ctrl_v: break;
+    }
+    return {"ctrl+", "v+", "v-", "ctrl-"};
+  }
+
   std::expected<void, FalhaDeTecla> enviar(std::vector<std::string> sequencia) {
     std::optional<Falha> f = std::move(falha_);
     falha_.reset();
@@ -161,6 +182,7 @@ class InjetorGravado final : public InjetorDeTeclas {
   mutable std::mutex m_;
   std::vector<std::string> eventos_;
   std::vector<IdDeJanela> alvos_;
+  std::vector<AtalhoDeColar> atalhos_;
   std::optional<Falha> falha_;
   int colagens_ = 0;
   std::map<std::uint32_t, std::function<bool()>> seguradas_;

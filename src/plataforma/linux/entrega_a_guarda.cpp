@@ -1,4 +1,4 @@
-#include "plataforma/linux/guarda_da_area.hpp"
+#include "plataforma/linux/entrega_a_guarda.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
