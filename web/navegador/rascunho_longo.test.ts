@@ -101,8 +101,7 @@ describe("Rascunho with 10,000 notes", () => {
     await p.locator(".nota-da-lista", { hasText: "Nota 5002" }).first().click();
     await expect.poll(() => p.locator(".titulo-da-nota").inputValue()).toBe("Nota 5002");
     expect(await atual(p)).toEqual(["Nota 5002"]);
-    // The arrows move the selection along the list, the row kept in view.
-    await p.locator(rolagem).focus();
+    // The click left the keys to the list: the arrows move the selection along it, the row kept in view.
     await p.keyboard.press("ArrowDown");
     await expect.poll(() => p.locator(".titulo-da-nota").inputValue()).toBe("Nota 5003");
     await p.keyboard.press("ArrowUp");

@@ -74,8 +74,11 @@ export const ListaDeNotas = memo(function ListaDeNotas({ lista, selecionada, bus
   }, [selecionada, indice, busca, linha]);
 
   const vista = altura || ALTURA_PADRAO;
-  const inicio = Math.max(0, Math.floor(topo / linha) - MARGEM);
-  const fim = Math.min(lista.length, Math.ceil((topo + vista) / linha) + MARGEM);
+  // A list that got shorter has its scroll cut back by the browser; until that scroll event comes, the rows
+  // are those of where it will be.
+  const de = Math.min(topo, Math.max(0, lista.length * linha - vista));
+  const inicio = Math.max(0, Math.floor(de / linha) - MARGEM);
+  const fim = Math.min(lista.length, Math.ceil((de + vista) / linha) + MARGEM);
 
   const aoTeclar = (e: KeyboardEvent) => {
     if (e.target !== caixa.current || lista.length === 0) return;
@@ -100,7 +103,7 @@ export const ListaDeNotas = memo(function ListaDeNotas({ lista, selecionada, bus
     const { titulo, previa } = linhaDaNota(n);
     const atual = n.id === selecionada;
     linhas.push(
-      <li key={n.id} role="option" aria-selected={atual} aria-posinset={i + 1} aria-setsize={lista.length}
+      <li key={n.id} id={`nota-da-lista-${n.id}`} role="option" aria-selected={atual} aria-posinset={i + 1} aria-setsize={lista.length}
         class={atual ? "nota-da-lista atual" : "nota-da-lista"} style={{ top: `${i * linha}px` }} onClick={() => aoSelecionar(n.id)}>
         <div class="nota-titulo">
           {n.fixada && <span class="fixada">• </span>}
@@ -122,6 +125,7 @@ export const ListaDeNotas = memo(function ListaDeNotas({ lista, selecionada, bus
 
   return (
     <div class="rolagem-das-notas" ref={caixa} tabIndex={0} role="listbox" aria-label="Notas"
+      aria-activedescendant={indice >= inicio && indice < fim ? `nota-da-lista-${selecionada}` : undefined}
       onScroll={(e) => definirTopo((e.currentTarget as HTMLDivElement).scrollTop)} onKeyDown={aoTeclar}>
       <ul role="none" style={{ height: `${lista.length * linha}px` }}>{linhas}</ul>
     </div>
