@@ -46,7 +46,7 @@ def rodada(testes):
         for k in ("web_pss_mib", "web_rss_mib", "principal_anonima_mib"):
             m[k] = [float(x) for x in campos[k].split("/")]
         medidas.append(m)
-    if "[  PASSED  ]" not in saida:
+    if "[  FAILED  ]" in saida:
         print("  (uma rodada falhou: " + "; ".join(l for l in saida.splitlines() if "Failure" in l or "FAILED" in l)[:400] + ")")
     return medidas
 
