@@ -4,7 +4,6 @@
 // view (logica.ts keeps them per note). The keys move the selection (arrows, Page Up/Down, Home, End); the
 // selected note is brought into view when it changes, when it moves in the list and when the search changes
 // (a search that leaves it out starts the list from the top). Main thread.
-import { memo } from "preact/compat";
 import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import type { Nota } from "../../../comandos.gerado";
 import { idade } from "../../formatos";
@@ -27,7 +26,7 @@ interface Props {
   aoApagar(nota: Nota): void;
 }
 
-export const ListaDeNotas = memo(function ListaDeNotas({ lista, selecionada, busca, agora, aoSelecionar, aoFixar, aoApagar }: Props) {
+export function ListaDeNotas({ lista, selecionada, busca, agora, aoSelecionar, aoFixar, aoApagar }: Props) {
   const caixa = useRef<HTMLDivElement | null>(null);
   const [topo, definirTopo] = useState(0);
   const [altura, definirAltura] = useState(0);
@@ -130,4 +129,4 @@ export const ListaDeNotas = memo(function ListaDeNotas({ lista, selecionada, bus
       <ul role="none" style={{ height: `${lista.length * linha}px` }}>{linhas}</ul>
     </div>
   );
-});
+}

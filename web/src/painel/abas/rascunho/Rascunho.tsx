@@ -1,6 +1,7 @@
-// The Rascunho tab: the notes list (search, pin, delete at once) beside the editor (title, toolbar, body
-// saved 600 ms after typing stops or when the editor loses the focus, AI rewrites with undo, copy). The
-// notes are the frame's shared list, the same the floating notepad edits; every change saves the whole list.
+// The Rascunho tab: the notes list (search, pin, delete at once; only the rows in view are drawn,
+// ListaDeNotas.tsx) beside the editor (title, toolbar, body saved 600 ms after typing stops or when the
+// editor loses the focus, AI rewrites with undo, copy). The notes are the frame's shared list, the same the
+// floating notepad edits; every change saves the whole list.
 // A body saved in the notepad reaches the open editor, except while typing here waits to be saved: that
 // typing is then saved at once over the list it was typed on and the arriving list dropped, and the
 // program's joined list comes back (editor/gravacao.ts).
@@ -181,8 +182,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   const lista = useMemo(() => filtrarNotas(ordenadas, busca), [ordenadas, busca]);
   // The ages move on with the minute and with each list.
   const agora = useMemo(() => new Date(), [minuto, notas]);
-  // The list's actions as functions that stay the same from render to render, so typing in the editor
-  // does not draw the list again.
+  // The list's actions as functions that stay the same from render to render.
   const acoes = useRef({ selecionar, mudarNota, salvarLista });
   acoes.current = { selecionar, mudarNota, salvarLista };
   const [daLista] = useState(() => ({
@@ -190,6 +190,11 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
     aoFixar: (n: Nota) => acoes.current.mudarNota(n.id, { fixada: !n.fixada }),
     aoApagar: (n: Nota) => acoes.current.salvarLista(loja.ler().notas.filter((x) => x.id !== n.id)),
   }));
+  // The same element while nothing it shows changed: typing in the editor leaves the list as it is.
+  const listaDesenhada = useMemo(
+    () => <ListaDeNotas lista={lista} selecionada={selecionada} busca={busca} agora={agora} {...daLista} />,
+    [lista, selecionada, busca, agora],
+  );
   return (
     <section class="aba" data-aba="rascunho" ref={raiz}>
       <div class="rascunho">
@@ -205,7 +210,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
           {!lidas ? null : lista.length === 0 ? (
             <p class="vazio">{busca.trim() ? "Nada com esse termo." : "Nenhuma nota ainda. Crie a primeira."}</p>
           ) : (
-            <ListaDeNotas lista={lista} selecionada={selecionada} busca={busca} agora={agora} {...daLista} />
+            listaDesenhada
           )}
         </aside>
         {atual ? (
