@@ -22,6 +22,8 @@ off), so the program is held against a window like it and the setting's own effe
   empty folder and the first size, the idle footprint after OCIOSO s: the tree's RSS and PSS and the main
   process's anonymous memory (RssAnon), median of RODADAS runs.
 
+The Rascunho tab opened over no notes and over 10,000, in the real panel: bench/rascunho.py.
+
   bench/processo.py [PROGRAM]    (default build/release/src/plataforma/linux/vozelo)
   environment: RODADAS (5), TOQUES (20), OCIOSO (10 s), DADOS (0)
 """

@@ -31,9 +31,14 @@ std::string em_ascii(std::string texto) {
     s += "\\u";
     for (int d = 12; d >= 0; d -= 4) s += kHex[(unidade >> d) & 0xF];
   };
+  // The runs of ASCII between escapes go over whole: a reply may be the notes list, megabytes of text with
+  // an accent every few hundred bytes.
   for (std::size_t i = 0; i < texto.size();) {
     if (!alto(texto[i])) {
-      s += texto[i++];
+      std::size_t fim = i + 1;
+      while (fim < texto.size() && !alto(texto[fim])) ++fim;
+      s.append(texto, i, fim - i);
+      i = fim;
       continue;
     }
     const char32_t p = *base::proximo_ponto(texto, i);

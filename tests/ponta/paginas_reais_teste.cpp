@@ -4,8 +4,12 @@
 // window). Each scenario is a script in sondas/ after sondas/comum.js.
 #include <gtest/gtest.h>
 
+#include <fmt/chrono.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -30,7 +34,9 @@ class PaginasReais : public CenaDePonta {
     const std::filesystem::path sondas = VOZELO_SONDAS;
     const auto script = pasta_ / "sonda.js";
     pasta_.escrever(script, ler(sondas / "comum.js") + "\n" + ler(sondas / cenario));
-    sondado_ = std::make_unique<ProgramaSondado>(VOZELO_PROGRAMA_SONDADO, script);
+    // A bench may hold another build's probed program against this one.
+    const char* outro = std::getenv("VOZELO_PROGRAMA_SONDADO");
+    sondado_ = std::make_unique<ProgramaSondado>(outro && *outro ? outro : VOZELO_PROGRAMA_SONDADO, script);
     ASSERT_TRUE(sondado_->iniciou());
   }
   // Starts the program with a probe of the bar (`cenario`), which says "pronta" once the bar's page is up;
@@ -911,6 +917,113 @@ INSTANTIATE_TEST_SUITE_P(Escalas, PaginasEmCadaEscala,
                          testing::Values(Escala{"96", 96, 1, 980, 700}, Escala{"120", 120, 1, 980, 592},
                                          Escala{"144", 144, 1, 837, 485}, Escala{"gdk2", 96, 2, 980, 700}),
                          [](const testing::TestParamInfo<Escala>& i) { return std::string("dpi_") + i.param.nome; });
+
+
+// The Rascunho tab over a long-time user's notes, or none: the list shows soon after the click, holds only
+// the rows in view, and scrolls and searches over every note. Each run also writes what it measured — the
+// click to the list drawn and the web process's memory before the click, once the list shows and once it
+// has settled (VOZELO_MEDIDA_OCIOSO seconds, 0 by default) — on a line of its own, which
+// bench/rascunho.py reads; nothing here asserts a time.
+class RascunhoComNotas : public PaginasReais, public ::testing::WithParamInterface<int> {
+ protected:
+  // Notes n0, n1, … each a minute older than the one before, every third without a title, n7000 pinned;
+  // bodies of some 1.4 KB, so 10,000 notes make a file of 14 MB.
+  void preparar_dados() override {
+    PaginasReais::preparar_dados();
+    if (GetParam() == 0) return;
+    const auto inicio = std::chrono::sys_days{std::chrono::year{2026} / 12 / 17} + std::chrono::hours{12};
+    std::string repetido;
+    for (int i = 0; i < 80; ++i) repetido += "bastante texto. ";
+    std::string arquivo = "[";
+    for (int i = 0; i < GetParam(); ++i) {
+      const auto quando = fmt::format("{:%Y-%m-%dT%H:%M:%S}.000Z", inicio - std::chrono::minutes{i});
+      arquivo += fmt::format(
+          R"({}{{"id":"n{}","titulo":"{}","corpo":"<p>Linha da nota {} com <b>negrito</b> e acentuação, {}</p>",)"
+          R"("fixada":{},"criada_em":"{}","atualizada_em":"{}"}})",
+          i ? "," : "", i, i % 3 ? fmt::format("Nota {}", i) : "", i, repetido, i == 7000, quando, quando);
+    }
+    pasta_.escrever(dados_ / "notas.json", arquivo + "]");
+  }
+  Memoria web() const { return memoria_dos_descendentes(sondado_->pid(), "WebKitWebProces"); }
+};
+
+// The strings of a list the probe sent.
+std::vector<std::string> textos(const base::json::Valor* v) {
+  std::vector<std::string> r;
+  if (v && v->lista())
+    for (const auto& x : *v->lista()) r.push_back(x.texto() ? *x.texto() : "");
+  return r;
+}
+
+TEST_P(RascunhoComNotas, AListaApareceLogoComSoAsLinhasAVistaERolaPorTodas) {
+  const int notas = GetParam();
+  const char* ocioso_env = std::getenv("VOZELO_MEDIDA_OCIOSO");
+  const std::string ocioso = fmt::format(R"({{"ocioso":{}}})", ocioso_env ? std::atoi(ocioso_env) : 0);
+  iniciar_com("rascunho_longo.js");
+  esperar_programa_pronto();
+  auto antes = sondado_->esperar("antes", 120s);
+  ASSERT_TRUE(antes);
+  sondado_->responder(antes->id, ocioso);
+  auto parado = sondado_->esperar("parado", 120s);
+  ASSERT_TRUE(parado);
+  const Memoria m0 = web(), p0 = memoria_de(sondado_->pid());
+  sondado_->responder(parado->id);
+  auto lista = sondado_->esperar("lista", 180s);
+  ASSERT_TRUE(lista);
+  const Memoria m1 = web();
+  sondado_->responder(lista->id, ocioso);
+  auto assentou = sondado_->esperar("assentou", 120s);
+  ASSERT_TRUE(assentou);
+  const Memoria m2 = web(), p2 = memoria_de(sondado_->pid());
+  sondado_->responder(assentou->id);
+  const auto numero = [](const base::json::Valor* v) { return v && v->inteiro() ? v->inteiro()->como_i64().value_or(-1) : -1; };
+  const auto linhas = numero(lista->args.membro("linhas"));
+  const auto mib = [](std::uint64_t kib) { return static_cast<double>(kib) / 1024.0; };
+  const auto* listagem = lista->args.membro("listagem");
+  std::printf("[medida] notas=%d lista_ms=%lld linhas=%lld listar_ms=%lld listar_bytes=%lld web_pss_mib=%.1f/%.1f/%.1f web_rss_mib=%.1f/%.1f/%.1f "
+              "principal_anonima_mib=%.1f/%.1f\n",
+              notas, static_cast<long long>(numero(lista->args.membro("ms"))), static_cast<long long>(linhas),
+              static_cast<long long>(numero(listagem ? listagem->membro("ms") : nullptr)),
+              static_cast<long long>(numero(listagem ? listagem->membro("tamanho") : nullptr)),
+              mib(m0.pss), mib(m1.pss), mib(m2.pss), mib(m0.rss), mib(m1.rss), mib(m2.rss), mib(p0.anonima),
+              mib(p2.anonima));
+  std::fflush(stdout);
+  if (notas == 0) {
+    EXPECT_EQ(linhas, 0);
+  } else {
+    EXPECT_GT(linhas, 5);
+    EXPECT_LT(linhas, 60);
+    auto viu = sondado_->esperar("viu", 120s);
+    ASSERT_TRUE(viu);
+    const auto* topo = viu->args.membro("topo");
+    const auto* rolado = viu->args.membro("rolado");
+    const auto* busca = viu->args.membro("busca");
+    ASSERT_TRUE(topo && rolado && busca) << base::json::compacto(viu->args);
+    EXPECT_EQ(*topo->membro("atual")->texto(), "• Nota 7000");
+    const auto no_topo = textos(topo->membro("titulos"));
+    ASSERT_GE(no_topo.size(), 3u);
+    EXPECT_EQ(no_topo[0], "• Nota 7000");
+    EXPECT_EQ(no_topo[2], "Nota 1");
+    const auto no_meio = textos(rolado->membro("titulos"));
+    ASSERT_GE(no_meio.size(), 3u) << base::json::compacto(*rolado);
+    EXPECT_EQ(no_meio[0], "Nota 4999");
+    EXPECT_EQ(no_meio[1], "Nota 5000");
+    EXPECT_LT(numero(rolado->membro("linhas")), 60);
+    const auto achadas = textos(busca->membro("titulos"));
+    ASSERT_FALSE(achadas.empty()) << base::json::compacto(*busca);
+    EXPECT_EQ(achadas[0], "Nota 43");
+    EXPECT_LT(numero(busca->membro("linhas")), 60);
+    sondado_->responder(viu->id);
+  }
+  auto fim = sondado_->esperar("fim", 120s);
+  ASSERT_TRUE(fim);
+  sondado_->responder(fim->id);
+  if (notas) {
+    EXPECT_EQ(sondado_->fotos().size(), 3u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(NenhumaEDezMil, RascunhoComNotas, ::testing::Values(0, 10000));
 
 }  // namespace
 }  // namespace vozelo

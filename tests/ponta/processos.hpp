@@ -1,10 +1,11 @@
 // The processes a program started, read from /proc: every descendant of a process id with its command name
-// (the kernel's, cut at 15 bytes). Linux only; any thread.
+// (the kernel's, cut at 15 bytes), and how much memory a process holds. Linux only; any thread.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,23 +42,66 @@ inline std::vector<Processo> processos_do_sistema() {
   return todos;
 }
 
-// The descendants of `raiz` named `nome` (children, their children, ...).
-inline std::size_t descendentes_chamados(pid_t raiz, std::string_view nome) {
+// The descendants of `raiz` (children, their children, ...).
+inline std::vector<Processo> descendentes(pid_t raiz) {
   const auto todos = processos_do_sistema();
   std::multimap<pid_t, const Processo*> filhos;
   for (const auto& p : todos) filhos.emplace(p.pai, &p);
-  std::size_t achados = 0;
+  std::vector<Processo> achados;
   std::vector<pid_t> pendentes{raiz};
   while (!pendentes.empty()) {
     const pid_t pai = pendentes.back();
     pendentes.pop_back();
     auto [de, ate] = filhos.equal_range(pai);
     for (auto it = de; it != ate; ++it) {
-      if (it->second->nome == nome) ++achados;
+      achados.push_back(*it->second);
       pendentes.push_back(it->second->pid);
     }
   }
   return achados;
+}
+
+// The descendants of `raiz` named `nome`.
+inline std::size_t descendentes_chamados(pid_t raiz, std::string_view nome) {
+  std::size_t achados = 0;
+  for (const auto& p : descendentes(raiz)) achados += p.nome == nome;
+  return achados;
+}
+
+// A process's resident memory, in KiB: its proportional share (PSS) and its resident pages (RSS) from
+// smaps_rollup, and its own anonymous pages (RssAnon: heaps, stacks) from status. Zeros for a process gone.
+struct Memoria {
+  std::uint64_t pss = 0, rss = 0, anonima = 0;
+  Memoria& operator+=(const Memoria& m) {
+    pss += m.pss;
+    rss += m.rss;
+    anonima += m.anonima;
+    return *this;
+  }
+};
+
+inline Memoria memoria_de(pid_t pid) {
+  Memoria m;
+  const auto campo = [](const std::filesystem::path& arquivo, std::string_view nome) {
+    std::ifstream f(arquivo);
+    for (std::string linha; std::getline(f, linha);)
+      if (linha.starts_with(nome) && linha.size() > nome.size() && linha[nome.size()] == ':')
+        return static_cast<std::uint64_t>(std::stoull(linha.substr(nome.size() + 1)));
+    return std::uint64_t{0};
+  };
+  const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+  m.pss = campo(proc / "smaps_rollup", "Pss");
+  m.rss = campo(proc / "smaps_rollup", "Rss");
+  m.anonima = campo(proc / "status", "RssAnon");
+  return m;
+}
+
+// The memory of the descendants of `raiz` named `nome`, summed.
+inline Memoria memoria_dos_descendentes(pid_t raiz, std::string_view nome) {
+  Memoria m;
+  for (const auto& p : descendentes(raiz))
+    if (p.nome == nome) m += memoria_de(p.pid);
+  return m;
 }
 
 }  // namespace vozelo::teste

@@ -35,14 +35,22 @@ function mesmoValor(a: unknown, b: unknown): boolean {
   );
 }
 
-// Read in an inert document, so a body is never loaded into the live page just to count its words.
+// Read in an inert document (one without a window: nothing in it runs or loads), so a body is never loaded
+// into the live page just to count its words. One such document serves every call: making a document per
+// body cost a list of 10,000 notes seconds and hundreds of MiB.
+let inerte: Document | null = null;
+
 export function textoPlano(html: string): string {
   if (!html) return "";
-  const doc = new DOMParser().parseFromString(`<!doctype html><body>${html}`, "text/html");
-  for (const el of [...doc.body.querySelectorAll("script, style, template")]) el.remove();
+  inerte ??= document.implementation.createHTMLDocument("");
+  const corpo = inerte.body;
+  corpo.innerHTML = html;
+  for (const el of [...corpo.querySelectorAll("script, style, template")]) el.remove();
   // Blocks and line breaks part words, as they do on screen ("<h2>A</h2><p>B</p>" reads "A B").
-  for (const el of [...doc.body.querySelectorAll("p, div, h1, h2, h3, h4, h5, h6, li, blockquote, pre, br")]) el.after(" ");
-  return (doc.body.textContent ?? "").replace(/\s+/g, " ").trim();
+  for (const el of [...corpo.querySelectorAll("p, div, h1, h2, h3, h4, h5, h6, li, blockquote, pre, br")]) el.after(" ");
+  const texto = (corpo.textContent ?? "").replace(/\s+/g, " ").trim();
+  corpo.textContent = "";
+  return texto;
 }
 
 export function primeiros(texto: string, n: number): string {

@@ -4,7 +4,7 @@ import { textoPlano } from "../editor/notas";
 import type { Cota } from "../comandos.gerado";
 import { avisoDaCombinacao, capturaVazia, descer, nomeDaTecla, subir, type Captura } from "./ajustes/captura";
 import { gruposDoHistorico, numerosDeHoje } from "./abas/ditado/logica";
-import { contarPalavras, htmlDaReescrita, notasDaBusca } from "./abas/rascunho/logica";
+import { contarPalavras, filtrarNotas, htmlDaReescrita, linhaDaNota, notasDaBusca } from "./abas/rascunho/logica";
 import { iniciais, recorteQuadrado } from "./abas/perfil/foto";
 import { caixaDaCota } from "./cota";
 import { podeEnviar, soDigitos, dicaDaSenha, type ModoDeEntrada } from "./entrada/regras";
@@ -235,6 +235,21 @@ describe("Rascunho tab", () => {
     expect(notasDaBusca(notas, "SEXTA").map((n) => n.id)).toEqual(["b"]);
     expect(notasDaBusca(notas, "mercado").map((n) => n.id)).toEqual(["a"]);
   });
+  it("a body changed in a later list is searched as it reads now, and an empty untitled note by its title", () => {
+    const antes = [nota("a", "", "<p>pão de queijo</p>"), nota("b", "", "")];
+    expect(filtrarNotas(antes, "queijo").map((n) => n.id)).toEqual(["a"]);
+    // The program's next list: the same note, its body changed.
+    const depois = [nota("a", "", "<p>bolo de fubá</p>"), nota("b", "", "")];
+    expect(filtrarNotas(depois, "queijo")).toEqual([]);
+    expect(filtrarNotas(depois, "FUBÁ").map((n) => n.id)).toEqual(["a"]);
+    expect(filtrarNotas(depois, "sem título").map((n) => n.id)).toEqual(["b"]);
+  });
+  it.each([
+    [nota("a", "  Mercado ", "<p>pão</p>"), { titulo: "Mercado", previa: "pão" }],
+    [nota("b", "", `<h2>Abertura</h2><p>${"x".repeat(70)}</p>`), { titulo: `Abertura ${"x".repeat(51)}`, previa: `Abertura ${"x".repeat(51)}` }],
+    [nota("c", "", "<p><br></p>"), { titulo: "Nota sem título", previa: "Vazia" }],
+    [nota("d", "", `<p>${"🎤".repeat(61)}</p>`), { titulo: "🎤".repeat(60), previa: "🎤".repeat(60) }],
+  ])("a row's title and preview: %j", (n, linha) => expect(linhaDaNota(n)).toEqual(linha));
   it("a rewrite's answer becomes escaped paragraphs, blank lines kept", () => {
     expect(htmlDaReescrita("Um <b>&\n\nDois")).toBe("<p>Um &lt;b&gt;&amp;</p><p><br></p><p>Dois</p>");
   });

@@ -1,22 +1,24 @@
-// The Rascunho tab: the notes list (search, pin, delete at once) beside the editor (title, toolbar, body
-// saved 600 ms after typing stops or when the editor loses the focus, AI rewrites with undo, copy). The
-// notes are the frame's shared list, the same the floating notepad edits; every change saves the whole list.
+// The Rascunho tab: the notes list (search, pin, delete at once; only the rows in view are drawn,
+// ListaDeNotas.tsx) beside the editor (title, toolbar, body saved 600 ms after typing stops or when the
+// editor loses the focus, AI rewrites with undo, copy). The notes are the frame's shared list, the same the
+// floating notepad edits; every change saves the whole list.
 // A body saved in the notepad reaches the open editor, except while typing here waits to be saved: that
 // typing is then saved at once over the list it was typed on and the arriving list dropped, and the
 // program's joined list comes back (editor/gravacao.ts).
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { useDonoDasTeclas } from "../../../editor/donoDasTeclas";
 import { Editor } from "../../../editor/Editor";
 import { mudaOCorpo } from "../../../editor/gravacao";
-import { agoraIso, novaNota, previaDaNota, textoPlano, tituloDaNota } from "../../../editor/notas";
+import { agoraIso, novaNota, ordenarNotas, textoPlano, tituloDaNota } from "../../../editor/notas";
 import { useLoja } from "../../../loja";
 import type { Nota } from "../../../comandos.gerado";
 import { usePainel } from "../../contexto";
 import type { LojaDoPainel } from "../../estado";
-import { idade, plural } from "../../formatos";
+import { plural } from "../../formatos";
 import { Icone } from "../../Icone";
 import { Teclas } from "../../Teclas";
-import { contarPalavras, htmlDaReescrita, notasDaBusca, REESCRITAS, TITULO_NA_LISTA } from "./logica";
+import { ListaDeNotas } from "./ListaDeNotas";
+import { contarPalavras, filtrarNotas, htmlDaReescrita, REESCRITAS, TITULO_NA_LISTA } from "./logica";
 
 const ESPERA_DO_CORPO_MS = 600;
 const AVISO_MS = 1400;
@@ -29,8 +31,9 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   const notas = useLoja(loja, (e) => e.notas);
   const lidas = useLoja(loja, (e) => e.notasLidas);
   const atalho = useLoja(loja, (e) => e.config?.atalho ?? "");
-  useLoja(loja, (e) => e.minuto);
-  const [selecionada, definirSelecionada] = useState<string | null>(() => notasDaBusca(loja.ler().notas, "")[0]?.id ?? null);
+  const minuto = useLoja(loja, (e) => e.minuto);
+  const ordenadas = useMemo(() => ordenarNotas(notas), [notas]);
+  const [selecionada, definirSelecionada] = useState<string | null>(() => ordenadas[0]?.id ?? null);
   const [busca, definirBusca] = useState("");
   const [salvo, definirSalvo] = useState(false);
   const [naoSalvou, definirNaoSalvou] = useState(false);
@@ -57,8 +60,8 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
   // A selected note that left the list gives way to the first one.
   useEffect(() => {
     if (selecionada !== null && notas.some((n) => n.id === selecionada)) return;
-    definirSelecionada(notasDaBusca(notas, "")[0]?.id ?? null);
-  }, [notas, selecionada]);
+    definirSelecionada(ordenadas[0]?.id ?? null);
+  }, [ordenadas, selecionada]);
 
   // A body from the list (another note, or one saved in the notepad); typing here counts as it goes.
   useEffect(() => {
@@ -176,8 +179,22 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
     }, () => {});
   };
 
-  const lista = notasDaBusca(notas, busca);
-  const agora = new Date();
+  const lista = useMemo(() => filtrarNotas(ordenadas, busca), [ordenadas, busca]);
+  // The ages move on with the minute and with each list.
+  const agora = useMemo(() => new Date(), [minuto, notas]);
+  // The list's actions as functions that stay the same from render to render.
+  const acoes = useRef({ selecionar, mudarNota, salvarLista });
+  acoes.current = { selecionar, mudarNota, salvarLista };
+  const [daLista] = useState(() => ({
+    aoSelecionar: (id: string) => acoes.current.selecionar(id),
+    aoFixar: (n: Nota) => acoes.current.mudarNota(n.id, { fixada: !n.fixada }),
+    aoApagar: (n: Nota) => acoes.current.salvarLista(loja.ler().notas.filter((x) => x.id !== n.id)),
+  }));
+  // The same element while nothing it shows changed: typing in the editor leaves the list as it is.
+  const listaDesenhada = useMemo(
+    () => <ListaDeNotas lista={lista} selecionada={selecionada} busca={busca} agora={agora} {...daLista} />,
+    [lista, selecionada, busca, agora],
+  );
   return (
     <section class="aba" data-aba="rascunho" ref={raiz}>
       <div class="rascunho">
@@ -193,24 +210,7 @@ export function Rascunho({ loja }: { loja: LojaDoPainel }) {
           {!lidas ? null : lista.length === 0 ? (
             <p class="vazio">{busca.trim() ? "Nada com esse termo." : "Nenhuma nota ainda. Crie a primeira."}</p>
           ) : (
-            <ul>
-              {lista.map((n) => (
-                <li key={n.id} class={n.id === selecionada ? "nota-da-lista atual" : "nota-da-lista"} onClick={() => selecionar(n.id)}>
-                  <div class="nota-titulo">
-                    {n.fixada && <span class="fixada">• </span>}
-                    {tituloDaNota(n, TITULO_NA_LISTA)}
-                  </div>
-                  <div class="nota-idade">{idade(n.atualizada_em, agora)}</div>
-                  <div class="nota-previa">{previaDaNota(n, "Vazia")}</div>
-                  <div class="nota-acoes">
-                    <button type="button" class="link" title={n.fixada ? "Desafixar" : "Fixar no topo"}
-                      onClick={(e) => { e.stopPropagation(); mudarNota(n.id, { fixada: !n.fixada }); }}>Fixar</button>
-                    <button type="button" class="link" title="Apagar"
-                      onClick={(e) => { e.stopPropagation(); salvarLista(loja.ler().notas.filter((x) => x.id !== n.id)); }}>Apagar</button>
-                  </div>
-                </li>
-              ))}
-            </ul>
+            listaDesenhada
           )}
         </aside>
         {atual ? (
