@@ -19,6 +19,8 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 
 #include "plataforma/linux/entrega_a_guarda.hpp"
 #include "plataforma/linux/objeto_g.hpp"
@@ -284,6 +286,12 @@ void comecar_leitura(std::shared_ptr<Pedido<LeituraDoConteudo>> pedido) {
       nova);
 }
 
+// X-Resource's "which client, which facts" pair, named after the query that takes it, in our words.
+template <typename R, typename... A>
+std::tuple<A...> argumentos_de(R (*)(A...));
+using ClienteEFatos = std::remove_cvref_t<
+    std::remove_pointer_t<std::tuple_element_t<2, decltype(argumentos_de(&xcb_res_query_client_ids))>>>;
+
 // The process of the X client that owns the resource `id` (a window), as the server knows it through the
 // X-Resource extension; nothing when the server has no such extension or cannot tell (a remote client).
 // A connection of its own, opened on first use; any thread.
@@ -301,15 +309,16 @@ std::optional<std::uint32_t> processo_do_cliente(std::uint32_t id) {
   }();
   if (!c || id == 0) return std::nullopt;
   std::lock_guard t(trava);
-  xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+  const ClienteEFatos pergunta{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
   xcb_res_query_client_ids_reply_t* r =
-      xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr);
+      xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &pergunta), nullptr);
   if (!r) return std::nullopt;
   std::optional<std::uint32_t> processo;
-  for (auto i = xcb_res_query_client_ids_ids_iterator(r); i.rem > 0; xcb_res_client_id_value_next(&i))
-    if ((i.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
-        xcb_res_client_id_value_value_length(i.data) >= 1)
+  for (auto i = xcb_res_query_client_ids_ids_iterator(r); i.rem > 0; xcb_res_client_id_value_next(&i)) {
+    const auto& [respondido, tamanho] = *i.data;
+    if ((respondido.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 && tamanho >= 4)
       processo = *xcb_res_client_id_value_value(i.data);
+  }
   std::free(r);
   return processo;
 }
