@@ -7,6 +7,9 @@ import { extname, join, normalize, resolve } from "node:path";
 import { chromium, type Browser } from "playwright-core";
 import { build } from "vite";
 import { afterAll, beforeAll, expect } from "vitest";
+import { CONFIG_PADRAO } from "../src/config_padrao";
+import type { Nota } from "../src/comandos.gerado";
+import type { RespostasFalsas } from "../src/teste/ponte_falsa";
 
 const web = resolve(__dirname, "..");
 export const dist = join(web, "dist");
@@ -116,3 +119,13 @@ export function ambienteDeTeste(pasta: string): Ambiente {
   });
   return ambiente;
 }
+
+// The fake program side of a signed-in user past every first-run step, with `notas` as the notes kept.
+export const respostasComNotas = (notas: Nota[]): RespostasFalsas => ({
+  front_montou: null, perfil_foto: null, listar_microfones: [], listar_ancoras: [], ler_dicionario: {} as never, ler_pacotes: [],
+  ler_config: { ...CONFIG_PADRAO, onboarding_visto: true, nota_vista: "9.9.9", convite_feedback_visto: true, convite_instagram_visto: true,
+    abas_vistas: ["ditado", "rascunho", "dicionario", "estilos", "atalhos", "insights", "perfil"], instalacao: "id-1" } as never,
+  ler_estilos: [], apps_dos_modos: {}, ler_atalhos: [], listar_notas: notas as never, ler_historico: [], ler_estatisticas: null as never,
+  conta_estado: { entrou: true, email: "ana@exemplo.com.br", confirmar: false, cota: null } as never,
+  salvar_config: null, salvar_notas: null, medir: null, copiar: null, abrir_url: null,
+});

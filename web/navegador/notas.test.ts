@@ -5,9 +5,7 @@
 import { join } from "node:path";
 import type { BrowserContext, CDPSession, Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { CONFIG_PADRAO } from "../src/config_padrao";
-import type { RespostasFalsas } from "../src/teste/ponte_falsa";
-import { ambienteDeTeste } from "./comum";
+import { ambienteDeTeste, respostasComNotas } from "./comum";
 
 const ambiente = ambienteDeTeste("notas");
 
@@ -18,20 +16,12 @@ const NOTAS: Nota[] = [
   { id: "n1", titulo: "Roteiro", corpo: "<p>Abrir com a pergunta.</p>", fixada: false, criada_em: "2025-01-01T10:00:00.000Z", atualizada_em: "2025-01-02T10:00:00.000Z" },
 ];
 
-const respostas = (notas: Nota[]): RespostasFalsas => ({
-  front_montou: null, perfil_foto: null, listar_microfones: [], listar_ancoras: [], ler_dicionario: {} as never, ler_pacotes: [],
-  ler_config: { ...CONFIG_PADRAO, onboarding_visto: true, nota_vista: "9.9.9", convite_feedback_visto: true, convite_instagram_visto: true,
-    abas_vistas: ["ditado", "rascunho", "dicionario", "estilos", "atalhos", "insights", "perfil"], instalacao: "id-1" } as never,
-  ler_estilos: [], apps_dos_modos: {}, ler_atalhos: [], listar_notas: notas as never, ler_historico: [], ler_estatisticas: null as never,
-  conta_estado: { entrou: true, email: "ana@exemplo.com.br", confirmar: false, cota: null } as never,
-  salvar_config: null, salvar_notas: null, medir: null, copiar: null, abrir_url: null,
-});
 
 async function pagina(contexto: BrowserContext, caminho: string, notas: Nota[]) {
   const p = await contexto.newPage();
   const erros: string[] = [];
   p.on("pageerror", (e) => erros.push(e.message));
-  await p.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(respostas(notas))};\n${ambiente.injetar}` });
+  await p.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(respostasComNotas(notas))};\n${ambiente.injetar}` });
   await p.goto(`${ambiente.endereco}/${caminho}`);
   return { p, erros };
 }

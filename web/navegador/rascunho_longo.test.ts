@@ -4,9 +4,7 @@
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { CONFIG_PADRAO } from "../src/config_padrao";
-import type { RespostasFalsas } from "../src/teste/ponte_falsa";
-import { ambienteDeTeste } from "./comum";
+import { ambienteDeTeste, respostasComNotas } from "./comum";
 
 const ambiente = ambienteDeTeste("rascunho");
 
@@ -26,21 +24,13 @@ const NOTAS: Nota[] = Array.from({ length: TOTAL }, (_, i) => ({
   atualizada_em: new Date(inicio - i * 60_000).toISOString(),
 }));
 
-const respostas = (notas: Nota[]): RespostasFalsas => ({
-  front_montou: null, perfil_foto: null, listar_microfones: [], listar_ancoras: [], ler_dicionario: {} as never, ler_pacotes: [],
-  ler_config: { ...CONFIG_PADRAO, onboarding_visto: true, nota_vista: "9.9.9", convite_feedback_visto: true, convite_instagram_visto: true,
-    abas_vistas: ["ditado", "rascunho", "dicionario", "estilos", "atalhos", "insights", "perfil"], instalacao: "id-1" } as never,
-  ler_estilos: [], apps_dos_modos: {}, ler_atalhos: [], listar_notas: notas as never, ler_historico: [], ler_estatisticas: null as never,
-  conta_estado: { entrou: true, email: "ana@exemplo.com.br", confirmar: false, cota: null } as never,
-  salvar_config: null, salvar_notas: null, medir: null, copiar: null, abrir_url: null,
-});
 
 async function abrir(notas: Nota[]) {
   const contexto = await ambiente.browser.newContext({ viewport: { width: 1200, height: 800 }, reducedMotion: "reduce" });
   const p = await contexto.newPage();
   const erros: string[] = [];
   p.on("pageerror", (e) => erros.push(e.message));
-  await p.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(respostas(notas))};\n${ambiente.injetar}` });
+  await p.addInitScript({ content: `window.__respostas_falsas = ${JSON.stringify(respostasComNotas(notas))};\n${ambiente.injetar}` });
   await p.goto(`${ambiente.endereco}/index.html`);
   await p.waitForSelector(".painel");
   await p.keyboard.press("Shift");
